@@ -1,0 +1,65 @@
+#include "engine/core/Component.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Runtime.h"
+
+namespace vimo {
+
+Runtime& Component::runtime() const { return node_->runtime(); }
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!awoken_ || !node_ || !node_->activeInHierarchy() || destroyRequested()) return;
+    if (on) {
+        onEnableCalled_ = true;
+        OnEnable();
+    } else if (onEnableCalled_) {
+        onEnableCalled_ = false;
+        OnDisable();
+    }
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && node_ && node_->activeInHierarchy(); }
+
+RoutineHandle Component::StartCoroutine(Routine routine) {
+    if (!node_ || !node_->activeInHierarchy() || destroyRequested() || !alive()) {
+        Debug::LogError("Coroutine couldn't be started because the game object '" +
+                        (node_ ? node_->name() : std::string("?")) + "' is inactive!");
+        return {};
+    }
+    return runtime().StartRoutine(this, std::move(routine));
+}
+
+void Component::StopCoroutine(const RoutineHandle& handle) {
+    if (node_) runtime().StopRoutine(handle);
+}
+
+void Component::StopAllCoroutines() {
+    if (node_) runtime().StopRoutinesOf(this);
+}
+
+void Component::InvokeImpl(std::string key, std::function<void()> fn, float delay, float repeat) {
+    runtime().AddInvoke(this, std::move(key), std::move(fn), delay, repeat);
+}
+
+void Component::CancelInvokeImpl(const std::string& key) { runtime().CancelInvoke(this, key); }
+
+bool Component::IsInvokingImpl(const std::string& key) const { return runtime().IsInvoking(this, key); }
+
+std::string Component::TypeName() const {
+    int status = 0;
+    const char* mangled = typeid(*this).name();
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string out = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    auto colon = out.rfind("::");
+    return colon == std::string::npos ? out : out.substr(colon + 2);
+}
+
+}  // namespace vimo

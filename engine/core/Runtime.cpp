@@ -1,0 +1,664 @@
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace vimo {
+
+namespace {
+thread_local Runtime* g_current = nullptr;
+constexpr int kMaxFixedStepsPerFrame = 16;
+}  // namespace
+
+Time& Time::Current() { return Runtime::Current().time; }
+Random& Random::Current() { return Runtime::Current().random; }
+
+namespace detail {
+void SuspendCurrent(std::coroutine_handle<> h, RoutineWait&& wait) {
+    Runtime* rt = Runtime::CurrentOrNull();
+    if (!rt || !rt->currentRoutine_) {
+        Debug::LogError("A routine waited outside the runtime's scheduler; it will not resume.");
+        return;
+    }
+    wait.frame = rt->time.frameCount;
+    wait.fixedStep = rt->time.fixedStepCount;
+    rt->currentRoutine_->leaf = h;
+    rt->currentRoutine_->wait = std::move(wait);
+}
+double CurrentScaledTime() { return Time::Current().time; }
+double CurrentUnscaledTime() { return Time::Current().unscaledTime; }
+}  // namespace detail
+
+Runtime::Runtime(uint32_t seed) : random(seed), mainThread_(std::this_thread::get_id()) {
+    previous_ = g_current;
+    g_current = this;
+}
+
+Runtime::~Runtime() {
+    tearingDown_ = true;
+    quitting_ = true;
+    for (auto* r : std::vector<Node*>(rootPtrs_)) DestroyNow(r);
+    detached_.clear();
+    routines_.clear();
+    invokes_.clear();
+    newInvokes_.clear();
+    tweens.KillAll();
+    for (auto& fn : teardown_) fn();
+    g_current = previous_;
+}
+
+Runtime& Runtime::Current() { return *g_current; }
+Runtime* Runtime::CurrentOrNull() { return g_current; }
+
+// ---------------------------------------------------------------------------------------------
+// Frame
+
+void Runtime::Step(float unscaledDt) {
+    Runtime* prev = g_current;
+    g_current = this;
+    if (unscaledDt < 0) unscaledDt = 0;
+    time.frameCount++;
+    time.unscaledDeltaTime = unscaledDt;
+    time.deltaTime = unscaledDt * time.timeScale;
+    time.unscaledTime += unscaledDt;
+    time.time += time.deltaTime;
+    time.realtimeSinceStartup += unscaledDt;
+
+    fixedAccumulator_ += time.deltaTime;
+    int steps = 0;
+    while (fixedAccumulator_ >= time.fixedDeltaTime && time.fixedDeltaTime > 0) {
+        fixedAccumulator_ -= time.fixedDeltaTime;
+        if (++steps > kMaxFixedStepsPerFrame) {
+            fixedAccumulator_ = 0;
+            break;
+        }
+        time.fixedStepCount++;
+        time.inFixedStep = true;
+        size_t n = allComponents_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = allComponents_[i];
+            if (c && c->started_ && c->isActiveAndEnabled() && !c->destroyRequested()) c->FixedUpdate();
+        }
+        RunRoutines(true);
+        time.inFixedStep = false;
+    }
+
+    for (auto* s : std::vector<System*>(systems_)) s->EarlyUpdate();
+    RunUpdates();
+    RunRoutines(false);
+    tweens.Update(time.deltaTime, time.unscaledDeltaTime);
+    RunInvokes();
+    FlushDestroys();
+    SweepRoutines();
+    if (!pendingScene_.empty()) {
+        std::string name = std::exchange(pendingScene_, {});
+        DoLoadScene(name);
+    }
+    for (auto* s : std::vector<System*>(systems_)) s->LateUpdate();
+    for (auto* s : std::vector<System*>(systems_)) s->Render();
+    g_current = prev;
+}
+
+void Runtime::RunUpdates() {
+    // Start runs before a component's first Update; components that appear during this loop
+    // start next frame.
+    auto starting = std::exchange(startQueue_, {});
+    for (auto* c : starting) {
+        if (!c || c->started_ || c->destroyRequested()) continue;
+        if (!c->isActiveAndEnabled()) {
+            startQueue_.push_back(c);  // starts when it becomes active and enabled
+            continue;
+        }
+        c->started_ = true;
+        c->Start();
+    }
+    size_t n = allComponents_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = allComponents_[i];
+        if (c && c->started_ && !c->destroyRequested() && c->isActiveAndEnabled()) c->Update();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Components and nodes
+
+void Runtime::QueueAwake(Component* c) {
+    c->registryIndex_ = static_cast<long>(allComponents_.size());
+    allComponents_.push_back(c);
+    if (buildDepth_ > 0) {
+        awakeQueue_.push_back(c);
+        return;
+    }
+    if (c->node_->activeInHierarchy()) WakeComponent(c);
+}
+
+void Runtime::WakeComponent(Component* c) {
+    if (c->awoken_ || c->destroyRequested()) return;
+    c->awoken_ = true;
+    c->Awake();
+    if (!c->destroyRequested() && c->enabled_ && c->node_->activeInHierarchy() && !c->onEnableCalled_) {
+        c->onEnableCalled_ = true;
+        c->OnEnable();
+    }
+    startQueue_.push_back(c);
+}
+
+void Runtime::ReleaseComponent(Component* c) {
+    if (c->registryIndex_ >= 0 && static_cast<size_t>(c->registryIndex_) < allComponents_.size() &&
+        allComponents_[static_cast<size_t>(c->registryIndex_)] == c)
+        allComponents_[static_cast<size_t>(c->registryIndex_)] = nullptr;
+    c->registryIndex_ = -1;
+    std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
+    std::replace(awakeQueue_.begin(), awakeQueue_.end(), c, static_cast<Component*>(nullptr));
+    std::replace(destroyComponentQueue_.begin(), destroyComponentQueue_.end(), c,
+                 static_cast<Component*>(nullptr));
+    if (!tearingDown_) {
+        StopRoutinesOf(c);
+        CancelInvoke(c, {});
+    }
+}
+
+void Runtime::BeginBuild() { ++buildDepth_; }
+
+void Runtime::EndBuild() {
+    if (buildDepth_ == 0) return;
+    if (--buildDepth_ > 0) return;
+    // Wake in creation order; a component may add more while waking (they queue behind).
+    for (size_t i = 0; i < awakeQueue_.size(); ++i) {
+        Component* c = awakeQueue_[i];
+        if (c && !c->awoken_ && c->node_->activeInHierarchy()) WakeComponent(c);
+    }
+    awakeQueue_.clear();
+}
+
+void Runtime::NodeBecameActive(Node* n) {
+    for (auto& cp : n->components_) {
+        Component* c = cp.get();
+        if (c->destroyRequested()) continue;
+        if (!c->awoken_) {
+            if (buildDepth_ > 0)
+                awakeQueue_.push_back(c);
+            else
+                WakeComponent(c);
+        } else if (c->enabled_ && !c->onEnableCalled_) {
+            c->onEnableCalled_ = true;
+            c->OnEnable();
+            if (!c->started_) startQueue_.push_back(c);
+        }
+    }
+    for (auto* ch : std::vector<Node*>(n->childPtrs_))
+        if (ch->active_) NodeBecameActive(ch);
+}
+
+void Runtime::NodeBecameInactive(Node* n) {
+    for (auto& cp : n->components_) {
+        Component* c = cp.get();
+        StopRoutinesOf(c);  // routines do not survive their object being deactivated
+        if (c->onEnableCalled_) {
+            c->onEnableCalled_ = false;
+            c->OnDisable();
+        }
+    }
+    for (auto* ch : std::vector<Node*>(n->childPtrs_))
+        if (ch->active_) NodeBecameInactive(ch);
+}
+
+Node* Runtime::CreateNode(std::string name, Node* parent) {
+    auto node = std::make_unique<Node>(*this, std::move(name));
+    Node* raw = node.get();
+    if (parent)
+        parent->AdoptChild(std::move(node));
+    else
+        AdoptRoot(std::move(node));
+    return raw;
+}
+
+void Runtime::RefreshRootPtrs() {
+    rootPtrs_.clear();
+    for (auto& r : roots_) rootPtrs_.push_back(r.get());
+}
+
+std::unique_ptr<Node> Runtime::TakeRoot(Node* node) {
+    auto it = std::find_if(roots_.begin(), roots_.end(), [node](auto& p) { return p.get() == node; });
+    if (it == roots_.end()) {
+        auto d =
+            std::find_if(detached_.begin(), detached_.end(), [node](auto& p) { return p.get() == node; });
+        if (d == detached_.end()) return nullptr;
+        auto owned = std::move(*d);
+        detached_.erase(d);
+        return owned;
+    }
+    auto owned = std::move(*it);
+    roots_.erase(it);
+    RefreshRootPtrs();
+    return owned;
+}
+
+void Runtime::AdoptRoot(std::unique_ptr<Node> node) {
+    node->parent_ = nullptr;
+    roots_.push_back(std::move(node));
+    RefreshRootPtrs();
+}
+
+Node* Runtime::Find(std::string_view path) const {
+    auto slash = path.find('/');
+    auto head = path.substr(0, slash);
+    for (auto* r : rootPtrs_) {
+        if (r->name() != head) continue;
+        if (slash == std::string_view::npos) return r;
+        if (auto* f = r->Find(path.substr(slash + 1))) return f;
+    }
+    return nullptr;
+}
+
+Node* Runtime::FindDeep(std::string_view name) const {
+    for (auto* r : rootPtrs_) {
+        if (r->name() == name) return r;
+        if (auto* f = r->FindDeep(name)) return f;
+    }
+    return nullptr;
+}
+
+void Runtime::DontDestroyOnLoad(Node* node) {
+    while (node->parent_) node = node->parent_;
+    node->dontDestroyOnLoad = true;
+}
+
+void Runtime::Destroy(Node* node, bool detachNow) {
+    if (!node || node->destroyRequested()) return;
+    node->MarkDestroyRequested();
+    if (detachNow) {
+        bool was = node->activeInHierarchy();
+        std::unique_ptr<Node> owned = node->parent_ ? node->parent_->DetachChild(node) : TakeRoot(node);
+        if (owned) detached_.push_back(std::move(owned));
+        if (was) {
+            node->active_ = false;  // leaves the scene: disable now, destroy at frame end
+            NodeBecameInactive(node);
+        }
+    }
+    destroyQueue_.push_back(node);
+}
+
+void Runtime::Destroy(Component* component) {
+    if (!component || component->destroyRequested()) return;
+    component->MarkDestroyRequested();
+    destroyComponentQueue_.push_back(component);
+}
+
+void Runtime::DestroyImmediate(Node* node) {
+    if (!node) return;
+    node->MarkDestroyRequested();
+    DestroyNow(node);
+}
+
+namespace {
+void CollectSubtree(Node* n, std::vector<Node*>& out) {
+    out.push_back(n);
+    for (auto* ch : n->children()) CollectSubtree(ch, out);
+}
+}  // namespace
+
+void Runtime::DestroyNow(Node* node) {
+    std::vector<Node*> all;
+    CollectSubtree(node, all);
+    bool wasActive = node->activeInHierarchy();
+    for (auto* n : all) n->MarkDestroyRequested();
+    for (auto* n : all) {
+        for (auto& cp : n->components_) {
+            Component* c = cp.get();
+            c->MarkDestroyRequested();
+            StopRoutinesOf(c);
+            CancelInvoke(c, {});
+            if (wasActive && c->onEnableCalled_) {
+                c->onEnableCalled_ = false;
+                c->OnDisable();
+            }
+        }
+    }
+    for (auto* n : all)
+        for (auto& cp : n->components_)
+            if (cp->awoken_) cp->OnDestroy();
+    for (auto* n : all) {
+        tweens.KillOwnedBy(n);
+        tweens.Kill(n);
+        for (auto& cp : n->components_) tweens.Kill(cp.get());
+        n->MarkDead();
+    }
+    std::replace(destroyQueue_.begin(), destroyQueue_.end(), node, static_cast<Node*>(nullptr));
+    for (auto* n : all)
+        std::replace(destroyQueue_.begin(), destroyQueue_.end(), n, static_cast<Node*>(nullptr));
+    std::unique_ptr<Node> owned = node->parent_ ? node->parent_->DetachChild(node) : TakeRoot(node);
+    owned.reset();
+}
+
+void Runtime::DestroyComponentNow(Component* c) {
+    Node* n = c->node_;
+    StopRoutinesOf(c);
+    CancelInvoke(c, {});
+    if (c->onEnableCalled_) {
+        c->onEnableCalled_ = false;
+        c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+    tweens.Kill(c);
+    c->MarkDead();
+    auto it =
+        std::find_if(n->components_.begin(), n->components_.end(), [c](auto& p) { return p.get() == c; });
+    if (it != n->components_.end()) {
+        ReleaseComponent(c);
+        n->components_.erase(it);
+    }
+}
+
+void Runtime::FlushDestroys() {
+    // Callbacks may destroy more; keep going until nothing is queued.
+    while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
+        auto comps = std::exchange(destroyComponentQueue_, {});
+        for (auto* c : comps)
+            if (c && c->alive()) DestroyComponentNow(c);
+        auto nodes = std::exchange(destroyQueue_, {});
+        for (auto* n : nodes)
+            if (n && n->alive()) DestroyNow(n);
+    }
+    detached_.clear();
+    if (allComponents_.size() > 64) {
+        size_t live = std::count_if(allComponents_.begin(), allComponents_.end(), [](auto* c) { return c; });
+        if (live * 2 < allComponents_.size()) {
+            std::vector<Component*> compact;
+            compact.reserve(live);
+            for (auto* c : allComponents_)
+                if (c) {
+                    c->registryIndex_ = static_cast<long>(compact.size());
+                    compact.push_back(c);
+                }
+            allComponents_ = std::move(compact);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Instantiation
+
+Node* Runtime::CloneNode(const Node* original, Node* parent, CloneMap& map, std::vector<Component*>& made) {
+    Node* copy = CreateNode(original->name_, parent);
+    map.Add(original, copy);
+    copy->active_ = original->active_;
+    copy->anchorMin = original->anchorMin;
+    copy->anchorMax = original->anchorMax;
+    copy->pivot = original->pivot;
+    copy->anchoredPosition = original->anchoredPosition;
+    copy->sizeDelta = original->sizeDelta;
+    copy->positionZ = original->positionZ;
+    copy->localScale = original->localScale;
+    copy->localRotationZ = original->localRotationZ;
+    for (auto& cp : original->components_) {
+        if (cp->destroyRequested()) continue;
+        auto c = cp->Clone();
+        if (!c) continue;
+        Component* raw = c.get();
+        raw->awoken_ = raw->started_ = raw->onEnableCalled_ = false;
+        map.Add(cp.get(), raw);
+        made.push_back(raw);
+        copy->Attach(std::move(c));
+    }
+    for (auto* ch : original->childPtrs_) CloneNode(ch, copy, map, made);
+    return copy;
+}
+
+Node* Runtime::Instantiate(const Node* original, Node* parent) {
+    if (!original) return nullptr;
+    BeginBuild();
+    CloneMap map;
+    std::vector<Component*> made;
+    Node* copy = CloneNode(original, parent, map, made);
+    copy->name_ += "(Clone)";
+    for (auto* c : made) c->RemapReferences(map);
+    EndBuild();
+    return copy;
+}
+
+Node* Runtime::Instantiate(const Prefab& prefab, Node* parent) {
+    BeginBuild();
+    Node* n = prefab(*this, parent);
+    EndBuild();
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes and application events
+
+void Runtime::RegisterScene(const std::string& name, SceneBuilder builder) {
+    scenes_[name] = std::move(builder);
+}
+
+void Runtime::LoadScene(const std::string& name) {
+    if (!scenes_.count(name)) {
+        Debug::LogError("Scene '" + name + "' couldn't be loaded because it is not registered.");
+        return;
+    }
+    pendingScene_ = name;
+}
+
+void Runtime::LoadSceneNow(const std::string& name) {
+    if (!scenes_.count(name)) {
+        Debug::LogError("Scene '" + name + "' couldn't be loaded because it is not registered.");
+        return;
+    }
+    Runtime* prev = g_current;
+    g_current = this;
+    DoLoadScene(name);
+    g_current = prev;
+}
+
+void Runtime::DoLoadScene(const std::string& name) {
+    for (auto* r : std::vector<Node*>(rootPtrs_))
+        if (!r->dontDestroyOnLoad) DestroyNow(r);
+    activeScene_ = name;
+    BeginBuild();
+    scenes_[name](*this);
+    EndBuild();
+}
+
+void Runtime::SetApplicationPaused(bool paused) {
+    paused_ = paused;
+    size_t n = allComponents_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = allComponents_[i];
+        if (c && c->awoken_ && !c->destroyRequested() && c->node_->activeInHierarchy())
+            c->OnApplicationPause(paused);
+    }
+}
+
+void Runtime::Quit() {
+    if (quitting_) return;
+    quitting_ = true;
+    quitRequested_ = true;
+    size_t n = allComponents_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = allComponents_[i];
+        if (c && c->awoken_ && !c->destroyRequested()) c->OnApplicationQuit();
+    }
+}
+
+void Runtime::AddSystem(System* system) {
+    if (std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+}
+
+void Runtime::RemoveSystem(System* system) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines
+
+RoutineHandle Runtime::StartRoutine(Component* owner, Routine routine) {
+    if (!routine.valid()) return {};
+    auto e = std::make_shared<RoutineEntry>();
+    e->root = routine.release();
+    e->leaf = e->root;
+    e->owner = owner;
+    routines_.push_back(e);
+    ResumeRoutine(*e);
+    RoutineHandle handle{e};
+    if (e->finished || e->stopped) {
+        // Ran to the end at once: nothing to keep.
+        auto it = std::find(routines_.begin(), routines_.end(), e);
+        if (it != routines_.end() && !runningRoutines_) routines_.erase(it);
+    }
+    return handle;
+}
+
+void Runtime::ResumeRoutine(RoutineEntry& e) {
+    RoutineEntry* prev = currentRoutine_;
+    currentRoutine_ = &e;
+    e.running = true;
+    e.wait = RoutineWait{};
+    e.leaf.resume();
+    e.running = false;
+    currentRoutine_ = prev;
+    if (e.root.done()) {
+        e.finished = true;
+        if (auto err = e.root.promise().error) {
+            try {
+                std::rethrow_exception(err);
+            } catch (const std::exception& ex) {
+                Debug::LogError(std::string("Routine ended by an exception: ") + ex.what());
+            } catch (...) {
+                Debug::LogError("Routine ended by an unknown exception.");
+            }
+        }
+        e.root.destroy();
+        e.root = {};
+    } else if (e.stopped && e.root) {
+        e.root.destroy();  // stopped itself (or its owner) while running
+        e.root = {};
+    } else if (e.wait.kind == RoutineWait::Kind::None) {
+        Debug::LogError("A routine suspended on something the scheduler does not know; it was stopped.");
+        e.stopped = true;
+        e.root.destroy();
+        e.root = {};
+    }
+}
+
+bool Runtime::WaitOver(const RoutineEntry& e) const {
+    const RoutineWait& w = e.wait;
+    bool later = time.frameCount > w.frame;
+    switch (w.kind) {
+        case RoutineWait::Kind::None:
+            return false;
+        case RoutineWait::Kind::NextFrame:
+            return later;
+        case RoutineWait::Kind::Seconds:
+            return later && time.time >= w.until;
+        case RoutineWait::Kind::SecondsRealtime:
+            return later && time.unscaledTime >= w.until;
+        case RoutineWait::Kind::Until:
+            return later && w.predicate && w.predicate();
+        case RoutineWait::Kind::While:
+            return later && !(w.predicate && w.predicate());
+        case RoutineWait::Kind::FixedUpdate:
+            return false;
+        case RoutineWait::Kind::Routine: {
+            auto t = w.target.lock();
+            return !t || t->finished || t->stopped;
+        }
+    }
+    return false;
+}
+
+void Runtime::RunRoutines(bool fixedStep) {
+    bool outer = !runningRoutines_;
+    runningRoutines_ = true;
+    size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        std::shared_ptr<RoutineEntry> e = routines_[i];
+        if (e->finished || e->stopped || !e->root) continue;
+        bool over = fixedStep ? (e->wait.kind == RoutineWait::Kind::FixedUpdate &&
+                                 time.fixedStepCount > e->wait.fixedStep)
+                              : WaitOver(*e);
+        if (over) ResumeRoutine(*e);
+    }
+    if (outer) runningRoutines_ = false;
+}
+
+void Runtime::SweepRoutines() {
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const std::shared_ptr<RoutineEntry>& e) {
+                                       if (e->running) return false;
+                                       if ((e->stopped || e->finished) && e->root) {
+                                           e->root.destroy();
+                                           e->root = {};
+                                       }
+                                       return e->stopped || e->finished;
+                                   }),
+                    routines_.end());
+}
+
+void Runtime::StopRoutine(const RoutineHandle& handle) {
+    auto e = handle.lock();
+    if (!e || e->finished || e->stopped) return;
+    e->stopped = true;
+    if (!e->running && e->root) {
+        e->root.destroy();
+        e->root = {};
+    }
+}
+
+void Runtime::StopRoutinesOf(const Component* owner) {
+    for (auto& e : routines_)
+        if (e->owner == owner && !e->finished && !e->stopped) StopRoutine(RoutineHandle{e});
+}
+
+int Runtime::RunningRoutineCount() const {
+    return static_cast<int>(std::count_if(routines_.begin(), routines_.end(),
+                                          [](auto& e) { return !e->finished && !e->stopped; }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delayed calls
+
+void Runtime::AddInvoke(Component* owner, std::string key, std::function<void()> fn, float delay,
+                        float repeat) {
+    auto e = std::make_unique<InvokeEntry>(
+        InvokeEntry{owner, owner->liveness(), std::move(key), std::move(fn), time.time + delay, repeat});
+    (runningInvokes_ ? newInvokes_ : invokes_).push_back(std::move(e));
+}
+
+void Runtime::CancelInvoke(const Component* owner, const std::string& key) {
+    for (auto* list : {&invokes_, &newInvokes_})
+        for (auto& e : *list)
+            if (e->owner == owner && (key.empty() || e->key == key)) e->cancelled = true;
+}
+
+bool Runtime::IsInvoking(const Component* owner, const std::string& key) const {
+    for (auto* list : {&invokes_, &newInvokes_})
+        for (auto& e : *list)
+            if (!e->cancelled && e->owner == owner && (key.empty() || e->key == key)) return true;
+    return false;
+}
+
+void Runtime::RunInvokes() {
+    runningInvokes_ = true;
+    for (size_t i = 0; i < invokes_.size(); ++i) {
+        InvokeEntry& e = *invokes_[i];
+        if (e.cancelled || !e.ownerLife->alive || e.owner->destroyRequested()) {
+            e.cancelled = true;
+            continue;
+        }
+        if (time.time < e.due) continue;
+        if (e.repeat > 0)
+            e.due += e.repeat;
+        else
+            e.cancelled = true;
+        e.fn();
+    }
+    runningInvokes_ = false;
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& e) { return e->cancelled; }),
+                   invokes_.end());
+    for (auto& e : newInvokes_) invokes_.push_back(std::move(e));
+    newInvokes_.clear();
+}
+
+}  // namespace vimo

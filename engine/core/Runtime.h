@@ -1,0 +1,202 @@
+#pragma once
+// The runtime owns the scene tree, the frame clock, routines, tweens, delayed calls and the
+// services the platform plugs in. Step(dt) advances one frame:
+//
+//   clock -> fixed steps -> systems' EarlyUpdate (input, web completions) -> Start/Update of
+//   components -> resumed routines -> tweens -> delayed calls -> deferred destroys and scene load
+//   -> systems' LateUpdate -> systems' Render
+//
+// Nothing reads the wall clock except the caller of Step, so a fixed step replays exactly.
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "engine/core/Tween.h"
+
+namespace vimo {
+
+// A per-frame participant that is not a component: the input system, the web client, the renderer.
+class System {
+  public:
+    virtual ~System() = default;
+    virtual void EarlyUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void Render() {}
+};
+
+using SceneBuilder = std::function<void(Runtime&)>;
+// Builds a subtree under `parent` (which may be null) and returns its root.
+using Prefab = std::function<Node*(Runtime&, Node* parent)>;
+
+class Runtime {
+  public:
+    explicit Runtime(uint32_t seed = 12345);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime of this thread (the last one constructed and not yet destroyed).
+    static Runtime& Current();
+    static Runtime* CurrentOrNull();
+
+    void Step(float unscaledDt);
+
+    Time time;
+    Random random;
+    TweenManager tweens;
+
+    // ---- scene tree
+    Node* CreateNode(std::string name, Node* parent = nullptr);
+    // Destroy at the end of the frame (the object is still usable until then). With detachNow the
+    // node leaves its parent at once, so the parent's child count drops immediately.
+    void Destroy(Node* node, bool detachNow = false);
+    void Destroy(Component* component);
+    void DestroyImmediate(Node* node);
+    const std::vector<Node*>& roots() const { return rootPtrs_; }
+    // Finds a node by path from a root ("Canvas/Board"), inactive ones included.
+    Node* Find(std::string_view path) const;
+    Node* FindDeep(std::string_view name) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto* r : rootPtrs_)
+            if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto* r : rootPtrs_) r->GetComponentsInChildren<T>(out, includeInactive);
+        return out;
+    }
+    void DontDestroyOnLoad(Node* node);
+
+    // Copies a subtree (nodes, and the components that can clone themselves).
+    Node* Instantiate(const Node* original, Node* parent = nullptr);
+    Node* Instantiate(const Prefab& prefab, Node* parent = nullptr);
+
+    // While building, Awake/OnEnable of new components wait until the outermost EndBuild, so a
+    // builder can set a component's fields (its scene data) before it wakes.
+    void BeginBuild();
+    void EndBuild();
+
+    // ---- scenes
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    // Loads at the end of the current frame: every root not kept by DontDestroyOnLoad is destroyed
+    // and the new scene is built.
+    void LoadScene(const std::string& name);
+    // Loads at once (start-up and tests).
+    void LoadSceneNow(const std::string& name);
+    const std::string& activeScene() const { return activeScene_; }
+    bool HasScene(const std::string& name) const { return scenes_.count(name) > 0; }
+
+    // ---- application events
+    void SetApplicationPaused(bool paused);
+    bool applicationPaused() const { return paused_; }
+    void Quit();
+    bool isQuitting() const { return quitting_; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // ---- systems and services
+    void AddSystem(System* system);
+    void RemoveSystem(System* system);
+    template <class T>
+    void SetService(T* service) {
+        services_[std::type_index(typeid(T))] = service;
+    }
+    template <class T>
+    T* GetService() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    // Run when the runtime is torn down, e.g. to clear a class's static single instance.
+    void OnTeardown(std::function<void()> fn) { teardown_.push_back(std::move(fn)); }
+
+    bool IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
+
+    // ---- used by Component
+    RoutineHandle StartRoutine(Component* owner, Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopRoutinesOf(const Component* owner);
+    int RunningRoutineCount() const;
+    void AddInvoke(Component* owner, std::string key, std::function<void()> fn, float delay, float repeat);
+    void CancelInvoke(const Component* owner, const std::string& key);
+    bool IsInvoking(const Component* owner, const std::string& key) const;
+
+  private:
+    friend class Node;
+    friend void detail::SuspendCurrent(std::coroutine_handle<>, RoutineWait&&);
+
+    struct InvokeEntry {
+        Component* owner;
+        std::shared_ptr<Liveness> ownerLife;
+        std::string key;
+        std::function<void()> fn;
+        double due;
+        float repeat;
+        bool cancelled = false;
+    };
+
+    void ResumeRoutine(RoutineEntry& e);
+    bool WaitOver(const RoutineEntry& e) const;
+    void RunRoutines(bool fixedStep);
+    void SweepRoutines();
+    void RunInvokes();
+    void RunUpdates();
+    void FlushDestroys();
+    void DestroyNow(Node* node);
+    void DestroyComponentNow(Component* c);
+    void ReleaseComponent(Component* c);
+    void DoLoadScene(const std::string& name);
+    void QueueAwake(Component* c);
+    void WakeComponent(Component* c);
+    void NodeBecameActive(Node* n);
+    void NodeBecameInactive(Node* n);
+    void RefreshRootPtrs();
+    std::unique_ptr<Node> TakeRoot(Node* node);
+    void AdoptRoot(std::unique_ptr<Node> node);
+    Node* CloneNode(const Node* original, Node* parent, CloneMap& map, std::vector<Component*>& made);
+
+    std::vector<std::unique_ptr<Node>> roots_;
+    std::vector<Node*> rootPtrs_;
+    std::vector<std::unique_ptr<Node>> detached_;  // destroyed with detachNow, freed at frame end
+    std::vector<Node*> destroyQueue_;
+    std::vector<Component*> destroyComponentQueue_;
+    std::vector<Component*> allComponents_;  // in creation order; null where removed
+    std::vector<Component*> startQueue_;
+    std::vector<Component*> awakeQueue_;
+    int buildDepth_ = 0;
+
+    std::vector<std::shared_ptr<RoutineEntry>> routines_;
+    std::vector<std::shared_ptr<RoutineEntry>> newRoutines_;
+    RoutineEntry* currentRoutine_ = nullptr;
+    bool runningRoutines_ = false;
+
+    std::vector<std::unique_ptr<InvokeEntry>> invokes_;
+    std::vector<std::unique_ptr<InvokeEntry>> newInvokes_;
+    bool runningInvokes_ = false;
+
+    std::unordered_map<std::string, SceneBuilder> scenes_;
+    std::string activeScene_;
+    std::string pendingScene_;
+
+    std::vector<System*> systems_;
+    std::unordered_map<std::type_index, void*> services_;
+    std::vector<std::function<void()>> teardown_;
+    double fixedAccumulator_ = 0;
+    bool paused_ = false;
+    bool quitting_ = false;
+    bool quitRequested_ = false;
+    bool tearingDown_ = false;
+    std::thread::id mainThread_;
+    Runtime* previous_ = nullptr;
+};
+
+}  // namespace vimo

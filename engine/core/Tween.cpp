@@ -1,0 +1,516 @@
+#include "engine/core/Tween.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Node.h"
+#include "engine/core/Runtime.h"
+
+namespace vimo {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+
+// Offset factor of a punch at progress t: a sine swinging `vibrato` times, decaying to 0 at t = 1.
+// Swings back past the start are scaled by elasticity.
+float PunchFactor(float t, int vibrato, float elasticity) {
+    if (t >= 1) return 0;
+    float swings = static_cast<float>(std::max(1, vibrato));
+    float s = std::sin(t * swings * kPi);
+    if (s < 0) s *= std::clamp(elasticity, 0.f, 1.f);
+    return s * (1 - t);
+}
+
+float Bezier(float p0, float p1, float p2, float p3, float t) {
+    float u = 1 - t;
+    return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Handle
+
+TweenData* Tween::data() const { return m_ ? m_->Get(index_, gen_) : nullptr; }
+
+Tween& Tween::SetEase(Ease ease, float overshoot) {
+    if (auto* d = data()) {
+        d->ease = ease;
+        d->overshoot = overshoot;
+    }
+    return *this;
+}
+Tween& Tween::SetEase(EaseCurve curve) {
+    if (auto* d = data()) {
+        d->ease = Ease::Custom;
+        d->curve = std::move(curve);
+    }
+    return *this;
+}
+Tween& Tween::SetDelay(float seconds) {
+    if (auto* d = data()) d->delay = std::max(0.f, seconds);
+    return *this;
+}
+Tween& Tween::SetLoops(int loops, LoopType type) {
+    if (auto* d = data()) {
+        d->loops = loops < 0 ? -1 : std::max(1, loops);
+        d->loopType = type;
+    }
+    return *this;
+}
+Tween& Tween::SetUpdate(bool independentUpdate) {
+    if (auto* d = data()) d->unscaled = independentUpdate;
+    return *this;
+}
+Tween& Tween::SetTarget(const void* target) {
+    if (auto* d = data()) d->target = target;
+    return *this;
+}
+Tween& Tween::OnComplete(std::function<void()> fn) {
+    if (auto* d = data()) d->onComplete = std::move(fn);
+    return *this;
+}
+Tween& Tween::OnUpdate(std::function<void()> fn) {
+    if (auto* d = data()) d->onUpdate = std::move(fn);
+    return *this;
+}
+Tween& Tween::OnKill(std::function<void()> fn) {
+    if (auto* d = data()) d->onKill = std::move(fn);
+    return *this;
+}
+bool Tween::IsActive() const {
+    auto* d = data();
+    return d && !d->killed;
+}
+bool Tween::IsPlaying() const {
+    auto* d = data();
+    return d && !d->killed && d->started;
+}
+void Tween::Kill(bool complete) {
+    auto* d = data();
+    if (!d || d->killed) return;
+    if (complete && d->loops != -1)
+        m_->CompleteNow(*d);
+    else
+        m_->Finish(*d, false);
+}
+void Tween::Complete() {
+    auto* d = data();
+    if (d && !d->killed && d->loops != -1) m_->CompleteNow(*d);
+}
+int Tween::CompletedLoops() const {
+    auto* d = data();
+    return d ? d->completedLoops : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Manager
+
+TweenData* TweenManager::Get(uint32_t index, uint32_t generation) {
+    if (index >= pool_.size()) return nullptr;
+    TweenData& d = pool_[index];
+    return d.inUse && d.generation == generation ? &d : nullptr;
+}
+
+Tween TweenManager::Create(int dims, std::function<void(float*)> getter,
+                           std::function<void(const float*)> setter, const float* end, float duration,
+                           const void* target, const Node* owner) {
+    uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(pool_.size());
+        pool_.emplace_back();
+    }
+    TweenData& d = pool_[index];
+    uint32_t gen = d.generation + 1;
+    d = TweenData{};
+    d.generation = gen;
+    d.inUse = true;
+    d.dims = std::clamp(dims, 1, 4);
+    d.getter = std::move(getter);
+    d.setter = std::move(setter);
+    std::copy(end, end + d.dims, d.end);
+    d.duration = std::max(0.f, duration);
+    d.target = target;
+    d.owner = owner;
+    (updating_ ? pending_ : active_).push_back(index);
+    return Tween(this, index, gen);
+}
+
+void TweenManager::CaptureStart(TweenData& t) {
+    if (t.getter) t.getter(t.start);
+    for (int i = 0; i < t.dims; ++i) t.change[i] = t.relativeEnd ? t.end[i] : t.end[i] - t.start[i];
+    t.started = true;
+}
+
+void TweenManager::Apply(TweenData& t, float progress, int loopIndex) {
+    bool backwards = t.loopType == LoopType::Yoyo && (loopIndex % 2 == 1);
+    float p = backwards ? 1 - progress : progress;
+    float e = t.ease == Ease::Custom ? (t.curve ? t.curve(p) : p) : Evaluate(t.ease, p, t.overshoot);
+    float out[4];
+    float base[4];
+    for (int i = 0; i < t.dims; ++i) {
+        base[i] = t.start[i];
+        if (t.loopType == LoopType::Incremental) base[i] += t.change[i] * static_cast<float>(loopIndex);
+    }
+    switch (t.kind) {
+        case TweenData::Kind::Value:
+            for (int i = 0; i < t.dims; ++i) out[i] = base[i] + t.change[i] * e;
+            break;
+        case TweenData::Kind::Punch: {
+            float f = PunchFactor(e, t.vibrato, t.elasticity);
+            for (int i = 0; i < t.dims; ++i) out[i] = base[i] + t.end[i] * f;
+            break;
+        }
+        case TweenData::Kind::Bezier:
+            for (int i = 0; i < t.dims; ++i)
+                out[i] = Bezier(base[i], t.control1[i], t.control2[i], t.end[i], e);
+            break;
+    }
+    if (t.setter) t.setter(out);
+}
+
+void TweenManager::ApplyFinal(TweenData& t) {
+    if (!t.started) CaptureStart(t);
+    if (t.kind == TweenData::Kind::Punch) {
+        if (t.setter) t.setter(t.start);  // a punch ends exactly where it began
+        return;
+    }
+    int last = t.loops < 0 ? 0 : t.loops - 1;
+    Apply(t, 1, last);
+}
+
+void TweenManager::Finish(TweenData& t, bool runComplete) {
+    t.killed = true;
+    auto onComplete = std::move(t.onComplete);
+    auto onKill = std::move(t.onKill);
+    t.onComplete = nullptr;
+    t.onKill = nullptr;
+    if (runComplete && onComplete) onComplete();
+    if (onKill) onKill();
+}
+
+void TweenManager::CompleteNow(TweenData& t) {
+    if (t.killed || t.completing) return;
+    t.completing = true;
+    ApplyFinal(t);
+    t.completedLoops = t.loops;
+    Finish(t, true);
+}
+
+void TweenManager::Release(uint32_t index) {
+    TweenData& d = pool_[index];
+    d.inUse = false;
+    d.setter = nullptr;
+    d.getter = nullptr;
+    d.curve = nullptr;
+    d.onUpdate = nullptr;
+    free_.push_back(index);
+}
+
+void TweenManager::Update(float dt, float udt) {
+    updating_ = true;
+    for (size_t i = 0; i < active_.size(); ++i) {
+        // pool_ is a deque: references stay valid while tweens are created during callbacks.
+        TweenData& t = pool_[active_[i]];
+        if (t.killed) continue;
+        float d = t.unscaled ? udt : dt;
+        if (!t.started) {
+            t.delayElapsed += d;
+            if (t.delayElapsed < t.delay) continue;
+            d = t.delayElapsed - t.delay;  // the part of this frame after the delay
+            CaptureStart(t);
+        }
+        t.elapsed += d;
+        bool done = false;
+        if (t.duration <= 0) {
+            done = t.loops != -1;
+            if (!done) t.elapsed = 0;
+        } else {
+            while (t.elapsed >= t.duration) {
+                t.completedLoops++;
+                if (t.loops != -1 && t.completedLoops >= t.loops) {
+                    done = true;
+                    break;
+                }
+                t.elapsed -= t.duration;
+            }
+        }
+        if (done) {
+            ApplyFinal(t);
+        } else {
+            Apply(t, t.duration > 0 ? t.elapsed / t.duration : 1, t.completedLoops);
+        }
+        if (t.onUpdate && !t.killed) {
+            auto cb = t.onUpdate;
+            cb();
+        }
+        if (done && !t.killed) Finish(t, true);
+    }
+    updating_ = false;
+    size_t w = 0;
+    for (size_t i = 0; i < active_.size(); ++i) {
+        if (pool_[active_[i]].killed)
+            Release(active_[i]);
+        else
+            active_[w++] = active_[i];
+    }
+    active_.resize(w);
+    for (auto idx : pending_) {
+        if (pool_[idx].killed)
+            Release(idx);
+        else
+            active_.push_back(idx);
+    }
+    pending_.clear();
+}
+
+int TweenManager::Kill(const void* target, bool complete) {
+    if (!target) return 0;
+    int n = 0;
+    for (auto* list : {&active_, &pending_})
+        for (auto idx : *list) {
+            TweenData& t = pool_[idx];
+            if (t.killed || t.target != target) continue;
+            ++n;
+            if (complete && t.loops != -1)
+                CompleteNow(t);
+            else
+                Finish(t, false);
+        }
+    if (!updating_) Update(0, 0);  // sweep; a zero step advances nothing
+    return n;
+}
+
+int TweenManager::KillOwnedBy(const Node* owner) {
+    if (!owner) return 0;
+    int n = 0;
+    for (auto* list : {&active_, &pending_})
+        for (auto idx : *list) {
+            TweenData& t = pool_[idx];
+            if (!t.killed && t.owner == owner) {
+                Finish(t, false);
+                ++n;
+            }
+        }
+    return n;
+}
+
+void TweenManager::KillAll() {
+    for (auto* list : {&active_, &pending_})
+        for (auto idx : *list) {
+            TweenData& t = pool_[idx];
+            t.killed = true;
+            t.onComplete = nullptr;
+            t.onKill = nullptr;
+        }
+}
+
+bool TweenManager::IsTweening(const void* target) const {
+    for (auto* list : {&active_, &pending_})
+        for (auto idx : *list)
+            if (!pool_[idx].killed && pool_[idx].target == target) return true;
+    return false;
+}
+
+int TweenManager::ActiveCount() const {
+    int n = 0;
+    for (auto* list : {&active_, &pending_})
+        for (auto idx : *list)
+            if (!pool_[idx].killed) ++n;
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shortcuts
+
+namespace {
+TweenManager& M() { return Runtime::Current().tweens; }
+
+Tween Vec3Tween(Node* n, Vec3 end, float dur, Vec3 (*get)(Node*), void (*set)(Node*, Vec3)) {
+    float e[3] = {end.x, end.y, end.z};
+    return M().Create(
+        3,
+        [n, get](float* out) {
+            Vec3 v = get(n);
+            out[0] = v.x, out[1] = v.y, out[2] = v.z;
+        },
+        [n, set](const float* v) {
+            set(n, {v[0], v[1], v[2]});
+        },
+        e, dur, n, n);
+}
+Tween FloatTween(Node* n, float end, float dur, float (*get)(Node*), void (*set)(Node*, float)) {
+    return M().Create(
+        1, [n, get](float* out) { out[0] = get(n); }, [n, set](const float* v) { set(n, v[0]); }, &end, dur,
+        n, n);
+}
+Tween Vec2Tween(Node* n, Vec2 end, float dur, Vec2 (*get)(Node*), void (*set)(Node*, Vec2)) {
+    float e[2] = {end.x, end.y};
+    return M().Create(
+        2,
+        [n, get](float* out) {
+            Vec2 v = get(n);
+            out[0] = v.x, out[1] = v.y;
+        },
+        [n, set](const float* v) {
+            set(n, {v[0], v[1]});
+        },
+        e, dur, n, n);
+}
+
+Tween MakePunch(Tween tw, int vibrato, float elasticity) {
+    if (TweenData* d = tw.raw()) {
+        d->kind = TweenData::Kind::Punch;
+        d->relativeEnd = true;
+        d->vibrato = vibrato;
+        d->elasticity = elasticity;
+    }
+    return tw;
+}
+}  // namespace
+
+Tween DOScale(Node* n, Vec3 end, float dur) {
+    return Vec3Tween(
+        n, end, dur, [](Node* x) { return x->localScale; }, [](Node* x, Vec3 v) { x->localScale = v; });
+}
+Tween DOScale(Node* n, float end, float dur) { return DOScale(n, Vec3{end, end, end}, dur); }
+Tween DOLocalMove(Node* n, Vec3 end, float dur) {
+    return Vec3Tween(
+        n, end, dur, [](Node* x) { return x->localPosition(); },
+        [](Node* x, Vec3 v) { x->setLocalPosition(v); });
+}
+Tween DOLocalMoveX(Node* n, float end, float dur) {
+    return FloatTween(
+        n, end, dur, [](Node* x) { return x->localPosition().x; },
+        [](Node* x, float v) {
+            Vec3 p = x->localPosition();
+            x->setLocalPosition({v, p.y, p.z});
+        });
+}
+Tween DOLocalMoveY(Node* n, float end, float dur) {
+    return FloatTween(
+        n, end, dur, [](Node* x) { return x->localPosition().y; },
+        [](Node* x, float v) {
+            Vec3 p = x->localPosition();
+            x->setLocalPosition({p.x, v, p.z});
+        });
+}
+Tween DOMove(Node* n, Vec3 end, float dur) {
+    return Vec3Tween(
+        n, end, dur, [](Node* x) { return x->position(); }, [](Node* x, Vec3 v) { x->setPosition(v); });
+}
+Tween DOAnchorPos(Node* n, Vec2 end, float dur) {
+    return Vec2Tween(
+        n, end, dur, [](Node* x) { return x->anchoredPosition; },
+        [](Node* x, Vec2 v) { x->anchoredPosition = v; });
+}
+Tween DOAnchorPosX(Node* n, float end, float dur) {
+    return FloatTween(
+        n, end, dur, [](Node* x) { return x->anchoredPosition.x; },
+        [](Node* x, float v) { x->anchoredPosition.x = v; });
+}
+Tween DOAnchorPosY(Node* n, float end, float dur) {
+    return FloatTween(
+        n, end, dur, [](Node* x) { return x->anchoredPosition.y; },
+        [](Node* x, float v) { x->anchoredPosition.y = v; });
+}
+Tween DOSizeDelta(Node* n, Vec2 end, float dur) {
+    return Vec2Tween(
+        n, end, dur, [](Node* x) { return x->sizeDelta; }, [](Node* x, Vec2 v) { x->sizeDelta = v; });
+}
+Tween DORotate(Node* n, float end, float dur) {
+    return FloatTween(
+        n, end, dur, [](Node* x) { return x->localRotationZ; },
+        [](Node* x, float v) { x->localRotationZ = v; });
+}
+
+Tween DOPunchScale(Node* n, Vec3 punch, float dur, int vibrato, float elasticity) {
+    return MakePunch(
+        Vec3Tween(
+            n, punch, dur, [](Node* x) { return x->localScale; }, [](Node* x, Vec3 v) { x->localScale = v; }),
+        vibrato, elasticity);
+}
+Tween DOPunchPosition(Node* n, Vec3 punch, float dur, int vibrato, float elasticity) {
+    return MakePunch(Vec3Tween(
+                         n, punch, dur, [](Node* x) { return x->localPosition(); },
+                         [](Node* x, Vec3 v) { x->setLocalPosition(v); }),
+                     vibrato, elasticity);
+}
+Tween DOPunchRotation(Node* n, float punch, float dur, int vibrato, float elasticity) {
+    return MakePunch(FloatTween(
+                         n, punch, dur, [](Node* x) { return x->localRotationZ; },
+                         [](Node* x, float v) { x->localRotationZ = v; }),
+                     vibrato, elasticity);
+}
+Tween DOBezierMove(Node* n, Vec3 c1, Vec3 c2, Vec3 end, float dur) {
+    Tween tw = DOMove(n, end, dur);
+    if (TweenData* d = tw.raw()) {
+        d->kind = TweenData::Kind::Bezier;
+        float a[3] = {c1.x, c1.y, c1.z}, b[3] = {c2.x, c2.y, c2.z};
+        std::copy(a, a + 3, d->control1);
+        std::copy(b, b + 3, d->control2);
+    }
+    return tw;
+}
+
+namespace DOTween {
+TweenManager& Manager() { return M(); }
+int Kill(const void* target, bool complete) { return M().Kill(target, complete); }
+bool IsTweening(const void* target) { return M().IsTweening(target); }
+
+Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float dur,
+         const void* target, const Node* owner) {
+    return M().Create(
+        1, [g = std::move(getter)](float* out) { out[0] = g ? g() : 0; },
+        [s = std::move(setter)](const float* v) {
+            if (s) s(v[0]);
+        },
+        &end, dur, target, owner);
+}
+Tween To(std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end, float dur,
+         const void* target, const Node* owner) {
+    float e[2] = {end.x, end.y};
+    return M().Create(
+        2,
+        [g = std::move(getter)](float* out) {
+            Vec2 v = g ? g() : Vec2{};
+            out[0] = v.x, out[1] = v.y;
+        },
+        [s = std::move(setter)](const float* v) {
+            if (s) s({v[0], v[1]});
+        },
+        e, dur, target, owner);
+}
+Tween To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end, float dur,
+         const void* target, const Node* owner) {
+    float e[3] = {end.x, end.y, end.z};
+    return M().Create(
+        3,
+        [g = std::move(getter)](float* out) {
+            Vec3 v = g ? g() : Vec3{};
+            out[0] = v.x, out[1] = v.y, out[2] = v.z;
+        },
+        [s = std::move(setter)](const float* v) {
+            if (s) s({v[0], v[1], v[2]});
+        },
+        e, dur, target, owner);
+}
+Tween To(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float dur,
+         const void* target, const Node* owner) {
+    float e[4] = {end.r, end.g, end.b, end.a};
+    return M().Create(
+        4,
+        [g = std::move(getter)](float* out) {
+            Color c = g ? g() : Color{};
+            out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
+        },
+        [s = std::move(setter)](const float* v) {
+            if (s) s({v[0], v[1], v[2], v[3]});
+        },
+        e, dur, target, owner);
+}
+}  // namespace DOTween
+
+}  // namespace vimo

@@ -1,0 +1,158 @@
+#pragma once
+// Tweens with the semantics of the well-known component-engine tween library:
+//  - a tween has a target, an end value, a duration, an ease (OutQuad unless set), an optional delay,
+//    loops (count, -1 for endless; Restart, Yoyo or Incremental) and callbacks;
+//  - the start value is read when the tween starts (after its delay), not when it is created;
+//  - a delay applies before the first loop only; an endless loop never completes;
+//  - Kill(target) removes the target's tweens without callbacks; Kill(target, true) first jumps each
+//    finite tween to its end and runs its OnComplete;
+//  - tweens created while the manager updates begin in the next frame; tweens killed while it updates
+//    are swept after the loop;
+//  - destroying a node kills every tween whose owner it is.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "engine/core/Ease.h"
+#include "engine/core/Math.h"
+
+namespace vimo {
+
+class Node;
+class TweenManager;
+
+enum class LoopType { Restart, Yoyo, Incremental };
+
+struct TweenData {
+    enum class Kind { Value, Punch, Bezier };
+    uint32_t generation = 0;
+    bool inUse = false;
+    bool killed = false;
+    bool started = false;
+    bool completing = false;
+    Kind kind = Kind::Value;
+    const void* target = nullptr;
+    const Node* owner = nullptr;
+    int dims = 1;
+    float start[4]{}, end[4]{}, change[4]{};
+    float control1[4]{}, control2[4]{};  // cubic Bézier control points
+    bool relativeEnd = false;            // end is an offset from the start (punch)
+    std::function<void(const float*)> setter;
+    std::function<void(float*)> getter;
+    float duration = 0, delay = 0, elapsed = 0, delayElapsed = 0;
+    int loops = 1, completedLoops = 0;
+    LoopType loopType = LoopType::Restart;
+    Ease ease = Ease::OutQuad;
+    float overshoot = kDefaultOvershoot;
+    EaseCurve curve;
+    bool unscaled = false;
+    int vibrato = 10;
+    float elasticity = 1;
+    std::function<void()> onComplete, onUpdate, onKill;
+};
+
+// Handle of a tween; stays safe to use after the tween ended (then every call does nothing).
+class Tween {
+  public:
+    Tween() = default;
+    Tween(TweenManager* m, uint32_t index, uint32_t generation) : m_(m), index_(index), gen_(generation) {}
+
+    Tween& SetEase(Ease ease, float overshoot = kDefaultOvershoot);
+    Tween& SetEase(EaseCurve curve);
+    Tween& SetDelay(float seconds);
+    Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
+    // true: driven by unscaled time (keeps running while the game's time scale is 0).
+    Tween& SetUpdate(bool independentUpdate);
+    Tween& SetTarget(const void* target);
+    Tween& OnComplete(std::function<void()> fn);
+    Tween& OnUpdate(std::function<void()> fn);
+    Tween& OnKill(std::function<void()> fn);
+
+    bool IsActive() const;
+    bool IsPlaying() const;  // active and past its delay
+    void Kill(bool complete = false);
+    void Complete();
+    int CompletedLoops() const;
+    // The tween's data while it is alive (for shortcuts that set up special kinds).
+    TweenData* raw() const { return data(); }
+
+  private:
+    TweenData* data() const;
+    TweenManager* m_ = nullptr;
+    uint32_t index_ = 0;
+    uint32_t gen_ = 0;
+};
+
+class TweenManager {
+  public:
+    // Creates a tween of `dims` floats (1..4) read by `getter` and written by `setter`.
+    Tween Create(int dims, std::function<void(float*)> getter, std::function<void(const float*)> setter,
+                 const float* end, float duration, const void* target, const Node* owner);
+
+    void Update(float deltaTime, float unscaledDeltaTime);
+
+    // Returns the number of tweens killed.
+    int Kill(const void* target, bool complete = false);
+    int KillOwnedBy(const Node* owner);
+    void KillAll();
+    bool IsTweening(const void* target) const;
+    int ActiveCount() const;
+
+    TweenData* Get(uint32_t index, uint32_t generation);
+
+  private:
+    friend class Tween;
+    void Apply(TweenData& t, float progress, int loopIndex);
+    void ApplyFinal(TweenData& t);
+    void CaptureStart(TweenData& t);
+    void Finish(TweenData& t, bool runComplete);
+    void Release(uint32_t index);
+    void CompleteNow(TweenData& t);
+
+    std::deque<TweenData> pool_;
+    std::vector<uint32_t> free_;
+    std::vector<uint32_t> active_;
+    std::vector<uint32_t> pending_;
+    bool updating_ = false;
+};
+
+// ---- shortcuts (the tween's target is the node unless stated otherwise)
+Tween DOScale(Node* node, Vec3 end, float duration);
+Tween DOScale(Node* node, float end, float duration);
+Tween DOLocalMove(Node* node, Vec3 end, float duration);
+Tween DOLocalMoveX(Node* node, float end, float duration);
+Tween DOLocalMoveY(Node* node, float end, float duration);
+Tween DOMove(Node* node, Vec3 worldEnd, float duration);
+Tween DOAnchorPos(Node* node, Vec2 end, float duration);
+Tween DOAnchorPosX(Node* node, float end, float duration);
+Tween DOAnchorPosY(Node* node, float end, float duration);
+Tween DOSizeDelta(Node* node, Vec2 end, float duration);
+Tween DORotate(Node* node, float endZDegrees, float duration);
+// Swings around the start value by `punch` and ends exactly where it began.
+Tween DOPunchScale(Node* node, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
+Tween DOPunchPosition(Node* node, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
+Tween DOPunchRotation(Node* node, float punchZ, float duration, int vibrato = 10, float elasticity = 1);
+// Moves the world position along the cubic Bézier curve start -> control1 -> control2 -> end.
+Tween DOBezierMove(Node* node, Vec3 control1, Vec3 control2, Vec3 worldEnd, float duration);
+
+namespace DOTween {
+// A free value: `getter` reads it, `setter` writes it. `target` (optional) is what Kill() matches;
+// `owner` (optional) kills the tween when that node is destroyed.
+Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
+         const void* target = nullptr, const Node* owner = nullptr);
+Tween To(std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end, float duration,
+         const void* target = nullptr, const Node* owner = nullptr);
+Tween To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end, float duration,
+         const void* target = nullptr, const Node* owner = nullptr);
+Tween To(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration,
+         const void* target = nullptr, const Node* owner = nullptr);
+int Kill(const void* target, bool complete = false);
+bool IsTweening(const void* target);
+TweenManager& Manager();
+}  // namespace DOTween
+
+// Kills the node's tweens, like calling the library's DOKill on a transform.
+inline int DOKill(const Node* node, bool complete = false) { return DOTween::Kill(node, complete); }
+
+}  // namespace vimo
