@@ -10,6 +10,14 @@
 // A Routine does nothing until it is started on a component (Component::StartCoroutine) or awaited
 // by another routine. It runs at once up to its first wait; the runtime resumes it afterwards. A wait
 // never resumes in the frame in which it began.
+//
+// Two traps of C++ coroutines that bite here:
+//  - A lambda that is a coroutine keeps its captures in the closure, not in the coroutine frame.
+//    Call it only while the closure lives (a named local or member), never as a temporary
+//    `[&]() -> Routine {...}()` that dies before the routine resumes. Member functions are safe:
+//    the routine dies with its owner.
+//  - g++ 12 destroys a braced aggregate temporary in a co_await expression twice. Every awaitable
+//    with a non-trivial member therefore has a constructor (see WaitForRoutine).
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -185,6 +193,7 @@ struct WaitForFixedUpdate {
 // Waits for a routine that was started separately (not nested) to end or be stopped.
 struct WaitForRoutine {
     RoutineHandle handle;
+    explicit WaitForRoutine(RoutineHandle h) : handle(std::move(h)) {}
     bool await_ready() const noexcept { return !handle.running(); }
     void await_suspend(std::coroutine_handle<> h) const {
         RoutineWait w{RoutineWait::Kind::Routine};

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "tests/support/World.h"
+
+using namespace vimo;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+struct Probe : Component {
+    std::string tag = "?";
+    int value = 0;
+    Ref<Node> buddy;  // points into the same template, remapped on copy
+    void Awake() override { g_events.push_back(tag + ":Awake"); }
+    void OnEnable() override { g_events.push_back(tag + ":OnEnable"); }
+    void Start() override { g_events.push_back(tag + ":Start"); }
+    void Update() override {
+        if (g_events.empty() || g_events.back() != tag + ":Update") g_events.push_back(tag + ":Update");
+    }
+    void OnDisable() override { g_events.push_back(tag + ":OnDisable"); }
+    void OnDestroy() override { g_events.push_back(tag + ":OnDestroy"); }
+    void OnApplicationPause(bool p) override { g_events.push_back(tag + (p ? ":Pause" : ":Resume")); }
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+    void RemapReferences(const CloneMap& map) override { buddy = map.Map(buddy.get()); }
+    void Ping() { g_events.push_back(tag + ":Ping"); }
+};
+
+struct NodeTest : ::testing::Test {
+    World world;
+    NodeTest() { g_events.clear(); }
+};
+
+}  // namespace
+
+TEST_F(NodeTest, LifecycleOrderWithSceneDataSetBeforeAwake) {
+    world.runtime.RegisterScene("Main", [](Runtime& rt) {
+        auto* p = rt.CreateNode("A")->AddComponent<Probe>();
+        p->tag = "a";  // scene data, set before Awake
+        auto* hidden = rt.CreateNode("B");
+        hidden->SetActive(false);
+        hidden->AddComponent<Probe>()->tag = "b";
+    });
+    world.runtime.LoadSceneNow("Main");
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a:Awake", "a:OnEnable"}));
+    world.Frames(1);
+    EXPECT_EQ(g_events.back(), "a:Update");
+    g_events.clear();
+    Node* b = world.runtime.Find("B");
+    b->SetActive(true);  // wakes on first activation
+    world.Frames(1);
+    b->SetActive(false);
+    world.runtime.SetApplicationPaused(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"b:Awake", "b:OnEnable", "b:Start", "a:Update", "b:Update",
+                                                  "b:OnDisable", "a:Pause"}));
+}
+
+TEST_F(NodeTest, DestroyIsDeferredUnlessDetachedAndRefsGoNull) {
+    Node* parent = world.runtime.CreateNode("Parent");
+    Node* child = world.runtime.CreateNode("Child", parent);
+    auto* probe = child->AddComponent<Probe>();
+    probe->tag = "c";
+    Ref<Probe> ref(probe);
+    world.runtime.Destroy(child);
+    EXPECT_EQ(parent->childCount(), 1);  // still there until the frame ends
+    EXPECT_TRUE(ref);
+    world.Frames(1);
+    EXPECT_EQ(parent->childCount(), 0);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(g_events.back(), "c:OnDestroy");
+
+    world.runtime.CreateNode("X", parent);
+    world.runtime.Destroy(parent->GetChild(0), /*detachNow=*/true);
+    EXPECT_EQ(parent->childCount(), 0);
+}
+
+TEST_F(NodeTest, SceneLoadKeepsDontDestroyOnLoadRoots) {
+    world.runtime.RegisterScene("One", [](Runtime& rt) {
+        rt.CreateNode("Temp");
+        rt.DontDestroyOnLoad(rt.CreateNode("Kept"));
+    });
+    world.runtime.RegisterScene("Two", [](Runtime& rt) { rt.CreateNode("Fresh"); });
+    world.runtime.LoadSceneNow("One");
+    world.runtime.LoadScene("Two");
+    EXPECT_NE(world.runtime.Find("Temp"), nullptr);  // loads at the end of the frame
+    world.Frames(1);
+    EXPECT_EQ(world.runtime.Find("Temp"), nullptr);
+    EXPECT_NE(world.runtime.Find("Kept"), nullptr);
+    EXPECT_NE(world.runtime.Find("Fresh"), nullptr);
+    world.runtime.LoadScene("Nowhere");
+    EXPECT_EQ(world.log.Count("Nowhere"), 1);
+}
+
+TEST_F(NodeTest, InstantiateCopiesTheSubtreeAndRemapsInnerReferences) {
+    Node* tpl = world.runtime.CreateNode("Ball");
+    Node* label = world.runtime.CreateNode("Label", tpl);
+    auto* p = tpl->AddComponent<Probe>();
+    p->tag = "t";
+    p->value = 7;
+    p->buddy = label;
+    tpl->localScale = {2, 2, 1};
+    Node* copy = world.runtime.Instantiate(tpl, nullptr);
+    auto* cp = copy->GetComponent<Probe>();
+    ASSERT_NE(cp, nullptr);
+    EXPECT_EQ(cp->value, 7);
+    EXPECT_EQ(copy->name(), "Ball(Clone)");
+    EXPECT_EQ(cp->buddy.get(), copy->Find("Label"));
+    EXPECT_EQ(copy->localScale, (Vec3{2, 2, 1}));
+}
+
+TEST_F(NodeTest, RectTransformAnchorsAndWorldPosition) {
+    Node* canvas = world.runtime.CreateNode("Canvas");
+    canvas->pivot = {0, 0};
+    canvas->sizeDelta = {1080, 1920};
+    canvas->localScale = {0.5f, 0.5f, 1};
+    Node* panel = world.runtime.CreateNode("Panel", canvas);
+    panel->anchorMin = {0, 0};
+    panel->anchorMax = {1, 1};
+    panel->sizeDelta = {-80, -80};  // 40 units of margin on each side
+    EXPECT_EQ(panel->rectSize(), (Vec2{1000, 1840}));
+    Node* dot = world.runtime.CreateNode("Dot", panel);
+    dot->anchorMin = dot->anchorMax = {1, 1};  // top-right corner of the panel
+    dot->anchoredPosition = {-10, -10};
+    Vec3 w = dot->position();
+    EXPECT_FLOAT_EQ(w.x, (1040 - 10) * 0.5f);
+    EXPECT_FLOAT_EQ(w.y, (1880 - 10) * 0.5f);
+    dot->setPosition({100, 100, 0});
+    EXPECT_NEAR(dot->position().x, 100, 1e-3);
+    EXPECT_NEAR(dot->position().y, 100, 1e-3);
+    dot->SetParent(canvas, /*worldPositionStays=*/true);
+    EXPECT_NEAR(dot->position().x, 100, 1e-3);
+}
+
+TEST_F(NodeTest, InvokeByMember) {
+    auto* p = world.runtime.CreateNode("P")->AddComponent<Probe>();
+    p->tag = "p";
+    p->Invoke(&Probe::Ping, 0.5f);
+    EXPECT_TRUE(p->IsInvoking(&Probe::Ping));
+    world.Step(0.4f);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "p:Ping"), 0);
+    world.Step(0.2f);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "p:Ping"), 1);
+    EXPECT_FALSE(p->IsInvoking(&Probe::Ping));
+    p->Invoke(&Probe::Ping, 0.1f);
+    p->CancelInvoke(&Probe::Ping);
+    world.Step(0.3f);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "p:Ping"), 1);
+}
+
+TEST(RandomTest, SameSeedSameDrawsAndRangesHold) {
+    Random a(42), b(42);
+    for (int i = 0; i < 1000; ++i) {
+        int v = a.Range(0, 3);
+        ASSERT_EQ(v, b.Range(0, 3));
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3);
+    }
+    EXPECT_EQ(a.Range(5, 5), 5);
+    EXPECT_EQ(Random(7).Next(), Random(7).Next());
+}

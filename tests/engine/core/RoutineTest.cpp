@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "tests/support/World.h"
+
+using namespace vimo;
+
+namespace {
+
+struct Host : Component {};
+
+struct RoutineTest : ::testing::Test {
+    World world;
+    Node* node = world.runtime.CreateNode("Host");
+    Host* host = node->AddComponent<Host>();
+    std::vector<std::string> trace;
+    long long frame() const { return world.runtime.time.frameCount; }
+    void Mark(const std::string& what) { trace.push_back(what + "@" + std::to_string(frame())); }
+};
+
+}  // namespace
+
+TEST_F(RoutineTest, ZeroWaitsResumeNextFrameNeverTheSame) {
+    auto r = [this]() -> Routine {
+        Mark("start");
+        co_await WaitSeconds(0);
+        Mark("seconds0");
+        co_await NextFrame();
+        Mark("next");
+        co_await WaitUntil([] { return true; });
+        Mark("until");
+    };
+    world.Frames(1);  // frame 1
+    host->StartCoroutine(r());
+    world.Frames(3);
+    EXPECT_EQ(trace, (std::vector<std::string>{"start@1", "seconds0@2", "next@3", "until@4"}));
+}
+
+TEST_F(RoutineTest, NestedRoutineResumesParentInTheFrameItEnds) {
+    auto child = [this]() -> Routine {
+        Mark("child-start");
+        co_await NextFrame();
+        Mark("child-end");
+    };
+    auto parent = [this, child]() -> Routine {
+        Mark("parent-start");
+        co_await child();
+        Mark("parent-after");
+        co_await child();
+        Mark("parent-end");
+    };
+    world.Frames(1);
+    host->StartCoroutine(parent());
+    world.Frames(3);
+    EXPECT_EQ(trace,
+              (std::vector<std::string>{"parent-start@1", "child-start@1", "child-end@2", "parent-after@2",
+                                        "child-start@2", "child-end@3", "parent-end@3"}));
+}
+
+TEST_F(RoutineTest, WaitSecondsScaledAndRealtime) {
+    world.runtime.time.timeScale = 0.5f;
+    int scaledDone = -1, realDone = -1;
+    auto scaled = [&]() -> Routine {
+        co_await WaitSeconds(0.5f);
+        scaledDone = static_cast<int>(frame());
+    };
+    auto real = [&]() -> Routine {
+        co_await WaitSecondsRealtime(0.5f);
+        realDone = static_cast<int>(frame());
+    };
+    host->StartCoroutine(scaled());
+    host->StartCoroutine(real());
+    world.Frames(120);
+    EXPECT_EQ(realDone, 30);
+    EXPECT_EQ(scaledDone, 60);
+}
+
+TEST_F(RoutineTest, StoppingEndsTheRoutineAndItsNestedChild) {
+    int steps = 0;
+    bool childDestroyed = false;
+    struct Guard {
+        bool* flag;
+        ~Guard() { *flag = true; }
+    };
+    auto child = [&]() -> Routine {
+        Guard g{&childDestroyed};
+        for (;;) {
+            ++steps;
+            co_await NextFrame();
+        }
+    };
+    auto parent = [&]() -> Routine { co_await child(); };
+    auto handle = host->StartCoroutine(parent());
+    world.Frames(3);
+    EXPECT_TRUE(handle.running());
+    host->StopCoroutine(handle);
+    EXPECT_FALSE(handle.running());
+    EXPECT_TRUE(childDestroyed);
+    int at = steps;
+    world.Frames(3);
+    EXPECT_EQ(steps, at);
+}
+
+TEST_F(RoutineTest, OwnerLifecycleEndsRoutines) {
+    // Destroying the owner ends its routines at the end of the frame; deactivating its node ends them
+    // at once; starting one on an inactive node is refused with a log line.
+    int ticks = 0;
+    auto loop = [&]() -> Routine {
+        for (;;) {
+            ++ticks;
+            co_await NextFrame();
+        }
+    };
+    host->StartCoroutine(loop());
+    world.Frames(2);
+    world.runtime.Destroy(node);
+    world.Frames(1);
+    int at = ticks;
+    world.Frames(3);
+    EXPECT_EQ(ticks, at);
+    EXPECT_EQ(world.runtime.RunningRoutineCount(), 0);
+
+    Node* other = world.runtime.CreateNode("Other");
+    auto* h2 = other->AddComponent<Host>();
+    h2->StartCoroutine(loop());
+    other->SetActive(false);
+    EXPECT_EQ(world.runtime.RunningRoutineCount(), 0);
+    EXPECT_FALSE(h2->StartCoroutine(loop()));
+    EXPECT_EQ(world.log.Count("inactive"), 1);
+}
+
+TEST_F(RoutineTest, RoutineMayStopItselfOrDestroyItsOwner) {
+    int after = 0;
+    auto body = [&]() -> Routine {
+        co_await NextFrame();
+        world.runtime.DestroyImmediate(node);  // frees the component that owns this very routine
+        ++after;                               // the frame is still valid until we suspend
+        co_await NextFrame();
+        ++after;
+    };
+    host->StartCoroutine(body());
+    world.Frames(4);
+    EXPECT_EQ(after, 1);
+}
+
+TEST_F(RoutineTest, FixedUpdateWaitAndWaitForRoutine) {
+    std::vector<long long> fixedSteps;
+    auto work = [&]() -> Routine {
+        for (int i = 0; i < 3; ++i) {
+            co_await WaitForFixedUpdate{};
+            fixedSteps.push_back(world.runtime.time.fixedStepCount);
+        }
+    };
+    auto worker = host->StartCoroutine(work());
+    long long waitedUntil = -1;
+    auto waiter = [&]() -> Routine {
+        co_await WaitForRoutine{worker};
+        waitedUntil = frame();
+    };
+    host->StartCoroutine(waiter());
+    world.Frames(10);
+    EXPECT_EQ(fixedSteps, (std::vector<long long>{1, 2, 3}));
+    EXPECT_GT(waitedUntil, 0);
+}
+
+TEST_F(RoutineTest, ExceptionEndsOnlyThatRoutineWithALogLine) {
+    bool survivor = false;
+    auto thrower = []() -> Routine {
+        co_await NextFrame();
+        throw std::runtime_error("boom");
+    };
+    auto other = [&]() -> Routine {
+        co_await WaitSeconds(0.1f);
+        survivor = true;
+    };
+    host->StartCoroutine(thrower());
+    host->StartCoroutine(other());
+    world.Step(0.2f);
+    EXPECT_TRUE(survivor);
+    EXPECT_EQ(world.log.Count("boom"), 1);
+}
