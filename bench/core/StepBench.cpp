@@ -1,0 +1,64 @@
+// One headless frame of a busy scene: 500 nodes, 200 running tweens, 50 waiting routines.
+#include <benchmark/benchmark.h>
+
+#include "bench/support/AllocCounter.h"
+#include "engine/core/Runtime.h"
+
+using namespace vimo;
+
+namespace {
+
+struct Spinner : Component {
+    float angle = 0;
+    void Update() override { angle += Time::Current().deltaTime; }
+};
+
+struct Waiter : Component {
+    int wakes = 0;
+    Routine Wait() {
+        for (;;) {
+            co_await WaitSeconds(1000);
+            ++wakes;
+        }
+    }
+    void Start() override { StartCoroutine(Wait()); }
+};
+
+void BuildScene(Runtime& rt) {
+    Node* canvas = rt.CreateNode("Canvas");
+    canvas->sizeDelta = {1080, 1920};
+    for (int i = 0; i < 500; ++i) {
+        Node* n = rt.CreateNode("N" + std::to_string(i), canvas);
+        n->anchoredPosition = {static_cast<float>(i % 25) * 40, static_cast<float>(i / 25) * 40};
+        if (i % 5 == 0) n->AddComponent<Spinner>();
+        if (i < 200) DOScale(n, 1.2f, 0.5f + i * 0.001f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::OutBack);
+        if (i < 50) n->AddComponent<Waiter>();
+    }
+}
+
+void BM_BusyFrame(benchmark::State& state) {
+    Runtime rt(1);
+    BuildScene(rt);
+    for (int i = 0; i < 10; ++i) rt.Step(1 / 60.f);  // reach the steady state
+    long long before = bench::Allocations();
+    long long frames = 0;
+    for (auto _ : state) {
+        rt.Step(1 / 60.f);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames));
+    state.counters["tweens"] = rt.tweens.ActiveCount();
+    state.counters["routines"] = rt.RunningRoutineCount();
+}
+BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_EmptyFrame(benchmark::State& state) {
+    Runtime rt(1);
+    for (auto _ : state) rt.Step(1 / 60.f);
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
