@@ -19,9 +19,7 @@ std::filesystem::path FreshDataDir() {
 }
 }  // namespace
 
-World::World(uint32_t seed) : dataDir(FreshDataDir()), runtime(seed) {
-    ReopenPrefs();
-}
+World::World(uint32_t seed) : dataDir(FreshDataDir()), runtime(seed) { ReopenPrefs(); }
 
 World::~World() {
     std::error_code ec;

@@ -24,7 +24,7 @@ namespace vimo {
 class RecordingUrlOpener;
 
 class World {
-public:
+  public:
     static constexpr float kFrame = 1.f / 60.f;
 
     explicit World(uint32_t seed = 1);
@@ -47,7 +47,7 @@ public:
     void Pause() { runtime.SetApplicationPaused(true); }
     void Resume() { runtime.SetApplicationPaused(false); }
 
-private:
+  private:
     std::unique_ptr<PreferenceStore> prefs_;
 };
 
