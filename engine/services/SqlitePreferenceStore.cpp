@@ -51,12 +51,6 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
     return false;
 }
 
-bool IsBadFileCode(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_CANTOPEN ||
-           primary == SQLITE_READONLY || primary == SQLITE_IOERR || primary == SQLITE_FORMAT;
-}
-
 std::string UtcStamp() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -116,9 +110,15 @@ void SqlitePreferenceStore::OpenDatabase() {
     if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
 
     std::string error;
-    bool badFile = false;
-    if (TryOpen(error, badFile) && LoadEntries(error)) return;
+    OpenResult result = TryOpen(error);
+    if (result == OpenResult::Ok) return;
     CloseDatabase();
+    if (result == OpenResult::CannotWrite) {
+        Debug::LogError("Preferences: cannot write " + path_.string() + " (" + error + "); its " +
+                        std::to_string(values_.size()) +
+                        " entries are read, but changes last only this run.");
+        return;
+    }
     values_.clear();
 
     auto status = std::filesystem::status(path_, ec);
@@ -131,47 +131,45 @@ void SqlitePreferenceStore::OpenDatabase() {
     SetAside(error);
 }
 
-bool SqlitePreferenceStore::TryOpen(std::string& error, bool& badFile) {
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(std::string& error) {
     int rc = sqlite3_open_v2(path_.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        badFile = IsBadFileCode(rc);
-        return false;
+        return OpenResult::BadFile;
     }
     sqlite3_extended_result_codes(db_, 1);
     // Another copy of the game writing the same file should make us wait a little, not fail.
     sqlite3_busy_timeout(db_, 2000);
-    // SQLite reads the file lazily: the journal switch is the first statement that touches it, and
-    // where a file that is not a database shows itself.
-    if (!Exec(db_, "PRAGMA journal_mode=WAL", error)) {
-        badFile = true;
-        return false;
-    }
-    if (!Exec(db_, "PRAGMA synchronous=FULL", error)) return false;
+    // Everything that can reject the file only reads it, so a file we set aside is the file as it was.
+    // SQLite reads lazily: the check is the first statement that touches the file, and where a file
+    // that is not a database shows itself.
     {
         Statement check(db_, "PRAGMA quick_check");
-        if (!check.ok()) {
-            error = sqlite3_errmsg(db_);
-            badFile = true;
-            return false;
-        }
-        int step = sqlite3_step(check.get());
+        int step = check.ok() ? sqlite3_step(check.get()) : SQLITE_ERROR;
         std::string verdict = step == SQLITE_ROW ? ColumnText(check.get(), 0) : sqlite3_errmsg(db_);
         if (verdict != "ok") {
-            error = "integrity check: " + verdict;
-            badFile = true;
-            return false;
+            error = step == SQLITE_ROW ? "integrity check: " + verdict : verdict;
+            return OpenResult::BadFile;
         }
     }
-    if (!Exec(db_,
-              "CREATE TABLE IF NOT EXISTS prefs ("
-              "key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
-              error)) {
-        badFile = true;
-        return false;
+    bool hasTable = false;
+    {
+        Statement table(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+        hasTable = table.ok() && sqlite3_step(table.get()) == SQLITE_ROW;
     }
-    return true;
+    if (hasTable && !LoadEntries(error)) return OpenResult::BadFile;
+    // From here on the file has been read; what fails now is writing (a read-only file or folder).
+    // An empty new file that cannot be written is no loss, so it counts as unopenable.
+    OpenResult writeFailure = hasTable ? OpenResult::CannotWrite : OpenResult::BadFile;
+    if (!Exec(db_, "PRAGMA journal_mode=WAL", error) || !Exec(db_, "PRAGMA synchronous=FULL", error))
+        return writeFailure;
+    if (!hasTable && !Exec(db_,
+                           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) "
+                           "WITHOUT ROWID",
+                           error))
+        return writeFailure;
+    return OpenResult::Ok;
 }
 
 bool SqlitePreferenceStore::LoadEntries(std::string& error) {
@@ -238,8 +236,7 @@ void SqlitePreferenceStore::SetAside(const std::string& reason) {
     setAside_ = target;
 
     std::string error;
-    bool badFile = false;
-    if (TryOpen(error, badFile) && LoadEntries(error)) {
+    if (TryOpen(error) == OpenResult::Ok) {
         Debug::LogError("Preferences: " + path_.string() + " is not a usable preference database (" + reason +
                         "); moved it to " + target.string() + " and started with empty preferences.");
         return;

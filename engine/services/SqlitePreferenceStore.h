@@ -73,8 +73,9 @@ class SqlitePreferenceStore : public PreferenceStore {
         void Absorb(Batch&& newer);
     };
 
+    enum class OpenResult { Ok, BadFile, CannotWrite };
     void OpenDatabase();
-    bool TryOpen(std::string& error, bool& notADatabase);
+    OpenResult TryOpen(std::string& error);
     bool LoadEntries(std::string& error);
     void SetAside(const std::string& reason);
     void CloseDatabase();

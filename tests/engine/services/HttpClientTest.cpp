@@ -1,0 +1,261 @@
+#include "engine/services/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/Component.h"
+#include "engine/core/Runtime.h"
+#include "tests/support/HttpTestServer.h"
+
+namespace vimo {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Where and when a callback ran.
+struct Delivery {
+    bool called = false;
+    int calls = 0;
+    HttpResult result;
+    std::thread::id thread;
+    bool insideStep = false;
+    long long frame = -1;
+};
+
+class HttpClientTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("X-Custom", "custom value");
+            res.set_content("hello body", "text/plain");
+        });
+        server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            server.SleepUnlessStopping(3000ms);
+            res.set_content("late", "text/plain");
+        });
+        server.Get("/dated", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Date", "Wed, 23 Dec 2026 04:27:00 GMT");
+            res.set_content("", "text/plain");
+        });
+        server.Get("/old",
+                   [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+        server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(5000, 'b'), "application/octet-stream");
+        });
+        ASSERT_TRUE(server.Start());
+    }
+
+    HttpCallback Record(Delivery& d) {
+        return [this, &d](const HttpResult& r) {
+            d.called = true;
+            ++d.calls;
+            d.result = r;
+            d.thread = std::this_thread::get_id();
+            d.insideStep = stepping;
+            d.frame = runtime.time.frameCount;
+        };
+    }
+
+    // Steps 1/60 s frames (sleeping a little between them, like a real frame loop) until `done`
+    // holds or `limit` of real time has passed.
+    bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms) {
+        auto end = Clock::now() + limit;
+        while (!done() && Clock::now() < end) {
+            stepping = true;
+            runtime.Step(1.f / 60.f);
+            stepping = false;
+            std::this_thread::sleep_for(2ms);
+        }
+        return done();
+    }
+
+    HttpTestServer server;
+    Runtime runtime;
+    HttpClient client{runtime};
+    bool stepping = false;
+};
+
+TEST_F(HttpClientTest, GetCompletesOnTheMainThreadInsideStep) {
+    Delivery d;
+    HttpRequest req = client.Get(server.Url("/hello"), 5, Record(d));
+    std::this_thread::sleep_for(100ms);  // the reply is surely there, but no frame ran
+    EXPECT_FALSE(d.called);
+    EXPECT_FALSE(req.isDone());
+
+    ASSERT_TRUE(StepUntil([&] { return d.called; }));
+    EXPECT_EQ(d.calls, 1);
+    EXPECT_EQ(d.thread, std::this_thread::get_id());
+    EXPECT_TRUE(d.insideStep);
+    EXPECT_GE(d.frame, 1);
+    EXPECT_TRUE(d.result.ok()) << d.result.errorText << " " << d.result.detail;
+    EXPECT_EQ(d.result.statusCode, 200);
+    EXPECT_EQ(d.result.body, "hello body");
+    EXPECT_EQ(d.result.headers.Get("x-custom"), "custom value");
+    EXPECT_EQ(d.result.headers.Get("CONTENT-TYPE"), "text/plain");
+    EXPECT_TRUE(req.isDone());
+    EXPECT_EQ(req.result().body, "hello body");
+    EXPECT_EQ(client.activeCount(), 0);
+}
+
+TEST_F(HttpClientTest, HeadGetsHeadersWithoutABody) {
+    Delivery d;
+    client.Head(server.Url("/hello"), 5, Record(d));
+    ASSERT_TRUE(StepUntil([&] { return d.called; }));
+    EXPECT_TRUE(d.result.ok());
+    EXPECT_EQ(d.result.statusCode, 200);
+    EXPECT_TRUE(d.result.body.empty());
+    EXPECT_TRUE(d.result.headers.Has("Content-Length"));
+    EXPECT_EQ(d.result.headers.Get("x-custom"), "custom value");
+}
+
+TEST_F(HttpClientTest, FailuresAreTold) {
+    struct Case {
+        const char* name;
+        std::string method;
+        std::string url;
+        double timeout;
+        HttpErrorKind kind;
+        long status;
+        const char* errorText;
+    };
+    const Case cases[] = {
+        {"missing page", "GET", server.Url("/nope"), 5, HttpErrorKind::ProtocolError, 404,
+         "HTTP/1.1 404 Not Found"},
+        {"missing page, HEAD", "HEAD", server.Url("/nope"), 5, HttpErrorKind::ProtocolError, 404,
+         "HTTP/1.1 404 Not Found"},
+        {"slow server", "GET", server.Url("/slow"), 0.3, HttpErrorKind::Timeout, 0, "Request timeout"},
+        {"nobody listening", "HEAD", "http://127.0.0.1:" + std::to_string(UnusedLocalPort()) + "/", 5,
+         HttpErrorKind::ConnectionError, 0, "Cannot connect to destination host"},
+        {"local file", "GET", "file:///etc/passwd", 5, HttpErrorKind::ConnectionError, 0, "Invalid URL"},
+        {"garbage", "GET", "::not a url::", 5, HttpErrorKind::ConnectionError, 0, "Invalid URL"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Delivery d;
+        auto started = Clock::now();
+        client.Send({c.method, c.url, c.timeout, {}}, Record(d));
+        ASSERT_TRUE(StepUntil([&] { return d.called; }));
+        auto took = Clock::now() - started;
+        EXPECT_EQ(d.result.error, c.kind) << ToString(d.result.error) << ": " << d.result.detail;
+        EXPECT_EQ(d.result.statusCode, c.status);
+        EXPECT_EQ(d.result.errorText, c.errorText);
+        EXPECT_TRUE(d.insideStep);
+        EXPECT_FALSE(d.result.ok());
+        EXPECT_EQ(d.result.connectionError(), c.kind != HttpErrorKind::ProtocolError);
+        if (c.kind == HttpErrorKind::Timeout) {
+            EXPECT_GE(took, 300ms);
+            EXPECT_LT(took, 2500ms);  // well before the handler would have answered
+        }
+    }
+}
+
+TEST_F(HttpClientTest, TheDateHeaderArrivesOnlyWhenTheServerSendsOne) {
+    Delivery dated, plain;
+    client.Get(server.Url("/dated"), 5, Record(dated));
+    client.Get(server.Url("/hello"), 5, Record(plain));
+    ASSERT_TRUE(StepUntil([&] { return dated.called && plain.called; }));
+    EXPECT_EQ(dated.result.headers.Get("date"), "Wed, 23 Dec 2026 04:27:00 GMT");
+    EXPECT_FALSE(plain.result.headers.Has("Date"));
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedAndOnlyTheLastReplyCounts) {
+    Delivery d;
+    client.Get(server.Url("/old"), 5, Record(d));
+    ASSERT_TRUE(StepUntil([&] { return d.called; }));
+    EXPECT_TRUE(d.result.ok());
+    EXPECT_EQ(d.result.statusCode, 200);
+    EXPECT_EQ(d.result.body, "hello body");
+    EXPECT_FALSE(d.result.headers.Has("Location"));
+}
+
+TEST_F(HttpClientTest, AReplyOverTheLimitIsADataProcessingError) {
+    client.SetMaxBodyBytes(1000);
+    Delivery d;
+    client.Get(server.Url("/big"), 5, Record(d));
+    ASSERT_TRUE(StepUntil([&] { return d.called; }));
+    EXPECT_EQ(d.result.error, HttpErrorKind::DataProcessingError);
+    EXPECT_TRUE(d.result.body.empty());
+}
+
+TEST_F(HttpClientTest, ACancelledRequestRunsNoCallback) {
+    Delivery slow, fast;
+    HttpRequest req = client.Get(server.Url("/slow"), 5, Record(slow));
+    client.Get(server.Url("/hello"), 5, Record(fast));
+    runtime.Step(1.f / 60.f);
+    req.Cancel();
+    EXPECT_TRUE(req.isDone());
+    EXPECT_TRUE(req.result().cancelled);
+    ASSERT_TRUE(StepUntil([&] { return fast.called; }));
+    StepUntil([] { return false; }, 200ms);
+    EXPECT_FALSE(slow.called);
+    EXPECT_EQ(client.activeCount(), 0);
+}
+
+TEST_F(HttpClientTest, DestroyingTheClientCancelsEverythingSilently) {
+    Delivery a, b;
+    HttpRequest req;
+    {
+        HttpClient local(runtime);
+        req = local.Get(server.Url("/slow"), 5, Record(a));
+        local.Get(server.Url("/hello"), 5, Record(b));
+        std::this_thread::sleep_for(50ms);
+    }
+    StepUntil([] { return false; }, 300ms);  // the runtime goes on without the client
+    EXPECT_FALSE(a.called);
+    EXPECT_FALSE(b.called);
+    EXPECT_TRUE(req.isDone());
+    req.Cancel();  // harmless once the client is gone
+}
+
+TEST_F(HttpClientTest, ACallbackMayDestroyTheClient) {
+    auto owned = std::make_unique<HttpClient>(runtime);
+    Delivery second;
+    bool first = false;
+    owned->Get(server.Url("/hello"), 5, [&](const HttpResult&) {
+        first = true;
+        owned.reset();
+    });
+    owned->Get(server.Url("/hello"), 5, Record(second));
+    std::this_thread::sleep_for(100ms);  // both replies arrive before the next frame
+    ASSERT_TRUE(StepUntil([&] { return first; }));
+    StepUntil([] { return false; }, 100ms);
+    EXPECT_FALSE(second.called);
+}
+
+TEST_F(HttpClientTest, ACallbackMayStartTheNextRequest) {
+    Delivery second;
+    client.Get(server.Url("/hello"), 5,
+               [&](const HttpResult&) { client.Get(server.Url("/dated"), 5, Record(second)); });
+    ASSERT_TRUE(StepUntil([&] { return second.called; }));
+    EXPECT_TRUE(second.result.headers.Has("Date"));
+}
+
+class Fetcher : public Component {
+  public:
+    HttpClient* client = nullptr;
+    std::string url;
+    std::optional<HttpResult> result;
+    long long resumedInFrame = -1;
+
+    Routine Fetch() {
+        HttpResult r = co_await client->Get(url, 5);
+        resumedInFrame = Time::Current().frameCount;
+        result = std::move(r);
+    }
+};
+
+TEST_F(HttpClientTest, ARoutineCanWaitForARequest) {
+    auto* fetcher = runtime.CreateNode("Fetcher")->AddComponent<Fetcher>();
+    fetcher->client = &client;
+    fetcher->url = server.Url("/hello");
+    fetcher->StartCoroutine(fetcher->Fetch());
+    ASSERT_TRUE(StepUntil([&] { return fetcher->result.has_value(); }));
+    EXPECT_EQ(fetcher->result->body, "hello body");
+    EXPECT_GE(fetcher->resumedInFrame, 1);
+}
+
+}  // namespace
+}  // namespace vimo

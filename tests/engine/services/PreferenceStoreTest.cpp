@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+
+#include "engine/core/Log.h"
+#include "engine/services/MemoryPreferenceStore.h"
+#include "engine/services/SqlitePreferenceStore.h"
+#include "tests/engine/services/TempFolder.h"
+
+namespace vimo {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// ---- typed reads, the same for every store --------------------------------------------------
+
+struct StoreKind {
+    const char* name;
+    std::function<std::unique_ptr<PreferenceStore>(const std::filesystem::path&)> make;
+};
+
+class TypedReadTest : public ::testing::TestWithParam<StoreKind> {
+  protected:
+    TempFolder dir;
+    std::unique_ptr<PreferenceStore> store = GetParam().make(dir / "prefs.db");
+};
+
+TEST_P(TypedReadTest, AKeyAnswersOnlyForTheTypeItHolds) {
+    store->SetInt("i", 7);
+    store->SetFloat("f", 2.5f);
+    store->SetString("s", "text");
+    struct Case {
+        const char* key;
+        int32_t asInt;
+        float asFloat;
+        const char* asString;
+    };
+    // The defaults are -1, -1.5 and "dflt": a key of another type answers them.
+    const Case cases[] = {
+        {"i", 7, -1.5f, "dflt"},
+        {"f", -1, 2.5f, "dflt"},
+        {"s", -1, -1.5f, "text"},
+        {"missing", -1, -1.5f, "dflt"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(store->GetInt(c.key, -1), c.asInt);
+        EXPECT_EQ(store->GetFloat(c.key, -1.5f), c.asFloat);
+        EXPECT_EQ(store->GetString(c.key, "dflt"), c.asString);
+        EXPECT_EQ(store->HasKey(c.key), std::string(c.key) != "missing");
+    }
+    EXPECT_EQ(store->GetInt("missing"), 0);
+    EXPECT_EQ(store->GetString("missing"), "");
+}
+
+TEST_P(TypedReadTest, WritingAnotherTypeReplacesTheEntry) {
+    store->SetInt("k", 3);
+    store->SetString("k", "three");
+    EXPECT_EQ(store->GetInt("k", -1), -1);
+    EXPECT_EQ(store->GetString("k"), "three");
+    ASSERT_TRUE(store->GetRaw("k").has_value());
+    EXPECT_EQ(std::get<std::string>(*store->GetRaw("k")), "three");
+}
+
+TEST_P(TypedReadTest, DeleteKeyAndDeleteAll) {
+    store->SetInt("a", 1);
+    store->SetInt("b", 2);
+    store->SetInt("c", 3);
+    store->DeleteKey("b");
+    store->DeleteKey("never-there");
+    EXPECT_FALSE(store->HasKey("b"));
+    EXPECT_EQ(store->GetInt("b", 9), 9);
+    auto entries = store->Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].key, "a");
+    EXPECT_EQ(entries[1].key, "c");
+    store->DeleteAll();
+    EXPECT_TRUE(store->Entries().empty());
+    EXPECT_FALSE(store->HasKey("a"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, TypedReadTest,
+    ::testing::Values(StoreKind{"Memory", [](auto&) { return std::make_unique<MemoryPreferenceStore>(); }},
+                      StoreKind{"Sqlite",
+                                [](auto& path) { return std::make_unique<SqlitePreferenceStore>(path); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the SQLite file -----------------------------------------------------------------------
+
+class SqliteStoreTest : public ::testing::Test {
+  protected:
+    TempFolder dir;
+    std::filesystem::path file = dir / "prefs.db";
+};
+
+TEST_F(SqliteStoreTest, SavedValuesSurviveAReopen) {
+    const std::string withNul("a\0b", 3);
+    const std::string longText(100000, 'x');
+    {
+        SqlitePreferenceStore store(file);
+        EXPECT_TRUE(store.persistent());
+        store.SetInt("min", std::numeric_limits<int32_t>::min());
+        store.SetInt("max", std::numeric_limits<int32_t>::max());
+        store.SetFloat("pi", 3.14159274f);
+        store.SetFloat("tiny", std::numeric_limits<float>::denorm_min());
+        store.SetFloat("inf", -std::numeric_limits<float>::infinity());
+        store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        store.SetString("empty", "");
+        store.SetString("nul", withNul);
+        store.SetString("long", longText);
+        store.SetString("Ünïcødé ключ", "değer 值");
+        store.SetString("quote'); DROP TABLE prefs; --", "still a key");
+        store.Save();
+    }
+    SqlitePreferenceStore store(file);
+    EXPECT_EQ(store.Entries().size(), 11u);
+    EXPECT_EQ(store.GetInt("min"), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(store.GetInt("max"), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(store.GetFloat("pi"), 3.14159274f);
+    EXPECT_EQ(store.GetFloat("tiny"), std::numeric_limits<float>::denorm_min());
+    EXPECT_EQ(store.GetFloat("inf"), -std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::isnan(store.GetFloat("nan", 1)));
+    EXPECT_TRUE(store.HasKey("empty"));
+    EXPECT_EQ(store.GetString("empty", "dflt"), "");
+    EXPECT_EQ(store.GetString("nul"), withNul);
+    EXPECT_EQ(store.GetString("long"), longText);
+    EXPECT_EQ(store.GetString("Ünïcødé ключ"), "değer 值");
+    EXPECT_EQ(store.GetString("quote'); DROP TABLE prefs; --"), "still a key");
+    // A reopened store keeps its types: the int is not readable as a float.
+    EXPECT_EQ(store.GetFloat("max", -1), -1);
+}
+
+TEST_F(SqliteStoreTest, WritesAfterTheLastSaveAreLost) {
+    {
+        SqlitePreferenceStore store(file);
+        store.SetInt("saved", 1);
+        store.SetInt("changed", 1);
+        store.Save();
+        store.SetInt("unsaved", 2);
+        store.SetInt("changed", 2);
+        store.DeleteKey("saved");
+        EXPECT_FALSE(store.HasKey("saved"));  // reads see the latest write at once
+        EXPECT_EQ(store.GetInt("changed"), 2);
+    }
+    SqlitePreferenceStore store(file);
+    EXPECT_EQ(store.GetInt("saved"), 1);
+    EXPECT_EQ(store.GetInt("changed"), 1);
+    EXPECT_FALSE(store.HasKey("unsaved"));
+}
+
+TEST_F(SqliteStoreTest, DeletesAndWipesCommitInOrder) {
+    {
+        SqlitePreferenceStore store(file);
+        store.SetInt("a", 1);
+        store.SetInt("b", 2);
+        store.Save();
+        store.DeleteAll();
+        store.SetInt("c", 3);
+        store.Save();
+        store.DeleteKey("c");
+        store.SetString("d", "4");
+        store.Save();
+    }
+    SqlitePreferenceStore store(file);
+    auto entries = store.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].key, "d");
+    EXPECT_EQ(store.GetString("d"), "4");
+}
+
+TEST_F(SqliteStoreTest, ManyQuickSavesLeaveTheLastOne) {
+    {
+        SqlitePreferenceStore store(file);
+        for (int i = 1; i <= 500; ++i) {
+            store.SetInt("counter", i);
+            store.SetInt("k" + std::to_string(i % 7), i);
+            if (i == 250) store.DeleteKey("k3");
+            store.Save();
+        }
+        store.WaitIdle();
+        EXPECT_EQ(store.failedCommits(), 0);
+    }
+    SqlitePreferenceStore store(file);
+    EXPECT_EQ(store.GetInt("counter"), 500);
+    for (int k = 0; k < 7; ++k) {
+        SCOPED_TRACE(k);
+        int last = 500 - ((500 - k) % 7 + 7) % 7;  // the last i <= 500 with i % 7 == k
+        EXPECT_EQ(store.GetInt("k" + std::to_string(k)), last);
+    }
+}
+
+TEST_F(SqliteStoreTest, TheFileIsAWalDatabaseWithKeyTypeAndValue) {
+    {
+        SqlitePreferenceStore store(file);
+        store.SetInt("i", 5);
+        store.SetFloat("f", 0.5f);
+        store.SetString("s", "x");
+        store.Save();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, "SELECT key, type, typeof(value) FROM prefs ORDER BY key", -1, &s, nullptr),
+        SQLITE_OK);
+    std::vector<std::string> rows;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        std::string row;
+        for (int c = 0; c < 3; ++c)
+            row += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c))) + " ";
+        rows.push_back(row);
+    }
+    sqlite3_finalize(s);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &s, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal");
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    EXPECT_EQ(rows, (std::vector<std::string>{"f float real ", "i int integer ", "s string text "}));
+}
+
+TEST_F(SqliteStoreTest, ABadFileIsSetAsideWithOneLogLine) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Case cases[] = {
+        {"text", [](auto& p) { WriteFile(p, std::string(4096, 'z')); }},
+        {"sqlite header, garbage pages",
+         [](auto& p) { WriteFile(p, std::string("SQLite format 3\0", 16) + std::string(8192, '\x5a')); }},
+        {"someone else's table",
+         [](auto& p) {
+             sqlite3* db = nullptr;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE prefs (a, b); INSERT INTO prefs VALUES (1, 2);", nullptr, nullptr,
+                          nullptr);
+             sqlite3_close(db);
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder caseDir;
+        auto path = caseDir / "prefs.db";
+        c.make(path);
+        const std::string original = ReadFile(path);
+
+        LogCapture log;
+        {
+            SqlitePreferenceStore store(path);
+            EXPECT_TRUE(store.Entries().empty());
+            EXPECT_TRUE(store.persistent());
+            ASSERT_TRUE(store.setAsidePath().has_value());
+            EXPECT_TRUE(ReadFile(*store.setAsidePath()) == original);  // nothing of the old file is lost
+            EXPECT_NE(store.setAsidePath()->filename().string().find("prefs.db.corrupt-"), std::string::npos);
+            store.SetInt("fresh", 1);
+            store.Save();
+        }
+        EXPECT_EQ(log.lines().size(), 1u) << log.Dump();
+        EXPECT_EQ(log.Count("moved it to", spdlog::level::err), 1) << log.Dump();
+
+        log.Clear();
+        SqlitePreferenceStore reopened(path);
+        EXPECT_EQ(reopened.GetInt("fresh"), 1);
+        EXPECT_FALSE(reopened.setAsidePath().has_value());
+        EXPECT_TRUE(log.lines().empty()) << log.Dump();
+    }
+}
+
+TEST_F(SqliteStoreTest, AnUnusablePathKeepsPreferencesInMemory) {
+    std::filesystem::create_directory(file);  // a folder where the file should be
+    LogCapture log;
+    SqlitePreferenceStore store(file);
+    EXPECT_FALSE(store.persistent());
+    EXPECT_EQ(log.Count("kept in memory", spdlog::level::err), 1) << log.Dump();
+    store.SetInt("a", 1);
+    store.Save();
+    store.Save();
+    store.WaitIdle();
+    EXPECT_EQ(store.GetInt("a"), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
+// A child process saves a stream of snapshots (every key carries the same counter) and is killed
+// with SIGKILL at a random moment; the file must hold one whole snapshot. Each round continues the
+// counter from what it finds, so the counter also shows that committed saves are kept.
+TEST_F(SqliteStoreTest, AKilledProcessLeavesTheLastWholeSave) {
+    constexpr int kKeys = 20;
+    auto readSnapshot = [&](int& value) {
+        SqlitePreferenceStore store(file);
+        value = store.GetInt("k0", 0);
+        for (int k = 0; k < kKeys; ++k)
+            if (store.GetInt("k" + std::to_string(k), -1) != value) return false;
+        return static_cast<int>(store.Entries().size()) == kKeys;
+    };
+
+    std::mt19937 rng(42);
+    int last = 0;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(pipeFds[0]);
+            SqlitePreferenceStore store(file);
+            int start = store.GetInt("k0", 0);
+            for (int i = start + 1; i < start + 1000000; ++i) {
+                for (int k = 0; k < kKeys; ++k) store.SetInt("k" + std::to_string(k), i);
+                store.Save();
+                if (i == start + 1) {
+                    store.WaitIdle();  // one save is surely on disk before the parent aims
+                    char ready = 1;
+                    if (write(pipeFds[1], &ready, 1) != 1) _exit(3);
+                }
+            }
+            _exit(2);  // never reached within the time the parent waits
+        }
+        close(pipeFds[1]);
+        pollfd pfd{pipeFds[0], POLLIN, 0};
+        ASSERT_EQ(poll(&pfd, 1, 20000), 1) << "the child never saved";
+        char ready = 0;
+        ASSERT_EQ(read(pipeFds[0], &ready, 1), 1);
+        close(pipeFds[0]);
+        usleep(std::uniform_int_distribution<int>(5000, 60000)(rng));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        int value = 0;
+        EXPECT_TRUE(readSnapshot(value)) << "a save was torn at counter " << value;
+        EXPECT_GT(value, last);  // the round's first save at least, and nothing older than before
+        last = value;
+    }
+}
+
+}  // namespace
+}  // namespace vimo

@@ -1,0 +1,65 @@
+#pragma once
+// A real HTTP server on 127.0.0.1 with a port the system picks, for tests of web clients. Handlers
+// are registered per test before Start(); the server runs in its own thread until Stop() or
+// destruction.
+//
+//     HttpTestServer server;
+//     server.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
+//         res.set_content("pong", "text/plain");
+//     });
+//     server.Start();
+//     client.Get(server.Url("/ping"), 5, ...);
+//
+// cpp-httplib sends no Date header of its own: a handler that needs one sets it.
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+
+namespace vimo {
+
+class HttpTestServer {
+  public:
+    using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+    HttpTestServer();
+    ~HttpTestServer();
+    HttpTestServer(const HttpTestServer&) = delete;
+    HttpTestServer& operator=(const HttpTestServer&) = delete;
+
+    // GET handlers also answer HEAD (without the body).
+    void Get(const std::string& pattern, Handler handler);
+    void Post(const std::string& pattern, Handler handler);
+
+    // Binds to an ephemeral port and starts serving; false when no port could be bound.
+    bool Start();
+    void Stop();
+
+    int port() const { return port_; }
+    std::string Url(const std::string& path = "/") const;
+    // Requests served so far (any path).
+    int requestCount() const { return requests_.load(); }
+
+    // For slow handlers: sleeps up to `duration`, returning early once the server is stopping so
+    // that Stop() never waits long for a handler.
+    void SleepUnlessStopping(std::chrono::milliseconds duration) const;
+    bool stopping() const { return stopping_.load(); }
+
+    httplib::Server& server() { return *server_; }
+
+  private:
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::atomic<int> requests_{0};
+    std::atomic<bool> stopping_{false};
+};
+
+// A port on 127.0.0.1 on which nothing listens (bound once and released).
+int UnusedLocalPort();
+
+}  // namespace vimo
