@@ -3,7 +3,8 @@
 #include <cmath>
 #include <random>
 
-#include "engine/services/MemoryPreferenceStore.h"
+#include "engine/services/PreferenceFile.h"
+#include "engine/services/SqlitePreferenceStore.h"
 
 namespace vimo {
 
@@ -19,16 +20,24 @@ std::filesystem::path FreshDataDir() {
 }
 }  // namespace
 
-World::World(uint32_t seed) : dataDir(FreshDataDir()), runtime(seed) { ReopenPrefs(); }
+World::TempFolder::TempFolder() : path(FreshDataDir()) {}
 
-World::~World() {
+World::TempFolder::~TempFolder() {
     std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
+    std::filesystem::remove_all(path, ec);
 }
 
+World::World(uint32_t seed) : runtime(seed) {
+    runtime.SetService<UrlOpener>(&urls);
+    ReopenPrefs();
+}
+
+World::~World() = default;
+
 void World::ReopenPrefs() {
+    if (prefs_) runtime.SetService<PreferenceStore>(nullptr);
     prefs_.reset();
-    prefs_ = std::make_unique<MemoryPreferenceStore>();
+    prefs_ = std::make_unique<SqlitePreferenceStore>(PreferenceFilePath(dataDir));
     runtime.SetService<PreferenceStore>(prefs_.get());
 }
 

@@ -18,10 +18,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/services/PreferenceStore.h"
+#include "engine/services/UrlOpener.h"
 
 namespace vimo {
-
-class RecordingUrlOpener;
 
 class World {
   public:
@@ -32,23 +31,33 @@ class World {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    LogCapture log;  // first: catches the lines of everything built after it
-    std::filesystem::path dataDir;
+  private:
+    // Removes the folder last, after the runtime and the store are gone.
+    struct TempFolder {
+        std::filesystem::path path;
+        TempFolder();
+        ~TempFolder();
+    };
+    TempFolder folder_;
+    std::unique_ptr<PreferenceStore> prefs_;  // outlives the runtime: teardown may still save
+
+  public:
+    LogCapture log;  // catches the lines of everything built after it
+    const std::filesystem::path dataDir = folder_.path;
+    RecordingUrlOpener urls;
     Runtime runtime;
 
     // Steps whole frames of 1/60 s until `seconds` have passed (at least one frame).
     void Step(float seconds);
     void Frames(int count);
 
+    // A real SQLite store in dataDir, registered as the runtime's preference store.
     PreferenceStore& prefs() { return *prefs_; }
     // Closes and reopens the store from its file, as a restart of the app would.
     void ReopenPrefs();
 
     void Pause() { runtime.SetApplicationPaused(true); }
     void Resume() { runtime.SetApplicationPaused(false); }
-
-  private:
-    std::unique_ptr<PreferenceStore> prefs_;
 };
 
 }  // namespace vimo
