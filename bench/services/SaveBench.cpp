@@ -1,0 +1,106 @@
+// The cost of a preference save after a merge (20 changed entries): what the main thread pays for
+// Save() (the goal is at most 0.1 ms), and how long until the save is committed to the file.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/services/SqlitePreferenceStore.h"
+
+using namespace vimo;
+
+namespace {
+
+constexpr int kEntries = 20;
+
+struct BenchFile {
+    std::filesystem::path dir;
+    BenchFile() {
+        dir = std::filesystem::temp_directory_path() / ("vimo-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    ~BenchFile() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::filesystem::path file() const { return dir / "prefs.db"; }
+};
+
+const std::vector<std::string>& Keys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k;
+        for (int i = 0; i < kEntries; ++i) k.push_back("Board5_slot" + std::to_string(i));
+        return k;
+    }();
+    return keys;
+}
+
+void Change(PreferenceStore& store, int round) {
+    for (int i = 0; i < kEntries; ++i) store.SetInt(Keys()[i], round * 31 + i);
+}
+
+// The 20 writes alone, the floor under the next two.
+void BM_Set20(benchmark::State& state) {
+    BenchFile f;
+    SqlitePreferenceStore store(f.file());
+    int round = 0;
+    for (auto _ : state) Change(store, ++round);
+    state.SetLabel("20 SetInt, no save");
+}
+BENCHMARK(BM_Set20);
+
+// Save() on the main thread while the writer is idle (the usual case: one save per merge, merges
+// far apart). Only the Save() call is timed.
+void BM_SaveMainThreadIdleWriter(benchmark::State& state) {
+    BenchFile f;
+    SqlitePreferenceStore store(f.file());
+    int round = 0;
+    for (auto _ : state) {
+        Change(store, ++round);
+        auto t0 = std::chrono::steady_clock::now();
+        store.Save();
+        auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        store.WaitIdle();
+    }
+}
+BENCHMARK(BM_SaveMainThreadIdleWriter)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Save() back to back while the writer is busy: the new save merges with the waiting one.
+void BM_SaveMainThreadBusyWriter(benchmark::State& state) {
+    BenchFile f;
+    SqlitePreferenceStore store(f.file());
+    int round = 0;
+    for (auto _ : state) {
+        Change(store, ++round);
+        auto t0 = std::chrono::steady_clock::now();
+        store.Save();
+        auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    store.WaitIdle();
+}
+BENCHMARK(BM_SaveMainThreadBusyWriter)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// From Save() until the transaction is committed (WAL, synchronous=FULL: includes the fsync).
+void BM_SaveUntilOnDisk(benchmark::State& state) {
+    BenchFile f;
+    SqlitePreferenceStore store(f.file());
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Change(store, ++round);
+        state.ResumeTiming();
+        store.Save();
+        store.WaitIdle();
+    }
+}
+BENCHMARK(BM_SaveUntilOnDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
