@@ -23,12 +23,12 @@ namespace vimo {
 
 struct AudioEvent {
     enum Kind {
-        Play,        // Play asked (delay may be > 0)
-        Start,       // a Play's sound begins
-        OneShot,     // PlayOneShot (begins at once)
+        Play,     // Play asked (delay may be > 0)
+        Start,    // a Play's sound begins
+        OneShot,  // PlayOneShot (begins at once)
         Stop,
-        Volume,      // SetVolume
-        Music,       // PlayMusic
+        Volume,  // SetVolume
+        Music,   // PlayMusic
         MusicVolume,
         MusicPause,
         MusicResume,
@@ -43,8 +43,8 @@ struct AudioEvent {
     float delay = 0;
     bool loop = false;
     bool found = true;
-    double time = 0;        // the runtime's unscaled time when it happened
-    long long frame = 0;    // the runtime's frame count when it happened
+    double time = 0;      // the runtime's unscaled time when it happened
+    long long frame = 0;  // the runtime's frame count when it happened
 };
 
 const char* ToString(AudioEvent::Kind kind);

@@ -17,10 +17,10 @@ namespace vimo {
 class SdlAudioDevice : public AudioDevice {
   public:
     struct Options {
-        std::string driver;            // SDL audio driver to try first; empty: SDL's choice
-        bool fallbackToDummy = true;   // retry with the dummy driver when opening fails
+        std::string driver;           // SDL audio driver to try first; empty: SDL's choice
+        bool fallbackToDummy = true;  // retry with the dummy driver when opening fails
         int frequency = 44100;
-        int mixChannels = 32;          // mixer voices shared by all channels' one-shots
+        int mixChannels = 32;  // mixer voices shared by all channels' one-shots
     };
 
     explicit SdlAudioDevice(std::filesystem::path assetsRoot);
@@ -29,8 +29,8 @@ class SdlAudioDevice : public AudioDevice {
 
     bool LoadClip(std::string_view name) override;
 
-    bool silent() const;                 // no device could be opened
-    const std::string& driver() const;   // the SDL audio driver in use ("" when silent)
+    bool silent() const;                // no device could be opened
+    const std::string& driver() const;  // the SDL audio driver in use ("" when silent)
     // The file a clip name resolves to, or empty when none exists.
     std::filesystem::path ClipFile(std::string_view name) const;
 

@@ -18,13 +18,13 @@ namespace vimo {
 enum class Wave { Sine, Triangle, Square, Saw };
 
 struct ToneSpec {
-    float from = 440;     // Hz at the start; the pitch glides exponentially to `to`
+    float from = 440;  // Hz at the start; the pitch glides exponentially to `to`
     float to = 440;
     float start = 0;      // seconds into the buffer
     float length = 0.1f;  // seconds
     float gain = 0.5f;    // peak, 0..1
     float attack = 0.005f;
-    float decay = 8;      // exponential fall-off per second after the attack (0: hold, then release)
+    float decay = 8;  // exponential fall-off per second after the attack (0: hold, then release)
     Wave wave = Wave::Sine;
     float vibratoHz = 0, vibratoDepth = 0;  // depth as a fraction of the pitch
 };

@@ -39,30 +39,30 @@ namespace vimo {
 
 enum class TextAlign { Left, Center, Right };
 enum class TextDirection {
-    Auto,              // right-to-left visual when the paragraph holds Arabic or Hebrew
+    Auto,  // right-to-left visual when the paragraph holds Arabic or Hebrew
     LeftToRight,
     RightToLeftVisual  // already in visual order (ArabicFixer output): wrap from the right end
 };
 
 struct TextRequest {
     std::string text;
-    std::string language = "en";   // picks the font chain (FontLibrary::ChainFor)
+    std::string language = "en";  // picks the font chain (FontLibrary::ChainFor)
     FontRole role = FontRole::Body;
-    std::string family;            // optional: a family tried before the chain ("Roboto")
-    int pixelSize = 32;            // the em size in pixels
+    std::string family;  // optional: a family tried before the chain ("Roboto")
+    int pixelSize = 32;  // the em size in pixels
     Color color = Color::white();
     bool bold = false;
-    bool italic = false;           // synthetic slant when the face has none
-    int wrapWidth = 0;             // pixels; 0 = one line per '\n'
-    float lineSpacing = 1.f;       // multiple of the font's line height
+    bool italic = false;      // synthetic slant when the face has none
+    int wrapWidth = 0;        // pixels; 0 = one line per '\n'
+    float lineSpacing = 1.f;  // multiple of the font's line height
     TextAlign align = TextAlign::Left;
     TextDirection direction = TextDirection::Auto;
 };
 
 struct TextLine {
-    int x = 0, y = 0;      // top-left of the line inside the image
+    int x = 0, y = 0;  // top-left of the line inside the image
     int width = 0;
-    int byteBegin = 0;     // the part of request.text drawn on this line
+    int byteBegin = 0;  // the part of request.text drawn on this line
     int byteEnd = 0;
 };
 

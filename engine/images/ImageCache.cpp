@@ -1,0 +1,251 @@
+#include "engine/images/ImageCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace vimo {
+
+namespace {
+
+constexpr size_t kKeepRecent = 64;
+constexpr int kPlaceholderSize = 16;
+
+bool EndsWithSvg(const std::filesystem::path& p) {
+    std::string ext = p.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".svg";
+}
+
+size_t BytesOf(const SDL_Surface* s) { return s ? static_cast<size_t>(s->h) * s->pitch : 0; }
+
+}  // namespace
+
+struct ImageCache::Impl {
+    std::filesystem::path root;
+    Fallback fallback;
+    size_t budget;
+    bool imgReady = false;
+
+    struct Key {
+        std::string path;
+        int width, height;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<std::string>()(k.path) ^ (size_t(k.width) * 0x9e3779b1u) ^
+                   (size_t(k.height) << 20);
+        }
+    };
+    struct Entry {
+        Key key;
+        SDL_Surface* surface = nullptr;  // null: could not be read, for the reason in `why`
+        std::string why;
+        std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> textures;
+    };
+    std::list<Entry> lru;
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index;
+    std::set<std::string> reported;  // paths whose failure is already in the log
+    SDL_Surface* placeholder = nullptr;
+    std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> placeholderTextures;
+    size_t bytes = 0;
+    uint64_t loads = 0;
+
+    Impl(std::filesystem::path r, Fallback f, size_t b) : root(std::move(r)), fallback(f), budget(b) {
+        // SVG needs no codec start-up; PNG/JPG load lazily even without IMG_Init, but asking
+        // once makes a missing codec visible in the log rather than as a broken picture.
+        int want = IMG_INIT_PNG | IMG_INIT_JPG;
+        imgReady = (IMG_Init(want) & want) == want;
+        if (!imgReady) Debug::LogWarning(std::string("Images: SDL_image codecs missing: ") + IMG_GetError());
+    }
+
+    ~Impl() {
+        for (auto& e : lru) Drop(e);
+        for (auto& [r, t] : placeholderTextures) SDL_DestroyTexture(t);
+        if (placeholder) SDL_FreeSurface(placeholder);
+    }
+
+    static void Drop(Entry& e) {
+        for (auto& [r, t] : e.textures) SDL_DestroyTexture(t);
+        e.textures.clear();
+        if (e.surface) SDL_FreeSurface(e.surface);
+        e.surface = nullptr;
+    }
+
+    SDL_Surface* Placeholder() {
+        if (!placeholder) {
+            placeholder = SDL_CreateRGBSurfaceWithFormat(0, kPlaceholderSize, kPlaceholderSize, 32,
+                                                         SDL_PIXELFORMAT_RGBA32);
+            if (placeholder)
+                SDL_FillRect(placeholder, nullptr, SDL_MapRGBA(placeholder->format, 255, 0, 255, 255));
+        }
+        return placeholder;
+    }
+
+    std::filesystem::path Resolve(std::string_view path) const {
+        std::filesystem::path p{std::string(path)};
+        return p.is_absolute() || root.empty() ? p : root / p;
+    }
+
+    // Decodes one picture; on failure returns null and the reason.
+    SDL_Surface* Decode(const std::filesystem::path& file, int width, int height, std::string& why) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) {
+            why = "no such file";
+            return nullptr;
+        }
+        SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+        if (!rw) {
+            why = SDL_GetError();
+            return nullptr;
+        }
+        SDL_Surface* raw = nullptr;
+        if (EndsWithSvg(file)) {
+            raw = IMG_LoadSizedSVG_RW(rw, std::max(0, width), std::max(0, height));
+            SDL_RWclose(rw);
+        } else {
+            raw = IMG_Load_RW(rw, 1);
+        }
+        ++loads;
+        if (!raw || raw->w <= 0 || raw->h <= 0) {
+            why = raw ? "empty picture" : IMG_GetError();
+            if (raw) SDL_FreeSurface(raw);
+            return nullptr;
+        }
+        SDL_Surface* rgba = raw->format->format == SDL_PIXELFORMAT_RGBA32
+                                ? raw
+                                : SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+        if (rgba != raw) SDL_FreeSurface(raw);
+        if (!rgba)
+            why = SDL_GetError();
+        else
+            SDL_SetSurfaceBlendMode(rgba, SDL_BLENDMODE_BLEND);
+        return rgba;
+    }
+
+    Entry& Lookup(std::string_view path, int width, int height, bool logFailure) {
+        std::filesystem::path file = Resolve(path);
+        bool svg = EndsWithSvg(file);
+        // Raster pictures have one size whatever is asked.
+        Key key{file.lexically_normal().string(), svg ? std::max(0, width) : 0,
+                svg ? std::max(0, height) : 0};
+        if (auto it = index.find(key); it != index.end()) {
+            lru.splice(lru.begin(), lru, it->second);
+            if (!it->second->surface && logFailure) Report(key.path, it->second->why);
+            return *it->second;
+        }
+        std::string why;
+        Entry e{key, Decode(file, key.width, key.height, why), why, {}};
+        if (!e.surface && logFailure) Report(key.path, why);
+        bytes += BytesOf(e.surface);
+        lru.push_front(std::move(e));
+        index[key] = lru.begin();
+        Evict();
+        return lru.front();
+    }
+
+    void Report(const std::string& path, const std::string& why) {
+        if (reported.insert(path).second)
+            Debug::LogError("Images: missing or broken picture " + path + " (" + why + ")");
+    }
+
+    void Evict() {
+        while (bytes > budget && lru.size() > kKeepRecent) {
+            auto& e = lru.back();
+            bytes -= BytesOf(e.surface);
+            Drop(e);
+            index.erase(e.key);
+            lru.pop_back();
+        }
+    }
+};
+
+ImageCache::ImageCache(std::filesystem::path assetsRoot, Fallback fallback, size_t byteBudget)
+    : impl_(std::make_unique<Impl>(std::move(assetsRoot), fallback, byteBudget)) {}
+
+ImageCache::~ImageCache() = default;
+
+SDL_Surface* ImageCache::Get(std::string_view path, int width, int height) {
+    auto& e = impl_->Lookup(path, width, height, true);
+    if (e.surface) return e.surface;
+    return impl_->fallback == Fallback::Placeholder ? impl_->Placeholder() : nullptr;
+}
+
+bool ImageCache::IsAvailable(std::string_view path, int width, int height) {
+    return impl_->Lookup(path, width, height, false).surface != nullptr;
+}
+
+bool ImageCache::IsPlaceholder(const SDL_Surface* surface) const {
+    return surface && surface == impl_->placeholder;
+}
+
+SDL_Texture* ImageCache::Texture(SDL_Renderer* renderer, std::string_view path, int width, int height) {
+    if (!renderer) return nullptr;
+    auto& e = impl_->Lookup(path, width, height, true);
+    SDL_Surface* surface = e.surface;
+    auto* textures = &e.textures;
+    if (!surface) {
+        if (impl_->fallback == Fallback::None) return nullptr;
+        surface = impl_->Placeholder();
+        textures = &impl_->placeholderTextures;
+        if (!surface) return nullptr;
+    }
+    for (auto& [r, t] : *textures)
+        if (r == renderer) return t;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
+    if (!t) {
+        Debug::LogError("Images: cannot upload " + e.key.path + ": " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    textures->emplace_back(renderer, t);
+    return t;
+}
+
+void ImageCache::ForgetRenderer(SDL_Renderer* renderer) {
+    auto forget = [renderer](std::vector<std::pair<SDL_Renderer*, SDL_Texture*>>& ts) {
+        for (auto it = ts.begin(); it != ts.end();) {
+            if (it->first == renderer) {
+                SDL_DestroyTexture(it->second);
+                it = ts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    for (auto& e : impl_->lru) forget(e.textures);
+    forget(impl_->placeholderTextures);
+}
+
+int ImageCache::BucketSize(int pixels) {
+    if (pixels <= 16) return std::max(0, pixels);
+    // Steps of 2^(1/6), about 12%, rounded up so the picture is never magnified.
+    double step = std::ceil(std::log2(static_cast<double>(pixels)) * 6.0 - 1e-9);
+    return static_cast<int>(std::ceil(std::exp2(step / 6.0) - 1e-9));
+}
+
+const std::filesystem::path& ImageCache::assetsRoot() const { return impl_->root; }
+std::filesystem::path ImageCache::Resolve(std::string_view path) const { return impl_->Resolve(path); }
+
+void ImageCache::Clear() {
+    for (auto& e : impl_->lru) Impl::Drop(e);
+    impl_->lru.clear();
+    impl_->index.clear();
+    impl_->bytes = 0;
+}
+
+size_t ImageCache::entryCount() const { return impl_->lru.size(); }
+size_t ImageCache::bytesUsed() const { return impl_->bytes; }
+uint64_t ImageCache::loadCount() const { return impl_->loads; }
+
+}  // namespace vimo

@@ -1,0 +1,640 @@
+#include "engine/text/TextRasterizer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fribidi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/text/Utf8.h"
+
+namespace vimo {
+
+namespace {
+
+constexpr int kMaxPixelSize = 1024;
+constexpr size_t kKeepRecent = 64;  // entries never evicted, however full the cache is
+constexpr size_t kMaxLayouts = 4096;
+
+// ---- characters
+
+bool IsMark(char32_t c) {
+    if (c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F)) return true;  // joiners, selectors
+    // Spacing vowel signs of Devanagari are not NSM in the bidi tables but belong to their consonant.
+    if ((c >= 0x0900 && c <= 0x0903) || (c >= 0x093A && c <= 0x094F) || (c >= 0x0955 && c <= 0x0957) ||
+        c == 0x0962 || c == 0x0963)
+        return true;
+    return fribidi_get_bidi_type(c) == FRIBIDI_TYPE_NSM;
+}
+
+bool IsVirama(char32_t c) { return c == 0x094D; }
+
+bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x00A0 || c == 0x3000 || c == 0x200B; }
+
+bool IsArabicOrHebrew(char32_t c) {
+    auto t = fribidi_get_bidi_type(c);
+    return t == FRIBIDI_TYPE_AL || t == FRIBIDI_TYPE_RTL;
+}
+
+bool IsCjk(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// No line may start with these, nor end with the openers.
+bool IsCloser(char32_t c) {
+    static const std::u32string closers = U"、。，．！？：；」』）】〕〉》・ー…,.!?:;)]}%";
+    return closers.find(c) != std::u32string::npos || (c >= 0x3041 && c <= 0x3049 && c % 2 == 1);
+}
+bool IsOpener(char32_t c) {
+    static const std::u32string openers = U"「『（【〔〈《([{";
+    return openers.find(c) != std::u32string::npos;
+}
+
+// Scripts HarfBuzz cannot be left to guess (SDL_ttf tells it "unknown" otherwise).
+const char* ScriptOf(char32_t c) {
+    if (c >= 0x0E00 && c <= 0x0E7F) return "Thai";
+    if ((c >= 0x0900 && c <= 0x097F) || (c >= 0xA8E0 && c <= 0xA8FF)) return "Deva";
+    return nullptr;
+}
+
+bool IsCommon(char32_t c) {
+    if (IsSpace(c)) return true;
+    auto t = fribidi_get_bidi_type(c);
+    return t == FRIBIDI_TYPE_EN || t == FRIBIDI_TYPE_ES || t == FRIBIDI_TYPE_ET || t == FRIBIDI_TYPE_CS ||
+           t == FRIBIDI_TYPE_ON || t == FRIBIDI_TYPE_WS;
+}
+
+// ---- keys
+
+struct Key {
+    std::string text, language, family;
+    int role, size, wrap, align, direction;
+    bool bold, italic;
+    float spacing;
+    uint32_t color;  // RGBA8; 0 in layout keys
+    bool operator==(const Key&) const = default;
+};
+
+struct KeyHash {
+    size_t operator()(const Key& k) const {
+        size_t h = std::hash<std::string>()(k.text);
+        auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+        mix(std::hash<std::string>()(k.language));
+        mix(std::hash<std::string>()(k.family));
+        mix(size_t(k.role) | size_t(k.size) << 8 | size_t(k.align) << 24 | size_t(k.direction) << 28);
+        mix(size_t(k.wrap) | size_t(k.bold) << 32 | size_t(k.italic) << 33);
+        mix(std::hash<float>()(k.spacing));
+        mix(k.color);
+        return h;
+    }
+};
+
+uint8_t To8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+uint32_t PackColor(Color c) {
+    return uint32_t(To8(c.r)) << 24 | uint32_t(To8(c.g)) << 16 | uint32_t(To8(c.b)) << 8 | To8(c.a);
+}
+
+Key MakeKey(const TextRequest& r, bool withColor) {
+    return Key{r.text,
+               r.language,
+               r.family,
+               static_cast<int>(r.role),
+               std::clamp(r.pixelSize, 0, kMaxPixelSize),
+               std::max(0, r.wrapWidth),
+               static_cast<int>(r.align),
+               static_cast<int>(r.direction),
+               r.bold,
+               r.italic,
+               r.lineSpacing,
+               withColor ? PackColor(r.color) : 0u};
+}
+
+// ---- layout
+
+struct Run {
+    int begin, end;  // code point indices
+    int face;
+    const char* script;
+};
+
+struct Line {
+    int begin, end;  // code point indices, trailing/leading spaces trimmed
+    int width;
+    std::vector<Run> runs;
+};
+
+struct Layout {
+    TextMetrics metrics;
+    std::vector<FontFace> faces;
+    std::vector<Line> lines;
+    std::vector<char32_t> cps;
+    int ascent = 0;
+    bool valid = false;
+};
+
+}  // namespace
+
+struct TextRasterizer::Impl {
+    FontLibrary* fonts;
+    size_t budget;
+    bool ttfReady = false;
+    bool ttfFailedLogged = false;
+    std::set<std::string> failedFiles;
+
+    struct FontKey {
+        std::string file;
+        int index, size, style;
+        bool operator<(const FontKey& o) const {
+            return std::tie(file, index, size, style) < std::tie(o.file, o.index, o.size, o.style);
+        }
+    };
+    std::map<FontKey, TTF_Font*> open;
+    std::map<std::pair<std::string, int>, std::unordered_map<char32_t, bool>> coverage;
+
+    struct Entry {
+        Key key;
+        RenderedText image;
+        std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> textures;
+    };
+    std::list<Entry> lru;  // most recent first
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index;
+    std::unordered_map<Key, Layout, KeyHash> layouts;
+    size_t bytes = 0;
+    uint64_t nextId = 1;
+    uint64_t renders = 0;
+    RenderedText empty;
+
+    Impl(FontLibrary* f, size_t b) : fonts(f), budget(b) {
+        if (TTF_Init() == 0) {
+            ttfReady = true;
+        } else {
+            Debug::LogError(std::string("Text: SDL_ttf could not start: ") + TTF_GetError());
+        }
+    }
+
+    ~Impl() {
+        for (auto& e : lru) DropTextures(e);
+        for (auto& e : lru)
+            if (e.image.surface) SDL_FreeSurface(e.image.surface);
+        for (auto& [k, f] : open)
+            if (f) TTF_CloseFont(f);
+        if (ttfReady) TTF_Quit();
+    }
+
+    static void DropTextures(Entry& e) {
+        for (auto& [r, t] : e.textures) SDL_DestroyTexture(t);
+        e.textures.clear();
+    }
+
+    TTF_Font* Font(const FontFace& face, int size, bool bold, bool italic) {
+        if (!ttfReady) return nullptr;
+        int style = (bold && !face.bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0);
+        FontKey key{face.file, face.index, size, style};
+        if (auto it = open.find(key); it != open.end()) return it->second;
+        TTF_Font* f = TTF_OpenFontIndex(face.file.c_str(), size, face.index);
+        if (!f) {
+            if (failedFiles.insert(face.file).second)
+                Debug::LogError("Text: cannot open font " + face.file + ": " + TTF_GetError());
+        } else {
+            TTF_SetFontStyle(f, style);
+            TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+            // Our Arabic arrives in visual order already; HarfBuzz must not turn it round again.
+            TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
+        }
+        open[key] = f;
+        return f;
+    }
+
+    bool Covers(const FontFace& face, char32_t c) {
+        auto& map = coverage[{face.file, face.index}];
+        if (auto it = map.find(c); it != map.end()) return it->second;
+        TTF_Font* f = Font(face, 16, false, false);
+        bool has = f && TTF_GlyphIsProvided32(f, c);
+        map[c] = has;
+        return has;
+    }
+
+    std::vector<FontFace> ChainOf(const TextRequest& r) {
+        std::vector<FontFace> faces;
+        if (!r.family.empty())
+            if (auto f = fonts->FindFamily(r.family, r.bold)) faces.push_back(*f);
+        for (const auto& f : fonts->ChainFor(r.language, r.role, r.bold).faces)
+            if (std::find(faces.begin(), faces.end(), f) == faces.end()) faces.push_back(f);
+        return faces;
+    }
+
+    int FaceFor(Layout& L, char32_t c, int prefer) {
+        if (prefer >= 0 && Covers(L.faces[prefer], c)) return prefer;
+        for (size_t i = 0; i < L.faces.size(); ++i)
+            if (Covers(L.faces[i], c)) return static_cast<int>(i);
+        if (auto f = fonts->FaceFor(c)) {
+            L.faces.push_back(*f);
+            return static_cast<int>(L.faces.size() - 1);
+        }
+        return prefer >= 0 ? prefer : 0;  // nothing has it: the first face draws its missing-glyph box
+    }
+
+    int TextWidth(const Layout& L, const TextRequest& r, int face, const char* script, const std::string& s) {
+        TTF_Font* f = Font(L.faces[face], r.pixelSize, r.bold, r.italic);
+        if (!f || s.empty()) return 0;
+        TTF_SetFontScriptName(f, script ? script : "Zzzz");
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+        return w;
+    }
+
+    // The runs of [b, e): a new run wherever the face or the script changes.
+    std::vector<Run> RunsOf(const Layout& L, const std::vector<int>& faceOf,
+                            const std::vector<const char*>& scriptOf, int b, int e) {
+        std::vector<Run> runs;
+        for (int i = b; i < e; ++i) {
+            if (!runs.empty() && runs.back().face == faceOf[i] && runs.back().script == scriptOf[i]) {
+                runs.back().end = i + 1;
+            } else {
+                runs.push_back({i, i + 1, faceOf[i], scriptOf[i]});
+            }
+        }
+        (void)L;
+        return runs;
+    }
+
+    int WidthOf(const Layout& L, const TextRequest& r, const std::vector<Run>& runs) {
+        int w = 0;
+        for (const auto& run : runs)
+            w += TextWidth(L, r, run.face, run.script, utf8::Encode(&L.cps[run.begin], &L.cps[0] + run.end));
+        return w;
+    }
+
+    Layout Build(const TextRequest& r) {
+        Layout L;
+        L.faces = ChainOf(r);
+        if (L.faces.empty() || !ttfReady || r.pixelSize <= 0 || r.text.empty()) return L;
+        auto decoded = utf8::Decode(r.text);
+        L.cps = decoded.codepoints;
+        const int n = static_cast<int>(L.cps.size());
+
+        // Faces and scripts per code point. Marks stay with their base; spaces, digits and
+        // punctuation stay with the run they are in when its face has them.
+        std::vector<int> faceOf(n, 0);
+        std::vector<const char*> scriptOf(n, nullptr);
+        int prev = -1;
+        const char* prevScript = nullptr;
+        for (int i = 0; i < n; ++i) {
+            char32_t c = L.cps[i];
+            if (c == '\n') {
+                faceOf[i] = prev < 0 ? 0 : prev;
+                prev = -1;
+                prevScript = nullptr;
+                continue;
+            }
+            bool follows = IsMark(c) || IsCommon(c);
+            faceOf[i] = FaceFor(L, c, follows ? prev : -1);
+            const char* s = ScriptOf(c);
+            scriptOf[i] = s ? s : (follows ? prevScript : nullptr);
+            prev = faceOf[i];
+            prevScript = scriptOf[i];
+        }
+        // Leading common characters take the script of what follows them.
+        for (int i = n - 2; i >= 0; --i)
+            if (!scriptOf[i] && IsCommon(L.cps[i]) && scriptOf[i + 1] && L.cps[i] != '\n' &&
+                (i == 0 || !scriptOf[i - 1]))
+                scriptOf[i] = scriptOf[i + 1];
+
+        auto measure = [&](int b, int e) { return WidthOf(L, r, RunsOf(L, faceOf, scriptOf, b, e)); };
+        auto canBreakBefore = [&](int i, int paraBegin, int paraEnd) {
+            if (i <= paraBegin || i >= paraEnd) return false;
+            char32_t a = L.cps[i - 1], c = L.cps[i];
+            if (IsMark(c) || IsVirama(a)) return false;
+            if (IsSpace(a) && !IsSpace(c)) return true;
+            if (IsSpace(c)) return false;
+            if ((IsCjk(a) || IsCjk(c)) && !IsCloser(c) && !IsOpener(a)) return true;
+            return false;
+        };
+        auto clusterBoundary = [&](int i) { return !IsMark(L.cps[i]) && !IsVirama(L.cps[i - 1]); };
+
+        const int wrap = r.wrapWidth;
+        int paraBegin = 0;
+        while (paraBegin <= n) {
+            int paraEnd = paraBegin;
+            while (paraEnd < n && L.cps[paraEnd] != '\n') ++paraEnd;
+            bool rtl = r.direction == TextDirection::RightToLeftVisual;
+            if (r.direction == TextDirection::Auto)
+                for (int i = paraBegin; i < paraEnd && !rtl; ++i) rtl = IsArabicOrHebrew(L.cps[i]);
+
+            auto trim = [&](int& b, int& e) {
+                while (b < e && IsSpace(L.cps[b])) ++b;
+                while (e > b && IsSpace(L.cps[e - 1])) --e;
+            };
+            std::vector<std::pair<int, int>> spans;
+            if (wrap <= 0) {
+                spans.push_back({paraBegin, paraEnd});
+            } else if (!rtl) {
+                int start = paraBegin;
+                while (start < paraEnd) {
+                    while (start < paraEnd && IsSpace(L.cps[start])) ++start;
+                    if (start >= paraEnd) break;
+                    int best = -1;
+                    for (int b = start + 1; b <= paraEnd; ++b) {
+                        if (b < paraEnd && !canBreakBefore(b, paraBegin, paraEnd)) continue;
+                        int tb = start, te = b;
+                        trim(tb, te);
+                        if (measure(tb, te) <= wrap)
+                            best = b;
+                        else
+                            break;
+                    }
+                    if (best < 0) {
+                        // One word wider than the line: cut it between clusters.
+                        best = start + 1;
+                        for (int b = start + 2; b <= paraEnd; ++b) {
+                            if (b < paraEnd && !clusterBoundary(b)) continue;
+                            if (measure(start, b) <= wrap)
+                                best = b;
+                            else
+                                break;
+                        }
+                        while (best < paraEnd && !clusterBoundary(best)) ++best;
+                    }
+                    spans.push_back({start, best});
+                    start = best;
+                }
+            } else {
+                // Visual right-to-left: the logical start is the right end, so fill from there.
+                std::vector<std::pair<int, int>> reversed;
+                int end = paraEnd;
+                while (end > paraBegin) {
+                    while (end > paraBegin && IsSpace(L.cps[end - 1])) --end;
+                    if (end <= paraBegin) break;
+                    int best = -1;
+                    for (int b = end - 1; b >= paraBegin; --b) {
+                        if (b > paraBegin && !canBreakBefore(b, paraBegin, paraEnd)) continue;
+                        int tb = b, te = end;
+                        trim(tb, te);
+                        if (measure(tb, te) <= wrap)
+                            best = b;
+                        else
+                            break;
+                    }
+                    if (best < 0) {
+                        best = end - 1;
+                        for (int b = end - 2; b >= paraBegin; --b) {
+                            if (b > paraBegin && !clusterBoundary(b)) continue;
+                            if (measure(b, end) <= wrap)
+                                best = b;
+                            else
+                                break;
+                        }
+                        while (best > paraBegin && !clusterBoundary(best)) --best;
+                    }
+                    reversed.push_back({best, end});
+                    end = best;
+                }
+                spans.assign(reversed.begin(), reversed.end());
+            }
+            if (spans.empty()) spans.push_back({paraBegin, paraBegin});
+            for (auto [b, e] : spans) {
+                if (wrap > 0) trim(b, e);
+                Line line{b, e, 0, RunsOf(L, faceOf, scriptOf, b, e)};
+                line.width = WidthOf(L, r, line.runs);
+                L.lines.push_back(std::move(line));
+            }
+            paraBegin = paraEnd + 1;
+        }
+
+        // One line height for the whole text, from every face it uses (and the first, so an
+        // all-digit label is as tall as a lettered one).
+        std::set<int> used = {0};
+        for (const auto& line : L.lines)
+            for (const auto& run : line.runs) used.insert(run.face);
+        int ascent = 0, descent = 0, skip = 0;
+        for (int f : used) {
+            TTF_Font* font = Font(L.faces[f], r.pixelSize, r.bold, r.italic);
+            if (!font) continue;
+            ascent = std::max(ascent, TTF_FontAscent(font));
+            descent = std::max(descent, -TTF_FontDescent(font));
+            skip = std::max(skip, TTF_FontLineSkip(font));
+        }
+        int lineHeight = std::max(1, static_cast<int>(std::lround(skip * std::max(0.f, r.lineSpacing))));
+        int widest = 0;
+        for (const auto& line : L.lines) widest = std::max(widest, line.width);
+        auto& m = L.metrics;
+        m.width = widest;
+        m.lineHeight = lineHeight;
+        m.baseline = ascent;
+        m.height = L.lines.empty() ? 0 : ascent + descent + lineHeight * static_cast<int>(L.lines.size() - 1);
+        L.ascent = ascent;
+        for (size_t i = 0; i < L.lines.size(); ++i) {
+            const auto& line = L.lines[i];
+            TextLine tl;
+            tl.width = line.width;
+            tl.y = lineHeight * static_cast<int>(i);
+            tl.x = r.align == TextAlign::Left    ? 0
+                   : r.align == TextAlign::Right ? widest - line.width
+                                                 : (widest - line.width) / 2;
+            tl.byteBegin = decoded.offsets[line.begin];
+            tl.byteEnd = decoded.offsets[line.end];
+            m.lines.push_back(tl);
+        }
+        if (widest == 0) m.height = 0;
+        L.valid = true;
+        return L;
+    }
+
+    const Layout& LayoutFor(const TextRequest& r) {
+        Key key = MakeKey(r, false);
+        if (auto it = layouts.find(key); it != layouts.end()) return it->second;
+        if (layouts.size() >= kMaxLayouts) layouts.clear();
+        TextRequest clamped = r;
+        clamped.pixelSize = key.size;
+        return layouts.emplace(key, Build(clamped)).first->second;
+    }
+
+    SDL_Surface* Draw(const Layout& L, const TextRequest& r) {
+        const auto& m = L.metrics;
+        if (m.width <= 0 || m.height <= 0) return nullptr;
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, m.width, m.height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!out) {
+            Debug::LogError(std::string("Text: cannot make a surface: ") + SDL_GetError());
+            return nullptr;
+        }
+        SDL_FillRect(out, nullptr, 0);
+        // Coverage first; the colour is applied once at the end, so overlapping runs blend cleanly.
+        std::vector<uint8_t> cover(static_cast<size_t>(m.width) * m.height, 0);
+        const SDL_Color white{255, 255, 255, 255};
+        for (size_t li = 0; li < L.lines.size(); ++li) {
+            const auto& line = L.lines[li];
+            int x = m.lines[li].x;
+            for (const auto& run : line.runs) {
+                TTF_Font* f = Font(L.faces[run.face], r.pixelSize, r.bold, r.italic);
+                if (!f) continue;
+                TTF_SetFontScriptName(f, run.script ? run.script : "Zzzz");
+                std::string s = utf8::Encode(&L.cps[run.begin], &L.cps[0] + run.end);
+                int w = 0, h = 0;
+                if (s.empty() || TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0 || w <= 0) continue;
+                SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, s.c_str(), white);
+                if (!glyphs) continue;
+                SDL_Surface* argb = glyphs->format->format == SDL_PIXELFORMAT_ARGB8888
+                                        ? glyphs
+                                        : SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+                if (argb) {
+                    int top = m.lines[li].y + L.ascent - TTF_FontAscent(f);
+                    SDL_LockSurface(argb);
+                    for (int gy = 0; gy < argb->h; ++gy) {
+                        int oy = top + gy;
+                        if (oy < 0 || oy >= m.height) continue;
+                        auto* row =
+                            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                              static_cast<size_t>(gy) * argb->pitch);
+                        for (int gx = 0; gx < argb->w; ++gx) {
+                            int ox = x + gx;
+                            if (ox < 0 || ox >= m.width) continue;
+                            unsigned a = row[gx] >> 24;
+                            if (!a) continue;
+                            uint8_t& d = cover[static_cast<size_t>(oy) * m.width + ox];
+                            d = static_cast<uint8_t>(a + d * (255 - a) / 255);
+                        }
+                    }
+                    SDL_UnlockSurface(argb);
+                    if (argb != glyphs) SDL_FreeSurface(argb);
+                }
+                SDL_FreeSurface(glyphs);
+                x += w;
+            }
+        }
+        const uint8_t cr = To8(r.color.r), cg = To8(r.color.g), cb = To8(r.color.b);
+        const unsigned ca = To8(r.color.a);
+        SDL_LockSurface(out);
+        for (int y = 0; y < m.height; ++y) {
+            auto* px = static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch;
+            for (int x = 0; x < m.width; ++x, px += 4) {
+                unsigned a = cover[static_cast<size_t>(y) * m.width + x];
+                if (!a) continue;
+                px[0] = cr, px[1] = cg, px[2] = cb, px[3] = static_cast<uint8_t>(a * ca / 255);
+            }
+        }
+        SDL_UnlockSurface(out);
+        return out;
+    }
+
+    void Evict() {
+        while ((bytes > budget) && lru.size() > kKeepRecent) {
+            auto& e = lru.back();
+            DropTextures(e);
+            if (e.image.surface) {
+                bytes -= static_cast<size_t>(e.image.surface->h) * e.image.surface->pitch;
+                SDL_FreeSurface(e.image.surface);
+            }
+            index.erase(e.key);
+            lru.pop_back();
+        }
+    }
+
+    Entry& EntryFor(const TextRequest& r) {
+        Key key = MakeKey(r, true);
+        if (auto it = index.find(key); it != index.end()) {
+            lru.splice(lru.begin(), lru, it->second);
+            return *it->second;
+        }
+        const Layout& L = LayoutFor(r);
+        Entry e{key, {}, {}};
+        static_cast<TextMetrics&>(e.image) = L.metrics;
+        TextRequest clamped = r;
+        clamped.pixelSize = key.size;
+        if (L.valid) {
+            e.image.surface = Draw(L, clamped);
+            ++renders;
+        }
+        e.image.id = nextId++;
+        if (e.image.surface) bytes += static_cast<size_t>(e.image.surface->h) * e.image.surface->pitch;
+        lru.push_front(std::move(e));
+        index[key] = lru.begin();
+        Evict();
+        return lru.front();
+    }
+};
+
+TextRasterizer::TextRasterizer(FontLibrary* fonts, size_t byteBudget)
+    : impl_(std::make_unique<Impl>(fonts ? fonts : &FontLibrary::Shared(), byteBudget)) {}
+
+TextRasterizer::~TextRasterizer() = default;
+
+TextRasterizer& TextRasterizer::Shared() {
+    static TextRasterizer rasterizer;
+    return rasterizer;
+}
+
+const RenderedText& TextRasterizer::Render(const TextRequest& request) {
+    return impl_->EntryFor(request).image;
+}
+
+TextMetrics TextRasterizer::Measure(const TextRequest& request) { return impl_->LayoutFor(request).metrics; }
+
+SDL_Texture* TextRasterizer::Texture(SDL_Renderer* renderer, const TextRequest& request) {
+    auto& e = impl_->EntryFor(request);
+    if (!renderer || !e.image.surface) return nullptr;
+    for (auto& [r, t] : e.textures)
+        if (r == renderer) return t;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, e.image.surface);
+    if (!t) {
+        Debug::LogError(std::string("Text: cannot upload a text image: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    e.textures.emplace_back(renderer, t);
+    return t;
+}
+
+void TextRasterizer::ForgetRenderer(SDL_Renderer* renderer) {
+    for (auto& e : impl_->lru) {
+        auto& ts = e.textures;
+        for (auto it = ts.begin(); it != ts.end();) {
+            if (it->first == renderer) {
+                SDL_DestroyTexture(it->second);
+                it = ts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+int TextRasterizer::FitSize(TextRequest request, int maxWidth, int maxHeight, int minSize, int maxSize) {
+    int lo = std::max(1, minSize), hi = std::max(lo, maxSize), best = lo;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        request.pixelSize = mid;
+        TextMetrics m = Measure(request);
+        if (m.width <= maxWidth && m.height <= maxHeight) {
+            best = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return best;
+}
+
+void TextRasterizer::Clear() {
+    for (auto& e : impl_->lru) {
+        Impl::DropTextures(e);
+        if (e.image.surface) SDL_FreeSurface(e.image.surface);
+    }
+    impl_->lru.clear();
+    impl_->index.clear();
+    impl_->layouts.clear();
+    impl_->bytes = 0;
+}
+
+size_t TextRasterizer::entryCount() const { return impl_->lru.size(); }
+size_t TextRasterizer::bytesUsed() const { return impl_->bytes; }
+uint64_t TextRasterizer::renderCount() const { return impl_->renders; }
+
+}  // namespace vimo
