@@ -14,7 +14,7 @@ namespace vimo {
 
 template <PrefValueType T>
 class CachedArrayPlayerPrefs {
-public:
+  public:
     CachedArrayPlayerPrefs(std::string key, std::vector<T> defaultValues, bool fireOnValueChangedEvent)
         : _key(std::move(key)),
           _defaultValues(std::move(defaultValues)),
@@ -58,7 +58,7 @@ public:
 
     ValueChangedEvent<std::vector<T>> OnValuesChanged;
 
-private:
+  private:
     static bool SameElements(const std::vector<T>& a, const std::vector<T>& b) {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i)

@@ -18,9 +18,11 @@ namespace vimo {
 
 template <PrefValueType T>
 class CachedPlayerPrefs {
-public:
+  public:
     CachedPlayerPrefs(std::string key, T defaultValue, bool fireOnValueChangedEvent)
-        : _key(std::move(key)), _defaultValue(std::move(defaultValue)), _fireOnValueChangedEvent(fireOnValueChangedEvent) {}
+        : _key(std::move(key)),
+          _defaultValue(std::move(defaultValue)),
+          _fireOnValueChangedEvent(fireOnValueChangedEvent) {}
     CachedPlayerPrefs(PreferenceStore& store, std::string key, T defaultValue, bool fireOnValueChangedEvent)
         : CachedPlayerPrefs(std::move(key), std::move(defaultValue), fireOnValueChangedEvent) {
         store_ = &store;
@@ -60,7 +62,7 @@ public:
 
     ValueChangedEvent<T> OnValueChanged;
 
-private:
+  private:
     PreferenceStore& store() const { return store_ ? *store_ : PlayerPrefs::Store(); }
 
     std::string _key;

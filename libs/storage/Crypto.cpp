@@ -29,7 +29,8 @@ struct MdCtxDeleter {
 // next caller of OpenSSL.
 std::string TakeOpenSslError() {
     unsigned long code = ERR_get_error();
-    std::string reason = code ? ERR_reason_error_string(code) ? ERR_reason_error_string(code) : "unknown" : "unknown";
+    std::string reason =
+        code ? ERR_reason_error_string(code) ? ERR_reason_error_string(code) : "unknown" : "unknown";
     ERR_clear_error();
     return reason;
 }
@@ -65,7 +66,8 @@ std::vector<uint8_t> TripleDesCipher::Encrypt(std::span<const uint8_t> plain) co
 
 std::vector<uint8_t> TripleDesCipher::Decrypt(std::span<const uint8_t> cipher) const {
     if (cipher.empty() || cipher.size() % 8 != 0)
-        throw PaddingError("encrypted data length " + std::to_string(cipher.size()) + " is not a positive multiple of 8");
+        throw PaddingError("encrypted data length " + std::to_string(cipher.size()) +
+                           " is not a positive multiple of 8");
     if (cipher.size() > static_cast<size_t>(INT32_MAX) - 16) throw PaddingError("encrypted data too large");
     CtxPtr ctx = NewContext(key_.data(), false);
     std::vector<uint8_t> out(cipher.size() + 8);
@@ -116,7 +118,8 @@ std::unique_ptr<TripleDesCipher> Crypto::GetTripleDESCryptoServiceProvider() {
 
 std::string Crypto::Encrypt(std::string_view value) {
     auto cipher = GetTripleDESCryptoServiceProvider();
-    return encoding::Base64Encode(cipher->Encrypt(std::span(reinterpret_cast<const uint8_t*>(value.data()), value.size())));
+    return encoding::Base64Encode(
+        cipher->Encrypt(std::span(reinterpret_cast<const uint8_t*>(value.data()), value.size())));
 }
 
 std::string Crypto::Decrypt(std::string_view value) {
@@ -141,12 +144,15 @@ std::string LoadPassPhrase(const char* environmentValue, const std::filesystem::
     const auto file = assetsDir / "config" / "settings.json";
     const std::string where = file.string() + ": \"storage\" -> \"passPhrase\"";
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw CipherError("no storage pass phrase: cannot read " + file.string() + " and " +
-                               Crypto::kPassPhraseEnvironment + " is not set");
+    if (!in)
+        throw CipherError("no storage pass phrase: cannot read " + file.string() + " and " +
+                          Crypto::kPassPhraseEnvironment + " is not set");
     auto json = nlohmann::json::parse(in, nullptr, false);
-    if (json.is_discarded()) throw CipherError("no storage pass phrase: " + file.string() + " is not valid JSON");
+    if (json.is_discarded())
+        throw CipherError("no storage pass phrase: " + file.string() + " is not valid JSON");
     auto storage = json.find("storage");
-    if (storage == json.end() || !storage->is_object()) throw CipherError("no storage pass phrase: missing " + where);
+    if (storage == json.end() || !storage->is_object())
+        throw CipherError("no storage pass phrase: missing " + where);
     auto phrase = storage->find("passPhrase");
     if (phrase == storage->end() || !phrase->is_string() || phrase->get_ref<const std::string&>().empty())
         throw CipherError("no storage pass phrase: " + where + " must be a non-empty text");

@@ -19,7 +19,7 @@ namespace vimo {
 
 // One cipher built from the digest of the pass phrase; the key bytes are wiped when it goes away.
 class TripleDesCipher {
-public:
+  public:
     explicit TripleDesCipher(std::span<const uint8_t, 16> key);
     ~TripleDesCipher();
     TripleDesCipher(const TripleDesCipher&) = delete;
@@ -29,12 +29,12 @@ public:
     // Throws PaddingError when the length is not a positive multiple of 8 or the padding is bad.
     std::vector<uint8_t> Decrypt(std::span<const uint8_t> cipher) const;
 
-private:
+  private:
     std::array<uint8_t, 16> key_;
 };
 
 class Crypto {
-public:
+  public:
     static constexpr const char* kPassPhraseEnvironment = "VIMO_STORAGE_PASSPHRASE";
 
     // The pass phrase, read once on first use (throws CipherError when none is configured).

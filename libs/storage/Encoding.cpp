@@ -50,7 +50,8 @@ std::string Base64Encode(std::span<const uint8_t> bytes) {
 std::vector<uint8_t> Base64Decode(std::string_view text, std::string_view what) {
     if (text.size() % 4 != 0) Fail(what, "its length is not a multiple of 4");
     size_t padding = 0;
-    if (!text.empty() && text.back() == '=') padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
+    if (!text.empty() && text.back() == '=')
+        padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
     std::vector<uint8_t> out;
     out.reserve(text.size() / 4 * 3);
     const size_t dataChars = text.size() - padding;
@@ -58,7 +59,8 @@ std::vector<uint8_t> Base64Decode(std::string_view text, std::string_view what) 
     int bits = 0;
     for (size_t i = 0; i < dataChars; ++i) {
         int8_t v = kReverse[static_cast<uint8_t>(text[i])];
-        if (v < 0) Fail(what, text[i] == '=' ? "padding inside the text" : "a character outside the alphabet");
+        if (v < 0)
+            Fail(what, text[i] == '=' ? "padding inside the text" : "a character outside the alphabet");
         acc = (acc << 6) | static_cast<uint32_t>(v);
         bits += 6;
         if (bits >= 8) {

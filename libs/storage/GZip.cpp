@@ -49,7 +49,8 @@ size_t HeaderLength(std::span<const uint8_t> m) {
     if (m[0] != 0x1F || m[1] != 0x8B) throw GZipError("not a gzip member (wrong magic bytes)");
     if (m[2] != 8) throw GZipError("gzip member does not use deflate");
     const uint8_t flags = m[3];
-    if (flags & ~(kFText | kFHcrc | kFExtra | kFName | kFComment)) throw GZipError("gzip header has reserved flags");
+    if (flags & ~(kFText | kFHcrc | kFExtra | kFName | kFComment))
+        throw GZipError("gzip header has reserved flags");
     size_t pos = 10;
     if (flags & kFExtra) {
         if (m.size() < pos + 2) throw GZipError("gzip header is truncated");
@@ -110,10 +111,12 @@ std::vector<uint8_t> GZip::DecompressBytes(std::span<const uint8_t> member) {
         s.z.avail_out = sizeof(chunk);
         rc = inflate(&s.z, Z_NO_FLUSH);
         if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT)
-            throw GZipError(std::string("damaged deflate data in gzip member: ") + (s.z.msg ? s.z.msg : "unknown"));
+            throw GZipError(std::string("damaged deflate data in gzip member: ") +
+                            (s.z.msg ? s.z.msg : "unknown"));
         if (rc == Z_MEM_ERROR) throw std::bad_alloc();
         const size_t produced = sizeof(chunk) - s.z.avail_out;
-        if (out.size() + produced > kMaxInflatedSize) throw GZipError("gzip member inflates beyond the size limit");
+        if (out.size() + produced > kMaxInflatedSize)
+            throw GZipError("gzip member inflates beyond the size limit");
         out.insert(out.end(), chunk, chunk + produced);
         // No progress possible: input exhausted before the end of the deflate stream.
         if (rc == Z_BUF_ERROR || (rc == Z_OK && s.z.avail_in == 0 && produced == 0))
@@ -126,13 +129,15 @@ std::vector<uint8_t> GZip::DecompressBytes(std::span<const uint8_t> member) {
     const uint32_t wantLength = GetLE32(s.z.next_in + 4);
     const uint32_t crc = static_cast<uint32_t>(crc32(0L, out.data(), static_cast<uInt>(out.size())));
     if (crc != wantCrc) throw ChecksumError("gzip CRC-32 does not match the inflated data");
-    if (static_cast<uint32_t>(out.size()) != wantLength) throw ChecksumError("gzip length does not match the inflated data");
+    if (static_cast<uint32_t>(out.size()) != wantLength)
+        throw ChecksumError("gzip length does not match the inflated data");
     return out;
 }
 
 std::optional<std::string> GZip::CompressData(std::string_view dataToCompress) {
     if (dataToCompress.empty()) return std::nullopt;
-    auto member = CompressBytes(std::span(reinterpret_cast<const uint8_t*>(dataToCompress.data()), dataToCompress.size()));
+    auto member = CompressBytes(
+        std::span(reinterpret_cast<const uint8_t*>(dataToCompress.data()), dataToCompress.size()));
     return encoding::Base64Encode(member);
 }
 

@@ -15,7 +15,7 @@
 namespace vimo {
 
 class GZip {
-public:
+  public:
     static constexpr uint8_t kHeader[10] = {0x1F, 0x8B, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03};
     // Refuses to inflate past this: a stored value is a few bytes; a larger one is an attack on memory.
     static constexpr size_t kMaxInflatedSize = 16u << 20;

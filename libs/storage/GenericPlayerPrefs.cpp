@@ -63,7 +63,8 @@ float ParseFloat(std::string_view text, const char* what) {
     if (s == "NaN") return std::numeric_limits<float>::quiet_NaN();
     // Only digits, one sign, '.', and an exponent: from_chars alone would also take "inf" or "nan".
     for (char c : s)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) Fail(text, what);
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            Fail(text, what);
     float value = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
     if (s.empty() || ec == std::errc::invalid_argument || end != s.data() + s.size()) Fail(text, what);
@@ -87,8 +88,9 @@ std::string Format(float value) {
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     // Plain digits for ordinary magnitudes, an exponent for the very large and the very small.
     const float magnitude = std::fabs(value);
-    const auto format = magnitude == 0 || (magnitude >= 1e-5f && magnitude < 1e15f) ? std::chars_format::fixed
-                                                                                      : std::chars_format::scientific;
+    const auto format = magnitude == 0 || (magnitude >= 1e-5f && magnitude < 1e15f)
+                            ? std::chars_format::fixed
+                            : std::chars_format::scientific;
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, format);
     std::string s(buf, end);
@@ -98,7 +100,8 @@ std::string Format(float value) {
 }
 
 std::string Format(Vec3 value) {
-    return "(" + FormatTwoDecimals(value.x) + ", " + FormatTwoDecimals(value.y) + ", " + FormatTwoDecimals(value.z) + ")";
+    return "(" + FormatTwoDecimals(value.x) + ", " + FormatTwoDecimals(value.y) + ", " +
+           FormatTwoDecimals(value.z) + ")";
 }
 
 template <>
@@ -160,7 +163,8 @@ Vec3 GenericPlayerPrefs::StringToVector3(std::string_view sVector) {
         s.remove_prefix(comma + 1);
     }
     if (count < 3)
-        throw PreferenceFormatError("\"" + std::string(sVector) + "\" is not a vector: fewer than three components");
+        throw PreferenceFormatError("\"" + std::string(sVector) +
+                                    "\" is not a vector: fewer than three components");
     return {prefs_text::ParseFloat(pieces[0], "a vector component"),
             prefs_text::ParseFloat(pieces[1], "a vector component"),
             prefs_text::ParseFloat(pieces[2], "a vector component")};

@@ -30,7 +30,7 @@ namespace vimo {
 
 template <class T>
 concept PrefValueType = std::same_as<T, bool> || std::same_as<T, int32_t> || std::same_as<T, float> ||
-                        std::same_as<T, std::string> || std::same_as<T, Vec3>;
+    std::same_as<T, std::string> || std::same_as<T, Vec3>;
 
 namespace prefs_text {
 // One element of an array, and the vector form.
@@ -105,11 +105,13 @@ struct GenericPlayerPrefs {
 
     // A missing key or an empty text answers `defaultValues`.
     template <PrefValueType T>
-    static std::vector<T> Get(const PreferenceStore& store, const std::string& key, const std::vector<T>& defaultValues) {
+    static std::vector<T> Get(const PreferenceStore& store, const std::string& key,
+                              const std::vector<T>& defaultValues) {
         const std::string text = store.GetString(key, "");
         if (text.empty()) return defaultValues;
         std::vector<T> values;
-        for (const auto& element : prefs_text::ReadArrayRecord(key, text)) values.push_back(prefs_text::Parse<T>(element));
+        for (const auto& element : prefs_text::ReadArrayRecord(key, text))
+            values.push_back(prefs_text::Parse<T>(element));
         return values;
     }
 

@@ -6,12 +6,13 @@
 //         int32_t level = 0;
 //         std::vector<int32_t> stars;
 //         static constexpr auto SerializableMembers() {
-//             return std::make_tuple(JsonMember("level", &Progress::level), JsonMember("stars", &Progress::stars));
+//             return std::make_tuple(JsonMember("level", &Progress::level), JsonMember("stars",
+//             &Progress::stars));
 //         }
 //     };
 //
-// Members are written in the listed order. Reading fills only the members the object names; names
-// the record does not declare are ignored.
+// Members are written in the listed order (with nlohmann::ordered_json, as the pipeline uses). Reading fills
+// only the members the object names; names the record does not declare are ignored.
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -55,24 +56,25 @@ struct IsVector : std::false_type {};
 template <class E, class A>
 struct IsVector<std::vector<E, A>> : std::true_type {};
 
-template <SerializableRecord T>
-void Write(nlohmann::json& j, const T& value) {
-    j = nlohmann::json::object();
+template <class Json, SerializableRecord T>
+void Write(Json& j, const T& value) {
+    j = Json::object();
     std::apply([&](const auto&... member) { ((j[member.name] = value.*(member.pointer)), ...); },
                T::SerializableMembers());
 }
 
-template <SerializableRecord T>
-void Populate(const nlohmann::json& j, T& target, const JsonReaderSettings& settings);
+template <class Json, SerializableRecord T>
+void Populate(const Json& j, T& target, const JsonReaderSettings& settings);
 
-template <class M>
-void PopulateMember(const nlohmann::json& j, M& member, const JsonReaderSettings& settings) {
+template <class Json, class M>
+void PopulateMember(const Json& j, M& member, const JsonReaderSettings& settings) {
     if constexpr (SerializableRecord<M>) {
         if (settings.objectCreationHandling == ObjectCreationHandling::Replace) member = M{};
         Populate(j, member, settings);
     } else if constexpr (IsVector<M>::value) {
         if (!j.is_array())
-            throw nlohmann::detail::type_error::create(302, "type must be array, but is " + std::string(j.type_name()), &j);
+            throw nlohmann::detail::type_error::create(
+                302, "type must be array, but is " + std::string(j.type_name()), &j);
         if (settings.objectCreationHandling == ObjectCreationHandling::Replace) member.clear();
         for (const auto& element : j) member.push_back(element.template get<typename M::value_type>());
     } else {
@@ -80,10 +82,11 @@ void PopulateMember(const nlohmann::json& j, M& member, const JsonReaderSettings
     }
 }
 
-template <SerializableRecord T>
-void Populate(const nlohmann::json& j, T& target, const JsonReaderSettings& settings) {
+template <class Json, SerializableRecord T>
+void Populate(const Json& j, T& target, const JsonReaderSettings& settings) {
     if (!j.is_object())
-        throw nlohmann::detail::type_error::create(302, "type must be object, but is " + std::string(j.type_name()), &j);
+        throw nlohmann::detail::type_error::create(
+            302, "type must be object, but is " + std::string(j.type_name()), &j);
     std::apply(
         [&](const auto&... member) {
             (
@@ -103,8 +106,12 @@ void Populate(const nlohmann::json& j, T& target, const JsonReaderSettings& sett
 // Lets nlohmann::json read and write records wherever they appear (members, list elements).
 template <vimo::SerializableRecord T>
 struct nlohmann::adl_serializer<T> {
-    static void to_json(nlohmann::json& j, const T& value) { vimo::json_record::Write(j, value); }
-    static void from_json(const nlohmann::json& j, T& value) {
+    template <class Json>
+    static void to_json(Json& j, const T& value) {
+        vimo::json_record::Write(j, value);
+    }
+    template <class Json>
+    static void from_json(const Json& j, T& value) {
         value = T{};
         vimo::json_record::Populate(j, value, vimo::JsonReaderSettings{});
     }

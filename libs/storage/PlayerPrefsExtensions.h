@@ -48,7 +48,9 @@ struct PlayerPrefsExtensions {
     static std::string StoredKey(const PrefsKey& key) {
         return SerializationExtensions::Serialize<std::string>(key.name());
     }
-    static bool HasKey(const PreferenceStore& store, const PrefsKey& key) { return store.HasKey(StoredKey(key)); }
+    static bool HasKey(const PreferenceStore& store, const PrefsKey& key) {
+        return store.HasKey(StoredKey(key));
+    }
     static bool HasKey(const PrefsKey& key) { return HasKey(PlayerPrefs::Store(), key); }
 };
 

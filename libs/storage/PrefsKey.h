@@ -16,16 +16,16 @@ concept NamedEnum = std::is_enum_v<E> && requires(E e) {
 };
 
 class PrefsKey {
-public:
+  public:
     PrefsKey(std::string name) : name_(std::move(name)) {}  // NOLINT: keys are written as texts
-    PrefsKey(std::string_view name) : name_(name) {}       // NOLINT
-    PrefsKey(const char* name) : name_(name) {}            // NOLINT
+    PrefsKey(std::string_view name) : name_(name) {}        // NOLINT
+    PrefsKey(const char* name) : name_(name) {}             // NOLINT
     template <NamedEnum E>
     PrefsKey(E member) : name_(std::string_view(ToString(member))) {}  // NOLINT
 
     const std::string& name() const { return name_; }
 
-private:
+  private:
     std::string name_;
 };
 

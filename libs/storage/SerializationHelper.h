@@ -29,7 +29,7 @@ namespace vimo {
 
 template <class T>
 concept StoredValueType = std::same_as<T, std::string> || std::same_as<T, bool> || std::same_as<T, int32_t> ||
-                          std::same_as<T, int64_t> || SerializableRecord<T>;
+    std::same_as<T, int64_t> || SerializableRecord<T>;
 
 // Text and records may be absent (passed as a null pointer); numbers and booleans always exist.
 template <class T>
@@ -37,7 +37,10 @@ concept StoredReferenceType = std::same_as<T, std::string> || SerializableRecord
 
 template <StoredValueType T>
 class SerializationHelper {
-public:
+    // Keeps the members of a record in their declared order.
+    using Json = nlohmann::ordered_json;
+
+  public:
     static std::string Serialize(const T& objectToSerialize, bool encrypt) {
         std::string json = SerializeAsJson(objectToSerialize);
         if (!encrypt) return json;
@@ -45,9 +48,8 @@ public:
     }
 
     // An absent value gives an absent result, without producing JSON.
-    static std::optional<std::string> Serialize(const T* objectToSerialize, bool encrypt)
-        requires StoredReferenceType<T>
-    {
+    static std::optional<std::string> Serialize(const T* objectToSerialize,
+                                                bool encrypt) requires StoredReferenceType<T> {
         if (!objectToSerialize) return std::nullopt;
         return Serialize(*objectToSerialize, encrypt);
     }
@@ -59,9 +61,8 @@ public:
     }
 
     // Fills the members of an existing record; an empty input changes nothing and is no error.
-    static void DeserializeInto(std::string_view dataToDeserialize, T& objectToLoadInto, bool decrypt)
-        requires SerializableRecord<T>
-    {
+    static void DeserializeInto(std::string_view dataToDeserialize, T& objectToLoadInto,
+                                bool decrypt) requires SerializableRecord<T> {
         if (dataToDeserialize.empty()) return;
         const std::string json = decrypt ? Decode(dataToDeserialize) : std::string(dataToDeserialize);
         PopulateFromJson(json, objectToLoadInto);
@@ -73,14 +74,12 @@ public:
     }
 
     static std::string SerializeAsJson(const T& objectToSerialize) {
-        return nlohmann::json(objectToSerialize).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return Json(objectToSerialize).dump(-1, ' ', false, Json::error_handler_t::replace);
     }
 
     // Copies every serializable member of `objectToBeClonned` into `objectToFill` by way of its JSON
     // text; nothing happens when the source is absent.
-    static void CloneObject(T& objectToFill, const T* objectToBeClonned)
-        requires SerializableRecord<T>
-    {
+    static void CloneObject(T& objectToFill, const T* objectToBeClonned) requires SerializableRecord<T> {
         if (!objectToBeClonned) return;
         PopulateFromJson(SerializeAsJson(*objectToBeClonned), objectToFill);
     }
@@ -91,22 +90,22 @@ public:
         return settings;
     }
 
-private:
+  private:
     static std::string Decode(std::string_view stored) {
         auto json = GZip::DecompressData(Crypto::Decrypt(stored));
         if (!json) throw GZipError("decrypted text is empty, not a gzip member");
         return *json;
     }
 
-    static nlohmann::json Parse(std::string_view json) {
+    static Json Parse(std::string_view json) {
         try {
-            return nlohmann::json::parse(json);
-        } catch (const nlohmann::json::parse_error& e) {
+            return Json::parse(json);
+        } catch (const Json::parse_error& e) {
             throw JsonError("JSON text is not valid JSON (at byte " + std::to_string(e.byte) + ")");
         }
     }
 
-    [[noreturn]] static void WrongType(const nlohmann::json& j) {
+    [[noreturn]] static void WrongType(const Json& j) {
         throw JsonError(std::string("JSON text holds ") + j.type_name() + ", not " + TypeName());
     }
 
@@ -119,7 +118,7 @@ private:
     }
 
     static T FromJson(std::string_view text) {
-        const nlohmann::json j = Parse(text);
+        const Json j = Parse(text);
         if constexpr (std::same_as<T, std::string>) {
             if (!j.is_string()) WrongType(j);
             return j.get<std::string>();
@@ -145,12 +144,14 @@ private:
         }
     }
 
-    static void PopulateFromJson(std::string_view text, T& target) { PopulateJson(Parse(text), target, populateObjectSettings()); }
+    static void PopulateFromJson(std::string_view text, T& target) {
+        PopulateJson(Parse(text), target, populateObjectSettings());
+    }
 
-    static void PopulateJson(const nlohmann::json& j, T& target, const JsonReaderSettings& settings) {
+    static void PopulateJson(const Json& j, T& target, const JsonReaderSettings& settings) {
         try {
             json_record::Populate(j, target, settings);
-        } catch (const nlohmann::json::exception& e) {
+        } catch (const Json::exception& e) {
             throw JsonError(std::string("JSON text is not ") + TypeName() + ": " + e.what());
         }
     }

@@ -25,57 +25,60 @@ enum class StoredValueLayer {
 std::string_view LayerName(StoredValueLayer layer);
 
 class StoredValueError : public std::runtime_error {
-public:
+  public:
     StoredValueError(StoredValueLayer layer, const std::string& message)
         : std::runtime_error(message), layer_(layer) {}
     StoredValueLayer layer() const { return layer_; }
 
-private:
+  private:
     StoredValueLayer layer_;
 };
 
 // Deserialize of an empty text: "dataToDeserialize cannot be null or empty!".
 class EmptyInputError : public StoredValueError {
-public:
-    explicit EmptyInputError(const std::string& message) : StoredValueError(StoredValueLayer::Input, message) {}
+  public:
+    explicit EmptyInputError(const std::string& message)
+        : StoredValueError(StoredValueLayer::Input, message) {}
 };
 
 class Base64Error : public StoredValueError {
-public:
+  public:
     explicit Base64Error(const std::string& message) : StoredValueError(StoredValueLayer::Base64, message) {}
 };
 
 class PaddingError : public StoredValueError {
-public:
-    explicit PaddingError(const std::string& message) : StoredValueError(StoredValueLayer::Padding, message) {}
+  public:
+    explicit PaddingError(const std::string& message)
+        : StoredValueError(StoredValueLayer::Padding, message) {}
 };
 
 class GZipError : public StoredValueError {
-public:
+  public:
     explicit GZipError(const std::string& message) : StoredValueError(StoredValueLayer::GZip, message) {}
 };
 
 class ChecksumError : public StoredValueError {
-public:
-    explicit ChecksumError(const std::string& message) : StoredValueError(StoredValueLayer::Checksum, message) {}
+  public:
+    explicit ChecksumError(const std::string& message)
+        : StoredValueError(StoredValueLayer::Checksum, message) {}
 };
 
 class JsonError : public StoredValueError {
-public:
+  public:
     explicit JsonError(const std::string& message) : StoredValueError(StoredValueLayer::Json, message) {}
 };
 
 // OpenSSL refused to set up the cipher, or no pass phrase is configured. The message never holds
 // the pass phrase.
 class CipherError : public StoredValueError {
-public:
+  public:
     explicit CipherError(const std::string& message) : StoredValueError(StoredValueLayer::Cipher, message) {}
 };
 
 // A plain preference whose text does not hold a value of the requested type (an array record that
 // is not JSON, an element that does not parse, a vector with fewer than three components).
 class PreferenceFormatError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

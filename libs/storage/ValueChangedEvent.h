@@ -9,7 +9,7 @@ namespace vimo {
 
 template <class T>
 class ValueChangedEvent {
-public:
+  public:
     using Listener = std::function<void(const T&)>;
 
     int AddListener(Listener listener) {
@@ -31,7 +31,7 @@ public:
         for (const auto& e : snapshot) e.listener(value);
     }
 
-private:
+  private:
     struct Entry {
         int id;
         Listener listener;
