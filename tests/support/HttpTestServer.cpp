@@ -2,18 +2,84 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+
 namespace vimo {
 
-HttpTestServer::HttpTestServer() : server_(std::make_unique<httplib::Server>()) {
+namespace {
+
+// Writes key.pem and cert.pem (self-signed, CN and SAN 127.0.0.1, valid one day) into `dir`.
+bool MakeSelfSignedCertificate(const std::string& dir) {
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    X509* cert = X509_new();
+    bool ok = key && cert;
+    if (ok) {
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(cert), -60);
+        X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
+        X509_set_pubkey(cert, key);
+        X509_NAME* name = X509_get_subject_name(cert);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_set_issuer_name(cert, name);
+        X509V3_CTX ctx;
+        X509V3_set_ctx_nodb(&ctx);
+        X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+        if (X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1")) {
+            X509_add_ext(cert, san, -1);
+            X509_EXTENSION_free(san);
+        }
+        ok = X509_sign(cert, key, EVP_sha256()) > 0;
+    }
+    if (ok) {
+        FILE* k = std::fopen((dir + "/key.pem").c_str(), "wb");
+        FILE* c = std::fopen((dir + "/cert.pem").c_str(), "wb");
+        ok = k && c && PEM_write_PrivateKey(k, key, nullptr, nullptr, 0, nullptr, nullptr) &&
+             PEM_write_X509(c, cert);
+        if (k) std::fclose(k);
+        if (c) std::fclose(c);
+    }
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return ok;
+}
+
+}  // namespace
+
+HttpTestServer::HttpTestServer() : server_(std::make_unique<httplib::Server>()) { Configure(); }
+
+HttpTestServer::HttpTestServer(SelfSignedTls) {
+    char pattern[] = "/tmp/vimo-tls-XXXXXX";
+    if (const char* dir = ::mkdtemp(pattern)) certDir_ = dir;
+    if (!certDir_.empty() && MakeSelfSignedCertificate(certDir_))
+        server_ = std::make_unique<httplib::SSLServer>((certDir_ + "/cert.pem").c_str(),
+                                                       (certDir_ + "/key.pem").c_str());
+    else
+        server_ = std::make_unique<httplib::Server>();  // Start() still works; the test sees http
+    scheme_ = "https";
+    Configure();
+}
+
+void HttpTestServer::Configure() {
     server_->set_logger([this](const httplib::Request&, const httplib::Response&) { ++requests_; });
     // Short keep-alive so a stop does not wait for idle client connections.
     server_->set_keep_alive_timeout(1);
 }
 
-HttpTestServer::~HttpTestServer() { Stop(); }
+HttpTestServer::~HttpTestServer() {
+    Stop();
+    if (!certDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(certDir_, ec);
+    }
+}
 
 void HttpTestServer::Get(const std::string& pattern, Handler handler) {
     server_->Get(pattern, std::move(handler));
@@ -43,7 +109,8 @@ void HttpTestServer::Stop() {
 }
 
 std::string HttpTestServer::Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + (path.empty() || path[0] != '/' ? "/" : "") + path;
+    return scheme_ + "://127.0.0.1:" + std::to_string(port_) + (path.empty() || path[0] != '/' ? "/" : "") +
+           path;
 }
 
 void HttpTestServer::SleepUnlessStopping(std::chrono::milliseconds duration) const {

@@ -27,6 +27,10 @@ class HttpTestServer {
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
     HttpTestServer();
+    // Serves HTTPS with a freshly made self-signed certificate for 127.0.0.1, which no client
+    // trusts: for checking that peers are verified.
+    struct SelfSignedTls {};
+    explicit HttpTestServer(SelfSignedTls);
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;
@@ -52,7 +56,11 @@ class HttpTestServer {
     httplib::Server& server() { return *server_; }
 
   private:
+    void Configure();
+
     std::unique_ptr<httplib::Server> server_;
+    std::string scheme_ = "http";
+    std::string certDir_;
     std::thread thread_;
     int port_ = 0;
     std::atomic<int> requests_{0};

@@ -233,6 +233,22 @@ TEST_F(HttpClientTest, ACallbackMayStartTheNextRequest) {
     EXPECT_TRUE(second.result.headers.Has("Date"));
 }
 
+TEST_F(HttpClientTest, AnUntrustedCertificateIsRefused) {
+    HttpTestServer tls(HttpTestServer::SelfSignedTls{});
+    tls.Get("/hello",
+            [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
+    ASSERT_TRUE(tls.Start());
+    ASSERT_EQ(tls.Url().rfind("https://", 0), 0u);
+    Delivery d;
+    client.Get(tls.Url("/hello"), 5, Record(d));
+    ASSERT_TRUE(StepUntil([&] { return d.called; }));
+    EXPECT_EQ(d.result.error, HttpErrorKind::ConnectionError) << d.result.detail;
+    EXPECT_EQ(d.result.errorText, "Unable to complete SSL connection") << d.result.detail;
+    // The failure is the certificate, not a server that does not speak TLS.
+    EXPECT_NE(d.result.detail.find("certificate"), std::string::npos) << d.result.detail;
+    EXPECT_TRUE(d.result.body.empty());
+}
+
 class Fetcher : public Component {
   public:
     HttpClient* client = nullptr;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/services/MemoryPreferenceStore.h"
@@ -38,8 +40,7 @@ TEST(PlayerPrefsTest, CallsGoToTheCurrentRuntimesStore) {
     EXPECT_TRUE(outerStore.Entries().empty());
 }
 
-TEST(PlayerPrefsTest, WithoutAStoreValuesLiveInMemoryAndOneWarningSaysSo) {
-    LogCapture log;
+TEST(PlayerPrefsTest, WithoutAStoreValuesLiveInMemory) {
     PlayerPrefs::SetInt("a", 1);
     PlayerPrefs::SetString("b", "two");
     PlayerPrefs::Save();
@@ -47,8 +48,21 @@ TEST(PlayerPrefsTest, WithoutAStoreValuesLiveInMemoryAndOneWarningSaysSo) {
     EXPECT_EQ(PlayerPrefs::GetString("b"), "two");
     Runtime runtime;  // a runtime without the service falls back the same way
     EXPECT_EQ(PlayerPrefs::GetInt("a"), 1);
-    EXPECT_EQ(log.Count("no preference store", spdlog::level::warn), 1) << log.Dump();
     PlayerPrefs::DeleteAll();
+}
+
+// The warning is once per process, so it is counted in a fresh one.
+TEST(PlayerPrefsTest, TheFallbackIsAnnouncedOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LogCapture log;
+            PlayerPrefs::SetInt("a", 1);
+            PlayerPrefs::GetInt("a");
+            PlayerPrefs::Save();
+            std::exit(log.Count("no preference store", spdlog::level::warn));
+        },
+        ::testing::ExitedWithCode(1), "");
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
 struct StoreKind {
     const char* name;
     std::function<std::unique_ptr<PreferenceStore>(const std::filesystem::path&)> make;
+    friend void PrintTo(const StoreKind& kind, std::ostream* os) { *os << kind.name; }
 };
 
 class TypedReadTest : public ::testing::TestWithParam<StoreKind> {
