@@ -239,6 +239,38 @@ TEST_F(SqliteStoreTest, TheFileIsAWalDatabaseWithKeyTypeAndValue) {
     EXPECT_EQ(rows, (std::vector<std::string>{"f float real ", "i int integer ", "s string text "}));
 }
 
+// Another process holding the write lock longer than the store waits makes one commit fail; that
+// save is logged, kept, and goes to disk with the next one.
+TEST_F(SqliteStoreTest, AFailedCommitIsRetriedWithTheNextSave) {
+    {
+        SqlitePreferenceStore store(file);
+        store.SetInt("a", 1);
+        store.Save();
+        store.WaitIdle();
+
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        LogCapture log;
+        store.SetInt("b", 2);
+        store.Save();
+        store.WaitIdle();
+        EXPECT_EQ(store.failedCommits(), 1);
+        EXPECT_EQ(log.Count("failed", spdlog::level::err), 1) << log.Dump();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+
+        store.SetInt("c", 3);
+        store.Save();
+        store.WaitIdle();
+        EXPECT_EQ(store.failedCommits(), 1);
+    }
+    SqlitePreferenceStore store(file);
+    EXPECT_EQ(store.GetInt("a"), 1);
+    EXPECT_EQ(store.GetInt("b"), 2);
+    EXPECT_EQ(store.GetInt("c"), 3);
+}
+
 TEST_F(SqliteStoreTest, ABadFileIsSetAsideWithOneLogLine) {
     struct Case {
         const char* name;
