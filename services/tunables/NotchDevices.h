@@ -1,0 +1,91 @@
+#pragma once
+// The built-in default of the AndroidNotchDevices tunable: phone models (as the device reports its
+// model) whose screen has a notch. It is a default like the numbers of the other tunables, so it is
+// compiled in rather than read from a file: reading it can never fail, with or without a network.
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace vimo {
+
+inline constexpr std::array<std::string_view, 74> kAndroidNotchDevices = {
+    "Pixel 3 XL",
+    "ONEPLUS A6000",
+    "ONEPLUS A6003",
+    "ONEPLUS A6010",
+    "ONEPLUS A6013",
+    "LM-G710",
+    "LM-G710N",
+    "LM-G710EM",
+    "LM-G710ULM",
+    "LM-V405",
+    "LM-V409N",
+    "LM-G820",
+    "ANE-LX1",
+    "ANE-LX2",
+    "ANE-LX3",
+    "EML-L09",
+    "EML-L29",
+    "EML-AL00",
+    "CLT-L09",
+    "CLT-L29",
+    "CLT-AL00",
+    "INE-LX1",
+    "INE-LX2",
+    "PAR-LX1",
+    "SNE-LX1",
+    "HMA-L09",
+    "HMA-L29",
+    "LYA-L09",
+    "LYA-L29",
+    "VOG-L29",
+    "ELE-L29",
+    "MAR-LX1A",
+    "POT-LX1",
+    "COL-L29",
+    "JSN-L21",
+    "JSN-L22",
+    "HRY-LX1",
+    "COR-L29",
+    "MI 8",
+    "MI 8 SE",
+    "MI 8 Lite",
+    "MI 8 Pro",
+    "MI 9",
+    "MI 9 SE",
+    "Mi A2 Lite",
+    "Mi A3",
+    "POCOPHONE F1",
+    "Redmi 6 Pro",
+    "Redmi 7",
+    "Redmi Note 7",
+    "Redmi Note 7 Pro",
+    "Redmi Note 8",
+    "Redmi Note 8 Pro",
+    "SM-A105F",
+    "SM-A205F",
+    "SM-A305F",
+    "SM-A505F",
+    "SM-A705F",
+    "SM-M205F",
+    "moto g(7)",
+    "moto g(7) plus",
+    "moto g(7) power",
+    "motorola one",
+    "motorola one power",
+    "Nokia 5.1 Plus",
+    "Nokia 6.1 Plus",
+    "Nokia 7.1",
+    "Nokia 8.1",
+    "ASUS_X00QD",
+    "ASUS_Z01RD",
+    "ASUS_X01BDA",
+    "CPH1803",
+    "CPH1853",
+    "vivo 1806",
+};
+
+// The list as the tunable holds it: the entries joined by "," without spaces.
+std::string DefaultAndroidNotchDevices();
+
+}  // namespace vimo
