@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace vimo {
 
@@ -26,6 +27,11 @@ std::filesystem::path DataFolder::DefaultPath() {
         return std::filesystem::path(xdg) / "vimo";
     if (const char* home = Env("HOME")) return std::filesystem::path(home) / ".local" / "share" / "vimo";
     return std::filesystem::current_path() / "vimo-data";
+}
+
+DataFolder* DataFolder::Current() {
+    Runtime* rt = Runtime::CurrentOrNull();
+    return rt ? rt->GetService<DataFolder>() : nullptr;
 }
 
 const std::filesystem::path& DataFolder::path() const {

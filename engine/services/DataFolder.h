@@ -17,6 +17,8 @@ class DataFolder {
     // $XDG_DATA_HOME/vimo when that is an absolute path, else $HOME/.local/share/vimo, else a
     // "vimo-data" folder in the working directory.
     static std::filesystem::path DefaultPath();
+    // The DataFolder service of the current runtime, or null.
+    static DataFolder* Current();
 
     // The folder, created if missing (a failure is logged; the path is returned anyway).
     const std::filesystem::path& path() const;

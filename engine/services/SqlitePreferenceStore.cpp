@@ -303,7 +303,11 @@ std::optional<PreferenceStore::Value> SqlitePreferenceStore::GetRaw(const std::s
 }
 
 void SqlitePreferenceStore::Save() {
-    if (pending_.empty()) return;
+    if (pending_.empty()) {
+        // Nothing new, but a save that failed earlier gets another try.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!retryWaiting_ || queued_) return;
+    }
     if (!db_) {
         if (!warnedNotPersistent_)
             Debug::LogWarning("Preferences: no database open; saved values last only until the game quits.");
@@ -362,6 +366,7 @@ void SqlitePreferenceStore::WriterLoop() {
 
         lock.lock();
         if (!ok) ++failedCommits_;
+        retryWaiting_ = !ok;
         writing_ = false;
         if (!queued_) idle_.notify_all();
     }

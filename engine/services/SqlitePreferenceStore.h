@@ -100,6 +100,7 @@ class SqlitePreferenceStore : public PreferenceStore {
     bool writing_ = false;
     bool stop_ = false;
     int failedCommits_ = 0;
+    bool retryWaiting_ = false;  // the writer holds a batch whose commit failed
     std::thread writer_;
 };
 

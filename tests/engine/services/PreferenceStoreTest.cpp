@@ -260,10 +260,15 @@ TEST_F(SqliteStoreTest, AFailedCommitIsRetriedWithTheNextSave) {
         sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(other);
 
-        store.SetInt("c", 3);
-        store.Save();
+        store.Save();  // nothing new, but the failed save is tried again
         store.WaitIdle();
         EXPECT_EQ(store.failedCommits(), 1);
+        {
+            SqlitePreferenceStore reader(file);
+            EXPECT_EQ(reader.GetInt("b"), 2);
+        }
+        store.SetInt("c", 3);
+        store.Save();
     }
     SqlitePreferenceStore store(file);
     EXPECT_EQ(store.GetInt("a"), 1);
