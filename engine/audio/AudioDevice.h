@@ -20,6 +20,8 @@
 // a System, and each frame's LateUpdate starts the plays that have come due. Without a runtime the
 // caller drives it with Tick(now). Pausing (PauseAll) freezes sounds, music and pending delays.
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +76,8 @@ class AudioDevice : public System {
     virtual void OnPlayRequested(int channel, const std::string& clip, float volume, float delay, bool loop);
     // What an implementation does; the base has already checked the channel and applied pausing.
     virtual void DoPlay(int channel, const std::string& clip, float volume, bool loop) = 0;
+    // Silences the clip Play put on the channel, leaving its one-shots alone.
+    virtual void DoStopMain(int channel) = 0;
     virtual void DoPlayOneShot(int channel, const std::string& clip, float volume) = 0;
     virtual void DoStop(int channel) = 0;
     virtual void DoSetVolume(int channel, float volume) = 0;
@@ -85,7 +89,8 @@ class AudioDevice : public System {
     virtual bool DoIsMusicPlaying() const = 0;
     virtual void DoPauseAll(bool paused) = 0;
 
-    static bool ValidChannel(int channel);
+    bool ValidChannel(int channel);
+    long long Frame() const;  // the attached runtime's frame count, 0 without one
 
   private:
     struct Pending {
@@ -98,6 +103,8 @@ class AudioDevice : public System {
     std::vector<Pending> pending_;
     float volumes_[kMaxChannels];
     Runtime* runtime_ = nullptr;
+    std::shared_ptr<AudioDevice*> self_;  // lets the runtime's teardown find out we are gone
+    std::set<int> badChannelsLogged_;
     bool paused_ = false;
     bool musicPaused_ = false;
     double pausedAt_ = 0;

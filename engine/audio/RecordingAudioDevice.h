@@ -38,7 +38,7 @@ struct AudioEvent {
     };
     Kind kind;
     int channel = -1;  // -1 for music and PauseAll
-    std::string clip;
+    std::string clip{};
     float volume = 0;
     float delay = 0;
     bool loop = false;
@@ -62,7 +62,9 @@ class RecordingAudioDevice : public AudioDevice {
     std::vector<std::string> Heard() const;
 
   protected:
+    void OnPlayRequested(int channel, const std::string& clip, float volume, float delay, bool loop) override;
     void DoPlay(int channel, const std::string& clip, float volume, bool loop) override;
+    void DoStopMain(int channel) override;
     void DoPlayOneShot(int channel, const std::string& clip, float volume) override;
     void DoStop(int channel) override;
     void DoSetVolume(int channel, float volume) override;
@@ -81,7 +83,7 @@ class RecordingAudioDevice : public AudioDevice {
     std::optional<std::filesystem::path> root_;
     std::set<std::string> missingLogged_;
     std::vector<AudioEvent> events_;
-    bool looping_[kMaxChannels] = {};
+    bool playing_[kMaxChannels] = {};  // from a Play's start until Stop (clip lengths are not known)
     bool musicPlaying_ = false;
     bool musicPaused_ = false;
 };

@@ -36,6 +36,7 @@ class SdlAudioDevice : public AudioDevice {
 
   protected:
     void DoPlay(int channel, const std::string& clip, float volume, bool loop) override;
+    void DoStopMain(int channel) override;
     void DoPlayOneShot(int channel, const std::string& clip, float volume) override;
     void DoStop(int channel) override;
     void DoSetVolume(int channel, float volume) override;

@@ -235,11 +235,16 @@ struct TextRasterizer::Impl {
         if (prefer >= 0 && Covers(L.faces[prefer], c)) return prefer;
         for (size_t i = 0; i < L.faces.size(); ++i)
             if (Covers(L.faces[i], c)) return static_cast<int>(i);
-        if (auto f = fonts->FaceFor(c)) {
+        if (auto f = fonts->FaceFor(c); f && Covers(*f, c)) {
+            auto it = std::find(L.faces.begin(), L.faces.end(), *f);
+            if (it != L.faces.end()) return static_cast<int>(it - L.faces.begin());
             L.faces.push_back(*f);
             return static_cast<int>(L.faces.size() - 1);
         }
-        return prefer >= 0 ? prefer : 0;  // nothing has it: the first face draws its missing-glyph box
+        // Nothing has it: the current face draws its missing-glyph box. Spaces and joiners that
+        // no face maps draw nothing anyway and do not count.
+        if (!IsSpace(c) && !IsMark(c) && c >= 0x20) ++L.metrics.missingGlyphs;
+        return prefer >= 0 ? prefer : 0;
     }
 
     int TextWidth(const Layout& L, const TextRequest& r, int face, const char* script, const std::string& s) {

@@ -70,6 +70,7 @@ struct TextMetrics {
     int width = 0, height = 0;  // 0 x 0 for empty text
     int baseline = 0;           // from the top of the image to the first line's baseline
     int lineHeight = 0;         // distance between two baselines, lineSpacing applied
+    int missingGlyphs = 0;      // code points no installed face covers (drawn as boxes)
     std::vector<TextLine> lines;
 };
 

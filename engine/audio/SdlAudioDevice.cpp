@@ -1,0 +1,260 @@
+#include "engine/audio/SdlAudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace vimo {
+
+namespace {
+constexpr const char* kExtensions[] = {".wav", ".ogg", ".mp3"};
+int MixVolume(float v) { return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f); }
+}  // namespace
+
+struct SdlAudioDevice::Impl {
+    std::filesystem::path root;
+    Options options;
+    bool open = false;
+    bool sdlAudio = false;
+    std::string driver;
+    std::map<std::string, Mix_Chunk*> chunks;
+    std::map<std::string, Mix_Music*> music;
+    std::set<std::string> reported;
+    std::vector<int> owner;  // per mixer voice: the channel that started it, -1 for none
+    int mainVoice[AudioDevice::kMaxChannels];
+
+    std::filesystem::path File(std::string_view name) const {
+        std::filesystem::path base = root / std::filesystem::path(std::string(name));
+        std::error_code ec;
+        if (base.has_extension() && std::filesystem::is_regular_file(base, ec)) return base;
+        for (const char* ext : kExtensions) {
+            std::filesystem::path p = base;
+            p += ext;
+            if (std::filesystem::is_regular_file(p, ec)) return p;
+        }
+        return {};
+    }
+
+    void Report(const std::string& name, const std::string& why) {
+        if (reported.insert(name).second)
+            Debug::LogError("Audio: cannot play clip " + name + " (" + why + ")");
+    }
+
+    bool TryOpen(const char* driverName, std::string& error) {
+        if (driverName) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driverName, SDL_HINT_OVERRIDE);
+        bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (driverName) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (!ok) {
+            error = SDL_GetError();
+            return false;
+        }
+        if (Mix_OpenAudio(options.frequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            error = Mix_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        sdlAudio = true;
+        const char* current = SDL_GetCurrentAudioDriver();
+        driver = current ? current : "";
+        return true;
+    }
+
+    void Open() {
+        std::fill(std::begin(mainVoice), std::end(mainVoice), -1);
+        std::string error;
+        const char* first = options.driver.empty() ? nullptr : options.driver.c_str();
+        if (TryOpen(first, error)) {
+            open = true;
+        } else if (options.fallbackToDummy) {
+            std::string dummyError;
+            if (TryOpen("dummy", dummyError)) {
+                open = true;
+                Debug::LogWarning("Audio: no sound device (" + error + "); mixing into the dummy driver");
+            } else {
+                Debug::LogWarning("Audio: no sound device (" + error + "), not even the dummy driver (" +
+                                  dummyError + "); running silent");
+            }
+        } else {
+            Debug::LogWarning("Audio: no sound device (" + error + "); running silent");
+        }
+        if (!open) return;
+        Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+        owner.assign(static_cast<size_t>(Mix_AllocateChannels(options.mixChannels)), -1);
+    }
+
+    void Close() {
+        if (!open) return;
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        for (auto& [n, c] : chunks)
+            if (c) Mix_FreeChunk(c);
+        for (auto& [n, m] : music)
+            if (m) Mix_FreeMusic(m);
+        chunks.clear();
+        music.clear();
+        Mix_CloseAudio();
+        Mix_Quit();
+        if (sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        open = false;
+    }
+
+    Mix_Chunk* Chunk(const std::string& name) {
+        if (auto it = chunks.find(name); it != chunks.end()) return it->second;
+        Mix_Chunk* chunk = nullptr;
+        std::filesystem::path file = File(name);
+        if (file.empty()) {
+            Report(name, "no .wav, .ogg or .mp3 under " + root.string());
+        } else if (open) {
+            chunk = Mix_LoadWAV(file.string().c_str());
+            if (!chunk) Report(name, file.string() + ": " + Mix_GetError());
+        }
+        chunks[name] = chunk;
+        return chunk;
+    }
+
+    int FreeVoice() const {
+        for (size_t v = 0; v < owner.size(); ++v)
+            if (!Mix_Playing(static_cast<int>(v))) return static_cast<int>(v);
+        return -1;
+    }
+
+    void Start(int channel, Mix_Chunk* chunk, float volume, bool loop, bool main) {
+        int v = FreeVoice();
+        if (v < 0) return;  // every voice busy: a burst of one-shots loses its latest
+        Mix_Volume(v, MixVolume(volume));
+        if (Mix_PlayChannel(v, chunk, loop ? -1 : 0) < 0) return;
+        owner[static_cast<size_t>(v)] = channel;
+        if (main) mainVoice[channel] = v;
+    }
+};
+
+SdlAudioDevice::SdlAudioDevice(std::filesystem::path assetsRoot)
+    : SdlAudioDevice(std::move(assetsRoot), Options{}) {}
+
+SdlAudioDevice::SdlAudioDevice(std::filesystem::path assetsRoot, Options options)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->root = std::move(assetsRoot);
+    impl_->options = std::move(options);
+    impl_->Open();
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+    Detach();
+    impl_->Close();
+}
+
+bool SdlAudioDevice::silent() const { return !impl_->open; }
+const std::string& SdlAudioDevice::driver() const { return impl_->driver; }
+std::filesystem::path SdlAudioDevice::ClipFile(std::string_view name) const { return impl_->File(name); }
+
+bool SdlAudioDevice::LoadClip(std::string_view name) {
+    std::string n(name);
+    if (!impl_->open) {
+        if (impl_->File(n).empty()) impl_->Report(n, "no .wav, .ogg or .mp3 under " + impl_->root.string());
+        return !impl_->File(n).empty();
+    }
+    return impl_->Chunk(n) != nullptr;
+}
+
+void SdlAudioDevice::DoPlay(int channel, const std::string& clip, float volume, bool loop) {
+    if (!impl_->open) return;
+    if (Mix_Chunk* c = impl_->Chunk(clip)) {
+        DoStopMain(channel);
+        impl_->Start(channel, c, volume, loop, true);
+    }
+}
+
+void SdlAudioDevice::DoStopMain(int channel) {
+    int& v = impl_->mainVoice[channel];
+    if (impl_->open && v >= 0 && impl_->owner[static_cast<size_t>(v)] == channel) {
+        Mix_HaltChannel(v);
+        impl_->owner[static_cast<size_t>(v)] = -1;
+    }
+    v = -1;
+}
+
+void SdlAudioDevice::DoPlayOneShot(int channel, const std::string& clip, float volume) {
+    if (!impl_->open) return;
+    if (Mix_Chunk* c = impl_->Chunk(clip)) impl_->Start(channel, c, volume, false, false);
+}
+
+void SdlAudioDevice::DoStop(int channel) {
+    impl_->mainVoice[channel] = -1;
+    if (!impl_->open) return;
+    for (size_t v = 0; v < impl_->owner.size(); ++v)
+        if (impl_->owner[v] == channel) {
+            Mix_HaltChannel(static_cast<int>(v));
+            impl_->owner[v] = -1;
+        }
+}
+
+void SdlAudioDevice::DoSetVolume(int channel, float volume) {
+    if (!impl_->open) return;
+    for (size_t v = 0; v < impl_->owner.size(); ++v)
+        if (impl_->owner[v] == channel) Mix_Volume(static_cast<int>(v), MixVolume(volume));
+}
+
+bool SdlAudioDevice::DoIsPlaying(int channel) const {
+    if (!impl_->open) return false;
+    for (size_t v = 0; v < impl_->owner.size(); ++v)
+        if (impl_->owner[v] == channel && Mix_Playing(static_cast<int>(v))) return true;
+    return false;
+}
+
+void SdlAudioDevice::DoPlayMusic(const std::string& clip, float volume, bool loop) {
+    if (!impl_->open) {
+        if (impl_->File(clip).empty())
+            impl_->Report(clip, "no .wav, .ogg or .mp3 under " + impl_->root.string());
+        return;
+    }
+    Mix_Music*& m = impl_->music[clip];
+    if (!m) {
+        std::filesystem::path file = impl_->File(clip);
+        if (file.empty()) {
+            impl_->Report(clip, "no .wav, .ogg or .mp3 under " + impl_->root.string());
+            return;
+        }
+        m = Mix_LoadMUS(file.string().c_str());
+        if (!m) {
+            impl_->Report(clip, file.string() + ": " + Mix_GetError());
+            return;
+        }
+    }
+    Mix_VolumeMusic(MixVolume(volume));
+    Mix_PlayMusic(m, loop ? -1 : 1);
+}
+
+void SdlAudioDevice::DoSetMusicVolume(float volume) {
+    if (impl_->open) Mix_VolumeMusic(MixVolume(volume));
+}
+
+void SdlAudioDevice::DoPauseMusic(bool paused) {
+    if (!impl_->open) return;
+    if (paused)
+        Mix_PauseMusic();
+    else
+        Mix_ResumeMusic();
+}
+
+void SdlAudioDevice::DoStopMusic() {
+    if (impl_->open) Mix_HaltMusic();
+}
+
+bool SdlAudioDevice::DoIsMusicPlaying() const {
+    return impl_->open && Mix_PlayingMusic() && !Mix_PausedMusic();
+}
+
+void SdlAudioDevice::DoPauseAll(bool paused) {
+    if (!impl_->open) return;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
+}  // namespace vimo
