@@ -136,3 +136,7 @@ int UnusedLocalPort() {
 }
 
 }  // namespace vimo
+
+// cpp-httplib comes as a prebuilt library without thread-sanitizer instrumentation; its worker
+// threads trip reports inside it that our code cannot cause or fix.
+extern "C" const char* __tsan_default_suppressions() { return "race:libcpp-httplib.so\n"; }

@@ -210,19 +210,21 @@ TEST_F(HttpClientTest, DestroyingTheClientCancelsEverythingSilently) {
     req.Cancel();  // harmless once the client is gone
 }
 
+// Whichever reply is delivered first destroys the client; the other one, finished or not, is then
+// never delivered.
 TEST_F(HttpClientTest, ACallbackMayDestroyTheClient) {
     auto owned = std::make_unique<HttpClient>(runtime);
-    Delivery second;
-    bool first = false;
-    owned->Get(server.Url("/hello"), 5, [&](const HttpResult&) {
-        first = true;
+    int calls = 0;
+    auto destroy = [&](const HttpResult&) {
+        ++calls;
         owned.reset();
-    });
-    owned->Get(server.Url("/hello"), 5, Record(second));
-    std::this_thread::sleep_for(100ms);  // both replies arrive before the next frame
-    ASSERT_TRUE(StepUntil([&] { return first; }));
+    };
+    owned->Get(server.Url("/hello"), 5, destroy);
+    owned->Get(server.Url("/hello"), 5, destroy);
+    std::this_thread::sleep_for(100ms);  // usually both replies are in before the next frame
+    ASSERT_TRUE(StepUntil([&] { return calls > 0; }));
     StepUntil([] { return false; }, 100ms);
-    EXPECT_FALSE(second.called);
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(HttpClientTest, ACallbackMayStartTheNextRequest) {
