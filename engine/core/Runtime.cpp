@@ -45,7 +45,11 @@ Runtime::~Runtime() {
     invokes_.clear();
     newInvokes_.clear();
     tweens.KillAll();
-    for (auto& fn : teardown_) fn();
+    // A teardown callback may register another one: walk by index.
+    for (size_t i = 0; i < teardown_.size(); ++i) {
+        auto fn = teardown_[i];
+        fn();
+    }
     g_current = previous_;
 }
 
