@@ -1,0 +1,177 @@
+#include "engine/images/ImageCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/core/Log.h"
+
+namespace vimo {
+namespace {
+
+std::filesystem::path Assets() {
+    const char* env = std::getenv("VIMO_ASSETS");
+    return env ? env : VIMO_SOURCE_ASSETS_DIR;
+}
+
+SDL_Color Pixel(const SDL_Surface* s, int x, int y) {
+    const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+class ImageCacheTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        temp = std::filesystem::temp_directory_path() /
+               ("vimo_images_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(temp);
+    }
+    void TearDown() override { std::filesystem::remove_all(temp); }
+    void Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(temp / name, std::ios::binary) << bytes;
+    }
+    std::filesystem::path temp;
+    LogCapture log;
+};
+
+TEST_F(ImageCacheTest, SvgIconIsRasterisedAtTheSizeDrawn) {
+    ImageCache images(Assets());
+    SDL_Surface* small = images.Get("icons/coin.svg", 24, 24);
+    SDL_Surface* large = images.Get("icons/coin.svg", 192, 192);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    EXPECT_FALSE(images.IsPlaceholder(small));
+    EXPECT_NE(small, large);
+    EXPECT_EQ(small->w, 24);
+    EXPECT_EQ(small->h, 24);
+    EXPECT_EQ(large->w, 192);
+    EXPECT_EQ(large->h, 192);
+    for (SDL_Surface* s : {small, large}) {
+        EXPECT_EQ(s->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+        SDL_Color centre = Pixel(s, s->w / 2, s->h / 2), corner = Pixel(s, 0, 0);
+        EXPECT_EQ(centre.a, 255);  // the coin's face
+        EXPECT_EQ(corner.a, 0);    // outside the circle
+        EXPECT_GT(centre.r, 150);  // gold, not the magenta placeholder
+        EXPECT_LT(centre.b, 100);
+    }
+    // Asked again, both come from the cache.
+    EXPECT_EQ(images.loadCount(), 2u);
+    EXPECT_EQ(images.Get("icons/coin.svg", 24, 24), small);
+    EXPECT_EQ(images.Get("icons/coin.svg", 192, 192), large);
+    EXPECT_EQ(images.loadCount(), 2u);
+    EXPECT_EQ(log.Count("Images"), 0);
+}
+
+TEST_F(ImageCacheTest, SvgKeepsItsAspectInsideTheBox) {
+    ImageCache images(Assets());
+    struct Case {
+        int w, h, outW, outH;
+    };
+    for (Case c : {Case{100, 50, 50, 50}, Case{64, 0, 64, 64}, Case{0, 40, 40, 40}, Case{0, 0, 64, 64}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        SDL_Surface* s = images.Get("icons/star.svg", c.w, c.h);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->w, c.outW);
+        EXPECT_EQ(s->h, c.outH);
+    }
+}
+
+TEST_F(ImageCacheTest, EveryShippedIconLoads) {
+    ImageCache images(Assets());
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Assets() / "icons")) {
+        if (entry.path().extension() != ".svg") continue;
+        SCOPED_TRACE(entry.path().string());
+        ++count;
+        EXPECT_TRUE(images.IsAvailable(entry.path().string(), 48, 48));
+    }
+    EXPECT_GE(count, 3);
+}
+
+TEST_F(ImageCacheTest, MissingOrBrokenPictureLogsOnceAndShowsThePlaceholder) {
+    Write("broken.svg", "<svg this is not");
+    Write("broken.png", "\x89PNG\r\n\x1a\nnot really a png");
+    ImageCache images(temp);
+    for (const char* name : {"icons/nothing-here.svg", "broken.svg", "broken.png", "nothing.png"}) {
+        SCOPED_TRACE(name);
+        log.Clear();
+        SDL_Surface* a = images.Get(name, 32, 32);
+        SDL_Surface* b = images.Get(name, 64, 64);
+        SDL_Surface* c = images.Get(name, 32, 32);
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(images.IsPlaceholder(a));
+        EXPECT_EQ(a, b);
+        EXPECT_EQ(a, c);
+        EXPECT_EQ(Pixel(a, 0, 0).r, 255);
+        EXPECT_EQ(Pixel(a, 0, 0).g, 0);
+        EXPECT_EQ(log.Count("Images"), 1) << log.Dump();
+        EXPECT_EQ(log.Count(std::filesystem::path(name).filename().string()), 1);
+    }
+}
+
+TEST_F(ImageCacheTest, WithoutFallbackAMissingPictureIsNull) {
+    ImageCache images(temp, ImageCache::Fallback::None);
+    EXPECT_EQ(images.Get("gone.png"), nullptr);
+    EXPECT_FALSE(images.IsAvailable("gone.png"));
+    EXPECT_EQ(log.Count("gone.png"), 1);
+}
+
+TEST_F(ImageCacheTest, PngIsReadAsRgbaAtItsOwnSize) {
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(src, nullptr, SDL_MapRGBA(src->format, 10, 20, 30, 40));
+    SDL_Rect one{4, 2, 1, 1};
+    SDL_FillRect(src, &one, SDL_MapRGBA(src->format, 250, 128, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(src, (temp / "tile.png").string().c_str()), 0);
+    SDL_FreeSurface(src);
+
+    ImageCache images(temp);
+    SDL_Surface* s = images.Get("tile.png", 100, 100);  // raster pictures ignore the size
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 5);
+    EXPECT_EQ(s->h, 3);
+    EXPECT_EQ(s->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+    SDL_Color p = Pixel(s, 0, 0), q = Pixel(s, 4, 2);
+    EXPECT_EQ((std::array<int, 4>{p.r, p.g, p.b, p.a}), (std::array<int, 4>{10, 20, 30, 40}));
+    EXPECT_EQ((std::array<int, 4>{q.r, q.g, q.b, q.a}), (std::array<int, 4>{250, 128, 0, 255}));
+    EXPECT_EQ(images.Get((temp / "tile.png").string(), 7, 7), s);  // absolute path, same entry
+}
+
+TEST_F(ImageCacheTest, TexturesAreMadeOncePerRenderer) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    {
+        ImageCache images(Assets());
+        SDL_Texture* t = images.Texture(renderer, "icons/gear.svg", 48, 48);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(images.Texture(renderer, "icons/gear.svg", 48, 48), t);
+        int w = 0, h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        EXPECT_EQ(w, 48);
+        EXPECT_NE(images.Texture(renderer, "icons/missing.svg", 48, 48), nullptr);  // the placeholder
+        images.ForgetRenderer(renderer);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+TEST(ImageCacheBuckets, FewSizesForAnAnimatedPicture) {
+    int previous = 0, distinct = 0;
+    for (int px = 1; px <= 1024; ++px) {
+        int b = ImageCache::BucketSize(px);
+        ASSERT_GE(b, px);
+        ASSERT_LE(b, px + px / 8 + 1);
+        ASSERT_GE(b, previous);
+        distinct += b != previous;
+        previous = b;
+    }
+    EXPECT_LT(distinct, 16 + 60);  // exact up to 16, then steps of ~12%
+    EXPECT_EQ(ImageCache::BucketSize(0), 0);
+}
+
+}  // namespace
+}  // namespace vimo
