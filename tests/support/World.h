@@ -16,11 +16,16 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/services/UrlOpener.h"
 
 namespace vimo {
+
+class Canvas;
+class EventSystem;
+class Node;
 
 class World {
   public:
@@ -58,6 +63,23 @@ class World {
 
     void Pause() { runtime.SetApplicationPaused(true); }
     void Resume() { runtime.SetApplicationPaused(false); }
+
+    // ---- pointer and Back key (WorldInput.cpp). The screen is 1080 x 1920 pixels unless a test
+    // changes Screen::Metrics; points are screen pixels, y up. Each action steps one frame.
+    EventSystem& events();
+    // The first root canvas, or a new root "Canvas" fitted to the screen when there is none.
+    Canvas* canvas();
+    void Press(Node* node);  // at the centre of the node's rect
+    void Press(Vec2 screenPoint);
+    void MoveTo(Node* node);
+    void MoveTo(Vec2 screenPoint);
+    void Release();  // where the pointer is
+    // Press on the first node, move through each of the others, release on the last.
+    void Drag(std::initializer_list<Node*> nodes);
+    void Tap(Node* node);
+    void Tap(const std::string& name);  // the first node of that name, depth first; fails the test if none
+    void Back();                        // Escape down and up, read in the same frame
+    static Vec2 ScreenCenter(const Node* node);
 };
 
 }  // namespace vimo

@@ -1,0 +1,24 @@
+#pragma once
+// A tappable control: onClick runs when a press and its release both land on the button while it
+// is interactable. With pressScale below 1 the button is drawn that much smaller while held (its
+// node's scale is untouched, so scale tweens on it keep working).
+#include <memory>
+
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIEvent.h"
+
+namespace vimo {
+
+class Button : public Selectable, public IPointerClickHandler {
+  public:
+    UIEvent<> onClick;
+    float pressScale = 1;
+
+    void OnPointerClick(PointerEventData& e) override;
+    // What a tap does, for code and scripts that press the button directly.
+    void Click();
+
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+};
+
+}  // namespace vimo

@@ -1,0 +1,47 @@
+#include "engine/ui/CanvasDrawer.h"
+
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UITree.h"
+
+namespace vimo {
+
+namespace {
+
+void DrawNode(const Node* n, const Mat2D& parent, float alpha, DrawList& out) {
+    if (!n->activeSelf() || n->destroyRequested()) return;
+    Mat2D m = parent * UITree::LocalMatrix(*n);
+    for (auto& c : n->components()) {
+        if (!c->enabled() || c->destroyRequested()) continue;
+        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) alpha *= g->alpha;
+        if (auto* b = dynamic_cast<const Button*>(c.get());
+            b && b->isPressed() && b->pressScale != 1 && b->IsInteractable())
+            m = m * Mat2D::TRS({0, 0}, 0, {b->pressScale, b->pressScale});
+    }
+    if (alpha <= 0) return;
+    DrawContext ctx{m, parent, alpha};
+    for (auto& c : n->components()) {
+        if (!c->enabled() || c->destroyRequested()) continue;
+        if (auto* g = dynamic_cast<const Graphic*>(c.get())) g->Populate(out, ctx);
+    }
+    for (const Node* ch : n->children()) DrawNode(ch, m, alpha, out);
+}
+
+}  // namespace
+
+void CanvasDrawer::Build(const Runtime& runtime, DrawList& out) {
+    out.Clear();
+    thread_local std::vector<Canvas*> canvases;
+    UITree::RootCanvases(runtime, canvases);
+    for (Canvas* c : canvases) {
+        out.clip = c->viewport();
+        DrawNode(c->node(), Mat2D{}, 1, out);
+    }
+}
+
+}  // namespace vimo

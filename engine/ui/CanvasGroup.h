@@ -1,0 +1,19 @@
+#pragma once
+// Fades and locks a whole subtree: alpha multiplies into every graphic below; with interactable
+// off, the buttons below ignore the pointer; with blocksRaycasts off, the pointer passes through.
+#include <memory>
+
+#include "engine/core/Component.h"
+
+namespace vimo {
+
+class CanvasGroup : public Component {
+  public:
+    float alpha = 1;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+};
+
+}  // namespace vimo

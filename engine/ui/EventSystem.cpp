@@ -1,0 +1,306 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UITree.h"
+
+namespace vimo {
+
+namespace {
+
+template <class I>
+bool HasHandler(const Node* n) {
+    for (auto& c : n->components())
+        if (!c->destroyRequested() && c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) return true;
+    return false;
+}
+
+// The node itself or its nearest ancestor with an enabled component implementing I.
+template <class I>
+Node* FindHandler(Node* n) {
+    for (; n; n = n->parent())
+        if (!n->destroyRequested() && HasHandler<I>(n)) return n;
+    return nullptr;
+}
+
+// Calls `fn` on every enabled component of `n` that implements I. A handler may destroy or
+// disable the others, so each is checked again just before its call.
+template <class I, class F>
+void Send(Node* n, F&& fn) {
+    if (!n || !n->alive()) return;
+    Ref<Component> found[8];
+    size_t count = 0;
+    for (auto& c : n->components())
+        if (count < 8 && dynamic_cast<I*>(c.get())) found[count++] = Ref<Component>(c.get());
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = found[i].get();
+        if (!c || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+        fn(*dynamic_cast<I*>(c));
+    }
+}
+
+bool BlocksRaycasts(const Node* n) {
+    auto* g = n->GetComponent<CanvasGroup>();
+    return !g || !g->enabled() || g->blocksRaycasts;
+}
+
+void RaycastNode(Node* n, const Mat2D& parent, Vec2 p, Node*& hit) {
+    if (!n->activeSelf() || n->destroyRequested() || !BlocksRaycasts(n)) return;
+    Mat2D m = parent * UITree::LocalMatrix(*n);
+    float det = m.a * m.d - m.b * m.c;
+    if (std::fabs(det) < 1e-12f) return;  // scaled to nothing: neither it nor its children show
+    Vec2 local = m.Inverse().Apply(p);
+    for (auto& c : n->components()) {
+        auto* g = dynamic_cast<Graphic*>(c.get());
+        if (g && g->raycastTarget && g->enabled() && !g->destroyRequested() &&
+            g->IsRaycastLocationValid(local)) {
+            hit = n;
+            break;
+        }
+    }
+    for (Node* ch : n->children()) RaycastNode(ch, m, p, hit);
+}
+
+int Depth(const Node* n) {
+    int d = 0;
+    for (; n->parent(); n = n->parent()) ++d;
+    return d;
+}
+
+}  // namespace
+
+EventSystem::EventSystem(Runtime& runtime) : runtime_(runtime) {}
+EventSystem::~EventSystem() = default;
+
+EventSystem& EventSystem::Of(Runtime& runtime) {
+    if (auto* es = runtime.GetService<EventSystem>()) return *es;
+    auto* es = new EventSystem(runtime);
+    runtime.SetService<EventSystem>(es);
+    runtime.AddSystem(es);
+    runtime.OnTeardown([es, rt = &runtime] {
+        rt->RemoveSystem(es);
+        rt->SetService<EventSystem>(nullptr);
+        delete es;
+    });
+    return *es;
+}
+
+EventSystem* EventSystem::Find(Runtime& runtime) { return runtime.GetService<EventSystem>(); }
+
+EventSystem* EventSystem::current() {
+    Runtime* rt = Runtime::CurrentOrNull();
+    return rt ? Find(*rt) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queue
+
+void EventSystem::QueuePointerDown(Vec2 s, int id) {
+    queue_.push_back({EventType::Down, s, id, KeyCode::None});
+}
+void EventSystem::QueuePointerMove(Vec2 s, int id) {
+    queue_.push_back({EventType::Move, s, id, KeyCode::None});
+}
+void EventSystem::QueuePointerUp(Vec2 s, int id) { queue_.push_back({EventType::Up, s, id, KeyCode::None}); }
+void EventSystem::QueueKeyDown(KeyCode k) { queue_.push_back({EventType::KeyDown, {}, 0, k}); }
+void EventSystem::QueueKeyUp(KeyCode k) { queue_.push_back({EventType::KeyUp, {}, 0, k}); }
+
+int EventSystem::touchCount() const {
+    int n = static_cast<int>(fingers_.size());
+    return multiTouchEnabled ? n : std::min(n, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame
+
+void EventSystem::EarlyUpdate() {
+    keyDown_.fill(false);
+    keyUp_.fill(false);
+    mouseDown_ = mouseUp_ = false;
+    UpdateCanvasesAndLayouts();
+
+    // Handlers may queue more input (a test helper, a script); that waits for the next frame.
+    std::swap(queue_, processing_);
+    for (const auto& e : processing_) {
+        switch (e.type) {
+            case EventType::Down:
+                HandleDown(e.position, e.pointerId);
+                break;
+            case EventType::Move:
+                HandleMove(e.position, e.pointerId);
+                break;
+            case EventType::Up:
+                HandleUp(e.position, e.pointerId);
+                break;
+            case EventType::KeyDown:
+                if (e.key != KeyCode::None && e.key != KeyCode::Count) {
+                    keyDown_[Index(e.key)] = true;
+                    keyHeld_[Index(e.key)] = true;
+                }
+                break;
+            case EventType::KeyUp:
+                if (e.key != KeyCode::None && e.key != KeyCode::Count) {
+                    keyUp_[Index(e.key)] = true;
+                    keyHeld_[Index(e.key)] = false;
+                }
+                break;
+        }
+    }
+    processing_.clear();
+}
+
+void EventSystem::LateUpdate() {
+    UpdateCanvasesAndLayouts();
+    for (size_t i = 0; i < selectables_.size(); ++i) selectables_[i]->RefreshVisuals();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer
+
+Node* EventSystem::Raycast(Vec2 p) const {
+    thread_local std::vector<Canvas*> canvases;
+    UITree::RootCanvases(runtime_, canvases);
+    Node* hit = nullptr;
+    for (Canvas* c : canvases) {
+        if (!c->viewport().Contains(p)) continue;
+        RaycastNode(c->node(), Mat2D{}, p, hit);
+    }
+    return hit;
+}
+
+Node* EventSystem::MovePointer(Vec2 p) {
+    pointer_.delta = p - pointer_.position;
+    pointer_.position = p;
+    mousePosition_ = p;
+    Node* hit = Raycast(p);
+    UpdateHover(hit);
+    return hit;
+}
+
+void EventSystem::UpdateHover(Node* hit) {
+    chainScratch_.clear();
+    for (Node* n = hit; n; n = n->parent()) chainScratch_.push_back(n);
+    auto inOld = [this](Node* n) {
+        return std::any_of(hovered_.begin(), hovered_.end(),
+                           [n](const Ref<Node>& r) { return r.get() == n; });
+    };
+    auto old = hovered_;
+    for (auto& r : old) {
+        Node* n = r.get();
+        if (n && std::find(chainScratch_.begin(), chainScratch_.end(), n) == chainScratch_.end())
+            Send<IPointerExitHandler>(n, [this](IPointerExitHandler& h) { h.OnPointerExit(pointer_); });
+    }
+    pointer_.pointerEnter = hit;
+    for (Node* n : chainScratch_)
+        if (!inOld(n))
+            Send<IPointerEnterHandler>(n, [this](IPointerEnterHandler& h) { h.OnPointerEnter(pointer_); });
+    hovered_.clear();
+    for (Node* n : chainScratch_) hovered_.emplace_back(n);
+}
+
+void EventSystem::HandleDown(Vec2 p, int id) {
+    if (id != kMouse && std::find(fingers_.begin(), fingers_.end(), id) == fingers_.end())
+        fingers_.push_back(id);
+    if (pressedId_) return;  // one pointer: a second finger is ignored
+    pressedId_ = id;
+    pointer_.pointerId = id;
+    Node* hit = MovePointer(p);
+    pointer_.delta = {};
+    pointer_.pressPosition = p;
+    pointer_.pressed = true;
+    pointer_.dragging = false;
+    pointer_.eligibleForClick = true;
+    pointer_.rawPointerPress = hit;
+    Node* down = FindHandler<IPointerDownHandler>(hit);
+    Node* click = FindHandler<IPointerClickHandler>(hit);
+    pointer_.pointerPress = down ? down : click;
+    pointer_.pointerDrag = FindHandler<IDragHandler>(hit);
+    clickCandidate_ = click;
+    mouseDown_ = true;
+    Send<IPointerDownHandler>(down, [this](IPointerDownHandler& h) { h.OnPointerDown(pointer_); });
+}
+
+void EventSystem::HandleMove(Vec2 p, int id) {
+    if (pressedId_ ? id != *pressedId_ : id != kMouse) return;  // fingers only count while down
+    MovePointer(p);
+    if (pointer_.pressed && (pointer_.delta.x != 0 || pointer_.delta.y != 0)) {
+        if (Node* drag = pointer_.pointerDrag.get()) {
+            pointer_.dragging = true;
+            Send<IDragHandler>(drag, [this](IDragHandler& h) { h.OnDrag(pointer_); });
+        }
+    }
+}
+
+void EventSystem::HandleUp(Vec2 p, int id) {
+    std::erase(fingers_, id);
+    if (!pressedId_ || id != *pressedId_) return;
+    HandleMove(p, id);
+    Node* hit = pointer_.pointerEnter.get();
+    mouseUp_ = true;
+    Send<IPointerUpHandler>(pointer_.pointerPress.get(),
+                            [this](IPointerUpHandler& h) { h.OnPointerUp(pointer_); });
+    Node* clickUnder = FindHandler<IPointerClickHandler>(hit);
+    if (clickUnder && clickUnder == clickCandidate_.get() && pointer_.eligibleForClick) {
+        double now = runtime_.time.unscaledTime;
+        pointer_.clickCount = now - pointer_.clickTime < 0.3 ? pointer_.clickCount + 1 : 1;
+        pointer_.clickTime = now;
+        Send<IPointerClickHandler>(clickUnder,
+                                   [this](IPointerClickHandler& h) { h.OnPointerClick(pointer_); });
+    }
+    pointer_.pressed = false;
+    pointer_.dragging = false;
+    pointer_.eligibleForClick = false;
+    pointer_.pointerPress.reset();
+    pointer_.rawPointerPress.reset();
+    pointer_.pointerDrag.reset();
+    clickCandidate_.reset();
+    pressedId_.reset();
+    if (id != kMouse) UpdateHover(nullptr);  // a lifted finger is over nothing
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registry and layouts
+
+void EventSystem::Register(Canvas* c) {
+    if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+}
+void EventSystem::Unregister(Canvas* c) { std::erase(canvases_, c); }
+void EventSystem::Register(LayoutController* l) {
+    if (std::find(layouts_.begin(), layouts_.end(), l) == layouts_.end()) layouts_.push_back(l);
+}
+void EventSystem::Unregister(LayoutController* l) { std::erase(layouts_, l); }
+void EventSystem::Register(Selectable* s) {
+    if (std::find(selectables_.begin(), selectables_.end(), s) == selectables_.end())
+        selectables_.push_back(s);
+}
+void EventSystem::Unregister(Selectable* s) { std::erase(selectables_, s); }
+
+void EventSystem::UpdateCanvasesAndLayouts() {
+    for (Canvas* c : canvases_)
+        if (c->node() && !c->node()->parent()) c->Fit(screen.width, screen.height);
+    RunLayouts(nullptr);
+}
+
+void EventSystem::RunLayouts(const Node* subtreeRoot) {
+    layoutScratch_.clear();
+    for (LayoutController* l : layouts_)
+        if (l->isActiveAndEnabled() && (!subtreeRoot || l->node()->IsChildOf(subtreeRoot)))
+            layoutScratch_.push_back(l);
+    std::stable_sort(layoutScratch_.begin(), layoutScratch_.end(),
+                     [](LayoutController* a, LayoutController* b) {
+                         int da = Depth(a->node()), db = Depth(b->node());
+                         return da != db ? da < db : a->layoutPass() < b->layoutPass();
+                     });
+    // Copied: a layout that wakes a new component must not invalidate the walk.
+    auto run = layoutScratch_;
+    for (LayoutController* l : run) l->SetLayout();
+}
+
+}  // namespace vimo

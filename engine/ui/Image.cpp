@@ -1,0 +1,42 @@
+#include "engine/ui/Image.h"
+
+#include <cmath>
+
+#include "engine/core/Node.h"
+#include "engine/ui/DrawList.h"
+#include "engine/ui/UIGeometry.h"
+
+namespace vimo {
+
+void Image::Populate(DrawList& out, const DrawContext& ctx) const {
+    Rect r = node()->rect();
+    if (preserveAspect && sprite.kind == Sprite::Kind::File && sprite.size.x > 0 && sprite.size.y > 0) {
+        float want = sprite.size.x / sprite.size.y;
+        if (r.width / r.height > want) {
+            float w = r.height * want;
+            r = {r.x + (r.width - w) / 2, r.y, w, r.height};
+        } else {
+            float h = r.width / want;
+            r = {r.x, r.y + (r.height - h) / 2, r.width, h};
+        }
+    }
+    UIGeometry::Fill fill;
+    fill.enabled = type == Type::Filled;
+    fill.method = static_cast<UIGeometry::FillMethod>(fillMethod);
+    fill.origin = fillOrigin;
+    fill.amount = fillAmount;
+    fill.clockwise = fillClockwise;
+    auto shape = sprite.kind == Sprite::Kind::Disc ? UIGeometry::Shape::Disc : UIGeometry::Shape::Rect;
+    Color c = FinalColor(ctx.alpha);
+    if (sprite.kind == Sprite::Kind::File && !sprite.path.empty()) {
+        // Rasterised at the size it covers on screen, so icons stay sharp at every size.
+        int w = static_cast<int>(std::lround(r.width * ctx.matrix.ScaleX()));
+        int h = static_cast<int>(std::lround(r.height * ctx.matrix.ScaleY()));
+        if (w <= 0 || h <= 0) return;
+        UIGeometry::AddShape(out, ctx.matrix, r, shape, fill, c, sprite.path, w, h);
+    } else {
+        UIGeometry::AddShape(out, ctx.matrix, r, shape, fill, c);
+    }
+}
+
+}  // namespace vimo

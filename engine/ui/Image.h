@@ -1,0 +1,35 @@
+#pragma once
+// A coloured picture in its node's rect: a solid rect, a disc or a picture file, optionally only
+// partly filled (a horizontal or vertical bar, or a radial sweep like a clock hand).
+#include <memory>
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Sprite.h"
+
+namespace vimo {
+
+class Image : public Graphic {
+  public:
+    enum class Type { Simple, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial360 };
+    // Values of fillOrigin for each method.
+    enum class OriginHorizontal { Left, Right };
+    enum class OriginVertical { Bottom, Top };
+    enum class Origin360 { Bottom, Right, Top, Left };
+
+    Sprite sprite;
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Radial360;
+    int fillOrigin = 0;
+    float fillAmount = 1;
+    bool fillClockwise = true;
+    // Draws a picture file at its own proportions, centred in the rect (needs sprite.size).
+    bool preserveAspect = false;
+
+    void setFillOrigin(Origin360 o) { fillOrigin = static_cast<int>(o); }
+
+    void Populate(DrawList& out, const DrawContext& ctx) const override;
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+};
+
+}  // namespace vimo

@@ -1,0 +1,36 @@
+#pragma once
+// What an Image shows: a solid rectangle, a disc inscribed in the rect, or a picture file (PNG, or
+// an SVG icon rasterised at the size it is drawn). `size` is the picture's own pixel size when
+// known (a fitter keeps a background's proportions with it); zero means unknown.
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace vimo {
+
+struct Sprite {
+    enum class Kind { Solid, Disc, File };
+    Kind kind = Kind::Solid;
+    std::string path;  // for File: relative to the assets folder, or absolute
+    Vec2 size{0, 0};
+    std::string name;
+
+    static Sprite Solid() { return {}; }
+    static Sprite Disc() {
+        Sprite s;
+        s.kind = Kind::Disc;
+        s.name = "Disc";
+        return s;
+    }
+    static Sprite File(std::string path, Vec2 size = {0, 0}) {
+        Sprite s;
+        s.kind = Kind::File;
+        s.name = path;
+        s.path = std::move(path);
+        s.size = size;
+        return s;
+    }
+    bool operator==(const Sprite& o) const { return kind == o.kind && path == o.path; }
+};
+
+}  // namespace vimo

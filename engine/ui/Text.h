@@ -1,0 +1,39 @@
+#pragma once
+// A label. The font comes from the font chain: the role picks the family (title or body), the
+// language picks the script's face where the text alone cannot tell (Japanese and Chinese share
+// characters), and characters the face lacks fall back along the chain. Right-to-left text is
+// shaped and reordered by the text library. Rich text adds colour tags and the inline <sprite=N>.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/text/FontLibrary.h"  // FontRole only: the UI library itself draws no text
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/UITypes.h"
+
+namespace vimo {
+
+enum class FontStyle { Normal, Bold };
+
+class Text : public Graphic {
+  public:
+    Text() { raycastTarget = false; }  // labels let the pointer reach the button or ball below
+
+    std::string text;
+    FontRole fontRole = FontRole::Body;
+    std::string fontFamily;  // overrides the role's family when set
+    FontStyle fontStyle = FontStyle::Normal;
+    float fontSize = 40;  // reference units (the canvas scales it to pixels)
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool wrap = true;  // break lines at the rect's width; otherwise one line per '\n'
+    bool richText = true;
+    float lineSpacing = 1;
+    std::vector<Sprite> sprites;  // pictures for <sprite=N>, drawn one line-height tall
+    std::string language;         // e.g. "ja", "ar", "th"; empty: decided from the characters
+
+    void Populate(DrawList& out, const DrawContext& ctx) const override;
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+};
+
+}  // namespace vimo

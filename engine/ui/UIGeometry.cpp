@@ -1,0 +1,249 @@
+#include "engine/ui/UIGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace vimo::UIGeometry {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kRimPx = 1.0f;
+
+struct Pt {
+    Vec2 p;
+    bool rim;  // the edge from this point to the next lies on the shape's own outline
+};
+
+float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+Vec2 Normalized(Vec2 v) {
+    float m = v.magnitude();
+    return m > 1e-6f ? v / m : Vec2{0, 0};
+}
+
+// Outline of the shape, counter-clockwise.
+void Outline(const Rect& r, Shape shape, int segments, std::vector<Pt>& out) {
+    out.clear();
+    if (shape == Shape::Rect) {
+        out.push_back({{r.x, r.y}, false});
+        out.push_back({{r.x + r.width, r.y}, false});
+        out.push_back({{r.x + r.width, r.y + r.height}, false});
+        out.push_back({{r.x, r.y + r.height}, false});
+        return;
+    }
+    Vec2 c = r.center();
+    float rx = r.width / 2, ry = r.height / 2;
+    for (int i = 0; i < segments; ++i) {
+        float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+        out.push_back({{c.x + rx * std::cos(a), c.y + ry * std::sin(a)}, true});
+    }
+}
+
+// Keeps the part of a convex polygon where dot(p, axis) <= limit (Sutherland-Hodgman, one plane).
+void ClipHalfPlane(const std::vector<Pt>& in, Vec2 axis, float limit, std::vector<Pt>& out) {
+    out.clear();
+    size_t n = in.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Pt& a = in[i];
+        const Pt& b = in[(i + 1) % n];
+        float da = Dot(a.p, axis) - limit, db = Dot(b.p, axis) - limit;
+        bool ina = da <= 0, inb = db <= 0;
+        if (ina) out.push_back(a);
+        if (ina != inb) {
+            float t = da / (da - db);
+            Vec2 x = Lerp(a.p, b.p, t);
+            // Leaving the kept side: the next edge runs along the cut, which has no rim.
+            out.push_back({x, ina ? false : a.rim});
+        }
+    }
+}
+
+// Point where the ray from c in direction `dir` leaves the convex polygon, and the index of the
+// edge it crosses.
+Vec2 RayExit(const std::vector<Pt>& poly, Vec2 c, Vec2 dir, size_t* edge) {
+    size_t n = poly.size();
+    float best = 0;
+    size_t bestEdge = 0;
+    bool found = false;
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 a = poly[i].p, b = poly[(i + 1) % n].p;
+        Vec2 e = b - a;
+        float den = Cross(dir, e);
+        if (std::fabs(den) < 1e-9f) continue;
+        float t = Cross(a - c, e) / den;    // along the ray
+        float u = Cross(a - c, dir) / den;  // along the edge
+        if (t >= 0 && u >= -1e-5f && u <= 1 + 1e-5f && (!found || t > best)) {
+            best = t;
+            bestEdge = i;
+            found = true;
+        }
+    }
+    *edge = bestEdge;
+    return c + dir * best;
+}
+
+// The sector of the polygon swept from `startDeg` by `sweepDeg` (positive: counter-clockwise),
+// as a fan around the centre: out[0] is the centre.
+void RadialCut(const std::vector<Pt>& poly, Vec2 c, float startDeg, float sweepDeg, std::vector<Pt>& out) {
+    out.clear();
+    out.push_back({c, false});
+    float dirSign = sweepDeg >= 0 ? 1.f : -1.f;
+    float sweep = std::fabs(sweepDeg);
+    float a0 = startDeg * kPi / 180.f;
+    size_t e0 = 0, e1 = 0;
+    Vec2 p0 = RayExit(poly, c, {std::cos(a0), std::sin(a0)}, &e0);
+    float a1 = (startDeg + sweepDeg) * kPi / 180.f;
+    Vec2 p1 = RayExit(poly, c, {std::cos(a1), std::sin(a1)}, &e1);
+
+    struct Corner {
+        float along;
+        Pt pt;
+    };
+    std::vector<Corner> corners;
+    size_t n = poly.size();
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 d = poly[i].p - c;
+        float ang = std::atan2(d.y, d.x) * 180.f / kPi;
+        float along = std::fmod((ang - startDeg) * dirSign + 720.f, 360.f);
+        if (along > 1e-4f && along < sweep - 1e-4f) corners.push_back({along, poly[i]});
+    }
+    std::sort(corners.begin(), corners.end(),
+              [](const Corner& a, const Corner& b) { return a.along < b.along; });
+    out.push_back({p0, poly[e0].rim});
+    for (auto& k : corners) out.push_back(k.pt);
+    out.push_back({p1, false});
+    (void)e1;
+}
+
+void AddRim(DrawList& out, const std::vector<Vec2>& screen, const std::vector<Pt>& pts, size_t first,
+            Vec2 centre, Color color) {
+    Color clear = color;
+    clear.a = 0;
+    size_t n = pts.size();
+    for (size_t i = first; i < n; ++i) {
+        if (!pts[i].rim) continue;
+        size_t j = i + 1 < n ? i + 1 : first;
+        Vec2 na = Normalized(screen[i] - centre), nb = Normalized(screen[j] - centre);
+        uint32_t k = out.BeginGeometry();
+        out.AddVertex(screen[i], color);
+        out.AddVertex(screen[j], color);
+        out.AddVertex(screen[j] + nb * kRimPx, clear);
+        out.AddVertex(screen[i] + na * kRimPx, clear);
+        out.AddTriangle(k, k + 1, k + 2);
+        out.AddTriangle(k, k + 2, k + 3);
+    }
+}
+
+}  // namespace
+
+int CircleSegments(float radiusPx) {
+    // Keeps the chord's distance from the true circle under a quarter pixel.
+    int n = static_cast<int>(std::ceil(4.5f * std::sqrt(std::max(radiusPx, 0.f))));
+    return std::clamp(n, 12, 128);
+}
+
+void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shape, const Fill& fill,
+              Color color, std::string_view texturePath, int texW, int texH) {
+    if (rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
+    if (fill.enabled && fill.amount <= 0) return;
+    thread_local std::vector<Pt> outline, cut;
+    thread_local std::vector<Vec2> screen;
+
+    float radiusPx = 0.5f * std::max(rect.width * toScreen.ScaleX(), rect.height * toScreen.ScaleY());
+    Outline(rect, shape, CircleSegments(radiusPx), outline);
+
+    const std::vector<Pt>* poly = &outline;
+    bool fan = false;  // the polygon is a fan around its first point (a radial cut)
+    if (fill.enabled && fill.amount < 1) {
+        float a = Clamp01(fill.amount);
+        switch (fill.method) {
+            case FillMethod::Horizontal:
+                if (fill.origin == 1)
+                    ClipHalfPlane(outline, {-1, 0}, -(rect.x + rect.width * (1 - a)), cut);
+                else
+                    ClipHalfPlane(outline, {1, 0}, rect.x + rect.width * a, cut);
+                break;
+            case FillMethod::Vertical:
+                if (fill.origin == 1)
+                    ClipHalfPlane(outline, {0, -1}, -(rect.y + rect.height * (1 - a)), cut);
+                else
+                    ClipHalfPlane(outline, {0, 1}, rect.y + rect.height * a, cut);
+                break;
+            case FillMethod::Radial360: {
+                static constexpr float kStart[4] = {270, 0, 90, 180};  // bottom, right, top, left
+                float start = kStart[std::clamp(fill.origin, 0, 3)];
+                RadialCut(outline, rect.center(), start, (fill.clockwise ? -360.f : 360.f) * a, cut);
+                fan = true;
+                break;
+            }
+        }
+        poly = &cut;
+    }
+    if (poly->size() < 3) return;
+
+    screen.clear();
+    for (auto& pt : *poly) screen.push_back(toScreen.Apply(pt.p));
+
+    bool textured = !texturePath.empty();
+    uint32_t base = out.BeginGeometry(texturePath, texW, texH);
+    for (size_t i = 0; i < poly->size(); ++i) {
+        Vec2 uv{};
+        if (textured) {
+            Vec2 p = (*poly)[i].p;
+            uv = {(p.x - rect.x) / rect.width, 1 - (p.y - rect.y) / rect.height};
+        }
+        out.AddVertex(screen[i], color, uv);
+    }
+    auto n = static_cast<uint32_t>(poly->size());
+    for (uint32_t i = 1; i + 1 < n; ++i) out.AddTriangle(base, base + i, base + i + 1);
+
+    if (shape == Shape::Disc && !textured) {
+        Vec2 centre = toScreen.Apply(rect.center());
+        AddRim(out, screen, *poly, fan ? 1 : 0, centre, color);
+    }
+}
+
+void AddPolyline(DrawList& out, const Vec2* points, size_t count, float thickness, Color color) {
+    if (count < 2 || thickness <= 0 || color.a <= 0) return;
+    thread_local std::vector<Vec2> pts;
+    pts.clear();
+    for (size_t i = 0; i < count; ++i)
+        if (pts.empty() || (points[i] - pts.back()).magnitude() > 0.01f) pts.push_back(points[i]);
+    if (pts.size() < 2) return;
+    float h = thickness / 2;
+
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        Vec2 d = Normalized(pts[i + 1] - pts[i]);
+        Vec2 n{-d.y * h, d.x * h};
+        uint32_t k = out.BeginGeometry();
+        out.AddVertex(pts[i] + n, color);
+        out.AddVertex(pts[i + 1] + n, color);
+        out.AddVertex(pts[i + 1] - n, color);
+        out.AddVertex(pts[i] - n, color);
+        out.AddTriangle(k, k + 1, k + 2);
+        out.AddTriangle(k, k + 2, k + 3);
+    }
+    // Joins: fill the wedge on the outer side of each turn with a piece of a circle.
+    int full = CircleSegments(h);
+    for (size_t j = 1; j + 1 < pts.size(); ++j) {
+        Vec2 d1 = Normalized(pts[j] - pts[j - 1]), d2 = Normalized(pts[j + 1] - pts[j]);
+        float turn = std::atan2(Cross(d1, d2), Dot(d1, d2));
+        if (std::fabs(turn) < 1e-3f) continue;
+        Vec2 n1{-d1.y, d1.x};
+        Vec2 v0 = (turn > 0 ? -n1 : n1) * h;
+        int steps = std::max(1, static_cast<int>(std::ceil(full * std::fabs(turn) / (2 * kPi))));
+        uint32_t k = out.BeginGeometry();
+        out.AddVertex(pts[j], color);
+        for (int s = 0; s <= steps; ++s) {
+            float a = turn * static_cast<float>(s) / static_cast<float>(steps);
+            float cs = std::cos(a), sn = std::sin(a);
+            out.AddVertex(pts[j] + Vec2{v0.x * cs - v0.y * sn, v0.x * sn + v0.y * cs}, color);
+        }
+        for (int s = 0; s < steps; ++s)
+            out.AddTriangle(k, k + 1 + static_cast<uint32_t>(s), k + 2 + static_cast<uint32_t>(s));
+    }
+}
+
+}  // namespace vimo::UIGeometry

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Input.h"
+#include "tests/support/World.h"
+
+using namespace vimo;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+// Records every pointer event it gets as "<node>:<event>".
+struct Probe : Component,
+               IPointerDownHandler,
+               IPointerUpHandler,
+               IPointerEnterHandler,
+               IPointerExitHandler,
+               IPointerClickHandler {
+    void Note(const char* what) { g_log.push_back(node()->name() + ":" + what); }
+    void OnPointerDown(PointerEventData&) override { Note("down"); }
+    void OnPointerUp(PointerEventData&) override { Note("up"); }
+    void OnPointerEnter(PointerEventData&) override { Note("enter"); }
+    void OnPointerExit(PointerEventData&) override { Note("exit"); }
+    void OnPointerClick(PointerEventData&) override { Note("click"); }
+};
+
+// Reads the polled input in Update, the way the screen manager reads the Back key.
+struct KeyReader : Component {
+    std::vector<long long> backFrames;
+    bool sawPointerDown = false;
+    void Update() override {
+        if (Input::GetKeyDown(KeyCode::Escape)) backFrames.push_back(Time::Current().frameCount);
+        sawPointerDown = sawPointerDown || Input::GetMouseButtonDown(0);
+    }
+};
+
+struct EventSystemTest : ::testing::Test {
+    World world;
+    Node* root = nullptr;
+    EventSystemTest() {
+        g_log.clear();
+        root = world.canvas()->node();
+    }
+    // A 200 x 200 raycast target centred at canvas-local x (the canvas is 1080 x 1920, centred).
+    Node* Box(const std::string& name, float x, Node* parent = nullptr, bool probe = true) {
+        Node* n = world.runtime.CreateNode(name, parent ? parent : root);
+        n->sizeDelta = {200, 200};
+        n->anchoredPosition = {x, 0};
+        n->AddComponent<Image>();
+        if (probe) n->AddComponent<Probe>();
+        return n;
+    }
+};
+
+}  // namespace
+
+TEST_F(EventSystemTest, DragAcrossThreeNodesEntersEachAndReleasesToThePressedOne) {
+    Node* a = Box("A", -300);
+    Node* b = Box("B", 0);
+    Node* c = Box("C", 300);
+    world.Drag({a, b, c});
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A:enter", "A:down", "A:exit", "B:enter", "B:exit", "C:enter",
+                                               "A:up"}));
+}
+
+TEST_F(EventSystemTest, ClickOnlyWhenReleasedOverThePressedNode) {
+    Node* a = Box("A", -300);
+    Node* b = Box("B", 300);
+    struct Case {
+        const char* name;
+        Node* releaseOver;
+        bool click;
+    };
+    for (const Case& k :
+         {Case{"same node", a, true}, Case{"other node", b, false}, Case{"back again", nullptr, true}}) {
+        SCOPED_TRACE(k.name);
+        g_log.clear();
+        world.Press(a);
+        if (k.releaseOver) {
+            world.MoveTo(k.releaseOver);
+        } else {
+            world.MoveTo(b);
+            world.MoveTo(a);  // leaving and coming back still clicks
+        }
+        world.Release();
+        int clicks = static_cast<int>(std::count(g_log.begin(), g_log.end(), "A:click"));
+        EXPECT_EQ(clicks, k.click ? 1 : 0);
+        EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "B:click"), 0);
+        EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "A:up"), 1);
+    }
+}
+
+TEST_F(EventSystemTest, SecondFingerIsIgnored) {
+    Node* a = Box("A", -300);
+    Node* b = Box("B", 0);
+    Node* c = Box("C", 300);
+    EventSystem& es = world.events();
+    es.QueuePointerDown(World::ScreenCenter(a), 0);
+    world.Frames(1);
+    es.QueuePointerDown(World::ScreenCenter(b), 1);
+    es.QueuePointerMove(World::ScreenCenter(c), 1);
+    es.QueuePointerUp(World::ScreenCenter(c), 1);
+    world.Frames(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A:enter", "A:down"}));
+    EXPECT_EQ(Input::touchCount(), 1);
+    es.QueuePointerMove(World::ScreenCenter(b), 0);
+    es.QueuePointerUp(World::ScreenCenter(a), 0);
+    world.Frames(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A:enter", "A:down", "A:exit", "B:enter", "B:exit", "A:enter",
+                                               "A:up", "A:click", "A:exit"}));
+    // With the first finger lifted, a finger that is not down moves nothing.
+    g_log.clear();
+    es.QueuePointerMove(World::ScreenCenter(c), 1);
+    world.Frames(1);
+    EXPECT_TRUE(g_log.empty());
+}
+
+TEST_F(EventSystemTest, PressGoesToTheTopMostTargetThatTakesRaycasts) {
+    struct Case {
+        const char* name;
+        void (*setup)(Node* under, Node* over);
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"drawn last wins", [](Node*, Node*) {}, "Over:down"},
+        {"inactive is skipped", [](Node*, Node* over) { over->SetActive(false); }, "Under:down"},
+        {"not a raycast target",
+         [](Node*, Node* over) { over->GetComponent<Image>()->raycastTarget = false; }, "Under:down"},
+        {"group lets the pointer through",
+         [](Node*, Node* over) { over->AddComponent<CanvasGroup>()->blocksRaycasts = false; }, "Under:down"},
+        {"scaled to nothing",
+         [](Node*, Node* over) {
+             over->localScale = {0, 0, 1};
+         },
+         "Under:down"},
+        {"invisible still blocks", [](Node*, Node* over) { over->GetComponent<Image>()->color.a = 0; },
+         "Over:down"},
+        {"sibling order decides", [](Node* under, Node*) { under->SetAsLastSibling(); }, "Under:down"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        World w;
+        g_log.clear();
+        Node* canvas = w.canvas()->node();
+        auto box = [&](const char* name) {
+            Node* n = w.runtime.CreateNode(name, canvas);
+            n->sizeDelta = {300, 300};
+            n->AddComponent<Image>();
+            n->AddComponent<Probe>();
+            return n;
+        };
+        Node* under = box("Under");
+        Node* over = box("Over");
+        k.setup(under, over);
+        w.Press(Vec2{540, 960});
+        ASSERT_FALSE(g_log.empty());
+        EXPECT_EQ(g_log.back(), k.expected);
+    }
+}
+
+TEST_F(EventSystemTest, EventsBubbleToTheNearestHandlerAndRotationIsRespected) {
+    Node* ball = Box("Ball", 0);
+    ball->localRotationZ = 45;
+    Node* label = Box("Label", 0, ball, /*probe=*/false);  // a raycast target without handlers
+    label->sizeDelta = {80, 80};
+    world.Press(Vec2{540, 960});
+    world.Release();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Ball:enter", "Ball:down", "Ball:up", "Ball:click"}));
+    // The corner of the unrotated square lies outside the rotated one.
+    g_log.clear();
+    world.Press(Vec2{540 + 95, 960 + 95});
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Ball:exit"}));  // the mouse leaves it, presses nothing
+}
+
+TEST_F(EventSystemTest, InputIsAppliedAtTheStartOfTheNextStep) {
+    auto* reader = world.runtime.CreateNode("Reader")->AddComponent<KeyReader>();
+    Node* a = Box("A", 0);
+    world.Frames(1);
+    world.events().QueuePointerDown(World::ScreenCenter(a));
+    world.events().QueueKeyDown(KeyCode::Escape);
+    EXPECT_TRUE(g_log.empty());  // queued, not applied
+    long long frame = world.runtime.time.frameCount + 1;
+    world.Frames(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A:enter", "A:down"}));
+    EXPECT_TRUE(reader->sawPointerDown);  // the Update of the same frame saw it
+    EXPECT_EQ(Input::mousePosition(), Vec3(World::ScreenCenter(a)));
+    world.events().QueueKeyUp(KeyCode::Escape);
+    world.Frames(2);
+    world.Back();
+    EXPECT_EQ(reader->backFrames, (std::vector<long long>{frame, frame + 3}));
+}
+
+TEST_F(EventSystemTest, DestroyedTargetsGetNothingMore) {
+    Node* a = Box("A", 0);
+    world.Press(a);
+    world.runtime.Destroy(a);
+    world.Frames(1);
+    world.Release();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"A:enter", "A:down"}));
+}

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/ui/DrawList.h"
+#include "engine/ui/UIGeometry.h"
+
+using namespace vimo;
+using namespace vimo::UIGeometry;
+
+namespace {
+
+// Area covered by the list's triangles whose three vertices are opaque (the soft rim is left out).
+double OpaqueArea(const DrawList& list) {
+    double area = 0;
+    for (const auto& cmd : list.commands)
+        for (uint32_t i = 0; i < cmd.indexCount; i += 3) {
+            const UIVertex* v[3];
+            for (int k = 0; k < 3; ++k)
+                v[k] = &list.vertices[cmd.firstVertex + list.indices[cmd.firstIndex + i + k]];
+            if (v[0]->a < 255 || v[1]->a < 255 || v[2]->a < 255) continue;
+            area += std::fabs((v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) -
+                              (v[2]->x - v[0]->x) * (v[1]->y - v[0]->y)) /
+                    2;
+        }
+    return area;
+}
+
+}  // namespace
+
+TEST(UIGeometry, FillsCoverTheirShareOfTheShape) {
+    struct Case {
+        const char* name;
+        Shape shape;
+        FillMethod method;
+        int origin;
+        float amount;
+    };
+    const Case cases[] = {
+        {"square, radial quarter from the top", Shape::Rect, FillMethod::Radial360, 2, 0.25f},
+        {"square, radial three quarters from the bottom", Shape::Rect, FillMethod::Radial360, 0, 0.75f},
+        {"square, radial tenth", Shape::Rect, FillMethod::Radial360, 1, 0.125f},
+        {"disc, radial quarter", Shape::Disc, FillMethod::Radial360, 2, 0.25f},
+        {"disc, radial 0.6", Shape::Disc, FillMethod::Radial360, 3, 0.6f},
+        {"square, horizontal 0.3", Shape::Rect, FillMethod::Horizontal, 0, 0.3f},
+        {"square, vertical from the top 0.7", Shape::Rect, FillMethod::Vertical, 1, 0.7f},
+        {"disc, horizontal half", Shape::Disc, FillMethod::Horizontal, 1, 0.5f},
+    };
+    Rect r{-100, -100, 200, 200};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DrawList whole, part;
+        AddShape(whole, Mat2D{}, r, k.shape, Fill{}, Color::white());
+        Fill f{true, k.method, k.origin, k.amount, true};
+        AddShape(part, Mat2D{}, r, k.shape, f, Color::white());
+        EXPECT_NEAR(OpaqueArea(part) / OpaqueArea(whole), k.amount, 0.01);
+    }
+}
+
+TEST(UIGeometry, RadialQuarterFromTheTopClockwiseIsTheUpperRightQuadrant) {
+    DrawList list;
+    AddShape(list, Mat2D{}, {-100, -100, 200, 200}, Shape::Rect,
+             Fill{true, FillMethod::Radial360, 2, 0.25f, true}, Color::white());
+    for (const auto& v : list.vertices) {
+        EXPECT_GE(v.x, -1e-3f);
+        EXPECT_GE(v.y, -1e-3f);
+    }
+    DrawList none;
+    AddShape(none, Mat2D{}, {-100, -100, 200, 200}, Shape::Disc,
+             Fill{true, FillMethod::Radial360, 2, 0, true}, Color::white());
+    EXPECT_EQ(none.triangleCount(), 0u);
+}
+
+TEST(UIGeometry, PolylineCoversItsSegmentsAndTurnsWithoutGaps) {
+    // An L of two 100 px legs, 20 px thick: two 100 x 20 strips plus a quarter disc of radius 10
+    // at the outer corner.
+    const Vec2 pts[] = {{0, 0}, {100, 0}, {100, 100}};
+    DrawList list;
+    AddPolyline(list, pts, 3, 20, Color::white());
+    double expected = 2 * 100 * 20 + 3.14159265 * 100 / 4;
+    EXPECT_NEAR(OpaqueArea(list), expected, expected * 0.01);
+    // Repeated points collapse; a single point draws nothing.
+    const Vec2 same[] = {{5, 5}, {5, 5}};
+    DrawList empty;
+    AddPolyline(empty, same, 2, 20, Color::white());
+    EXPECT_EQ(empty.triangleCount(), 0u);
+}
+
+TEST(UIGeometry, ConsecutiveUntexturedShapesShareOneCommand) {
+    DrawList list;
+    for (int i = 0; i < 5; ++i) AddShape(list, Mat2D{}, {0, 0, 10, 10}, Shape::Disc, Fill{}, Color::white());
+    AddShape(list, Mat2D{}, {0, 0, 10, 10}, Shape::Rect, Fill{}, Color::white(), "icons/coin.svg", 10, 10);
+    AddShape(list, Mat2D{}, {0, 0, 10, 10}, Shape::Rect, Fill{}, Color::white());
+    EXPECT_EQ(list.commands.size(), 3u);
+}

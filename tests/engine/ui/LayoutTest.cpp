@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/ui/AspectRatioFitter.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GridLayout.h"
+#include "engine/ui/RadialLayout.h"
+#include "engine/ui/Screen.h"
+#include "tests/support/World.h"
+
+using namespace vimo;
+
+namespace {
+
+void ExpectNear(Vec2 a, Vec2 b, float eps = 0.01f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+}
+
+struct LayoutTest : ::testing::Test {
+    World world;
+    Node* root = world.canvas()->node();
+};
+
+}  // namespace
+
+// The board's slot markers: a square grid panel of width w, cells w*3/16 with a third of that as
+// spacing, filled from the lower left, so marker r*4+c is slot [r, c] with row 0 at the bottom.
+TEST_F(LayoutTest, GridPlacesTheBoardMarkersRowZeroAtTheBottom) {
+    Node* panel = world.runtime.CreateNode("Grid4", root);
+    panel->sizeDelta = {800, 800};
+    for (int i = 0; i < 16; ++i) world.runtime.CreateNode("m" + std::to_string(i), panel);
+    auto* grid = panel->AddComponent<GridLayout>();
+    float cell = 800.f * 3 / 16;
+    grid->cellSize = {cell, cell};
+    grid->spacing = {cell / 3, cell / 3};
+    grid->startCorner = GridLayout::Corner::LowerLeft;
+    grid->childAlignment = TextAnchor::MiddleCenter;
+    grid->constraint = GridLayout::Constraint::FixedColumnCount;
+    grid->constraintCount = 4;
+    grid->ForceUpdate();
+    float step = cell * 4 / 3;
+    float first = -1.5f * step;  // four cells and three gaps centred on the panel
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            SCOPED_TRACE("slot " + std::to_string(r) + "," + std::to_string(c));
+            Node* m = panel->GetChild(r * 4 + c);
+            ExpectNear(m->localPosition().xy(), {first + step * c, first + step * r});
+            ExpectNear(m->rectSize(), {cell, cell});
+        }
+}
+
+TEST_F(LayoutTest, GridCornersAxesAndInactiveChildren) {
+    struct Case {
+        const char* name;
+        GridLayout::Corner corner;
+        GridLayout::Axis axis;
+        Vec2 second;  // where child 1 goes, as (column, row from the top)
+    };
+    const Case cases[] = {
+        {"upper left, rows", GridLayout::Corner::UpperLeft, GridLayout::Axis::Horizontal, {1, 0}},
+        {"upper right, rows", GridLayout::Corner::UpperRight, GridLayout::Axis::Horizontal, {1, 0}},
+        {"upper left, columns", GridLayout::Corner::UpperLeft, GridLayout::Axis::Vertical, {0, 1}},
+        {"lower left, rows", GridLayout::Corner::LowerLeft, GridLayout::Axis::Horizontal, {1, 1}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Node* panel = world.runtime.CreateNode("Grid", root);
+        panel->sizeDelta = {200, 200};
+        panel->pivot = {0, 1};  // local origin at the top-left corner
+        world.runtime.CreateNode("hidden", panel)->SetActive(false);
+        for (int i = 0; i < 4; ++i) world.runtime.CreateNode("c", panel);
+        auto* grid = panel->AddComponent<GridLayout>();
+        grid->cellSize = {100, 100};
+        grid->startCorner = k.corner;
+        grid->startAxis = k.axis;
+        grid->ForceUpdate();
+        Vec2 p = panel->GetChild(2)->localPosition().xy();
+        Vec2 expected{50 + 100 * k.second.x, -50 - 100 * k.second.y};
+        if (k.corner == GridLayout::Corner::UpperRight) expected.x = 200 - expected.x;
+        ExpectNear(p, expected);
+        world.runtime.DestroyImmediate(panel);
+    }
+}
+
+TEST_F(LayoutTest, RadialLayoutSpreadsChildrenEvenly) {
+    Node* burst = world.runtime.CreateNode("Burst", root);
+    for (int i = 0; i < 4; ++i) world.runtime.CreateNode("p", burst);
+    auto* radial = burst->AddComponent<RadialLayout>();
+    radial->radius = 100;
+    radial->Rebuild();
+    const Vec2 full[] = {{100, 0}, {0, 100}, {-100, 0}, {0, -100}};
+    for (int i = 0; i < 4; ++i) ExpectNear(burst->GetChild(i)->localPosition().xy(), full[i]);
+
+    burst->GetChild(3)->SetActive(false);
+    radial->maxAngle = 180;
+    radial->radius = 50;
+    world.Frames(1);  // layouts also run every frame
+    const Vec2 arc[] = {{50, 0}, {0, 50}, {-50, 0}};
+    for (int i = 0; i < 3; ++i) ExpectNear(burst->GetChild(i)->localPosition().xy(), arc[i]);
+}
+
+TEST_F(LayoutTest, AspectRatioFitterKeepsTheProportions) {
+    struct Case {
+        AspectRatioFitter::AspectMode mode;
+        Vec2 size;
+    };
+    // A 2:1 picture in a 1080 x 1920 canvas.
+    const Case cases[] = {
+        {AspectRatioFitter::AspectMode::FitInParent, {1080, 540}},
+        {AspectRatioFitter::AspectMode::EnvelopeParent, {3840, 1920}},
+        {AspectRatioFitter::AspectMode::WidthControlsHeight, {300, 150}},
+        {AspectRatioFitter::AspectMode::HeightControlsWidth, {400, 200}},
+    };
+    for (const Case& k : cases) {
+        Node* bg = world.runtime.CreateNode("Background", root);
+        bg->sizeDelta = {300, 200};
+        auto* fitter = bg->AddComponent<AspectRatioFitter>();
+        fitter->aspectRatio = 2;
+        fitter->aspectMode = k.mode;
+        fitter->ForceUpdate();
+        ExpectNear(bg->rectSize(), k.size);
+        world.runtime.DestroyImmediate(bg);
+    }
+}
+
+// World positions of canvas objects are screen pixels: the coin flight and the trace line rely on
+// it. The canvas stays 1080 units wide and letterboxes screens wider than 3:4.
+TEST_F(LayoutTest, CanvasMapsReferenceUnitsToScreenPixels) {
+    struct Case {
+        int w, h;
+        float scale;
+        Rect viewport;
+    };
+    const Case cases[] = {
+        {1080, 1920, 1, {0, 0, 1080, 1920}},
+        {540, 960, 0.5f, {0, 0, 540, 960}},
+        {1536, 2048, 1536.f / 1080, {0, 0, 1536, 2048}},
+        {1920, 1080, 0.75f, {555, 0, 810, 1080}},        // landscape window: bars left and right
+        {400, 1600, 400.f / 1080, {0, 300, 400, 1000}},  // taller than 2:5: bars above and below
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h));
+        Screen::Metrics(world.runtime) = {k.w, k.h, 160};
+        Canvas::ForceUpdateCanvases();
+        Canvas* canvas = world.canvas();
+        EXPECT_NEAR(canvas->scaleFactor(), k.scale, 1e-4f);
+        Rect v = canvas->viewport();
+        ExpectNear({v.x, v.y}, {k.viewport.x, k.viewport.y});
+        ExpectNear({v.width, v.height}, {k.viewport.width, k.viewport.height});
+        EXPECT_NEAR(canvas->size().x, 1080, 1e-3f);
+
+        Node* corner = world.runtime.CreateNode("Corner", root);
+        corner->anchorMin = corner->anchorMax = {1, 1};
+        corner->pivot = {1, 1};
+        corner->sizeDelta = {100, 100};
+        ExpectNear(corner->position().xy(), {v.x + v.width, v.y + v.height}, 0.05f);
+        corner->setPosition({v.x + 10, v.y + 20, 0});  // and back: screen pixels in, canvas units stored
+        ExpectNear(corner->localPosition().xy(), Vec2{10, 20} / k.scale - canvas->size() / 2, 0.05f);
+        world.runtime.DestroyImmediate(corner);
+    }
+}
