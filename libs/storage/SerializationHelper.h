@@ -102,6 +102,9 @@ class SerializationHelper {
             return Json::parse(json);
         } catch (const Json::parse_error& e) {
             throw JsonError("JSON text is not valid JSON (at byte " + std::to_string(e.byte) + ")");
+        } catch (const Json::exception& e) {
+            // A number too large for a double ("1e999") is an out_of_range error of the parser.
+            throw JsonError(std::string("JSON text is not valid JSON: ") + e.what());
         }
     }
 

@@ -84,8 +84,8 @@ void ExpectJsonRejected(std::string_view json) {
 }
 
 TEST(JsonForm, ReadingAcceptsOnlyTheFormOfTheRequestedType) {
-    for (auto json :
-         {"\"250\"", "250.0", "2.5e2", "2147483648", "-2147483649", "null", "true", "[1]", "250 x", "{"})
+    for (auto json : {"\"250\"", "250.0", "2.5e2", "2147483648", "-2147483649", "null", "true", "[1]",
+                      "250 x", "{", "1e999", "-2066931836e836"})
         ExpectJsonRejected<int32_t>(json);
     for (auto json : {"9223372036854775808", "1e3"}) ExpectJsonRejected<int64_t>(json);
     for (auto json : {"250", "null", "'abc'", "[\"a\"]"}) ExpectJsonRejected<std::string>(json);
