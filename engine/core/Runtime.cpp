@@ -89,7 +89,7 @@ void Runtime::Step(float unscaledDt) {
         time.inFixedStep = false;
     }
 
-    for (auto* s : std::vector<System*>(systems_)) s->EarlyUpdate();
+    ForEachSystem(&System::EarlyUpdate);
     RunUpdates();
     RunRoutines(false);
     tweens.Update(time.deltaTime, time.unscaledDeltaTime);
@@ -100,8 +100,8 @@ void Runtime::Step(float unscaledDt) {
         std::string name = std::exchange(pendingScene_, {});
         DoLoadScene(name);
     }
-    for (auto* s : std::vector<System*>(systems_)) s->LateUpdate();
-    for (auto* s : std::vector<System*>(systems_)) s->Render();
+    ForEachSystem(&System::LateUpdate);
+    ForEachSystem(&System::Render);
     g_current = prev;
 }
 
@@ -484,6 +484,13 @@ void Runtime::Quit() {
         Component* c = allComponents_[i];
         if (c && c->awoken_ && !c->destroyRequested()) c->OnApplicationQuit();
     }
+}
+
+void Runtime::ForEachSystem(void (System::*phase)()) {
+    // A system may remove (and destroy) another during its turn: call only those still registered.
+    auto snapshot = systems_;
+    for (auto* s : snapshot)
+        if (std::find(systems_.begin(), systems_.end(), s) != systems_.end()) (s->*phase)();
 }
 
 void Runtime::AddSystem(System* system) {

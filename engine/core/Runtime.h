@@ -144,6 +144,7 @@ class Runtime {
         bool cancelled = false;
     };
 
+    void ForEachSystem(void (System::*phase)());
     void ResumeRoutine(RoutineEntry& e);
     bool WaitOver(const RoutineEntry& e) const;
     void RunRoutines(bool fixedStep);
