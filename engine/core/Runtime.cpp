@@ -488,8 +488,9 @@ void Runtime::Quit() {
 
 void Runtime::ForEachSystem(void (System::*phase)()) {
     // A system may remove (and destroy) another during its turn: call only those still registered.
-    auto snapshot = systems_;
-    for (auto* s : snapshot)
+    // The snapshot reuses its buffer, so a steady frame allocates nothing here.
+    systemSnapshot_.assign(systems_.begin(), systems_.end());
+    for (auto* s : systemSnapshot_)
         if (std::find(systems_.begin(), systems_.end(), s) != systems_.end()) (s->*phase)();
 }
 

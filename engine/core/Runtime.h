@@ -189,6 +189,7 @@ class Runtime {
     std::string pendingScene_;
 
     std::vector<System*> systems_;
+    std::vector<System*> systemSnapshot_;
     std::unordered_map<std::type_index, void*> services_;
     std::vector<std::function<void()>> teardown_;
     double fixedAccumulator_ = 0;
