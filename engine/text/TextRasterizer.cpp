@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <list>
 #include <map>
 #include <set>
@@ -95,6 +96,12 @@ struct KeyHash {
         return h;
     }
 };
+
+// x / 255 rounded, exact for x in [0, 255 * 255].
+inline uint32_t Div255(uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
 
 uint8_t To8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 
@@ -470,7 +477,6 @@ struct TextRasterizer::Impl {
             Debug::LogError(std::string("Text: cannot make a surface: ") + SDL_GetError());
             return nullptr;
         }
-        SDL_FillRect(out, nullptr, 0);
         // Coverage first; the colour is applied once at the end, so overlapping runs blend cleanly.
         std::vector<uint8_t> cover(static_cast<size_t>(m.width) * m.height, 0);
         const SDL_Color white{255, 255, 255, 255};
@@ -491,20 +497,17 @@ struct TextRasterizer::Impl {
                                         : SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
                 if (argb) {
                     int top = m.lines[li].y + L.ascent - TTF_FontAscent(f);
+                    int y0 = std::max(0, -top), y1 = std::min(argb->h, m.height - top);
+                    int x0 = std::max(0, -x), x1 = std::min(argb->w, m.width - x);
                     SDL_LockSurface(argb);
-                    for (int gy = 0; gy < argb->h; ++gy) {
-                        int oy = top + gy;
-                        if (oy < 0 || oy >= m.height) continue;
+                    for (int gy = y0; gy < y1; ++gy) {
                         auto* row =
                             reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
                                                               static_cast<size_t>(gy) * argb->pitch);
-                        for (int gx = 0; gx < argb->w; ++gx) {
-                            int ox = x + gx;
-                            if (ox < 0 || ox >= m.width) continue;
+                        uint8_t* __restrict dst = &cover[static_cast<size_t>(top + gy) * m.width + x];
+                        for (int gx = x0; gx < x1; ++gx) {
                             unsigned a = row[gx] >> 24;
-                            if (!a) continue;
-                            uint8_t& d = cover[static_cast<size_t>(oy) * m.width + ox];
-                            d = static_cast<uint8_t>(a + d * (255 - a) / 255);
+                            dst[gx] = static_cast<uint8_t>(a + Div255(dst[gx] * (255 - a)));
                         }
                     }
                     SDL_UnlockSurface(argb);
@@ -514,16 +517,19 @@ struct TextRasterizer::Impl {
                 x += w;
             }
         }
-        const uint8_t cr = To8(r.color.r), cg = To8(r.color.g), cb = To8(r.color.b);
+        // RGBA32 is R, G, B, A in memory. Uninked pixels get the colour too, with alpha 0, so a
+        // scaled texture filters towards the text colour rather than towards black.
+        const uint8_t rgba[4] = {To8(r.color.r), To8(r.color.g), To8(r.color.b), 0};
+        uint32_t base = 0;
+        std::memcpy(&base, rgba, 4);
         const unsigned ca = To8(r.color.a);
+        const int alphaShift = SDL_BYTEORDER == SDL_LIL_ENDIAN ? 24 : 0;
         SDL_LockSurface(out);
         for (int y = 0; y < m.height; ++y) {
-            auto* px = static_cast<uint8_t*>(out->pixels) + static_cast<size_t>(y) * out->pitch;
-            for (int x = 0; x < m.width; ++x, px += 4) {
-                unsigned a = cover[static_cast<size_t>(y) * m.width + x];
-                if (!a) continue;
-                px[0] = cr, px[1] = cg, px[2] = cb, px[3] = static_cast<uint8_t>(a * ca / 255);
-            }
+            auto* __restrict px = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
+                                                              static_cast<size_t>(y) * out->pitch);
+            const uint8_t* __restrict c = &cover[static_cast<size_t>(y) * m.width];
+            for (int x = 0; x < m.width; ++x) px[x] = base | Div255(c[x] * ca) << alphaShift;
         }
         SDL_UnlockSurface(out);
         return out;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace vimo {
 namespace {
@@ -40,6 +44,28 @@ TEST(SoundSynth, SameRecipeSameBytesPeakAsAskedSilentEnd) {
     for (int16_t s : samples) peak = std::max(peak, std::abs(int(s)));
     EXPECT_NEAR(peak, 0.8 * 32767, 2);
     EXPECT_EQ(samples.back(), 0);  // no click when the clip ends
+}
+
+std::vector<char> Bytes(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+TEST(SoundSynth, ShippedClipsMatchTheirRecipes) {
+    const char* env = std::getenv("VIMO_ASSETS");
+    std::filesystem::path shipped = std::filesystem::path(env ? env : VIMO_SOURCE_ASSETS_DIR) / "Sounds";
+    std::filesystem::path fresh = std::filesystem::temp_directory_path() / "vimo_make_sounds_check";
+    std::filesystem::remove_all(fresh);
+    std::string command = std::string("\"") + VIMO_MAKE_SOUNDS + "\" \"" + fresh.string() + "\" > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(fresh)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++count;
+        EXPECT_EQ(Bytes(entry.path()), Bytes(shipped / entry.path().filename())) << "run vimo_make_sounds";
+    }
+    EXPECT_GE(count, 18);
+    std::filesystem::remove_all(fresh);
 }
 
 }  // namespace
