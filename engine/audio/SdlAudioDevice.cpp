@@ -20,7 +20,8 @@ struct SdlAudioDevice::Impl {
     std::filesystem::path root;
     Options options;
     bool open = false;
-    bool sdlAudio = false;
+    bool sdlAudio = false;    // we hold a reference on SDL's audio subsystem
+    bool directInit = false;  // we switched SDL's audio driver ourselves
     std::string driver;
     std::map<std::string, Mix_Chunk*> chunks;
     std::map<std::string, Mix_Music*> music;
@@ -45,62 +46,86 @@ struct SdlAudioDevice::Impl {
             Debug::LogError("Audio: cannot play clip " + name + " (" + why + ")");
     }
 
-    bool TryOpen(const char* driverName, std::string& error) {
-        if (driverName) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driverName, SDL_HINT_OVERRIDE);
-        bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        if (driverName) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-        if (!ok) {
-            error = SDL_GetError();
-            return false;
-        }
+    bool OpenMixer(std::string& error) {
         if (Mix_OpenAudio(options.frequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
             error = Mix_GetError();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        sdlAudio = true;
         const char* current = SDL_GetCurrentAudioDriver();
         driver = current ? current : "";
         return true;
     }
 
+    // SDL's audio may already be up (the backend's SDL_Init); a driver named in the options, or
+    // the dummy one, is then switched in with SDL_AudioInit.
     void Open() {
         std::fill(std::begin(mainVoice), std::end(mainVoice), -1);
         std::string error;
-        const char* first = options.driver.empty() ? nullptr : options.driver.c_str();
-        if (TryOpen(first, error)) {
-            open = true;
-        } else if (options.fallbackToDummy) {
+        const bool named = !options.driver.empty();
+        if (named) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, options.driver.c_str(), SDL_HINT_OVERRIDE);
+        sdlAudio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (named) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        bool ready = sdlAudio;
+        if (!ready) error = SDL_GetError();
+        const char* current = SDL_GetCurrentAudioDriver();
+        if (ready && named && (!current || options.driver != current)) {
+            ready = SDL_AudioInit(options.driver.c_str()) == 0;
+            directInit = true;
+            if (!ready) error = SDL_GetError();
+        }
+        open = ready && OpenMixer(error);
+        if (!open && options.fallbackToDummy) {
             std::string dummyError;
-            if (TryOpen("dummy", dummyError)) {
-                open = true;
+            bool dummy = false;
+            if (SDL_WasInit(SDL_INIT_AUDIO)) {
+                dummy = SDL_AudioInit("dummy") == 0;
+                directInit = true;
+            } else {
+                // SDL_mixer starts the subsystem itself when it is down, so bring it up properly.
+                SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+                dummy = sdlAudio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+                SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+            }
+            if (!dummy)
+                dummyError = SDL_GetError();
+            else
+                open = OpenMixer(dummyError);
+            if (open) {
                 Debug::LogWarning("Audio: no sound device (" + error + "); mixing into the dummy driver");
             } else {
                 Debug::LogWarning("Audio: no sound device (" + error + "), not even the dummy driver (" +
                                   dummyError + "); running silent");
             }
-        } else {
+        } else if (!open) {
             Debug::LogWarning("Audio: no sound device (" + error + "); running silent");
         }
-        if (!open) return;
+        if (!open) {
+            driver.clear();
+            return;
+        }
         Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
         owner.assign(static_cast<size_t>(Mix_AllocateChannels(options.mixChannels)), -1);
     }
 
     void Close() {
-        if (!open) return;
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        for (auto& [n, c] : chunks)
-            if (c) Mix_FreeChunk(c);
-        for (auto& [n, m] : music)
-            if (m) Mix_FreeMusic(m);
-        chunks.clear();
-        music.clear();
-        Mix_CloseAudio();
-        Mix_Quit();
-        if (sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        open = false;
+        if (open) {
+            Mix_HaltChannel(-1);
+            Mix_HaltMusic();
+            for (auto& [n, c] : chunks)
+                if (c) Mix_FreeChunk(c);
+            for (auto& [n, m] : music)
+                if (m) Mix_FreeMusic(m);
+            chunks.clear();
+            music.clear();
+            Mix_CloseAudio();
+            Mix_Quit();
+            open = false;
+        }
+        if (sdlAudio)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        else if (directInit)
+            SDL_AudioQuit();
+        sdlAudio = directInit = false;
     }
 
     Mix_Chunk* Chunk(const std::string& name) {

@@ -2,7 +2,9 @@
 // The AudioDevice of the desktop app: SDL_mixer, clips read from <assets>/Sounds/... as WAV, OGG
 // or MP3. A machine without a sound card cannot open a device; the device then retries with SDL's
 // dummy driver (sound is mixed and thrown away, so timing code still runs), and if even that
-// fails it stays silent. Either way it logs one line and every call keeps working.
+// fails it stays silent. Either way it logs one line and every call keeps working. SDL's audio
+// may already be running (the backend's SDL_Init): the device takes its own reference and leaves
+// the caller's in place.
 //
 //     SdlAudioDevice audio(assetsRoot);
 //     audio.Attach(runtime);

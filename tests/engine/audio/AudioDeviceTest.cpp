@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 
 #include "engine/audio/RecordingAudioDevice.h"
@@ -184,6 +186,23 @@ TEST(SdlAudioDevice, FallsBackToTheDummyDriver) {
     EXPECT_EQ(audio.driver(), "dummy");
     EXPECT_EQ(log.lines().size(), 1u) << log.Dump();
     EXPECT_EQ(log.Count("dummy driver"), 1);
+}
+
+TEST(SdlAudioDevice, FallsBackWhenTheBackendAlreadyStartedSdlAudio) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    {
+        LogCapture log;
+        SdlAudioDevice audio(Assets(), {.driver = "no-such-driver"});
+        EXPECT_FALSE(audio.silent());
+        EXPECT_EQ(audio.driver(), "dummy");
+        EXPECT_EQ(log.lines().size(), 1u) << log.Dump();
+        audio.PlayOneShot(0, "Sounds/pop", 1);
+        EXPECT_TRUE(audio.IsPlaying(0));
+    }
+    EXPECT_TRUE(SDL_WasInit(SDL_INIT_AUDIO));  // the backend's reference is left alone
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 TEST(SdlAudioDevice, PlaysEveryGameClip) {
