@@ -71,9 +71,19 @@ class VimoStore : public ::testing::Test {
         std::vector<char*> argv;
         for (auto& a : argStore) argv.push_back(a.data());
         argv.push_back(nullptr);
+        // NAME=VALUE replaces NAME; a bare NAME removes it.
         std::vector<std::string> envStore;
-        for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
-        envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
+        auto overridden = [&](std::string_view entry) {
+            for (const auto& x : extraEnv) {
+                const std::string name = x.substr(0, x.find('='));
+                if (entry.starts_with(name + "=")) return true;
+            }
+            return false;
+        };
+        for (char** e = environ; *e; ++e)
+            if (!overridden(*e)) envStore.emplace_back(*e);
+        for (const auto& x : extraEnv)
+            if (x.find('=') != std::string::npos) envStore.push_back(x);
         std::vector<char*> envp;
         for (auto& e : envStore) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -277,7 +287,7 @@ TEST_F(VimoStore, ThePassPhraseNeverAppears) {
     WriteGameSave();
     auto r = Run(WithDir({"-v", "list"}));
     EXPECT_EQ((r.out + r.err).find(Crypto::KEY()), std::string::npos);
-    r = Run(WithDir({"list"}), {"VIMO_ASSETS=" + (dir / "no-assets").string()});
+    r = Run(WithDir({"list"}), {"VIMO_ASSETS=" + (dir / "no-assets").string(), "VIMO_STORAGE_PASSPHRASE"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("pass phrase"), std::string::npos) << r.err;
 }
