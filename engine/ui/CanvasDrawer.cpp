@@ -13,7 +13,7 @@ namespace vimo {
 
 namespace {
 
-void DrawNode(const Node* n, const Mat2D& parent, float alpha, DrawList& out) {
+void DrawNode(const Node* n, const Mat2D& parent, float alpha, float canvasScale, DrawList& out) {
     if (!n->activeSelf() || n->destroyRequested()) return;
     Mat2D m = parent * UITree::LocalMatrix(*n);
     for (auto& c : n->components()) {
@@ -24,12 +24,12 @@ void DrawNode(const Node* n, const Mat2D& parent, float alpha, DrawList& out) {
             m = m * Mat2D::TRS({0, 0}, 0, {b->pressScale, b->pressScale});
     }
     if (alpha <= 0) return;
-    DrawContext ctx{m, parent, alpha};
+    DrawContext ctx{m, parent, alpha, canvasScale};
     for (auto& c : n->components()) {
         if (!c->enabled() || c->destroyRequested()) continue;
         if (auto* g = dynamic_cast<const Graphic*>(c.get())) g->Populate(out, ctx);
     }
-    for (const Node* ch : n->children()) DrawNode(ch, m, alpha, out);
+    for (const Node* ch : n->children()) DrawNode(ch, m, alpha, canvasScale, out);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ void CanvasDrawer::Build(const Runtime& runtime, DrawList& out) {
     UITree::RootCanvases(runtime, canvases);
     for (Canvas* c : canvases) {
         out.clip = c->viewport();
-        DrawNode(c->node(), Mat2D{}, 1, out);
+        DrawNode(c->node(), Mat2D{}, 1, c->scaleFactor(), out);
     }
 }
 

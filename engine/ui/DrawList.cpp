@@ -11,11 +11,12 @@ bool SameRect(const Rect& a, const Rect& b) {
 }
 }  // namespace
 
-uint32_t DrawList::BeginGeometry(std::string_view texturePath, int texW, int texH) {
+uint32_t DrawList::BeginGeometry(std::string_view texturePath, int texW, int texH, bool exactSize) {
     if (!commands.empty()) {
         DrawCommand& last = commands.back();
         if (last.kind == DrawCommand::Kind::Geometry && last.texturePath == texturePath &&
-            last.textureWidth == texW && last.textureHeight == texH && SameRect(last.clip, clip))
+            last.textureWidth == texW && last.textureHeight == texH && last.exactSize == exactSize &&
+            SameRect(last.clip, clip))
             return last.vertexCount;
     }
     DrawCommand cmd;
@@ -24,6 +25,7 @@ uint32_t DrawList::BeginGeometry(std::string_view texturePath, int texW, int tex
     cmd.texturePath = texturePath;
     cmd.textureWidth = texW;
     cmd.textureHeight = texH;
+    cmd.exactSize = exactSize;
     cmd.firstVertex = static_cast<uint32_t>(vertices.size());
     cmd.firstIndex = static_cast<uint32_t>(indices.size());
     commands.push_back(cmd);
@@ -42,13 +44,14 @@ void DrawList::AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
     commands.back().indexCount += 3;
 }
 
-void DrawList::AddText(const Text* text, const Mat2D& matrix, float alpha) {
+void DrawList::AddText(const Text* text, const Mat2D& matrix, float alpha, float canvasScale) {
     DrawCommand cmd;
     cmd.kind = DrawCommand::Kind::Text;
     cmd.clip = clip;
     cmd.text = text;
     cmd.matrix = matrix;
     cmd.alpha = alpha;
+    cmd.canvasScale = canvasScale;
     cmd.firstVertex = static_cast<uint32_t>(vertices.size());
     cmd.firstIndex = static_cast<uint32_t>(indices.size());
     commands.push_back(cmd);

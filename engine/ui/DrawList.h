@@ -28,6 +28,9 @@ struct DrawCommand {
     std::string_view texturePath;  // empty: untextured; else an image or SVG icon file
     int textureWidth = 0;          // pixel size the texture should be rasterised at (SVG icons)
     int textureHeight = 0;
+    // False while the picture is being scaled by a tween: the renderer may then round the size up
+    // to a cached step rather than rasterising a new size every frame.
+    bool exactSize = true;
     uint32_t firstVertex = 0, vertexCount = 0;
     uint32_t firstIndex = 0, indexCount = 0;
 
@@ -35,6 +38,7 @@ struct DrawCommand {
     const Text* text = nullptr;
     Mat2D matrix;
     float alpha = 1;
+    float canvasScale = 1;
 };
 
 class DrawList {
@@ -52,10 +56,11 @@ class DrawList {
 
     // Opens (or continues, when the texture and clip are the same) a geometry command and
     // returns the index its next vertex will have, relative to the command's first vertex.
-    uint32_t BeginGeometry(std::string_view texturePath = {}, int texW = 0, int texH = 0);
+    uint32_t BeginGeometry(std::string_view texturePath = {}, int texW = 0, int texH = 0,
+                           bool exactSize = true);
     void AddVertex(Vec2 p, Color c, Vec2 uv = {});
     void AddTriangle(uint32_t a, uint32_t b, uint32_t c);  // relative indices from BeginGeometry
-    void AddText(const Text* text, const Mat2D& matrix, float alpha);
+    void AddText(const Text* text, const Mat2D& matrix, float alpha, float canvasScale);
 
     size_t triangleCount() const { return indices.size() / 3; }
 };

@@ -10,9 +10,14 @@ namespace vimo {
 class DrawList;
 
 struct DrawContext {
-    Mat2D matrix;        // the node's local space to screen pixels
-    Mat2D parentMatrix;  // the parent's local space to screen pixels
-    float alpha = 1;     // product of the enclosing canvas groups' alpha
+    Mat2D matrix;           // the node's local space to screen pixels
+    Mat2D parentMatrix;     // the parent's local space to screen pixels
+    float alpha = 1;        // product of the enclosing canvas groups' alpha
+    float canvasScale = 1;  // pixels per unit of the root canvas
+
+    // True when nothing between the canvas and this node scales it: the size on screen is the
+    // node's settled size, not a step of a scale tween.
+    bool AtRestScale() const;
 };
 
 class Graphic : public Component {

@@ -145,7 +145,7 @@ int CircleSegments(float radiusPx) {
 }
 
 void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shape, const Fill& fill,
-              Color color, std::string_view texturePath, int texW, int texH) {
+              Color color, std::string_view texturePath, int texW, int texH, bool exactSize) {
     if (rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
     if (fill.enabled && fill.amount <= 0) return;
     thread_local std::vector<Pt> outline, cut;
@@ -187,7 +187,7 @@ void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shap
     for (auto& pt : *poly) screen.push_back(toScreen.Apply(pt.p));
 
     bool textured = !texturePath.empty();
-    uint32_t base = out.BeginGeometry(texturePath, texW, texH);
+    uint32_t base = out.BeginGeometry(texturePath, texW, texH, exactSize);
     for (size_t i = 0; i < poly->size(); ++i) {
         Vec2 uv{};
         if (textured) {

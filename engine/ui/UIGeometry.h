@@ -27,7 +27,8 @@ struct Fill {
 // texW x texH is the pixel size the texture is wanted at. Untextured discs get a one-pixel soft rim
 // so their edge does not look stepped.
 void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shape, const Fill& fill,
-              Color color, std::string_view texturePath = {}, int texW = 0, int texH = 0);
+              Color color, std::string_view texturePath = {}, int texW = 0, int texH = 0,
+              bool exactSize = true);
 
 // A polyline of `count` points already in screen pixels, `thickness` pixels wide, with round
 // outer joins (so a sharp turn has no notch) and flat ends.

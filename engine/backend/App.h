@@ -1,0 +1,89 @@
+#pragma once
+// The frame loop of the desktop app: poll SDL's events into the event system, run the input
+// script, step the runtime (which draws through the UI renderer), save screenshots, present.
+//
+//     Runtime runtime(seed);
+//     App app(runtime, {.mode = App::Mode::Offscreen, .maxFrames = 60, .screenshot = "shot.png"});
+//     if (!app.ok()) return 1;
+//     runtime.LoadSceneNow("Main");
+//     return app.Run();
+//
+// Window mode steps with the real frame time (capped at 0.1 s); offscreen and headless modes
+// step a fixed 1/60 s so that a script replays exactly. Headless draws nothing and opens
+// nothing; offscreen draws into memory. Screen size and density go to Screen::Metrics and to the
+// runtime's DeviceInfo service when there is one.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/backend/Display.h"
+#include "engine/backend/InputScript.h"
+#include "engine/core/Runtime.h"
+
+namespace vimo {
+
+class EventSystem;
+class ImageCache;
+class TextRasterizer;
+class UIRenderer;
+class SdlInput;
+
+class App {
+  public:
+    enum class Mode { Window, Offscreen, Headless };
+    struct Options {
+        Mode mode = Mode::Window;
+        int width = 540;  // window points, or offscreen / headless pixels
+        int height = 960;
+        std::string title = "Vimo";
+        std::filesystem::path assetsDir;   // empty: the source tree's assets
+        long maxFrames = 0;                // 0: until quit (offscreen and headless without a script: 120)
+        std::filesystem::path screenshot;  // saved after the last frame
+        std::filesystem::path script;
+        bool vsync = true;
+        bool forceSoftware = false;
+        float fixedStep = 1.f / 60.f;
+    };
+
+    App(Runtime& runtime, Options options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // False when the display or the script could not be opened (already logged).
+    bool ok() const { return ok_; }
+
+    // Runs frames until the window closes, the game quits, the script ends or maxFrames pass.
+    // 0 on success; 2 when the script had bad lines; 3 when a screenshot failed.
+    int Run();
+    // One frame with the given step; false once the app should stop.
+    bool Frame(float dt);
+
+    Display* display() const { return display_.get(); }
+    UIRenderer* renderer() const { return renderer_.get(); }
+    ImageCache* images() const { return images_.get(); }
+    TextRasterizer* text() const { return text_.get(); }
+    long frameCount() const { return frames_; }
+    bool SaveScreenshot(const std::filesystem::path& file);
+
+  private:
+    void UpdateScreen();
+    Runtime& runtime_;
+    Options options_;
+    EventSystem& events_;
+    std::unique_ptr<Display> display_;
+    std::unique_ptr<ImageCache> images_;
+    std::unique_ptr<TextRasterizer> text_;
+    std::unique_ptr<UIRenderer> renderer_;
+    std::unique_ptr<SdlInput> input_;
+    std::optional<InputScript> script_;
+    std::vector<std::string> pendingShots_;
+    long frames_ = 0;
+    bool ok_ = true;
+    bool stop_ = false;
+    bool screenshotFailed_ = false;
+};
+
+}  // namespace vimo

@@ -1,0 +1,131 @@
+#include "engine/backend/Display.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/core/Log.h"
+
+namespace vimo {
+
+std::unique_ptr<Display> Display::Create(const Options& o) {
+    std::unique_ptr<Display> d(new Display());
+    d->mode_ = o.mode;
+    int w = std::max(o.width, 1), h = std::max(o.height, 1);
+    if (o.mode == Mode::Offscreen) {
+        d->target_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (d->target_) d->renderer_ = SDL_CreateSoftwareRenderer(d->target_);
+        if (!d->renderer_) {
+            Debug::LogError(std::string("Offscreen renderer could not be created: ") + SDL_GetError());
+            return nullptr;
+        }
+        d->software_ = true;
+    } else {
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive once, as touches
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            Debug::LogError(std::string("No display to open a window on (") + SDL_GetError() +
+                            "); run with --offscreen or --headless.");
+            return nullptr;
+        }
+        d->ownsVideo_ = true;
+        d->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!d->window_) {
+            Debug::LogError(std::string("Window could not be created: ") + SDL_GetError());
+            return nullptr;
+        }
+        if (!o.forceSoftware) {
+            Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+            d->renderer_ = SDL_CreateRenderer(d->window_, -1, flags);
+        }
+        if (!d->renderer_) {
+            d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
+            d->software_ = true;
+        }
+        if (!d->renderer_) {
+            Debug::LogError(std::string("Renderer could not be created: ") + SDL_GetError());
+            return nullptr;
+        }
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(d->renderer_, &info) == 0) {
+        d->rendererName_ = info.name ? info.name : "";
+        d->software_ = d->software_ || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+    SDL_SetRenderDrawBlendMode(d->renderer_, SDL_BLENDMODE_BLEND);
+    return d;
+}
+
+Display::~Display() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (target_) SDL_FreeSurface(target_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+int Display::pixelWidth() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int Display::pixelHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+int Display::pointWidth() const {
+    if (!window_) return pixelWidth();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w;
+}
+
+int Display::pointHeight() const {
+    if (!window_) return pixelHeight();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return h;
+}
+
+float Display::dpi() const {
+    if (!window_) return 0;
+    float ddpi = 0;
+    int index = SDL_GetWindowDisplayIndex(window_);
+    if (index < 0 || SDL_GetDisplayDPI(index, &ddpi, nullptr, nullptr) != 0) return 0;
+    // SDL reports points per inch; the game counts pixels.
+    int pw = pointWidth();
+    return pw > 0 ? ddpi * static_cast<float>(pixelWidth()) / static_cast<float>(pw) : ddpi;
+}
+
+SDL_Surface* Display::ReadPixels() const {
+    int w = pixelWidth(), h = pixelHeight();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_Rect* clip = nullptr;
+    SDL_RenderSetClipRect(renderer_, clip);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
+        Debug::LogError(std::string("Could not read the frame's pixels: ") + SDL_GetError());
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
+bool Display::SaveScreenshot(const std::filesystem::path& file) const {
+    SDL_Surface* s = ReadPixels();
+    if (!s) return false;
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    bool ok = IMG_SavePNG(s, file.string().c_str()) == 0;
+    if (!ok) Debug::LogError("Screenshot could not be saved to " + file.string() + ": " + IMG_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+void Display::Present() {
+    if (window_) SDL_RenderPresent(renderer_);
+}
+
+}  // namespace vimo

@@ -1,0 +1,69 @@
+#pragma once
+// Where frames are drawn: a resizable, high-DPI aware SDL window with an accelerated renderer
+// (software when no accelerated one exists), or an offscreen software renderer drawing into
+// memory, which needs no display at all and draws the same pixels on every run.
+//
+//     auto display = Display::Create({.mode = Display::Mode::Offscreen, .width = 1080, .height = 1920});
+//     ... draw ...
+//     display->SaveScreenshot("frame.png");   // before Present
+//     display->Present();
+#include <filesystem>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace vimo {
+
+class Display {
+  public:
+    enum class Mode { Window, Offscreen };
+    struct Options {
+        Mode mode = Mode::Window;
+        int width = 540;  // window: size in points; offscreen: pixels
+        int height = 960;
+        std::string title = "Vimo";
+        bool vsync = true;
+        bool forceSoftware = false;  // window mode: skip the accelerated renderer
+    };
+
+    // Null, with one log line saying why, when no window or renderer can be made.
+    static std::unique_ptr<Display> Create(const Options& options);
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    Mode mode() const { return mode_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    bool software() const { return software_; }
+    const std::string& rendererName() const { return rendererName_; }
+
+    // The drawable size in pixels (a high-DPI window has more pixels than points).
+    int pixelWidth() const;
+    int pixelHeight() const;
+    // The window's size in points, in which SDL reports the mouse.
+    int pointWidth() const;
+    int pointHeight() const;
+    float dpi() const;  // 0 when unknown
+
+    // Copies the current frame (call before Present). The caller frees the RGBA32 surface.
+    SDL_Surface* ReadPixels() const;
+    // Saves the current frame as PNG; false, with a log line naming the file, on failure.
+    bool SaveScreenshot(const std::filesystem::path& file) const;
+    void Present();
+
+  private:
+    Display() = default;
+    Mode mode_ = Mode::Window;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* target_ = nullptr;  // offscreen
+    SDL_Renderer* renderer_ = nullptr;
+    bool software_ = false;
+    bool ownsVideo_ = false;
+    std::string rendererName_;
+};
+
+}  // namespace vimo

@@ -1,0 +1,294 @@
+#include "engine/backend/UIRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Node.h"
+#include "engine/images/ImageCache.h"
+#include "engine/text/TextRasterizer.h"
+#include "engine/ui/CanvasDrawer.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIGeometry.h"
+
+namespace vimo {
+
+static_assert(sizeof(SDL_Vertex) == sizeof(UIVertex), "UIVertex must match SDL_Vertex");
+
+namespace {
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+TextAlign AlignOf(TextAnchor a) {
+    switch (static_cast<int>(a) % 3) {
+        case 0:
+            return TextAlign::Left;
+        case 1:
+            return TextAlign::Center;
+        default:
+            return TextAlign::Right;
+    }
+}
+
+bool AtRest(const Mat2D& m, float canvasScale) {
+    return canvasScale > 0 && std::fabs(m.ScaleX() / canvasScale - 1) < 1e-3f &&
+           std::fabs(m.ScaleY() / canvasScale - 1) < 1e-3f;
+}
+
+// One piece of a rich-text line: a text image or an inline sprite, in raster pixels.
+struct Piece {
+    SDL_Texture* texture = nullptr;
+    const Sprite* sprite = nullptr;
+    int width = 0, height = 0, baseline = 0;
+    float alpha = 1;
+};
+
+struct Line {
+    std::vector<Piece> pieces;
+    int width = 0, ascent = 0, descent = 0;
+};
+
+}  // namespace
+
+UIRenderer::UIRenderer(SDL_Renderer* renderer, ImageCache& images, TextRasterizer& text)
+    : renderer_(renderer), images_(images), text_(text) {}
+
+UIRenderer::~UIRenderer() { Detach(); }
+
+void UIRenderer::Attach(Runtime& runtime) {
+    Detach();
+    runtime_ = &runtime;
+    runtime.AddSystem(this);
+}
+
+void UIRenderer::Detach() {
+    if (runtime_) runtime_->RemoveSystem(this);
+    runtime_ = nullptr;
+}
+
+void UIRenderer::Render() {
+    if (runtime_) Draw(*runtime_);
+}
+
+void UIRenderer::Draw(const Runtime& runtime) {
+    stats_ = {};
+    int w = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &outH_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clipSet_ = false;
+    SDL_SetRenderDrawColor(renderer_, Byte(clearColor.r), Byte(clearColor.g), Byte(clearColor.b),
+                           Byte(clearColor.a));
+    SDL_RenderClear(renderer_);
+
+    CanvasDrawer::Build(runtime, list_);
+    stats_.commands = list_.commands.size();
+    for (const DrawCommand& cmd : list_.commands) {
+        SetClip(cmd.clip);
+        if (cmd.kind == DrawCommand::Kind::Geometry)
+            DrawGeometry(cmd);
+        else
+            DrawText(cmd);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void UIRenderer::SetClip(const Rect& c) {
+    if (clipSet_ && c.x == clip_.x && c.y == clip_.y && c.width == clip_.width && c.height == clip_.height)
+        return;
+    clip_ = c;
+    clipSet_ = true;
+    int x0 = static_cast<int>(std::floor(c.x)), x1 = static_cast<int>(std::ceil(c.x + c.width));
+    int y0 = static_cast<int>(std::floor(c.y)), y1 = static_cast<int>(std::ceil(c.y + c.height));
+    SDL_Rect r{x0, outH_ - y1, x1 - x0, y1 - y0};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void UIRenderer::DrawGeometry(const DrawCommand& cmd) {
+    if (cmd.indexCount == 0) return;
+    SDL_Texture* texture = nullptr;
+    if (!cmd.texturePath.empty()) {
+        int w = cmd.exactSize ? cmd.textureWidth : ImageCache::BucketSize(cmd.textureWidth);
+        int h = cmd.exactSize ? cmd.textureHeight : ImageCache::BucketSize(cmd.textureHeight);
+        texture = images_.Texture(renderer_, cmd.texturePath, w, h);
+        if (!texture) return;
+    }
+    vertices_.resize(cmd.vertexCount);
+    const UIVertex* src = list_.vertices.data() + cmd.firstVertex;
+    float h = static_cast<float>(outH_);
+    for (uint32_t i = 0; i < cmd.vertexCount; ++i) {
+        const UIVertex& v = src[i];
+        vertices_[i] = SDL_Vertex{{v.x, h - v.y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}};
+    }
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(cmd.vertexCount),
+                       reinterpret_cast<const int*>(list_.indices.data() + cmd.firstIndex),
+                       static_cast<int>(cmd.indexCount));
+    stats_.triangles += cmd.indexCount / 3;
+    stats_.drawCalls++;
+}
+
+void UIRenderer::DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect r, Color color, bool snap) {
+    Vec2 corners[4] = {m.Apply({r.x, r.y + r.height}), m.Apply({r.x + r.width, r.y + r.height}),
+                       m.Apply({r.x + r.width, r.y}), m.Apply({r.x, r.y})};
+    float h = static_cast<float>(outH_);
+    if (snap) {
+        // An unrotated label at rest lands on whole pixels, so its glyphs are not resampled.
+        Vec2 shift{std::round(corners[0].x) - corners[0].x,
+                   std::round(h - corners[0].y) - (h - corners[0].y)};
+        for (auto& c : corners) c = {c.x + shift.x, c.y - shift.y};
+    }
+    SDL_Color col{Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a)};
+    static const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = SDL_Vertex{{corners[i].x, h - corners[i].y}, col, {uv[i][0], uv[i][1]}};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, texture, v, 4, idx, 6);
+    stats_.triangles += 2;
+    stats_.drawCalls++;
+}
+
+void UIRenderer::DrawText(const DrawCommand& cmd) {
+    const Text& t = *cmd.text;
+    const Node* node = t.node();
+    if (!node) return;
+    const Mat2D& m = cmd.matrix;
+    float wanted = t.fontSize * m.ScaleY();
+    if (wanted < 1) return;
+    bool rest = AtRest(m, cmd.canvasScale);
+    // A label being scaled by a tween is drawn from a cached size step instead of a new image a frame.
+    int px = rest ? static_cast<int>(std::lround(wanted))
+                  : ImageCache::BucketSize(static_cast<int>(std::ceil(wanted)));
+    if (px < 1) return;
+    float k = static_cast<float>(px) / t.fontSize;  // raster pixels per local unit
+    bool snap = rest && std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f;
+    Color final = t.FinalColor(cmd.alpha);
+    Rect r = node->rect();
+
+    TextRequest req;
+    req.language = t.language.empty() ? "en" : t.language;
+    req.role = t.fontRole;
+    req.family = t.fontFamily;
+    req.pixelSize = px;
+    req.bold = t.fontStyle == FontStyle::Bold;
+    req.lineSpacing = t.lineSpacing;
+    req.align = AlignOf(t.alignment);
+    int column = static_cast<int>(t.alignment) % 3, row = static_cast<int>(t.alignment) / 3;
+    auto place = [&](float wl, float hl) {
+        float x = column == 0 ? r.x : column == 1 ? r.x + (r.width - wl) / 2 : r.x + r.width - wl;
+        float top = row == 0 ? r.y + r.height : row == 1 ? r.center().y + hl / 2 : r.y + hl;
+        return Vec2{x, top};
+    };
+
+    std::vector<TextRun> runs = ParseRichText(t.text, {final.r, final.g, final.b, 1}, t.richText);
+    if (runs.empty()) return;
+    stats_.texts++;
+
+    if (runs.size() == 1 && runs[0].sprite < 0) {
+        req.text = std::move(runs[0].text);
+        req.color = runs[0].color;
+        req.color.a = 1;
+        req.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::floor(r.width * k))) : 0;
+        const RenderedText& img = text_.Render(req);
+        int iw = img.width, ih = img.height;
+        if (!img.surface) return;
+        SDL_Texture* tex = text_.Texture(renderer_, req);
+        if (!tex) return;
+        float wl = static_cast<float>(iw) / k, hl = static_cast<float>(ih) / k;
+        Vec2 at = place(wl, hl);
+        DrawQuad(tex, m, {at.x, at.y - hl, wl, hl}, {1, 1, 1, final.a * runs[0].color.a}, snap);
+        return;
+    }
+
+    // Rich text: each run is its own image, laid out on lines that break only at '\n'.
+    std::vector<Line> lines(1);
+    int spriteSize = px;
+    for (const TextRun& run : runs) {
+        if (run.sprite >= 0) {
+            if (run.sprite >= static_cast<int>(t.sprites.size())) continue;  // no such picture: nothing drawn
+            Piece p;
+            p.sprite = &t.sprites[static_cast<size_t>(run.sprite)];
+            p.width = p.height = spriteSize;
+            p.baseline = spriteSize * 85 / 100;  // sits on the baseline, dipping a little below it
+            p.alpha = final.a;
+            lines.back().pieces.push_back(p);
+            continue;
+        }
+        size_t start = 0;
+        while (start <= run.text.size()) {
+            size_t nl = run.text.find('\n', start);
+            std::string part =
+                run.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            if (!part.empty()) {
+                req.text = part;
+                req.color = run.color;
+                req.color.a = 1;
+                req.wrapWidth = 0;
+                const RenderedText& img = text_.Render(req);
+                Piece p;
+                p.width = img.width;
+                p.height = img.height;
+                p.baseline = img.baseline;
+                p.alpha = final.a * run.color.a;
+                if (img.surface) p.texture = text_.Texture(renderer_, req);
+                if (p.texture) lines.back().pieces.push_back(p);
+            }
+            if (nl == std::string::npos) break;
+            lines.emplace_back();
+            start = nl + 1;
+        }
+    }
+    int blockW = 0, blockH = 0;
+    int emptyAscent = px * 85 / 100, emptyDescent = px - emptyAscent;
+    for (Line& line : lines) {
+        for (const Piece& p : line.pieces) {
+            line.width += p.width;
+            line.ascent = std::max(line.ascent, p.baseline);
+            line.descent = std::max(line.descent, p.height - p.baseline);
+        }
+        if (line.pieces.empty()) line.ascent = emptyAscent, line.descent = emptyDescent;
+        blockW = std::max(blockW, line.width);
+        blockH += static_cast<int>(std::lround((line.ascent + line.descent) * t.lineSpacing));
+    }
+    Vec2 at = place(static_cast<float>(blockW) / k, static_cast<float>(blockH) / k);
+    int y = 0;
+    for (const Line& line : lines) {
+        int x = column == 0 ? 0 : column == 1 ? (blockW - line.width) / 2 : blockW - line.width;
+        for (const Piece& p : line.pieces) {
+            int top = y + line.ascent - p.baseline;
+            Rect local{at.x + static_cast<float>(x) / k, at.y - static_cast<float>(top + p.height) / k,
+                       static_cast<float>(p.width) / k, static_cast<float>(p.height) / k};
+            if (p.texture) {
+                DrawQuad(p.texture, m, local, {1, 1, 1, p.alpha}, snap);
+            } else if (p.sprite) {
+                Color c{1, 1, 1, p.alpha};
+                scratchList_.Clear();
+                auto shape =
+                    p.sprite->kind == Sprite::Kind::Disc ? UIGeometry::Shape::Disc : UIGeometry::Shape::Rect;
+                if (p.sprite->kind == Sprite::Kind::File) {
+                    SDL_Texture* tex = images_.Texture(renderer_, p.sprite->path, p.width, p.height);
+                    if (tex) DrawQuad(tex, m, local, c, snap);
+                } else {
+                    UIGeometry::AddShape(scratchList_, m, local, shape, {}, c);
+                    for (const DrawCommand& sc : scratchList_.commands) {
+                        vertices_.resize(sc.vertexCount);
+                        float h = static_cast<float>(outH_);
+                        for (uint32_t i = 0; i < sc.vertexCount; ++i) {
+                            const UIVertex& v = scratchList_.vertices[sc.firstVertex + i];
+                            vertices_[i] = SDL_Vertex{{v.x, h - v.y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}};
+                        }
+                        SDL_RenderGeometry(
+                            renderer_, nullptr, vertices_.data(), static_cast<int>(sc.vertexCount),
+                            reinterpret_cast<const int*>(scratchList_.indices.data() + sc.firstIndex),
+                            static_cast<int>(sc.indexCount));
+                    }
+                }
+            }
+            x += p.width;
+        }
+        y += static_cast<int>(std::lround((line.ascent + line.descent) * t.lineSpacing));
+    }
+}
+
+}  // namespace vimo

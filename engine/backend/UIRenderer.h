@@ -1,0 +1,67 @@
+#pragma once
+// Draws every canvas of a runtime with an SDL renderer, as the runtime's Render system: clears
+// the screen (the colour shows as bars around a letterboxed canvas), then issues the frame's draw
+// list clipped to each canvas: shapes and pictures through SDL_RenderGeometry, labels as text
+// images from the text rasterizer (rich-text runs and inline sprites placed along a shared
+// baseline). It does not present, so a screenshot can read the frame first.
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/DrawList.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+
+namespace vimo {
+
+class ImageCache;
+class TextRasterizer;
+class Text;
+
+class UIRenderer : public System {
+  public:
+    UIRenderer(SDL_Renderer* renderer, ImageCache& images, TextRasterizer& text);
+    ~UIRenderer() override;
+    UIRenderer(const UIRenderer&) = delete;
+    UIRenderer& operator=(const UIRenderer&) = delete;
+
+    void Attach(Runtime& runtime);
+    void Detach();
+
+    Color clearColor = Color::black();
+
+    void Render() override;
+    void Draw(const Runtime& runtime);
+
+    struct Stats {
+        size_t commands = 0;
+        size_t triangles = 0;
+        size_t drawCalls = 0;
+        size_t texts = 0;
+    };
+    const Stats& stats() const { return stats_; }
+    const DrawList& drawList() const { return list_; }
+
+  private:
+    void SetClip(const Rect& clip);
+    void DrawGeometry(const DrawCommand& cmd);
+    void DrawText(const DrawCommand& cmd);
+    // A textured quad given in the text node's local space.
+    void DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect local, Color color, bool snap);
+
+    SDL_Renderer* renderer_;
+    ImageCache& images_;
+    TextRasterizer& text_;
+    Runtime* runtime_ = nullptr;
+    DrawList list_;
+    DrawList scratchList_;
+    std::vector<SDL_Vertex> vertices_;
+    int outH_ = 0;
+    Rect clip_;
+    bool clipSet_ = false;
+    Stats stats_;
+};
+
+}  // namespace vimo

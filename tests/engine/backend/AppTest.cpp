@@ -1,0 +1,182 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/backend/App.h"
+#include "engine/backend/InputScript.h"
+#include "engine/backend/SdlInput.h"
+#include "engine/services/DeviceInfo.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Screen.h"
+#include "tests/support/World.h"
+
+using namespace vimo;
+
+namespace {
+
+struct BackCounter : Component {
+    int backs = 0;
+    void Update() override { backs += Input::GetKeyDown(KeyCode::Escape); }
+};
+
+struct AppTest : ::testing::Test {
+    World world;
+    int clicks = 0;
+    BackCounter* backs = nullptr;
+
+    // A 200 x 200 button at the canvas centre.
+    void BuildScene() {
+        Node* root = world.canvas()->node();
+        Node* b = world.runtime.CreateNode("PlayButton", root);
+        b->sizeDelta = {200, 200};
+        b->AddComponent<Image>();
+        b->AddComponent<Button>()->onClick.AddListener([this] { ++clicks; });
+        backs = world.runtime.CreateNode("Keys")->AddComponent<BackCounter>();
+    }
+    std::filesystem::path WriteScript(const std::string& text) {
+        auto file = world.dataDir / "script.txt";
+        std::ofstream(file) << text;
+        return file;
+    }
+};
+
+}  // namespace
+
+TEST_F(AppTest, HeadlessRunPlaysTheScriptOnTheFixedClock) {
+    BuildScene();
+    App::Options o;
+    o.mode = App::Mode::Headless;
+    o.width = 1920;  // a landscape screen: reference units still address the canvas
+    o.height = 1080;
+    o.script =
+        WriteScript("# centre of a 1080 x 1440 canvas\ntap 540 720\nwait 0.5\ntapnode PlayButton\nback\n");
+    App app(world.runtime, o);
+    ASSERT_TRUE(app.ok());
+    EXPECT_EQ(app.display(), nullptr);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(backs->backs, 1);
+    // press, release, 30 frames of waiting, press, release with the back key
+    EXPECT_EQ(app.frameCount(), 33);
+    EXPECT_EQ(Screen::Metrics(world.runtime).width, 1920);
+}
+
+TEST_F(AppTest, OffscreenRunSavesTheLastFrameAndFillsTheDeviceScreen) {
+    DeviceInfo device;
+    world.runtime.SetService<DeviceInfo>(&device);
+    BuildScene();
+    App::Options o;
+    o.mode = App::Mode::Offscreen;
+    o.maxFrames = 3;
+    o.screenshot = world.dataDir / "shots" / "last.png";
+    App app(world.runtime, o);
+    ASSERT_TRUE(app.ok());
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.frameCount(), 3);
+    EXPECT_EQ(device.screenWidth, 540);
+    EXPECT_EQ(device.screenHeight, 960);
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> png(IMG_Load(o.screenshot.string().c_str()),
+                                                             SDL_FreeSurface);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->w, 540);
+    EXPECT_EQ(png->h, 960);
+    world.runtime.SetService<DeviceInfo>(nullptr);
+}
+
+TEST_F(AppTest, BadScriptLinesFailTheRunButTheGoodOnesStillPlay) {
+    BuildScene();
+    App::Options o;
+    o.mode = App::Mode::Headless;
+    o.script = WriteScript("tap 540\nwiggle\ntap 540 960\n");
+    EXPECT_EQ(App(world.runtime, o).Run(), 2);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(App, MissingScriptOrScreenshotInHeadlessModeFail) {
+    {
+        World world;
+        App::Options o;
+        o.mode = App::Mode::Headless;
+        o.maxFrames = 1;
+        o.screenshot = world.dataDir / "x.png";
+        EXPECT_EQ(App(world.runtime, o).Run(), 3);  // nothing is drawn headless
+        EXPECT_TRUE(world.log.Contains("No screenshot in headless mode"));
+    }
+    World world;
+    App::Options o;
+    o.mode = App::Mode::Headless;
+    o.script = world.dataDir / "missing.txt";
+    App app(world.runtime, o);
+    EXPECT_FALSE(app.ok());
+    EXPECT_EQ(app.Run(), 1);
+    EXPECT_TRUE(world.log.Contains("missing.txt could not be read"));
+}
+
+TEST(InputScript, BadLinesAreNamedAndSkipped) {
+    World world;
+    InputScript s = InputScript::Parse(
+        "wait 0.5\nwait -1\npress 1 two\nfly 3 4\nscreenshot\nunits pixels\n\n# note\ntap 1 2", "demo.txt");
+    EXPECT_EQ(s.errorCount(), 4);
+    for (int line : {2, 3, 4, 5})
+        EXPECT_TRUE(world.log.Contains("demo.txt line " + std::to_string(line) + ":"));
+    ASSERT_EQ(s.commands().size(), 5u);  // wait, units, and tap as press, frame, release
+    EXPECT_EQ(s.commands()[2].op, InputScript::Op::Press);
+    EXPECT_EQ(s.commands()[2].line, 9);
+}
+
+TEST(InputScript, ReferenceUnitsFollowTheLetterbox) {
+    World world;
+    Screen::Metrics(world.runtime) = {1920, 1080, 160};
+    world.canvas();
+    Vec2 origin = InputScript::ReferenceToScreen(world.runtime, {0, 0});
+    Vec2 top = InputScript::ReferenceToScreen(world.runtime, {1080, 1440});
+    EXPECT_NEAR(origin.x, 555, 0.01f);
+    EXPECT_NEAR(origin.y, 0, 0.01f);
+    EXPECT_NEAR(top.x, 1365, 0.01f);
+    EXPECT_NEAR(top.y, 1080, 0.01f);
+}
+
+TEST(SdlInput, MapsPointsToPixelsAndWindowEventsToPauseAndQuit) {
+    World world;
+    struct PauseProbe : Component {
+        std::vector<bool> calls;
+        void OnApplicationPause(bool p) override { calls.push_back(p); }
+    };
+    auto* probe = world.runtime.CreateNode("Probe")->AddComponent<PauseProbe>();
+    EventSystem& es = world.events();
+    SdlInput input(world.runtime, es);
+    PointerMapping hiDpi{540, 960, 1080, 1920};  // two pixels per point
+
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 100;
+    e.button.y = 0;
+    EXPECT_TRUE(input.Handle(e, hiDpi));
+    e.button.which = SDL_TOUCH_MOUSEID;  // made up from a touch: the finger event counts instead
+    input.Handle(e, hiDpi);
+    EXPECT_EQ(es.queuedEventCount(), 1u);
+    world.Frames(1);
+    EXPECT_NEAR(Input::mousePosition().x, 201, 0.01f);
+    EXPECT_NEAR(Input::mousePosition().y, 1919, 0.01f);
+
+    e = {};
+    e.type = SDL_WINDOWEVENT;
+    for (Uint8 ev : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
+                     SDL_WINDOWEVENT_FOCUS_GAINED}) {
+        e.window.event = ev;
+        input.Handle(e, hiDpi);
+    }
+    EXPECT_EQ(probe->calls, (std::vector<bool>{true, false}));
+
+    e = {};
+    e.type = SDL_QUIT;
+    EXPECT_FALSE(input.Handle(e, hiDpi));
+    EXPECT_TRUE(world.runtime.quitRequested());
+}

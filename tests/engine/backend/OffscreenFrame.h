@@ -1,0 +1,78 @@
+#pragma once
+// A test world drawn by the software renderer into memory, with pixel reading in screen
+// coordinates (y up, like the canvas).
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/backend/Display.h"
+#include "engine/backend/UIRenderer.h"
+#include "engine/images/ImageCache.h"
+#include "engine/text/TextRasterizer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Screen.h"
+#include "tests/support/World.h"
+
+namespace vimo::testing {
+
+struct Rgba {
+    int r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Rgba&) const = default;
+    bool Near(const Rgba& o, int tol = 2) const {
+        return std::abs(r - o.r) <= tol && std::abs(g - o.g) <= tol && std::abs(b - o.b) <= tol;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Rgba& c) {
+    return os << "(" << c.r << "," << c.g << "," << c.b << "," << c.a << ")";
+}
+
+using SurfacePtr = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
+
+inline Rgba PixelAt(const SDL_Surface* s, int x, int yUp) {
+    int y = s->h - 1 - yUp;
+    const auto* p = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+struct OffscreenFrame {
+    World world;
+    std::unique_ptr<Display> display;
+    ImageCache images{VIMO_SOURCE_ASSETS_DIR};
+    TextRasterizer text;
+    std::unique_ptr<UIRenderer> renderer;
+    Node* canvas = nullptr;
+
+    OffscreenFrame(int w, int h, Color background = Color::FromRGBA8(20, 30, 40)) {
+        display = Display::Create({Display::Mode::Offscreen, w, h});
+        Screen::Metrics(world.runtime) = {w, h, 160};
+        renderer = std::make_unique<UIRenderer>(display->renderer(), images, text);
+        renderer->Attach(world.runtime);
+        canvas = world.canvas()->node();
+        Node* bg = world.runtime.CreateNode("Background", canvas);
+        bg->anchorMin = {0, 0};
+        bg->anchorMax = {1, 1};
+        bg->sizeDelta = {0, 0};
+        bg->AddComponent<Image>()->color = background;
+    }
+    ~OffscreenFrame() {
+        renderer->Detach();
+        renderer.reset();
+        text.ForgetRenderer(display->renderer());
+        images.ForgetRenderer(display->renderer());
+    }
+    // Steps one frame (which draws) and reads the pixels.
+    SurfacePtr Shot() {
+        world.Frames(1);
+        return SurfacePtr(display->ReadPixels(), SDL_FreeSurface);
+    }
+    Node* Add(const std::string& name, Vec2 canvasPos, Vec2 size, Node* parent = nullptr) {
+        Node* n = world.runtime.CreateNode(name, parent ? parent : canvas);
+        n->anchoredPosition = canvasPos;
+        n->sizeDelta = size;
+        return n;
+    }
+};
+
+}  // namespace vimo::testing

@@ -1,0 +1,239 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/text/ArabicFixer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UILineRenderer.h"
+#include "tests/engine/backend/OffscreenFrame.h"
+
+using namespace vimo;
+using namespace vimo::testing;
+
+namespace {
+
+const Rgba kBackground{20, 30, 40, 255};
+
+// Pixels inside the node's screen rect that differ from the background.
+int InkedPixels(const SDL_Surface* s, const Node* n) {
+    Vec2 c[4];
+    n->GetWorldCorners(c);
+    int x0 = std::max(0, static_cast<int>(c[0].x)), x1 = std::min(s->w - 1, static_cast<int>(c[2].x));
+    int y0 = std::max(0, static_cast<int>(c[0].y)), y1 = std::min(s->h - 1, static_cast<int>(c[2].y));
+    int count = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) count += !PixelAt(s, x, y).Near(kBackground, 8);
+    return count;
+}
+
+// The leftmost screen column where two frames differ, -1 when none.
+int FirstDifferingColumn(const SDL_Surface* a, const SDL_Surface* b) {
+    for (int x = 0; x < a->w; ++x)
+        for (int y = 0; y < a->h; ++y)
+            if (!(PixelAt(a, x, y) == PixelAt(b, x, y))) return x;
+    return -1;
+}
+
+}  // namespace
+
+TEST(Render, DiscShowsItsColourAtTheCentreAndNotBeyondItsEdge) {
+    OffscreenFrame f(540, 960);  // canvas scale 0.5
+    Node* ball = f.Add("Ball", {0, 0}, {300, 300});
+    auto* disc = ball->AddComponent<Image>();
+    disc->sprite = Sprite::Disc();
+    disc->color = Color::FromRGBA8(230, 80, 60);
+    auto shot = f.Shot();
+    EXPECT_EQ(PixelAt(shot.get(), 270, 480), (Rgba{230, 80, 60, 255}));
+    EXPECT_EQ(PixelAt(shot.get(), 270 + 70, 480), (Rgba{230, 80, 60, 255}));  // inside the 75 px radius
+    EXPECT_EQ(PixelAt(shot.get(), 270 + 70, 480 + 70), kBackground);          // the rect's corner, outside
+    EXPECT_EQ(PixelAt(shot.get(), 270 + 80, 480), kBackground);
+}
+
+TEST(Render, PolylineCoversThePixelsBetweenItsPoints) {
+    OffscreenFrame f(540, 960);
+    Node* line = f.Add("Line", {0, 0}, {0, 0});
+    auto* lr = line->AddComponent<UILineRenderer>();
+    lr->color = Color::FromRGBA8(250, 250, 60);
+    lr->lineThickness = 40;                                // 20 px on screen
+    lr->points = {{-400, -200}, {400, -200}, {400, 400}};  // canvas units (the line's parent is the canvas)
+    auto shot = f.Shot();
+    const Rgba yellow{250, 250, 60, 255};
+    for (int x : {80, 270, 460})
+        EXPECT_EQ(PixelAt(shot.get(), x, 380), yellow) << "x " << x;  // along the first leg
+    for (int y : {400, 600, 660})
+        EXPECT_EQ(PixelAt(shot.get(), 470, y), yellow) << "y " << y;  // the second leg
+    EXPECT_EQ(PixelAt(shot.get(), 476, 374), yellow);                 // the round outer corner
+    EXPECT_EQ(PixelAt(shot.get(), 270, 395), kBackground);
+    EXPECT_EQ(PixelAt(shot.get(), 270, 365), kBackground);
+    EXPECT_EQ(PixelAt(shot.get(), 300, 600), kBackground);
+}
+
+TEST(Render, RadialFillAtAQuarterCoversOneQuadrant) {
+    OffscreenFrame f(540, 960);
+    Node* watch = f.Add("Fill", {0, 0}, {400, 400});
+    auto* img = watch->AddComponent<Image>();
+    img->sprite = Sprite::Disc();
+    img->color = Color::FromRGBA8(60, 200, 90);
+    img->type = Image::Type::Filled;
+    img->fillMethod = Image::FillMethod::Radial360;
+    img->setFillOrigin(Image::Origin360::Top);
+    img->fillAmount = 0.25f;
+    auto shot = f.Shot();
+    const Rgba green{60, 200, 90, 255};
+    const int cx = 270, cy = 480, d = 50;
+    EXPECT_EQ(PixelAt(shot.get(), cx + d, cy + d), green);  // upper right: swept clockwise from the top
+    EXPECT_EQ(PixelAt(shot.get(), cx - d, cy + d), kBackground);
+    EXPECT_EQ(PixelAt(shot.get(), cx - d, cy - d), kBackground);
+    EXPECT_EQ(PixelAt(shot.get(), cx + d, cy - d), kBackground);
+    img->fillAmount = 0.75f;
+    shot = f.Shot();
+    EXPECT_EQ(PixelAt(shot.get(), cx - d, cy - d), green);
+    EXPECT_EQ(PixelAt(shot.get(), cx - d, cy + d), kBackground);
+}
+
+TEST(Render, SvgIconIsRasterisedAtTheSizeItIsDrawn) {
+    auto dir = std::filesystem::temp_directory_path() / "vimo-render-test";
+    std::filesystem::create_directories(dir);
+    auto file = dir / "target.svg";
+    std::ofstream(file)
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
+        << R"(<rect width="64" height="64" fill="#0000ff"/><circle cx="32" cy="32" r="16" fill="#ff0000"/></svg>)";
+    OffscreenFrame f(540, 960);
+    for (float size : {100.f, 600.f}) {
+        SCOPED_TRACE("drawn " + std::to_string(static_cast<int>(size / 2)) + " px wide");
+        Node* icon = f.Add("Icon", {0, 0}, {size, size});
+        icon->AddComponent<Image>()->sprite = Sprite::File(file.string());
+        auto shot = f.Shot();
+        int px = static_cast<int>(size / 2);  // on screen
+        EXPECT_TRUE(PixelAt(shot.get(), 270, 480).Near({255, 0, 0, 255}, 4));
+        EXPECT_TRUE(PixelAt(shot.get(), 270 + px / 8, 480).Near({255, 0, 0, 255}, 4));  // inside the circle
+        EXPECT_TRUE(PixelAt(shot.get(), 270 + px * 3 / 8, 480).Near({0, 0, 255, 255}, 4));  // outside it
+        EXPECT_TRUE(PixelAt(shot.get(), 270 + px / 2 + 3, 480).Near(kBackground, 0));       // past the icon
+        f.world.runtime.DestroyImmediate(icon);
+    }
+    EXPECT_EQ(f.images.loadCount(), 2u);  // one rasterisation per size
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Render, EveryScriptDrawsGlyphsThroughTheTree) {
+    OffscreenFrame f(1080, 1920);
+    struct Line {
+        const char* language;
+        std::string text;
+    };
+    const Line lines[] = {
+        {"en", "Reach level 6 for Swap!"},
+        {"ar", ArabicFixer::Fix("المستوى 12 مطلوب!", true, true)},
+        {"th", "ดูวิดีโอสั้น ๆ เพื่อรับ"},
+        {"ja", "短いビデオを見てゴールドを稼ぐ"},
+    };
+    std::vector<Node*> nodes;
+    for (size_t i = 0; i < std::size(lines); ++i) {
+        Node* n = f.Add(lines[i].language, {0, 600.f - 300.f * static_cast<float>(i)}, {1000, 160});
+        auto* t = n->AddComponent<Text>();
+        t->text = lines[i].text;
+        t->language = lines[i].language;
+        t->fontSize = 64;
+        t->color = Color::white();
+        nodes.push_back(n);
+    }
+    auto shot = f.Shot();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE(lines[i].language);
+        int inked = InkedPixels(shot.get(), nodes[i]);
+        EXPECT_GT(inked, 1000 * 160 / 60);  // real strokes, not an empty box
+        EXPECT_LT(inked, 1000 * 160 / 2);
+    }
+    EXPECT_EQ(f.renderer->stats().texts, 4u);
+}
+
+// Drawn left to right, "level 123 required" must show the 1 left of the 3: changing one digit
+// changes nothing to the left of where that digit is drawn.
+TEST(Render, ArabicDigitsKeepTheirReadingOrderInALabel) {
+    auto shotOf = [](const char* text) {
+        OffscreenFrame f(1080, 600);
+        Node* n = f.Add("Label", {0, 0}, {1000, 200});
+        auto* t = n->AddComponent<Text>();
+        t->text = ArabicFixer::Fix(text, true, false);
+        t->language = "ar";
+        t->fontSize = 80;
+        return f.Shot();
+    };
+    auto base = shotOf("المستوى 123 مطلوب");
+    auto no1 = shotOf("المستوى 923 مطلوب");
+    auto no3 = shotOf("المستوى 129 مطلوب");
+    int x1 = FirstDifferingColumn(base.get(), no1.get());
+    int x3 = FirstDifferingColumn(base.get(), no3.get());
+    ASSERT_GE(x1, 0);
+    ASSERT_GE(x3, 0);
+    EXPECT_LT(x1, x3);
+}
+
+TEST(Render, RichTextColoursRunsAndPlacesTheCoinAfterTheNumber) {
+    OffscreenFrame f(1080, 600);
+    Node* n = f.Add("Cost", {0, 0}, {800, 150});
+    auto* t = n->AddComponent<Text>();
+    t->text = "<color=#FF0000>75</color> <sprite=0>";
+    t->fontSize = 100;
+    t->alignment = TextAnchor::MiddleLeft;
+    t->sprites = {Sprite::Disc()};
+    auto shot = f.Shot();
+    // Walk the middle row from the left: red digits first, then the white coin disc.
+    int firstRed = -1, firstWhite = -1;
+    for (int x = 0; x < 1080; ++x) {
+        Rgba c = PixelAt(shot.get(), x, 300);
+        if (firstRed < 0 && c.r > 200 && c.g < 60) firstRed = x;
+        if (firstWhite < 0 && c.Near({255, 255, 255, 255}, 3)) firstWhite = x;
+    }
+    ASSERT_GE(firstRed, 0);
+    ASSERT_GE(firstWhite, 0);
+    EXPECT_LT(firstRed, firstWhite);
+    EXPECT_TRUE(PixelAt(shot.get(), firstWhite + 40, 300).Near({255, 255, 255, 255}, 3));  // a solid coin
+}
+
+TEST(Render, GroupAlphaFadesTheSubtreeAndBarsFrameALandscapeWindow) {
+    OffscreenFrame f(1920, 1080, Color::white());  // canvas 810 px wide, bars of 555 px
+    Node* group = f.Add("Panel", {0, 0}, {1080, 1440});
+    group->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    Node* dot = f.Add("Dot", {0, 0}, {400, 400}, group);
+    auto* img = dot->AddComponent<Image>();
+    img->color = Color::black();
+    Node* wide = f.Add("Wide", {0, -600}, {4000, 100});  // wider than the canvas: clipped at the bars
+    wide->AddComponent<Image>()->color = Color::black();
+    auto shot = f.Shot();
+    EXPECT_TRUE(PixelAt(shot.get(), 960, 540).Near({127, 127, 127, 255}, 2)) << PixelAt(shot.get(), 960, 540);
+    EXPECT_EQ(PixelAt(shot.get(), 100, 540), (Rgba{0, 0, 0, 255}));        // bar
+    EXPECT_EQ(PixelAt(shot.get(), 600, 540), (Rgba{255, 255, 255, 255}));  // canvas background
+    int lineY = 540 - static_cast<int>(600 * 0.75f);
+    EXPECT_EQ(PixelAt(shot.get(), 600, lineY), (Rgba{0, 0, 0, 255}));
+    f.renderer->clearColor = Color::FromRGBA8(90, 0, 0);
+    shot = f.Shot();
+    EXPECT_EQ(PixelAt(shot.get(), 100, lineY), (Rgba{90, 0, 0, 255}));  // the wide bar stops at the canvas
+}
+
+TEST(Render, SameSceneSamePixelsAndTheScreenshotIsAPng) {
+    auto draw = [] {
+        OffscreenFrame f(540, 960);
+        for (int i = 0; i < 8; ++i) {
+            Node* n = f.Add("Ball", {-300.f + 80.f * i, 100.f * static_cast<float>(i % 3)}, {140, 140});
+            auto* img = n->AddComponent<Image>();
+            img->sprite = Sprite::Disc();
+            img->color = Color::FromRGBA8(static_cast<uint8_t>(30 * i), 120, 200);
+            Node* label = f.Add("Label", {0, 0}, {140, 140}, n);
+            label->AddComponent<Text>()->text = std::to_string(2 << i);
+        }
+        auto shot = f.Shot();
+        auto file = f.world.dataDir / "frame.png";
+        EXPECT_TRUE(f.display->SaveScreenshot(file));
+        SurfacePtr loaded(IMG_Load(file.string().c_str()), SDL_FreeSurface);
+        EXPECT_TRUE(loaded && loaded->w == 540 && loaded->h == 960);
+        return shot;
+    };
+    auto a = draw();
+    auto b = draw();
+    ASSERT_EQ(a->pitch * a->h, b->pitch * b->h);
+    EXPECT_EQ(std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch * a->h)), 0);
+}
