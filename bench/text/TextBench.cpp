@@ -57,12 +57,11 @@ void BM_RenderWrappedParagraph(benchmark::State& state) {
                            "ดูวิดีโอสั้น ๆ เพื่อรับ 50 gold! ถึงระด 6!",
                            ArabicFixer::Fix("شاهد فيديو قصير لكسب 50 ذهبية! المستوى 6 مطلوب!", true, true)};
     int lang = static_cast<int>(state.range(0));
-    int n = 0;
     for (auto _ : state) {
         TextRequest r = Label(texts[lang], languages[lang]);
-        r.wrapWidth = 400 + (n++ % 64);  // a new width each time defeats the cache
+        r.wrapWidth = 400;
         benchmark::DoNotOptimize(text.Render(r).surface);
-        if (text.entryCount() > 256) text.Clear();
+        text.Clear();  // every iteration lays out, shapes and rasterises afresh (fonts stay open)
     }
     state.SetLabel(languages[lang]);
 }

@@ -164,6 +164,9 @@ struct TextRasterizer::Impl {
         }
     };
     std::map<FontKey, TTF_Font*> open;
+    // Font files read once into memory: FreeType then loads glyphs without a seek and a read
+    // each. Declared before nothing that outlives it: the destructor closes the fonts first.
+    std::map<std::string, std::vector<uint8_t>> files;
     std::map<std::pair<std::string, int>, std::unordered_map<char32_t, bool>> coverage;
 
     struct Entry {
@@ -206,7 +209,11 @@ struct TextRasterizer::Impl {
         int style = (bold && !face.bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0);
         FontKey key{face.file, face.index, size, style};
         if (auto it = open.find(key); it != open.end()) return it->second;
-        TTF_Font* f = TTF_OpenFontIndex(face.file.c_str(), size, face.index);
+        TTF_Font* f = nullptr;
+        if (const std::vector<uint8_t>* data = FileData(face.file)) {
+            SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
+            f = rw ? TTF_OpenFontIndexRW(rw, 1, size, face.index) : nullptr;
+        }
         if (!f) {
             if (failedFiles.insert(face.file).second)
                 Debug::LogError("Text: cannot open font " + face.file + ": " + TTF_GetError());
@@ -218,6 +225,19 @@ struct TextRasterizer::Impl {
         }
         open[key] = f;
         return f;
+    }
+
+    const std::vector<uint8_t>* FileData(const std::string& file) {
+        if (auto it = files.find(file); it != files.end()) return it->second.empty() ? nullptr : &it->second;
+        std::vector<uint8_t>& data = files[file];
+        SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+        Sint64 size = rw ? SDL_RWsize(rw) : -1;
+        if (size > 0) {
+            data.resize(static_cast<size_t>(size));
+            if (SDL_RWread(rw, data.data(), 1, data.size()) != data.size()) data.clear();
+        }
+        if (rw) SDL_RWclose(rw);
+        return data.empty() ? nullptr : &data;
     }
 
     bool Covers(const FontFace& face, char32_t c) {
@@ -330,9 +350,40 @@ struct TextRasterizer::Impl {
             if ((IsCjk(a) || IsCjk(c)) && !IsCloser(c) && !IsOpener(a)) return true;
             return false;
         };
+        const int wrap = r.wrapWidth;
+        auto trim = [&](int& b, int& e) {
+            while (b < e && IsSpace(L.cps[b])) ++b;
+            while (e > b && IsSpace(L.cps[e - 1])) --e;
+        };
         auto clusterBoundary = [&](int i) { return !IsMark(L.cps[i]) && !IsVirama(L.cps[i - 1]); };
 
-        const int wrap = r.wrapWidth;
+        // Greedy fill from `anchor`, the fixed end of a line, over candidate breaks nearest first.
+        // Widths are summed piece by piece (one shaping call per word); kerning across pieces can
+        // add a pixel, so the winner is measured whole and stepped back if it overflows.
+        auto fill = [&](int anchor, const std::vector<int>& cands, bool forward) {
+            int acc = 0, prev = anchor, chosen = -1;
+            for (size_t i = 0; i < cands.size(); ++i) {
+                int lo = forward ? prev : cands[i], hi = forward ? cands[i] : prev;
+                int tlo = lo, thi = hi;
+                if (forward) {
+                    while (thi > tlo && IsSpace(L.cps[thi - 1])) --thi;
+                } else {
+                    while (tlo < thi && IsSpace(L.cps[tlo])) ++tlo;
+                }
+                int piece = measure(tlo, thi);
+                if (acc + piece > wrap) break;
+                chosen = static_cast<int>(i);
+                acc += (tlo == lo && thi == hi) ? piece : measure(lo, hi);
+                prev = cands[i];
+            }
+            for (; chosen > 0; --chosen) {
+                int lo = forward ? anchor : cands[chosen], hi = forward ? cands[chosen] : anchor;
+                trim(lo, hi);
+                if (measure(lo, hi) <= wrap) break;
+            }
+            return chosen < 0 ? -1 : cands[chosen];
+        };
+
         int paraBegin = 0;
         while (paraBegin <= n) {
             int paraEnd = paraBegin;
@@ -341,10 +392,6 @@ struct TextRasterizer::Impl {
             if (r.direction == TextDirection::Auto)
                 for (int i = paraBegin; i < paraEnd && !rtl; ++i) rtl = IsArabicOrHebrew(L.cps[i]);
 
-            auto trim = [&](int& b, int& e) {
-                while (b < e && IsSpace(L.cps[b])) ++b;
-                while (e > b && IsSpace(L.cps[e - 1])) --e;
-            };
             std::vector<std::pair<int, int>> spans;
             if (wrap <= 0) {
                 spans.push_back({paraBegin, paraEnd});
@@ -353,63 +400,41 @@ struct TextRasterizer::Impl {
                 while (start < paraEnd) {
                     while (start < paraEnd && IsSpace(L.cps[start])) ++start;
                     if (start >= paraEnd) break;
-                    int best = -1;
-                    for (int b = start + 1; b <= paraEnd; ++b) {
-                        if (b < paraEnd && !canBreakBefore(b, paraBegin, paraEnd)) continue;
-                        int tb = start, te = b;
-                        trim(tb, te);
-                        if (measure(tb, te) <= wrap)
-                            best = b;
-                        else
-                            break;
-                    }
+                    std::vector<int> cands;
+                    for (int b = start + 1; b <= paraEnd; ++b)
+                        if (b == paraEnd || canBreakBefore(b, paraBegin, paraEnd)) cands.push_back(b);
+                    int best = fill(start, cands, true);
                     if (best < 0) {
                         // One word wider than the line: cut it between clusters.
-                        best = start + 1;
-                        for (int b = start + 2; b <= paraEnd; ++b) {
-                            if (b < paraEnd && !clusterBoundary(b)) continue;
-                            if (measure(start, b) <= wrap)
-                                best = b;
-                            else
-                                break;
-                        }
-                        while (best < paraEnd && !clusterBoundary(best)) ++best;
+                        cands.clear();
+                        for (int b = start + 1; b <= paraEnd; ++b)
+                            if (b == paraEnd || clusterBoundary(b)) cands.push_back(b);
+                        best = fill(start, cands, true);
+                        if (best < 0) best = cands.front();
                     }
                     spans.push_back({start, best});
                     start = best;
                 }
             } else {
                 // Visual right-to-left: the logical start is the right end, so fill from there.
-                std::vector<std::pair<int, int>> reversed;
                 int end = paraEnd;
                 while (end > paraBegin) {
                     while (end > paraBegin && IsSpace(L.cps[end - 1])) --end;
                     if (end <= paraBegin) break;
-                    int best = -1;
-                    for (int b = end - 1; b >= paraBegin; --b) {
-                        if (b > paraBegin && !canBreakBefore(b, paraBegin, paraEnd)) continue;
-                        int tb = b, te = end;
-                        trim(tb, te);
-                        if (measure(tb, te) <= wrap)
-                            best = b;
-                        else
-                            break;
-                    }
+                    std::vector<int> cands;
+                    for (int b = end - 1; b >= paraBegin; --b)
+                        if (b == paraBegin || canBreakBefore(b, paraBegin, paraEnd)) cands.push_back(b);
+                    int best = fill(end, cands, false);
                     if (best < 0) {
-                        best = end - 1;
-                        for (int b = end - 2; b >= paraBegin; --b) {
-                            if (b > paraBegin && !clusterBoundary(b)) continue;
-                            if (measure(b, end) <= wrap)
-                                best = b;
-                            else
-                                break;
-                        }
-                        while (best > paraBegin && !clusterBoundary(best)) --best;
+                        cands.clear();
+                        for (int b = end - 1; b >= paraBegin; --b)
+                            if (b == paraBegin || clusterBoundary(b)) cands.push_back(b);
+                        best = fill(end, cands, false);
+                        if (best < 0) best = cands.front();
                     }
-                    reversed.push_back({best, end});
+                    spans.push_back({best, end});
                     end = best;
                 }
-                spans.assign(reversed.begin(), reversed.end());
             }
             if (spans.empty()) spans.push_back({paraBegin, paraBegin});
             for (auto [b, e] : spans) {
@@ -431,7 +456,9 @@ struct TextRasterizer::Impl {
             TTF_Font* font = Font(L.faces[f], r.pixelSize, r.bold, r.italic);
             if (!font) continue;
             ascent = std::max(ascent, TTF_FontAscent(font));
-            descent = std::max(descent, -TTF_FontDescent(font));
+            // SDL_ttf draws TTF_FontHeight rows, which can be one more than ascent + descent.
+            descent =
+                std::max({descent, -TTF_FontDescent(font), TTF_FontHeight(font) - TTF_FontAscent(font)});
             skip = std::max(skip, TTF_FontLineSkip(font));
         }
         int lineHeight = std::max(1, static_cast<int>(std::lround(skip * std::max(0.f, r.lineSpacing))));
@@ -469,9 +496,30 @@ struct TextRasterizer::Impl {
         return layouts.emplace(key, Build(clamped)).first->second;
     }
 
+    // Most labels are one line in one face: SDL_ttf's own image is then the whole picture, already
+    // in the request's colour, and only needs converting to RGBA32.
+    SDL_Surface* DrawSingleRun(const Layout& L, const TextRequest& r) {
+        const auto& m = L.metrics;
+        if (L.lines.size() != 1 || L.lines[0].runs.size() != 1) return nullptr;
+        const Run& run = L.lines[0].runs[0];
+        TTF_Font* f = Font(L.faces[run.face], r.pixelSize, r.bold, r.italic);
+        if (!f || TTF_FontAscent(f) != L.ascent) return nullptr;
+        TTF_SetFontScriptName(f, run.script ? run.script : "Zzzz");
+        std::string text = utf8::Encode(&L.cps[run.begin], &L.cps[0] + run.end);
+        const SDL_Color color{To8(r.color.r), To8(r.color.g), To8(r.color.b), To8(r.color.a)};
+        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, text.c_str(), color);
+        if (!glyphs) return nullptr;
+        SDL_Surface* out = nullptr;
+        if (glyphs->w == m.width && glyphs->h == m.height)
+            out = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(glyphs);
+        return out;
+    }
+
     SDL_Surface* Draw(const Layout& L, const TextRequest& r) {
         const auto& m = L.metrics;
         if (m.width <= 0 || m.height <= 0) return nullptr;
+        if (SDL_Surface* direct = DrawSingleRun(L, r)) return direct;
         SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, m.width, m.height, 32, SDL_PIXELFORMAT_RGBA32);
         if (!out) {
             Debug::LogError(std::string("Text: cannot make a surface: ") + SDL_GetError());
