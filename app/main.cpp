@@ -1,0 +1,77 @@
+// Vimo on the desktop. Until the game's scenes are assembled here, it shows the engine's demo.
+#include <CLI/CLI.hpp>
+
+#include <memory>
+
+#include "app/DemoScene.h"
+#include "engine/audio/SdlAudioDevice.h"
+#include "engine/backend/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/services/DataFolder.h"
+#include "engine/services/DeviceInfo.h"
+#include "engine/services/SqlitePreferenceStore.h"
+
+using namespace vimo;
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Vimo, a number-merge puzzle"};
+    bool headless = false, offscreen = false, software = false;
+    std::string screenshot, dataDir, script, assets;
+    long frames = 0;
+    uint32_t seed = 12345;
+    int width = 540, height = 960;
+    auto* headlessFlag = cli.add_flag("--headless", headless, "Run without drawing anything (automation)");
+    cli.add_flag("--offscreen", offscreen, "Draw into memory with the software renderer, no window")
+        ->excludes(headlessFlag);
+    cli.add_option("--screenshot", screenshot, "Save the last frame as PNG (window or offscreen)");
+    cli.add_option("--frames", frames, "Stop after this many frames (offscreen/headless default: 120)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", dataDir, "Folder for the stored preferences");
+    cli.add_option(
+        "--script", script,
+        "Input script: wait S, frame N, press X Y, move X Y, release, tap X Y, tapnode NAME, back, "
+        "screenshot FILE, quit; X Y in canvas reference units (1080 wide, y up) unless "
+        "'units pixels' switches to screen pixels");
+    cli.add_option("--seed", seed, "Seed of the game's random source");
+    cli.add_option("--width", width, "Window width in points (offscreen/headless: pixels)")
+        ->check(CLI::Range(64, 8192));
+    cli.add_option("--height", height, "Window height in points (offscreen/headless: pixels)")
+        ->check(CLI::Range(64, 8192));
+    cli.add_option("--assets", assets, "Folder of the game's data (default: the source tree's assets)");
+    cli.add_flag("--software", software, "Window mode: use the software renderer");
+    CLI11_PARSE(cli, argc, argv);
+
+    Runtime runtime(seed);
+    DataFolder data = dataDir.empty() ? DataFolder() : DataFolder(dataDir);
+    runtime.SetService<DataFolder>(&data);
+    DeviceInfo device = DeviceInfo::Detect();
+    runtime.SetService<DeviceInfo>(&device);
+    SqlitePreferenceStore prefs(data.path() / "prefs.sqlite");
+    runtime.SetService<PreferenceStore>(&prefs);
+
+    App::Options o;
+    o.mode = headless ? App::Mode::Headless : offscreen ? App::Mode::Offscreen : App::Mode::Window;
+    o.width = width;
+    o.height = height;
+    o.maxFrames = frames;
+    o.screenshot = screenshot;
+    o.script = script;
+    o.forceSoftware = software;
+    if (!assets.empty()) o.assetsDir = assets;
+    std::filesystem::path assetsRoot =
+        assets.empty() ? std::filesystem::path(VIMO_SOURCE_ASSETS_DIR) : std::filesystem::path(assets);
+
+    SdlAudioDevice::Options audioOptions;
+    if (headless) audioOptions.driver = "dummy";  // automation makes no noise
+    SdlAudioDevice audio(assetsRoot, audioOptions);
+    audio.Attach(runtime);
+
+    App app(runtime, o);
+    if (!app.ok()) return 1;
+    runtime.RegisterScene("Demo", BuildDemoScene);
+    runtime.LoadSceneNow("Demo");
+    int rc = app.Run();
+    prefs.Save();
+    return rc;
+}
