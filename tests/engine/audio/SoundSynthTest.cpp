@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -54,7 +56,8 @@ std::vector<char> Bytes(const std::filesystem::path& p) {
 TEST(SoundSynth, ShippedClipsMatchTheirRecipes) {
     const char* env = std::getenv("VIMO_ASSETS");
     std::filesystem::path shipped = std::filesystem::path(env ? env : VIMO_SOURCE_ASSETS_DIR) / "Sounds";
-    std::filesystem::path fresh = std::filesystem::temp_directory_path() / "vimo_make_sounds_check";
+    std::filesystem::path fresh =
+        std::filesystem::temp_directory_path() / ("vimo_make_sounds_" + std::to_string(getpid()));
     std::filesystem::remove_all(fresh);
     std::string command = std::string("\"") + VIMO_MAKE_SOUNDS + "\" \"" + fresh.string() + "\" > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -25,8 +27,9 @@ SDL_Color Pixel(const SDL_Surface* s, int x, int y) {
 class ImageCacheTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Unique per process: other build trees may run this same test at the same moment.
         temp = std::filesystem::temp_directory_path() /
-               ("vimo_images_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ("vimo_images_" + std::to_string(getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(temp);
     }
