@@ -78,6 +78,7 @@ void UIRenderer::Draw(const Runtime& runtime) {
     SDL_GetRendererOutputSize(renderer_, &w, &outH_);
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipSet_ = false;
+    blendSet_ = false;
     SDL_SetRenderDrawColor(renderer_, Byte(clearColor.r), Byte(clearColor.g), Byte(clearColor.b),
                            Byte(clearColor.a));
     SDL_RenderClear(renderer_);
@@ -86,10 +87,17 @@ void UIRenderer::Draw(const Runtime& runtime) {
     stats_.commands = list_.commands.size();
     for (const DrawCommand& cmd : list_.commands) {
         SetClip(cmd.clip);
-        if (cmd.kind == DrawCommand::Kind::Geometry)
-            DrawGeometry(cmd);
-        else
-            DrawText(cmd);
+        switch (cmd.kind) {
+            case DrawCommand::Kind::Geometry:
+                DrawGeometry(cmd);
+                break;
+            case DrawCommand::Kind::Rect:
+                DrawRect(cmd);
+                break;
+            case DrawCommand::Kind::Text:
+                DrawText(cmd);
+                break;
+        }
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
@@ -105,6 +113,22 @@ void UIRenderer::SetClip(const Rect& c) {
     SDL_RenderSetClipRect(renderer_, &r);
 }
 
+void UIRenderer::SetBlend(bool blend) {
+    if (blendSet_ && blend == blend_) return;
+    blend_ = blend;
+    blendSet_ = true;
+    SDL_SetRenderDrawBlendMode(renderer_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+}
+
+void UIRenderer::DrawRect(const DrawCommand& cmd) {
+    const Rect& r = cmd.rect;
+    SDL_FRect f{r.x, static_cast<float>(outH_) - (r.y + r.height), r.width, r.height};
+    SetBlend(cmd.blend);
+    SDL_SetRenderDrawColor(renderer_, cmd.color.r, cmd.color.g, cmd.color.b, cmd.color.a);
+    SDL_RenderFillRectF(renderer_, &f);
+    stats_.drawCalls++;
+}
+
 void UIRenderer::DrawGeometry(const DrawCommand& cmd) {
     if (cmd.indexCount == 0) return;
     SDL_Texture* texture = nullptr;
@@ -113,6 +137,8 @@ void UIRenderer::DrawGeometry(const DrawCommand& cmd) {
         int h = cmd.exactSize ? cmd.textureHeight : ImageCache::BucketSize(cmd.textureHeight);
         texture = images_.Texture(renderer_, cmd.texturePath, w, h);
         if (!texture) return;
+    } else {
+        SetBlend(cmd.blend);  // opaque triangles skip blending, which software renderers do per pixel
     }
     vertices_.resize(cmd.vertexCount);
     const UIVertex* src = list_.vertices.data() + cmd.firstVertex;
@@ -271,6 +297,7 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
                     if (tex) DrawQuad(tex, m, local, c, snap);
                 } else {
                     UIGeometry::AddShape(scratchList_, m, local, shape, {}, c);
+                    SetBlend(true);
                     for (const DrawCommand& sc : scratchList_.commands) {
                         vertices_.resize(sc.vertexCount);
                         float h = static_cast<float>(outH_);

@@ -47,6 +47,8 @@ class UIRenderer : public System {
   private:
     void SetClip(const Rect& clip);
     void DrawGeometry(const DrawCommand& cmd);
+    void DrawRect(const DrawCommand& cmd);
+    void SetBlend(bool blend);
     void DrawText(const DrawCommand& cmd);
     // A textured quad given in the text node's local space.
     void DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect local, Color color, bool snap);
@@ -61,6 +63,8 @@ class UIRenderer : public System {
     int outH_ = 0;
     Rect clip_;
     bool clipSet_ = false;
+    bool blend_ = true;
+    bool blendSet_ = false;
     Stats stats_;
 };
 

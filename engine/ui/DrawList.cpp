@@ -11,12 +11,13 @@ bool SameRect(const Rect& a, const Rect& b) {
 }
 }  // namespace
 
-uint32_t DrawList::BeginGeometry(std::string_view texturePath, int texW, int texH, bool exactSize) {
+uint32_t DrawList::BeginGeometry(std::string_view texturePath, int texW, int texH, bool exactSize,
+                                 bool blend) {
     if (!commands.empty()) {
         DrawCommand& last = commands.back();
         if (last.kind == DrawCommand::Kind::Geometry && last.texturePath == texturePath &&
             last.textureWidth == texW && last.textureHeight == texH && last.exactSize == exactSize &&
-            SameRect(last.clip, clip))
+            last.blend == blend && SameRect(last.clip, clip))
             return last.vertexCount;
     }
     DrawCommand cmd;
@@ -26,6 +27,7 @@ uint32_t DrawList::BeginGeometry(std::string_view texturePath, int texW, int tex
     cmd.textureWidth = texW;
     cmd.textureHeight = texH;
     cmd.exactSize = exactSize;
+    cmd.blend = blend;
     cmd.firstVertex = static_cast<uint32_t>(vertices.size());
     cmd.firstIndex = static_cast<uint32_t>(indices.size());
     commands.push_back(cmd);
@@ -42,6 +44,19 @@ void DrawList::AddTriangle(uint32_t a, uint32_t b, uint32_t c) {
     indices.push_back(b);
     indices.push_back(c);
     commands.back().indexCount += 3;
+}
+
+void DrawList::AddSolidRect(const Rect& screen, Color c) {
+    if (screen.width <= 0 || screen.height <= 0) return;
+    DrawCommand cmd;
+    cmd.kind = DrawCommand::Kind::Rect;
+    cmd.clip = clip;
+    cmd.rect = screen;
+    cmd.color = {0, 0, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a), 0, 0};
+    cmd.blend = cmd.color.a < 255;
+    cmd.firstVertex = static_cast<uint32_t>(vertices.size());
+    cmd.firstIndex = static_cast<uint32_t>(indices.size());
+    commands.push_back(cmd);
 }
 
 void DrawList::AddText(const Text* text, const Mat2D& matrix, float alpha, float canvasScale) {

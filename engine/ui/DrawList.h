@@ -20,7 +20,9 @@ struct UIVertex {
 };
 
 struct DrawCommand {
-    enum class Kind { Geometry, Text };
+    // Rect: an axis-aligned solid rectangle (`rect`, `color`), which software renderers fill far
+    // faster than the same two triangles.
+    enum class Kind { Geometry, Rect, Text };
     Kind kind = Kind::Geometry;
     Rect clip;  // screen pixels, y up: the canvas viewport the command belongs to
 
@@ -33,6 +35,12 @@ struct DrawCommand {
     bool exactSize = true;
     uint32_t firstVertex = 0, vertexCount = 0;
     uint32_t firstIndex = 0, indexCount = 0;
+    // Untextured geometry that is entirely opaque may be drawn without blending.
+    bool blend = true;
+
+    // Rect: screen pixels, y up.
+    Rect rect;
+    UIVertex color;
 
     // Text: the component, its node's screen matrix and the alpha of its canvas groups.
     const Text* text = nullptr;
@@ -57,7 +65,8 @@ class DrawList {
     // Opens (or continues, when the texture and clip are the same) a geometry command and
     // returns the index its next vertex will have, relative to the command's first vertex.
     uint32_t BeginGeometry(std::string_view texturePath = {}, int texW = 0, int texH = 0,
-                           bool exactSize = true);
+                           bool exactSize = true, bool blend = true);
+    void AddSolidRect(const Rect& screen, Color c);
     void AddVertex(Vec2 p, Color c, Vec2 uv = {});
     void AddTriangle(uint32_t a, uint32_t b, uint32_t c);  // relative indices from BeginGeometry
     void AddText(const Text* text, const Mat2D& matrix, float alpha, float canvasScale);

@@ -2,7 +2,8 @@
 // A label. The font comes from the font chain: the role picks the family (title or body), the
 // language picks the script's face where the text alone cannot tell (Japanese and Chinese share
 // characters), and characters the face lacks fall back along the chain. Right-to-left text is
-// shaped and reordered by the text library. Rich text adds colour tags and the inline <sprite=N>.
+// shaped and reordered by the text library. Rich text adds colour tags and the inline <sprite=N>;
+// a label that uses them breaks lines only at '\n' (cost labels and captions are one line).
 #include <memory>
 #include <string>
 #include <vector>

@@ -126,7 +126,7 @@ void AddRim(DrawList& out, const std::vector<Vec2>& screen, const std::vector<Pt
         if (!pts[i].rim) continue;
         size_t j = i + 1 < n ? i + 1 : first;
         Vec2 na = Normalized(screen[i] - centre), nb = Normalized(screen[j] - centre);
-        uint32_t k = out.BeginGeometry();
+        uint32_t k = out.BeginGeometry();  // the rim fades out: blended
         out.AddVertex(screen[i], color);
         out.AddVertex(screen[j], color);
         out.AddVertex(screen[j] + nb * kRimPx, clear);
@@ -183,11 +183,25 @@ void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shap
     }
     if (poly->size() < 3) return;
 
+    bool textured = !texturePath.empty();
+    bool opaque = color.a >= 254.5f / 255.f;
+    if (shape == Shape::Rect && !textured && !fan && std::fabs(toScreen.b) < 1e-6f &&
+        std::fabs(toScreen.c) < 1e-6f) {
+        // An unrotated solid rect (or a bar cut from it) stays a rect on screen.
+        Vec2 lo = toScreen.Apply((*poly)[0].p), hi = lo;
+        for (auto& pt : *poly) {
+            Vec2 s = toScreen.Apply(pt.p);
+            lo = {std::min(lo.x, s.x), std::min(lo.y, s.y)};
+            hi = {std::max(hi.x, s.x), std::max(hi.y, s.y)};
+        }
+        out.AddSolidRect({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, color);
+        return;
+    }
+
     screen.clear();
     for (auto& pt : *poly) screen.push_back(toScreen.Apply(pt.p));
 
-    bool textured = !texturePath.empty();
-    uint32_t base = out.BeginGeometry(texturePath, texW, texH, exactSize);
+    uint32_t base = out.BeginGeometry(texturePath, texW, texH, exactSize, textured || !opaque);
     for (size_t i = 0; i < poly->size(); ++i) {
         Vec2 uv{};
         if (textured) {
@@ -197,7 +211,30 @@ void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shap
         out.AddVertex(screen[i], color, uv);
     }
     auto n = static_cast<uint32_t>(poly->size());
-    for (uint32_t i = 1; i + 1 < n; ++i) out.AddTriangle(base, base + i, base + i + 1);
+    if (fan) {
+        for (uint32_t i = 1; i + 1 < n; ++i) out.AddTriangle(base, base + i, base + i + 1);
+    } else {
+        // A convex outline as a zigzag from its top vertex down: each triangle spans the shape's width
+        // and is short, which keeps the bounding boxes a software rasterizer walks small.
+        uint32_t top = 0;
+        for (uint32_t i = 1; i < n; ++i)
+            if (screen[i].y > screen[top].y) top = i;
+        uint32_t a = top, b = top, prev2 = top, prev1 = (top + 1) % n;
+        a = prev1;
+        for (uint32_t k = 2; k < n; ++k) {
+            uint32_t next;
+            if (k % 2 == 0) {
+                b = (b + n - 1) % n;
+                next = b;
+            } else {
+                a = (a + 1) % n;
+                next = a;
+            }
+            out.AddTriangle(base + prev2, base + prev1, base + next);
+            prev2 = prev1;
+            prev1 = next;
+        }
+    }
 
     if (shape == Shape::Disc && !textured) {
         Vec2 centre = toScreen.Apply(rect.center());
@@ -213,17 +250,29 @@ void AddPolyline(DrawList& out, const Vec2* points, size_t count, float thicknes
         if (pts.empty() || (points[i] - pts.back()).magnitude() > 0.01f) pts.push_back(points[i]);
     if (pts.size() < 2) return;
     float h = thickness / 2;
+    bool blend = color.a < 254.5f / 255.f;
 
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
-        Vec2 d = Normalized(pts[i + 1] - pts[i]);
+        Vec2 seg = pts[i + 1] - pts[i];
+        float len = seg.magnitude();
+        Vec2 d = seg / len;
         Vec2 n{-d.y * h, d.x * h};
-        uint32_t k = out.BeginGeometry();
-        out.AddVertex(pts[i] + n, color);
-        out.AddVertex(pts[i + 1] + n, color);
-        out.AddVertex(pts[i + 1] - n, color);
-        out.AddVertex(pts[i] - n, color);
-        out.AddTriangle(k, k + 1, k + 2);
-        out.AddTriangle(k, k + 2, k + 3);
+        // A long slanted strip is cut into short pieces: a software rasterizer walks each
+        // triangle's bounding box, which for one long diagonal quad is mostly empty.
+        bool slanted = std::fabs(d.x) > 0.05f && std::fabs(d.y) > 0.05f;
+        int pieces =
+            slanted ? std::clamp(static_cast<int>(std::ceil(len / std::max(4 * h, 24.f))), 1, 64) : 1;
+        uint32_t k = out.BeginGeometry({}, 0, 0, true, blend);
+        for (int s = 0; s <= pieces; ++s) {
+            Vec2 p = pts[i] + seg * (static_cast<float>(s) / static_cast<float>(pieces));
+            out.AddVertex(p + n, color);
+            out.AddVertex(p - n, color);
+        }
+        for (uint32_t s = 0; s < static_cast<uint32_t>(pieces); ++s) {
+            uint32_t v = k + 2 * s;
+            out.AddTriangle(v, v + 2, v + 3);
+            out.AddTriangle(v, v + 3, v + 1);
+        }
     }
     // Joins: fill the wedge on the outer side of each turn with a piece of a circle.
     int full = CircleSegments(h);
@@ -234,7 +283,7 @@ void AddPolyline(DrawList& out, const Vec2* points, size_t count, float thicknes
         Vec2 n1{-d1.y, d1.x};
         Vec2 v0 = (turn > 0 ? -n1 : n1) * h;
         int steps = std::max(1, static_cast<int>(std::ceil(full * std::fabs(turn) / (2 * kPi))));
-        uint32_t k = out.BeginGeometry();
+        uint32_t k = out.BeginGeometry({}, 0, 0, true, blend);
         out.AddVertex(pts[j], color);
         for (int s = 0; s <= steps; ++s) {
             float a = turn * static_cast<float>(s) / static_cast<float>(steps);

@@ -13,7 +13,9 @@ namespace {
 // Area covered by the list's triangles whose three vertices are opaque (the soft rim is left out).
 double OpaqueArea(const DrawList& list) {
     double area = 0;
-    for (const auto& cmd : list.commands)
+    for (const auto& cmd : list.commands) {
+        if (cmd.kind == DrawCommand::Kind::Rect && cmd.color.a == 255)
+            area += cmd.rect.width * cmd.rect.height;
         for (uint32_t i = 0; i < cmd.indexCount; i += 3) {
             const UIVertex* v[3];
             for (int k = 0; k < 3; ++k)
@@ -23,6 +25,7 @@ double OpaqueArea(const DrawList& list) {
                               (v[2]->x - v[0]->x) * (v[1]->y - v[0]->y)) /
                     2;
         }
+    }
     return area;
 }
 
@@ -86,10 +89,22 @@ TEST(UIGeometry, PolylineCoversItsSegmentsAndTurnsWithoutGaps) {
     EXPECT_EQ(empty.triangleCount(), 0u);
 }
 
-TEST(UIGeometry, ConsecutiveUntexturedShapesShareOneCommand) {
+// Software renderers blend per pixel and fill rects far faster than triangles, so the list keeps
+// opaque triangles, blended ones, textures and plain rects apart, and merges what it can.
+TEST(UIGeometry, CommandsSeparateRectsTexturesAndBlending) {
     DrawList list;
-    for (int i = 0; i < 5; ++i) AddShape(list, Mat2D{}, {0, 0, 10, 10}, Shape::Disc, Fill{}, Color::white());
+    const Vec2 pts[] = {{0, 0}, {50, 0}};
+    for (int i = 0; i < 3; ++i) AddPolyline(list, pts, 2, 4, Color::white());
+    AddPolyline(list, pts, 2, 4, Color{1, 1, 1, 0.5f});
     AddShape(list, Mat2D{}, {0, 0, 10, 10}, Shape::Rect, Fill{}, Color::white(), "icons/coin.svg", 10, 10);
-    AddShape(list, Mat2D{}, {0, 0, 10, 10}, Shape::Rect, Fill{}, Color::white());
-    EXPECT_EQ(list.commands.size(), 3u);
+    AddShape(list, Mat2D::TRS({5, 5}, 0, {2, 2}), {0, 0, 10, 10}, Shape::Rect, Fill{}, Color::white());
+    AddShape(list, Mat2D::TRS({5, 5}, 30, {2, 2}), {0, 0, 10, 10}, Shape::Rect, Fill{}, Color::white());
+    ASSERT_EQ(list.commands.size(), 5u);
+    EXPECT_FALSE(list.commands[0].blend);
+    EXPECT_TRUE(list.commands[1].blend);
+    EXPECT_FALSE(list.commands[2].texturePath.empty());
+    EXPECT_EQ(list.commands[3].kind, DrawCommand::Kind::Rect);
+    EXPECT_EQ(list.commands[3].rect.x, 5);
+    EXPECT_EQ(list.commands[3].rect.width, 20);
+    EXPECT_EQ(list.commands[4].kind, DrawCommand::Kind::Geometry);  // rotated: triangles
 }

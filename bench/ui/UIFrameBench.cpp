@@ -1,0 +1,192 @@
+// A full busy frame of the user interface: 30 discs with labels, a 20-point polyline, 20 texts and
+// 20 particles on a radial layout, all animated by tweens. Drawn by the software renderer at
+// 1080 x 1920, compared with a bare clear-and-present of the same renderer measured in the same
+// run, and stepped headless (no drawing) for the cost of the frame's logic alone.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "engine/backend/Display.h"
+#include "engine/backend/UIRenderer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/images/ImageCache.h"
+#include "engine/text/TextRasterizer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasDrawer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RadialLayout.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UILineRenderer.h"
+#include "engine/ui/UITweens.h"
+
+using namespace vimo;
+
+namespace {
+
+constexpr int kW = 1080, kH = 1920;
+constexpr float kDt = 1.f / 60.f;
+
+// Keeps the radial layout's children on the tweened radius, as the burst effect does.
+struct Burst : Component {
+    Ref<RadialLayout> layout;
+    void Update() override {
+        if (layout) layout->Rebuild();
+    }
+};
+
+void BuildBusyScene(Runtime& rt) {
+    Screen::Metrics(rt) = {kW, kH, 420};
+    Node* canvas = Canvas::Create(rt)->node();
+    Node* bg = rt.CreateNode("Background", canvas);
+    bg->anchorMin = {0, 0};
+    bg->anchorMax = {1, 1};
+    bg->sizeDelta = {0, 0};
+    bg->AddComponent<Image>()->color = Color::FromRGBA8(28, 32, 48);
+
+    Node* board = rt.CreateNode("Board", canvas);
+    board->sizeDelta = {1000, 1200};
+    for (int i = 0; i < 30; ++i) {
+        Node* ball = rt.CreateNode("Ball", board);
+        ball->sizeDelta = {150, 150};
+        ball->anchoredPosition = {-400.f + 200.f * static_cast<float>(i % 5),
+                                  -500.f + 200.f * static_cast<float>(i / 5)};
+        auto* disc = ball->AddComponent<Image>();
+        disc->sprite = Sprite::Disc();
+        disc->color =
+            Color::FromRGBA8(static_cast<uint8_t>(40 + 7 * i), 120, static_cast<uint8_t>(220 - 6 * i));
+        Node* label = rt.CreateNode("Label", ball);
+        label->sizeDelta = {150, 150};
+        auto* t = label->AddComponent<Text>();
+        t->text = std::to_string(2 << (i % 11));
+        t->fontSize = 60;
+        DOScale(ball, 1.1f, 0.5f + 0.01f * static_cast<float>(i)).SetLoops(-1, LoopType::Yoyo);
+    }
+    Node* lineNode = rt.CreateNode("Trace", board);
+    auto* line = lineNode->AddComponent<UILineRenderer>();
+    line->color = Color::FromRGBA8(255, 200, 80);
+    for (int i = 0; i < 20; ++i)
+        line->points.push_back(
+            {-400.f + 200.f * static_cast<float>(i % 5), -500.f + 200.f * static_cast<float>(i / 5)});
+
+    for (int i = 0; i < 20; ++i) {
+        Node* n = rt.CreateNode("Text" + std::to_string(i), canvas);
+        n->sizeDelta = {500, 60};
+        n->anchoredPosition = {i % 2 ? 270.f : -270.f, 900.f - 40.f * static_cast<float>(i / 2) - 150};
+        auto* t = n->AddComponent<Text>();
+        t->text = "Score line " + std::to_string(i * 137);
+        t->fontSize = 36;
+        DOFade(t, 0.3f, 1.f).SetLoops(-1, LoopType::Yoyo);
+    }
+
+    Node* burst = rt.CreateNode("Burst", canvas);
+    burst->anchoredPosition = {0, -750};
+    auto* radial = burst->AddComponent<RadialLayout>();
+    for (int i = 0; i < 20; ++i) {
+        Node* p = rt.CreateNode("Particle", burst);
+        p->sizeDelta = {30, 30};
+        auto* img = p->AddComponent<Image>();
+        img->sprite = Sprite::Disc();
+        img->color = Color::FromRGBA8(255, 230, 120);
+    }
+    DOTween::To([radial] { return radial->radius; }, [radial](float r) { radial->radius = r; }, 160, 0.8f,
+                radial, burst)
+        .SetLoops(-1, LoopType::Yoyo);
+    burst->AddComponent<Burst>()->layout = radial;
+}
+
+struct Quiet {
+    Quiet() { Logger()->set_level(spdlog::level::warn); }
+};
+
+struct Offscreen {
+    Quiet quiet;
+    std::unique_ptr<Display> display = Display::Create({Display::Mode::Offscreen, kW, kH});
+    ImageCache images{VIMO_SOURCE_ASSETS_DIR};
+    TextRasterizer text;
+    ~Offscreen() {
+        text.ForgetRenderer(display->renderer());
+        images.ForgetRenderer(display->renderer());
+    }
+};
+
+void ClearAndPresent(SDL_Renderer* r) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderPresent(r);
+}
+
+// Seconds per bare clear-and-present, measured now on the same renderer.
+double BareFrameSeconds(SDL_Renderer* r) {
+    for (int i = 0; i < 20; ++i) ClearAndPresent(r);
+    auto t0 = std::chrono::steady_clock::now();
+    constexpr int kFrames = 200;
+    for (int i = 0; i < kFrames; ++i) ClearAndPresent(r);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kFrames;
+}
+
+void BM_BareClearPresent(benchmark::State& state) {
+    Offscreen o;
+    for (auto _ : state) ClearAndPresent(o.display->renderer());
+}
+BENCHMARK(BM_BareClearPresent)->Unit(benchmark::kMillisecond);
+
+void BM_BusyFrameSoftware(benchmark::State& state) {
+    Offscreen o;
+    Runtime rt;
+    BuildBusyScene(rt);
+    UIRenderer renderer(o.display->renderer(), o.images, o.text);
+    renderer.Attach(rt);
+    for (int i = 0; i < 30; ++i) {  // warm the text and image caches
+        rt.Step(kDt);
+        o.display->Present();
+    }
+    double bare = BareFrameSeconds(o.display->renderer());
+    auto t0 = std::chrono::steady_clock::now();
+    long frames = 0;
+    for (auto _ : state) {
+        rt.Step(kDt);
+        SDL_RenderPresent(o.display->renderer());
+        ++frames;
+    }
+    double frame =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / std::max(frames, 1L);
+    state.counters["bare_ms"] = bare * 1e3;
+    state.counters["x_bare"] = frame / bare;
+    state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
+    state.counters["draw_calls"] = static_cast<double>(renderer.stats().drawCalls);
+    renderer.Detach();
+}
+BENCHMARK(BM_BusyFrameSoftware)->Unit(benchmark::kMillisecond);
+
+void BM_BusyFrameHeadless(benchmark::State& state) {
+    Quiet quiet;
+    Runtime rt;
+    BuildBusyScene(rt);
+    for (int i = 0; i < 30; ++i) rt.Step(kDt);
+    for (auto _ : state) rt.Step(kDt);
+}
+BENCHMARK(BM_BusyFrameHeadless)->Unit(benchmark::kMicrosecond);
+
+// The draw list alone: tree walk and triangle building, no SDL.
+void BM_BusyFrameDrawList(benchmark::State& state) {
+    Quiet quiet;
+    Runtime rt;
+    BuildBusyScene(rt);
+    rt.Step(kDt);
+    DrawList list;
+    for (auto _ : state) {
+        CanvasDrawer::Build(rt, list);
+        benchmark::DoNotOptimize(list.vertices.data());
+    }
+    state.counters["vertices"] = static_cast<double>(list.vertices.size());
+}
+BENCHMARK(BM_BusyFrameDrawList)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
