@@ -12,8 +12,24 @@
 #include "engine/text/TextRasterizer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/Sprite.h"
 
 namespace vimo {
+
+namespace {
+class CachedSpriteSizes : public SpriteSizeProvider {
+  public:
+    explicit CachedSpriteSizes(ImageCache& images) : images_(images) {}
+    Vec2 SizeOf(std::string_view path) override {
+        SDL_Surface* s = images_.Get(path);
+        if (!s || images_.IsPlaceholder(s)) return {0, 0};
+        return {static_cast<float>(s->w), static_cast<float>(s->h)};
+    }
+
+  private:
+    ImageCache& images_;
+};
+}  // namespace
 
 App::App(Runtime& runtime, Options options)
     : runtime_(runtime), options_(std::move(options)), events_(EventSystem::Of(runtime)) {
@@ -23,6 +39,9 @@ App::App(Runtime& runtime, Options options)
         if (!script_) ok_ = false;
     }
     if (options_.mode != Mode::Window && options_.maxFrames == 0 && !script_) options_.maxFrames = 120;
+    images_ = std::make_unique<ImageCache>(options_.assetsDir);
+    spriteSizes_ = std::make_unique<CachedSpriteSizes>(*images_);
+    runtime_.SetService<SpriteSizeProvider>(spriteSizes_.get());
 
     if (options_.mode != Mode::Headless) {
         Display::Options d;
@@ -37,7 +56,6 @@ App::App(Runtime& runtime, Options options)
             ok_ = false;
             return;
         }
-        images_ = std::make_unique<ImageCache>(options_.assetsDir);
         text_ = std::make_unique<TextRasterizer>();
         renderer_ = std::make_unique<UIRenderer>(display_->renderer(), *images_, *text_);
         renderer_->Attach(runtime_);
@@ -50,12 +68,15 @@ App::App(Runtime& runtime, Options options)
 }
 
 App::~App() {
+    if (runtime_.GetService<SpriteSizeProvider>() == spriteSizes_.get())
+        runtime_.SetService<SpriteSizeProvider>(nullptr);
     if (renderer_) renderer_->Detach();
     if (display_) {
         if (text_) text_->ForgetRenderer(display_->renderer());
         if (images_) images_->ForgetRenderer(display_->renderer());
     }
     renderer_.reset();
+    spriteSizes_.reset();
     text_.reset();
     images_.reset();
     display_.reset();

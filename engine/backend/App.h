@@ -11,7 +11,8 @@
 // Window mode steps with the real frame time (capped at 0.1 s); offscreen and headless modes
 // step a fixed 1/60 s so that a script replays exactly. Headless draws nothing and opens
 // nothing; offscreen draws into memory. Screen size and density go to Screen::Metrics and to the
-// runtime's DeviceInfo service when there is one.
+// runtime's DeviceInfo service when there is one; the sizes of picture files are answered for
+// Sprite::nativeSize in every mode.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@
 namespace vimo {
 
 class EventSystem;
+class SpriteSizeProvider;
 class ImageCache;
 class TextRasterizer;
 class UIRenderer;
@@ -75,6 +77,7 @@ class App {
     EventSystem& events_;
     std::unique_ptr<Display> display_;
     std::unique_ptr<ImageCache> images_;
+    std::unique_ptr<SpriteSizeProvider> spriteSizes_;
     std::unique_ptr<TextRasterizer> text_;
     std::unique_ptr<UIRenderer> renderer_;
     std::unique_ptr<SdlInput> input_;

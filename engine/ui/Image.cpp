@@ -10,8 +10,9 @@ namespace vimo {
 
 void Image::Populate(DrawList& out, const DrawContext& ctx) const {
     Rect r = node()->rect();
-    if (preserveAspect && sprite.kind == Sprite::Kind::File && sprite.size.x > 0 && sprite.size.y > 0) {
-        float want = sprite.size.x / sprite.size.y;
+    Vec2 native = preserveAspect && sprite.kind == Sprite::Kind::File ? sprite.nativeSize() : Vec2{};
+    if (native.x > 0 && native.y > 0) {
+        float want = native.x / native.y;
         if (r.width / r.height > want) {
             float w = r.height * want;
             r = {r.x + (r.width - w) / 2, r.y, w, r.height};

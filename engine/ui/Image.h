@@ -23,7 +23,7 @@ class Image : public Graphic {
     int fillOrigin = 0;
     float fillAmount = 1;
     bool fillClockwise = true;
-    // Draws a picture file at its own proportions, centred in the rect (needs sprite.size).
+    // Draws a picture file at its own proportions, centred in the rect (see Sprite::nativeSize).
     bool preserveAspect = false;
 
     void setFillOrigin(Origin360 o) { fillOrigin = static_cast<int>(o); }

@@ -3,10 +3,19 @@
 // an SVG icon rasterised at the size it is drawn). `size` is the picture's own pixel size when
 // known (a fitter keeps a background's proportions with it); zero means unknown.
 #include <string>
+#include <string_view>
 
 #include "engine/core/Math.h"
 
 namespace vimo {
+
+// Answers the pixel size of a picture file; the backend registers one as a runtime service.
+class SpriteSizeProvider {
+  public:
+    virtual ~SpriteSizeProvider() = default;
+    // {0, 0} when the file cannot be read.
+    virtual Vec2 SizeOf(std::string_view path) = 0;
+};
 
 struct Sprite {
     enum class Kind { Solid, Disc, File };
@@ -31,6 +40,10 @@ struct Sprite {
         return s;
     }
     bool operator==(const Sprite& o) const { return kind == o.kind && path == o.path; }
+
+    // `size` when set, else the file's own size from the current runtime's SpriteSizeProvider
+    // (e.g. for a background's aspect ratio); {0, 0} when neither knows.
+    Vec2 nativeSize() const;
 };
 
 }  // namespace vimo

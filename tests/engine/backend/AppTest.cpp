@@ -118,6 +118,17 @@ TEST(App, MissingScriptOrScreenshotInHeadlessModeFail) {
     EXPECT_TRUE(world.log.Contains("missing.txt could not be read"));
 }
 
+TEST(App, AnswersPictureSizesEvenHeadless) {
+    World world;
+    App::Options o;
+    o.mode = App::Mode::Headless;
+    App app(world.runtime, o);
+    EXPECT_EQ(Sprite::File("icons/coin.svg").nativeSize(), (Vec2{64, 64}));  // the size written in the file
+    EXPECT_EQ(Sprite::File("icons/coin.svg", {10, 20}).nativeSize(), (Vec2{10, 20}));
+    EXPECT_EQ(Sprite::File("icons/no-such.svg").nativeSize(), (Vec2{0, 0}));
+    EXPECT_EQ(Sprite::Disc().nativeSize(), (Vec2{0, 0}));
+}
+
 TEST(InputScript, BadLinesAreNamedAndSkipped) {
     World world;
     InputScript s = InputScript::Parse(

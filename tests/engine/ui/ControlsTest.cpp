@@ -160,6 +160,33 @@ TEST_F(ControlsTest, DropdownOpensAListAndPicksAnOption) {
     EXPECT_EQ(root->Find("Dropdown List"), nullptr);
 }
 
+// Scene templates are copied with Instantiate: a copy's controls must point into the copy.
+TEST_F(ControlsTest, CopiesOfATemplatePointIntoTheCopy) {
+    Node* tmpl = Make("Template", {600, 80});
+    tmpl->AddComponent<Image>();
+    Node* fill = Stretched("Fill", tmpl);
+    fill->AddComponent<Image>();
+    Node* label = Stretched("Label", tmpl);
+    auto* text = label->AddComponent<Text>();
+    auto* slider = tmpl->AddComponent<Slider>();
+    slider->fillRect = fill;
+    auto* dropdown = tmpl->AddComponent<Dropdown>();
+    dropdown->captionText = text;
+    dropdown->AddOptions({"a", "b"});
+    world.Frames(1);
+
+    Node* copy = world.runtime.Instantiate(tmpl, root);
+    world.Frames(1);
+    auto* s = copy->GetComponent<Slider>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->fillRect.get(), copy->Find("Fill"));
+    EXPECT_EQ(s->targetGraphic.get(), copy->GetComponent<Image>());
+    EXPECT_EQ(copy->GetComponent<Dropdown>()->captionText.get(), copy->Find("Label")->GetComponent<Text>());
+    s->setValue(0.25f);
+    EXPECT_FLOAT_EQ(copy->Find("Fill")->anchorMax.x, 0.25f);
+    EXPECT_FLOAT_EQ(fill->anchorMax.x, 0.f);  // the template is untouched
+}
+
 TEST_F(ControlsTest, FadeAndFillTweensTargetTheComponent) {
     Node* n = Make("Watch", {100, 100});
     auto* image = n->AddComponent<Image>();
