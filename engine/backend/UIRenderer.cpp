@@ -192,10 +192,14 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
     Color final = t.FinalColor(cmd.alpha);
     Rect r = node->rect();
 
-    TextRequest req;
-    req.language = t.language.empty() ? "en" : t.language;
+    // Reused each frame so that a label already in the cache costs no allocation here.
+    TextRequest& req = request_;
+    if (t.language.empty())
+        req.language.assign("en");
+    else
+        req.language.assign(t.language);
     req.role = t.fontRole;
-    req.family = t.fontFamily;
+    req.family.assign(t.fontFamily);
     req.pixelSize = px;
     req.bold = t.fontStyle == FontStyle::Bold;
     req.lineSpacing = t.lineSpacing;
@@ -207,7 +211,25 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
         return Vec2{x, top};
     };
 
-    std::vector<TextRun> runs = ParseRichText(t.text, {final.r, final.g, final.b, 1}, t.richText);
+    Color plain{final.r, final.g, final.b, 1};
+    if (!t.richText || t.text.find('<') == std::string::npos) {
+        // No markup: the whole label is one image.
+        req.text.assign(t.text);
+        req.color = plain;
+        req.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::floor(r.width * k))) : 0;
+        const RenderedText& img = text_.Render(req);
+        int iw = img.width, ih = img.height;
+        if (!img.surface) return;
+        SDL_Texture* tex = text_.Texture(renderer_, req);
+        if (!tex) return;
+        stats_.texts++;
+        float wl = static_cast<float>(iw) / k, hl = static_cast<float>(ih) / k;
+        Vec2 at = place(wl, hl);
+        DrawQuad(tex, m, {at.x, at.y - hl, wl, hl}, {1, 1, 1, final.a}, snap);
+        return;
+    }
+
+    std::vector<TextRun> runs = ParseRichText(t.text, plain, t.richText);
     if (runs.empty()) return;
     stats_.texts++;
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
+#include "engine/text/TextRasterizer.h"
 #include "engine/ui/DrawList.h"
 
 struct SDL_Renderer;
@@ -17,7 +18,6 @@ struct SDL_Vertex;
 namespace vimo {
 
 class ImageCache;
-class TextRasterizer;
 class Text;
 
 class UIRenderer : public System {
@@ -66,6 +66,7 @@ class UIRenderer : public System {
     bool blend_ = true;
     bool blendSet_ = false;
     Stats stats_;
+    TextRequest request_;
 };
 
 }  // namespace vimo
