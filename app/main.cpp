@@ -10,6 +10,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/services/DataFolder.h"
 #include "engine/services/DeviceInfo.h"
+#include "engine/services/PreferenceFile.h"
 #include "engine/services/SqlitePreferenceStore.h"
 
 using namespace vimo;
@@ -42,12 +43,17 @@ int main(int argc, char** argv) {
     cli.add_flag("--software", software, "Window mode: use the software renderer");
     CLI11_PARSE(cli, argc, argv);
 
-    Runtime runtime(seed);
+    // The libraries that read shipped data (the stored-value pass phrase among them) look here.
+    if (!assets.empty()) setenv("VIMO_ASSETS", assets.c_str(), 1);
+
+    // Declared before the runtime so that they outlive it: its teardown may still save.
     DataFolder data = dataDir.empty() ? DataFolder() : DataFolder(dataDir);
-    runtime.SetService<DataFolder>(&data);
     DeviceInfo device = DeviceInfo::Detect();
+    SqlitePreferenceStore prefs(PreferenceFilePath(data.path()));
+
+    Runtime runtime(seed);
+    runtime.SetService<DataFolder>(&data);
     runtime.SetService<DeviceInfo>(&device);
-    SqlitePreferenceStore prefs(data.path() / "prefs.sqlite");
     runtime.SetService<PreferenceStore>(&prefs);
 
     App::Options o;
