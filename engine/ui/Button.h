@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "engine/ui/Selectable.h"
-#include "engine/ui/UIEvent.h"
+#include "engine/core/Event.h"
 
 namespace vimo {
 
 class Button : public Selectable, public IPointerClickHandler {
   public:
-    UIEvent<> onClick;
+    Event<> onClick;
     float pressScale = 1;
 
     void OnPointerClick(PointerEventData& e) override;

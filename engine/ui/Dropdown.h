@@ -9,7 +9,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/UIEvent.h"
+#include "engine/core/Event.h"
 
 namespace vimo {
 
@@ -24,7 +24,7 @@ class Dropdown : public Selectable, public IPointerClickHandler {
 
     std::vector<OptionData> options;
     Ref<Text> captionText;  // shows the selected option
-    UIEvent<int> onValueChanged;
+    Event<int> onValueChanged;
 
     // Look of the opened list (reference units and colours).
     float itemHeight = 100;

@@ -7,7 +7,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/UIEvent.h"
+#include "engine/core/Event.h"
 
 namespace vimo {
 
@@ -23,7 +23,7 @@ class Slider : public Selectable, public IDragHandler {
     float minValue = 0;
     float maxValue = 1;
     bool wholeNumbers = false;
-    UIEvent<float> onValueChanged;
+    Event<float> onValueChanged;
 
     float value() const { return value_; }
     void setValue(float v) { Set(v, true); }

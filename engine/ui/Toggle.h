@@ -4,14 +4,14 @@
 #include <memory>
 
 #include "engine/ui/Selectable.h"
-#include "engine/ui/UIEvent.h"
+#include "engine/core/Event.h"
 
 namespace vimo {
 
 class Toggle : public Selectable, public IPointerClickHandler {
   public:
     Ref<Graphic> graphic;
-    UIEvent<bool> onValueChanged;
+    Event<bool> onValueChanged;
 
     bool isOn() const { return isOn_; }
     void setIsOn(bool on) { Set(on, true); }

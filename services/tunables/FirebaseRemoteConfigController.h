@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "libs/utilities/Event.h"
+#include "engine/core/Event.h"
 #include "libs/utilities/MonoSingleton.h"
 
 namespace vimo {

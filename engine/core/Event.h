@@ -1,5 +1,5 @@
 #pragma once
-// A class-wide event: listeners run in the order they were added, and a listener may add or remove
+// An event: listeners run in the order they were added, and a listener may add or remove
 // listeners while the event runs (the change takes effect with the next Invoke).
 //
 //     static inline Event<> OnRemoteConfigValuesUpdated;
