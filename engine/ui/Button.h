@@ -4,8 +4,8 @@
 // node's scale is untouched, so scale tweens on it keep working).
 #include <memory>
 
-#include "engine/ui/Selectable.h"
 #include "engine/core/Event.h"
+#include "engine/ui/Selectable.h"
 
 namespace vimo {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Selectable.h"
-#include "engine/core/Event.h"
 
 namespace vimo {
 

@@ -5,9 +5,9 @@
 // changes; SetValueWithoutNotify does not.
 #include <memory>
 
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Selectable.h"
-#include "engine/core/Event.h"
 
 namespace vimo {
 

@@ -3,8 +3,8 @@
 // isOn from code fires onValueChanged when the state changes; SetIsOnWithoutNotify does not.
 #include <memory>
 
-#include "engine/ui/Selectable.h"
 #include "engine/core/Event.h"
+#include "engine/ui/Selectable.h"
 
 namespace vimo {
 
