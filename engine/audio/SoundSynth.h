@@ -42,8 +42,8 @@ class SoundBuffer {
   public:
     SoundBuffer(int sampleRate, float seconds);
 
-    void Tone(const ToneSpec& spec);
-    void Noise(const NoiseSpec& spec);
+    void Tone(const ToneSpec& tone);
+    void Noise(const NoiseSpec& noise);
     // Scales so the loudest sample reaches `peak` (0..1) and fades the last few ms to silence.
     void Normalize(float peak = 0.8f);
 

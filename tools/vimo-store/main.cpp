@@ -26,7 +26,7 @@
 #include "engine/services/PreferenceFile.h"
 #include "engine/services/SqlitePreferenceStore.h"
 #include "libs/storage/StorageErrors.h"
-#include "tools/vimo-store/StoreInspector.h"
+#include "tools/vimo-store/StoreCommands.h"
 
 namespace fs = std::filesystem;
 using namespace vimo;

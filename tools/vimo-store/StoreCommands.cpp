@@ -1,4 +1,4 @@
-#include "tools/vimo-store/StoreInspector.h"
+#include "tools/vimo-store/StoreCommands.h"
 
 #include <algorithm>
 #include <charconv>
