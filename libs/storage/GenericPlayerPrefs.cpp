@@ -38,6 +38,14 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     throw PreferenceFormatError("\"" + std::string(text) + "\" is not " + what);
 }
 
+// Drops a leading '+'. False when another sign follows it: "+-7" is no number, although the
+// number parsers below would read the "-7" that is left.
+bool DropPlusSign(std::string_view& s) {
+    if (s.empty() || s.front() != '+') return true;
+    s.remove_prefix(1);
+    return s.empty() || (s.front() != '-' && s.front() != '+');
+}
+
 // Two decimals, halves rounded away from zero (0.125 -> "0.13"), and no "-0.00".
 std::string FormatTwoDecimals(float value) {
     if (std::isnan(value)) return "NaN";
@@ -57,7 +65,7 @@ std::string FormatTwoDecimals(float value) {
 
 float ParseFloat(std::string_view text, const char* what) {
     std::string_view s = Trim(text);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (!DropPlusSign(s)) Fail(text, what);
     if (s == "Infinity" || s == "∞") return std::numeric_limits<float>::infinity();
     if (s == "-Infinity" || s == "-∞") return -std::numeric_limits<float>::infinity();
     if (s == "NaN") return std::numeric_limits<float>::quiet_NaN();
@@ -115,7 +123,7 @@ bool Parse<bool>(std::string_view text) {
 template <>
 int32_t Parse<int32_t>(std::string_view text) {
     std::string_view s = Trim(text);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (!DropPlusSign(s)) Fail(text, "a 32-bit integer");
     int32_t value = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size()) Fail(text, "a 32-bit integer");

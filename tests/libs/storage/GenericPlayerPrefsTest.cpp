@@ -70,8 +70,8 @@ TEST(GenericPlayerPrefs, StringToVector3) {
         SCOPED_TRACE(text);
         EXPECT_EQ(G::StringToVector3(text), v);
     }
-    for (const char* bad :
-         {"", "()", "(1, 2)", "(1,,3)", "(a, b, c)", "(1,5; 2, 3)", "(inf, 0, 0)", "(1.5, 2, 3"}) {
+    for (const char* bad : {"", "()", "(1, 2)", "(1,,3)", "(a, b, c)", "(1,5; 2, 3)", "(inf, 0, 0)",
+                            "(1.5, 2, 3", "(+-1, 2, 3)"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(G::StringToVector3(bad), PreferenceFormatError);
     }
@@ -132,6 +132,7 @@ TEST(GenericPlayerPrefs, ArrayTextThatDoesNotHoldTheTypeRaises) {
         {"element not an integer", R"({"values":["3","x"]})"},
         {"integer out of range", R"({"values":["2147483648"]})"},
         {"fraction for an integer", R"({"values":["1.5"]})"},
+        {"two signs", R"({"values":["+-7"]})"},
     };
     for (auto [name, text] : cases) {
         SCOPED_TRACE(name);
@@ -146,6 +147,8 @@ TEST(GenericPlayerPrefs, ArrayTextThatDoesNotHoldTheTypeRaises) {
     store.SetString("k", R"({"values":["yes"]})");
     EXPECT_THROW(G::Get(store, "k", std::vector<bool>{}), PreferenceFormatError);
     store.SetString("k", R"({"values":["1,5"]})");
+    EXPECT_THROW(G::Get(store, "k", std::vector<float>{}), PreferenceFormatError);
+    store.SetString("k", R"({"values":["+-1.5"]})");
     EXPECT_THROW(G::Get(store, "k", std::vector<float>{}), PreferenceFormatError);
 }
 
