@@ -10,14 +10,16 @@
 //             integers in decimal, floats in the shortest form that reads back the same, texts as
 //             they are, vectors as above
 //
-// Only these types compile. The overloads without a store go through PlayerPrefs (the current
-// runtime's store). Nothing here saves the store.
+// Only these types compile; an absent text (a null pointer) as default or value throws
+// std::invalid_argument "Not supported type: std::string" and writes nothing. The overloads without a store
+// go through PlayerPrefs (the current runtime's store). Nothing here saves the store.
 //
 // Text that does not hold the requested type (a vector with fewer than three components, an
 // array that is not the JSON record, an element that does not parse) throws PreferenceFormatError;
 // nothing is written in that case.
 #include <concepts>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +69,8 @@ std::string WriteArrayRecord(std::vector<std::string> values);
 }  // namespace prefs_text
 
 struct GenericPlayerPrefs {
+    static constexpr const char* kNotSupportedText = "Not supported type: std::string";
+
     template <PrefValueType T>
     static T Get(const PreferenceStore& store, const std::string& key, const T& defaultValue) {
         if constexpr (std::same_as<T, bool>) {
@@ -82,6 +86,7 @@ struct GenericPlayerPrefs {
         }
     }
     static std::string Get(const PreferenceStore& store, const std::string& key, const char* defaultValue) {
+        if (!defaultValue) throw std::invalid_argument(kNotSupportedText);
         return Get<std::string>(store, key, std::string(defaultValue));
     }
 
@@ -100,6 +105,7 @@ struct GenericPlayerPrefs {
         }
     }
     static void Set(PreferenceStore& store, const std::string& key, const char* value) {
+        if (!value) throw std::invalid_argument(kNotSupportedText);
         Set<std::string>(store, key, std::string(value));
     }
 

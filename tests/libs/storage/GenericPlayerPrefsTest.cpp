@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/services/MemoryPreferenceStore.h"
@@ -43,6 +44,22 @@ TEST(GenericPlayerPrefs, OnlyAStoredOneReadsAsTrue) {
     EXPECT_TRUE(G::Get(store, "flag", true));
     EXPECT_FALSE(G::Get(store, "missing", false));
     EXPECT_TRUE(G::Get(store, "missing", true));
+}
+
+TEST(GenericPlayerPrefs, AnAbsentTextIsNotASupportedValue) {
+    MemoryPreferenceStore store;
+    store.SetString("s", "kept");
+    const char* absent = nullptr;
+    for (auto call : {std::function<void()>([&] { G::Get(store, "s", absent); }),
+                      std::function<void()>([&] { G::Set(store, "s", absent); })}) {
+        try {
+            call();
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "Not supported type: std::string");
+        }
+    }
+    EXPECT_EQ(store.GetString("s"), "kept");
 }
 
 TEST(GenericPlayerPrefs, VectorTextForm) {
