@@ -1,5 +1,7 @@
 #include "libs/utilities/PeltaTimer.h"
 
+#include <limits>
+
 #include <exception>
 #include <string>
 
@@ -69,8 +71,10 @@ void PeltaTimer::Update() {
     }
     fraction += runtime().time.unscaledDeltaTime;
     if (fraction < 1) return;
-    secondsPast += 1;
     fraction -= 1;
+    // A tampered store could hand us the largest count: stay there rather than overflow.
+    if (secondsPast == std::numeric_limits<int32_t>::max()) return;
+    secondsPast += 1;
     if (secondsPast % 60 == 0)
         Store(true);
     else if (secondsPast % 5 == 0)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ TEST_F(PeltaTimerTest, ContinuesFromTheStoredSecondsAndResetStoresZero) {
     EXPECT_FALSE(timer->IsStarted());
     world.Frames(120);
     EXPECT_EQ(timer->SecondsPast(), 0);
+}
+
+TEST_F(PeltaTimerTest, ATamperedMaximumCountStaysWithoutOverflowing) {
+    Store(std::numeric_limits<int32_t>::max());
+    timer->StartTimer();
+    world.Step(2.1f);
+    EXPECT_EQ(timer->SecondsPast(), std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(PeltaTimerTest, ALongFrameIsCaughtUpOneSecondPerFrame) {
