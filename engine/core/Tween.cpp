@@ -206,6 +206,8 @@ void TweenManager::Release(uint32_t index) {
     d.getter = nullptr;
     d.curve = nullptr;
     d.onUpdate = nullptr;
+    d.onComplete = nullptr;  // set through a handle after the kill
+    d.onKill = nullptr;
     free_.push_back(index);
 }
 
@@ -249,6 +251,10 @@ void TweenManager::Update(float dt, float udt) {
         if (done && !t.killed) Finish(t, true);
     }
     updating_ = false;
+    Sweep();
+}
+
+void TweenManager::Sweep() {
     size_t w = 0;
     for (size_t i = 0; i < active_.size(); ++i) {
         if (pool_[active_[i]].killed)
@@ -266,35 +272,42 @@ void TweenManager::Update(float dt, float udt) {
     pending_.clear();
 }
 
-int TweenManager::Kill(const void* target, bool complete) {
-    if (!target) return 0;
+template <class Fn>
+int TweenManager::KillWhere(Fn&& matches, bool complete) {
+    // Callbacks run from here may create or kill tweens. Raising updating_ queues what they create
+    // and keeps a nested kill from sweeping the lists under this walk; only the tweens that existed
+    // when the kill began are considered, so an OnComplete chaining a new tween on the same target
+    // keeps it.
+    bool outer = !updating_;
+    updating_ = true;
     int n = 0;
-    for (auto* list : {&active_, &pending_})
-        for (auto idx : *list) {
-            TweenData& t = pool_[idx];
-            if (t.killed || t.target != target) continue;
+    const size_t counts[2] = {active_.size(), pending_.size()};
+    std::vector<uint32_t>* lists[2] = {&active_, &pending_};
+    for (int l = 0; l < 2; ++l)
+        for (size_t i = 0; i < counts[l]; ++i) {
+            TweenData& t = pool_[(*lists[l])[i]];
+            if (t.killed || !matches(t)) continue;
             ++n;
             if (complete && t.loops != -1)
                 CompleteNow(t);
             else
                 Finish(t, false);
         }
-    if (!updating_) Update(0, 0);  // sweep; a zero step advances nothing
+    if (outer) {
+        updating_ = false;
+        Sweep();
+    }
     return n;
+}
+
+int TweenManager::Kill(const void* target, bool complete) {
+    if (!target) return 0;
+    return KillWhere([target](const TweenData& t) { return t.target == target; }, complete);
 }
 
 int TweenManager::KillOwnedBy(const Node* owner) {
     if (!owner) return 0;
-    int n = 0;
-    for (auto* list : {&active_, &pending_})
-        for (auto idx : *list) {
-            TweenData& t = pool_[idx];
-            if (!t.killed && t.owner == owner) {
-                Finish(t, false);
-                ++n;
-            }
-        }
-    return n;
+    return KillWhere([owner](const TweenData& t) { return t.owner == owner; }, false);
 }
 
 void TweenManager::KillAll() {

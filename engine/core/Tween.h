@@ -109,6 +109,10 @@ class TweenManager {
     void Finish(TweenData& t, bool runComplete);
     void Release(uint32_t index);
     void CompleteNow(TweenData& t);
+    // Drops killed tweens and lets queued ones join.
+    void Sweep();
+    template <class Fn>
+    int KillWhere(Fn&& matches, bool complete);
 
     std::deque<TweenData> pool_;
     std::vector<uint32_t> free_;
