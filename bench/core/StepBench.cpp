@@ -53,6 +53,29 @@ void BM_BusyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond);
 
+// The busy scene plus closed panels whose components woke while built but have never been shown,
+// so they wait in the start queue every frame.
+void BM_BusyFrameWithClosedPanels(benchmark::State& state) {
+    Runtime rt(1);
+    BuildScene(rt);
+    for (int p = 0; p < 4; ++p) {
+        Node* panel = rt.CreateNode("Panel" + std::to_string(p));
+        for (int i = 0; i < 20; ++i) rt.CreateNode("Item", panel)->AddComponent<Spinner>();
+        panel->SetActive(true);
+        panel->SetActive(false);
+    }
+    for (int i = 0; i < 10; ++i) rt.Step(1 / 60.f);
+    long long before = bench::Allocations();
+    long long frames = 0;
+    for (auto _ : state) {
+        rt.Step(1 / 60.f);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames));
+}
+BENCHMARK(BM_BusyFrameWithClosedPanels)->Unit(benchmark::kMicrosecond);
+
 void BM_EmptyFrame(benchmark::State& state) {
     Runtime rt(1);
     for (auto _ : state) rt.Step(1 / 60.f);

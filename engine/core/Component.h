@@ -105,6 +105,7 @@ class Component : public Object {
     bool awoken_ = false;
     bool started_ = false;
     bool onEnableCalled_ = false;  // OnEnable has run without a matching OnDisable
+    bool startQueued_ = false;     // waiting in the runtime's start queue
     long registryIndex_ = -1;      // place in the runtime's list of components
 };
 

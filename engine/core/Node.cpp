@@ -129,6 +129,8 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     bool was = activeInHierarchy();
     Vec3 worldPos = position();
     Vec3 worldScale = lossyScale();
+    float worldRotation = 0;
+    for (const Node* n = this; n; n = n->parent_) worldRotation += n->localRotationZ;
     std::unique_ptr<Node> self = parent_ ? parent_->DetachChild(this) : runtime_->TakeRoot(this);
     if (!self) return;
     if (newParent)
@@ -136,6 +138,9 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     else
         runtime_->AdoptRoot(std::move(self));
     if (worldPositionStays) {
+        float parentRotation = 0;
+        for (const Node* n = parent_; n; n = n->parent_) parentRotation += n->localRotationZ;
+        localRotationZ = worldRotation - parentRotation;
         setPosition(worldPos);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
         localScale = {ps.x ? worldScale.x / ps.x : 0, ps.y ? worldScale.y / ps.y : 0,

@@ -52,6 +52,8 @@ class Node : public Object {
     bool activeSelf() const { return active_; }
     bool activeInHierarchy() const;
     void SetActive(bool on);
+    // True while the runtime runs this node's OnDisable/OnDestroy and frees it.
+    bool destroyingNow() const { return destroyingNow_; }
 
     // ---- rect transform
     Vec2 anchorMin{0.5f, 0.5f};
@@ -133,6 +135,7 @@ class Node : public Object {
     std::string name_;
     Node* parent_ = nullptr;
     bool active_ = true;
+    bool destroyingNow_ = false;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<Node*> childPtrs_;
     std::vector<std::unique_ptr<Component>> components_;

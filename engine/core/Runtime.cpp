@@ -39,7 +39,15 @@ Runtime::Runtime(uint32_t seed) : random(seed), mainThread_(std::this_thread::ge
 Runtime::~Runtime() {
     tearingDown_ = true;
     quitting_ = true;
-    for (auto* r : std::vector<Node*>(rootPtrs_)) DestroyNow(r);
+    // An OnDestroy may create nodes; those go in a later round. Whatever is left after that is
+    // freed without hooks here, while the lists a node's destructor reaches are still alive.
+    for (int round = 0; round < 8 && (!roots_.empty() || !detached_.empty()); ++round) {
+        std::vector<Node*> batch(rootPtrs_);
+        for (auto& d : detached_) batch.push_back(d.get());  // destroyed with detachNow, not flushed
+        DestroyNodes(batch);
+    }
+    roots_.clear();
+    rootPtrs_.clear();
     detached_.clear();
     routines_.clear();
     invokes_.clear();
@@ -107,22 +115,34 @@ void Runtime::Step(float unscaledDt) {
 
 void Runtime::RunUpdates() {
     // Start runs before a component's first Update; components that appear during this loop
-    // start next frame.
-    auto starting = std::exchange(startQueue_, {});
-    for (auto* c : starting) {
-        if (!c || c->started_ || c->destroyRequested()) continue;
+    // start next frame. The batch lives in a member so that a component destroyed at once by
+    // another's Start is struck from it, and the two buffers trade places so a steady frame
+    // allocates nothing.
+    starting_.swap(startQueue_);
+    for (size_t i = 0; i < starting_.size(); ++i) {
+        Component* c = starting_[i];
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || c->destroyRequested()) continue;
         if (!c->isActiveAndEnabled()) {
-            startQueue_.push_back(c);  // starts when it becomes active and enabled
+            QueueStart(c);  // starts when it becomes active and enabled
             continue;
         }
         c->started_ = true;
         c->Start();
     }
+    starting_.clear();
     size_t n = allComponents_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = allComponents_[i];
         if (c && c->started_ && !c->destroyRequested() && c->isActiveAndEnabled()) c->Update();
     }
+}
+
+void Runtime::QueueStart(Component* c) {
+    if (c->startQueued_) return;
+    c->startQueued_ = true;
+    startQueue_.push_back(c);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -146,7 +166,7 @@ void Runtime::WakeComponent(Component* c) {
         c->onEnableCalled_ = true;
         c->OnEnable();
     }
-    startQueue_.push_back(c);
+    QueueStart(c);
 }
 
 void Runtime::ReleaseComponent(Component* c) {
@@ -155,6 +175,7 @@ void Runtime::ReleaseComponent(Component* c) {
         allComponents_[static_cast<size_t>(c->registryIndex_)] = nullptr;
     c->registryIndex_ = -1;
     std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
+    std::replace(starting_.begin(), starting_.end(), c, static_cast<Component*>(nullptr));
     std::replace(awakeQueue_.begin(), awakeQueue_.end(), c, static_cast<Component*>(nullptr));
     std::replace(destroyComponentQueue_.begin(), destroyComponentQueue_.end(), c,
                  static_cast<Component*>(nullptr));
@@ -178,8 +199,10 @@ void Runtime::EndBuild() {
 }
 
 void Runtime::NodeBecameActive(Node* n) {
-    for (auto& cp : n->components_) {
-        Component* c = cp.get();
+    // A hook below may add components to this node (walk by index) or switch it off again (then
+    // the rest wait for the next activation).
+    for (size_t i = 0; i < n->components_.size() && n->activeInHierarchy(); ++i) {
+        Component* c = n->components_[i].get();
         if (c->destroyRequested()) continue;
         if (!c->awoken_) {
             if (buildDepth_ > 0)
@@ -189,16 +212,16 @@ void Runtime::NodeBecameActive(Node* n) {
         } else if (c->enabled_ && !c->onEnableCalled_) {
             c->onEnableCalled_ = true;
             c->OnEnable();
-            if (!c->started_) startQueue_.push_back(c);
+            if (!c->started_) QueueStart(c);
         }
     }
     for (auto* ch : std::vector<Node*>(n->childPtrs_))
-        if (ch->active_) NodeBecameActive(ch);
+        if (ch->active_ && ch->activeInHierarchy()) NodeBecameActive(ch);
 }
 
 void Runtime::NodeBecameInactive(Node* n) {
-    for (auto& cp : n->components_) {
-        Component* c = cp.get();
+    for (size_t i = 0; i < n->components_.size() && !n->activeInHierarchy(); ++i) {
+        Component* c = n->components_[i].get();
         StopRoutinesOf(c);  // routines do not survive their object being deactivated
         if (c->onEnableCalled_) {
             c->onEnableCalled_ = false;
@@ -206,7 +229,7 @@ void Runtime::NodeBecameInactive(Node* n) {
         }
     }
     for (auto* ch : std::vector<Node*>(n->childPtrs_))
-        if (ch->active_) NodeBecameInactive(ch);
+        if (ch->active_ && !ch->activeInHierarchy()) NodeBecameInactive(ch);
 }
 
 Node* Runtime::CreateNode(std::string name, Node* parent) {
@@ -298,43 +321,65 @@ void Runtime::DestroyImmediate(Node* node) {
 }
 
 namespace {
-void CollectSubtree(Node* n, std::vector<Node*>& out) {
-    out.push_back(n);
-    for (auto* ch : n->children()) CollectSubtree(ch, out);
+struct Dying {
+    Node* node;
+    bool wasActive;
+};
+// Skips what an outer destroy of the same frame is already taking apart.
+void CollectSubtree(Node* n, bool wasActive, std::vector<Dying>& out) {
+    if (n->destroyingNow()) return;
+    out.push_back({n, wasActive});
+    for (auto* ch : n->children()) CollectSubtree(ch, wasActive, out);
 }
 }  // namespace
 
-void Runtime::DestroyNow(Node* node) {
-    std::vector<Node*> all;
-    CollectSubtree(node, all);
-    bool wasActive = node->activeInHierarchy();
-    for (auto* n : all) n->MarkDestroyRequested();
-    for (auto* n : all) {
-        for (auto& cp : n->components_) {
-            Component* c = cp.get();
+void Runtime::DestroyNow(Node* node) { DestroyNodes(std::span<Node* const>(&node, 1)); }
+
+void Runtime::DestroyNodes(std::span<Node* const> tops) {
+    // Every hook of the whole batch runs before any of it is freed: an OnDestroy may still reach
+    // another object of the same scene (a singleton, a sibling panel) through a plain pointer.
+    std::vector<Dying> all;
+    std::vector<Node*> freed;
+    for (Node* top : tops) {
+        if (!top || top->destroyingNow()) continue;
+        CollectSubtree(top, top->activeInHierarchy(), all);
+        freed.push_back(top);
+    }
+    for (auto& d : all) {
+        d.node->destroyingNow_ = true;
+        d.node->MarkDestroyRequested();
+    }
+    // By index: a hook may add a component to a node that is going away.
+    for (auto& d : all) {
+        auto& comps = d.node->components_;
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component* c = comps[i].get();
             c->MarkDestroyRequested();
             StopRoutinesOf(c);
             CancelInvoke(c, {});
-            if (wasActive && c->onEnableCalled_) {
+            if (d.wasActive && c->onEnableCalled_) {
                 c->onEnableCalled_ = false;
                 c->OnDisable();
             }
         }
     }
-    for (auto* n : all)
-        for (auto& cp : n->components_)
-            if (cp->awoken_) cp->OnDestroy();
-    for (auto* n : all) {
+    for (auto& d : all) {
+        auto& comps = d.node->components_;
+        for (size_t i = 0; i < comps.size(); ++i)
+            if (comps[i]->awoken_) comps[i]->OnDestroy();
+    }
+    for (auto& d : all) {
+        Node* n = d.node;
         tweens.KillOwnedBy(n);
         tweens.Kill(n);
         for (auto& cp : n->components_) tweens.Kill(cp.get());
         n->MarkDead();
-    }
-    std::replace(destroyQueue_.begin(), destroyQueue_.end(), node, static_cast<Node*>(nullptr));
-    for (auto* n : all)
         std::replace(destroyQueue_.begin(), destroyQueue_.end(), n, static_cast<Node*>(nullptr));
-    std::unique_ptr<Node> owned = node->parent_ ? node->parent_->DetachChild(node) : TakeRoot(node);
-    owned.reset();
+    }
+    for (Node* top : freed) {
+        std::unique_ptr<Node> owned = top->parent_ ? top->parent_->DetachChild(top) : TakeRoot(top);
+        owned.reset();
+    }
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
@@ -386,6 +431,8 @@ void Runtime::FlushDestroys() {
 // Instantiation
 
 Node* Runtime::CloneNode(const Node* original, Node* parent, CloneMap& map, std::vector<Component*>& made) {
+    // Taken before the copy is attached: copying a node into itself must not copy the copy.
+    std::vector<Node*> children(original->childPtrs_);
     Node* copy = CreateNode(original->name_, parent);
     map.Add(original, copy);
     copy->active_ = original->active_;
@@ -402,12 +449,12 @@ Node* Runtime::CloneNode(const Node* original, Node* parent, CloneMap& map, std:
         auto c = cp->Clone();
         if (!c) continue;
         Component* raw = c.get();
-        raw->awoken_ = raw->started_ = raw->onEnableCalled_ = false;
+        raw->awoken_ = raw->started_ = raw->onEnableCalled_ = raw->startQueued_ = false;
         map.Add(cp.get(), raw);
         made.push_back(raw);
         copy->Attach(std::move(c));
     }
-    for (auto* ch : original->childPtrs_) CloneNode(ch, copy, map, made);
+    for (auto* ch : children) CloneNode(ch, copy, map, made);
     return copy;
 }
 
@@ -457,8 +504,10 @@ void Runtime::LoadSceneNow(const std::string& name) {
 }
 
 void Runtime::DoLoadScene(const std::string& name) {
-    for (auto* r : std::vector<Node*>(rootPtrs_))
-        if (!r->dontDestroyOnLoad) DestroyNow(r);
+    std::vector<Node*> leaving;
+    for (auto* r : rootPtrs_)
+        if (!r->dontDestroyOnLoad) leaving.push_back(r);
+    DestroyNodes(leaving);
     activeScene_ = name;
     BeginBuild();
     scenes_[name](*this);

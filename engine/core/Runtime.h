@@ -9,6 +9,7 @@
 // Nothing reads the wall clock except the caller of Step, so a fixed step replays exactly.
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <typeindex>
@@ -153,10 +154,12 @@ class Runtime {
     void RunUpdates();
     void FlushDestroys();
     void DestroyNow(Node* node);
+    void DestroyNodes(std::span<Node* const> tops);
     void DestroyComponentNow(Component* c);
     void ReleaseComponent(Component* c);
     void DoLoadScene(const std::string& name);
     void QueueAwake(Component* c);
+    void QueueStart(Component* c);
     void WakeComponent(Component* c);
     void NodeBecameActive(Node* n);
     void NodeBecameInactive(Node* n);
@@ -172,6 +175,7 @@ class Runtime {
     std::vector<Component*> destroyComponentQueue_;
     std::vector<Component*> allComponents_;  // in creation order; null where removed
     std::vector<Component*> startQueue_;
+    std::vector<Component*> starting_;  // the batch RunUpdates is starting right now
     std::vector<Component*> awakeQueue_;
     int buildDepth_ = 0;
 

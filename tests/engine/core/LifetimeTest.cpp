@@ -1,0 +1,217 @@
+// Callbacks that reach back into the engine while it walks its own lists: tweens killed or created
+// from OnComplete, components added while waking, objects destroyed while others start, teardown.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "tests/support/World.h"
+
+using namespace vimo;
+
+namespace {
+
+// Runs whatever the test hands it at a given hook.
+struct Hook : Component {
+    std::function<void(Hook&)> onAwake, onEnable, onStart, onDestroy;
+    int awakes = 0, enables = 0, disables = 0, starts = 0, destroys = 0;
+    void Awake() override {
+        ++awakes;
+        if (onAwake) onAwake(*this);
+    }
+    void OnEnable() override {
+        ++enables;
+        if (onEnable) onEnable(*this);
+    }
+    void OnDisable() override { ++disables; }
+    void Start() override {
+        ++starts;
+        if (onStart) onStart(*this);
+    }
+    void OnDestroy() override {
+        ++destroys;
+        if (onDestroy) onDestroy(*this);
+    }
+};
+
+struct Plain : Component {};
+
+struct LifetimeTest : ::testing::Test {
+    World world;
+    Runtime& rt = world.runtime;
+};
+
+}  // namespace
+
+// ---- tweens ------------------------------------------------------------------------------------
+
+TEST_F(LifetimeTest, KillWithCompleteSurvivesOnCompleteChainsThatCreateAndKill) {
+    Node* a = rt.CreateNode("A");
+    Node* b = rt.CreateNode("B");
+    DOScale(b, 2.f, 1.f);
+    int completes = 0, chained = 0;
+    // Enough tweens that a creation from a callback grows the manager's list mid-walk.
+    for (int i = 0; i < 7; ++i)
+        DOScale(a, 3.f, 1.f).OnComplete([&] {
+            ++completes;
+            DOTween::Kill(b);  // a nested kill while the outer one is still walking
+            DOScale(a, 4.f, 0.5f).OnComplete([&] { ++chained; });
+        });
+    world.Step(World::kFrame);
+    EXPECT_EQ(DOKill(a, true), 7);
+    EXPECT_EQ(completes, 7);
+    EXPECT_FALSE(DOTween::IsTweening(b));
+    EXPECT_EQ(rt.tweens.ActiveCount(), 7);  // the chained ones run from here
+    world.Step(0.6f);
+    EXPECT_EQ(chained, 7);
+    EXPECT_FLOAT_EQ(a->localScale.x, 4);
+}
+
+TEST_F(LifetimeTest, OnKillThatCreatesTweensWhileTheNodeIsDestroyed) {
+    Node* a = rt.CreateNode("A");
+    Node* other = rt.CreateNode("Other");
+    int spawned = 0;
+    for (int i = 0; i < 4; ++i)
+        DOScale(a, 3.f, 1.f).OnKill([&] { DOScale(other, 2.f, 0.1f).OnComplete([&] { ++spawned; }); });
+    world.Step(World::kFrame);
+    rt.DestroyImmediate(a);
+    world.Step(0.2f);
+    EXPECT_EQ(spawned, 4);
+}
+
+TEST_F(LifetimeTest, KillOfOneTargetLeavesOtherTweensUntouched) {
+    // Another target's kill in the same frame neither reads start values early, nor applies
+    // anything, nor completes a zero-length tween before the tween update.
+    Node* n = rt.CreateNode("N");
+    Node* other = rt.CreateNode("Other");
+    int completes = 0, updates = 0;
+    DOScale(n, 3.f, 1.f).SetEase(Ease::Linear).OnUpdate([&] { ++updates; });
+    DOAnchorPosX(n, 50.f, 0.f).OnComplete([&] { ++completes; });
+    DOTween::Kill(other);
+    EXPECT_EQ(completes, 0);
+    EXPECT_EQ(updates, 0);
+    n->localScale = {2, 2, 2};  // set up after the tween was made, before it starts
+    world.Step(0.5f);
+    EXPECT_EQ(completes, 1);
+    EXPECT_NEAR(n->localScale.x, 2.5f, 0.02f);
+}
+
+// ---- components --------------------------------------------------------------------------------
+
+TEST_F(LifetimeTest, StartThatDestroysAnotherStarterAtOnce) {
+    for (bool viaSceneLoad : {false, true}) {
+        SCOPED_TRACE(viaSceneLoad);
+        rt.RegisterScene("Other", [](Runtime& r) { r.CreateNode("Fresh"); });
+        Node* first = rt.CreateNode("First");
+        first->dontDestroyOnLoad = true;  // the scene load takes the victim, not the caller
+        Node* second = rt.CreateNode("Second");
+        auto* killer = first->AddComponent<Hook>();
+        auto* victim = second->AddComponent<Hook>();
+        Ref<Hook> victimRef = victim;
+        killer->onStart = [&, second, viaSceneLoad](Hook&) {
+            if (viaSceneLoad)
+                rt.LoadSceneNow("Other");
+            else
+                rt.DestroyImmediate(second);
+        };
+        world.Step(World::kFrame);
+        EXPECT_FALSE(victimRef);
+        world.Step(World::kFrame);
+        rt.DestroyImmediate(first);
+    }
+}
+
+TEST_F(LifetimeTest, AwakeAndOnEnableMayAddComponentsToTheirNode) {
+    Node* n = rt.CreateNode("N");
+    n->SetActive(false);
+    auto* h = n->AddComponent<Hook>();
+    auto* after = n->AddComponent<Hook>();  // still to be woken when the list grows
+    h->onAwake = [](Hook& self) {
+        self.node()->AddComponent<Plain>();
+        self.node()->AddComponent<Plain>();
+    };
+    h->onEnable = [](Hook& self) { self.node()->AddComponent<Plain>(); };
+    n->SetActive(true);
+    EXPECT_EQ(n->components().size(), 5u);
+    EXPECT_EQ(h->awakes, 1);
+    EXPECT_EQ(h->enables, 1);
+    EXPECT_EQ(after->awakes, 1);
+}
+
+TEST_F(LifetimeTest, DeactivatingDuringAwakeHoldsBackTheRest) {
+    Node* n = rt.CreateNode("N");
+    Node* child = rt.CreateNode("Child", n);
+    n->SetActive(false);
+    auto* first = n->AddComponent<Hook>();
+    auto* second = n->AddComponent<Hook>();
+    auto* inChild = child->AddComponent<Hook>();
+    first->onAwake = [](Hook& self) { self.node()->SetActive(false); };
+    n->SetActive(true);
+    EXPECT_EQ(first->awakes, 1);
+    EXPECT_EQ(second->awakes, 0);
+    EXPECT_EQ(inChild->enables, 0);
+    first->onAwake = nullptr;
+    n->SetActive(true);
+    EXPECT_EQ(second->awakes, 1);
+    EXPECT_EQ(inChild->enables, 1);
+    EXPECT_EQ(first->enables, 1);
+    n->SetActive(false);
+    EXPECT_EQ(inChild->disables, 1);
+    EXPECT_EQ(first->disables, 1);
+}
+
+// ---- nodes -------------------------------------------------------------------------------------
+
+TEST_F(LifetimeTest, InstantiateIntoItself) {
+    Node* n = rt.CreateNode("Row");
+    rt.CreateNode("Cell", n);
+    Node* copy = rt.Instantiate(n, n);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->parent(), n);
+    EXPECT_EQ(n->childCount(), 2);
+    EXPECT_EQ(copy->childCount(), 1);
+}
+
+TEST_F(LifetimeTest, SetParentKeepingWorldKeepsRotation) {
+    Node* parent = rt.CreateNode("Parent");
+    parent->localRotationZ = 30;
+    Node* child = rt.CreateNode("Child");
+    child->localRotationZ = 10;
+    child->anchoredPosition = {40, 0};
+    child->SetParent(parent, true);
+    EXPECT_NEAR(child->localRotationZ, -20, 1e-4);
+    EXPECT_NEAR(child->position().x, 40, 1e-3);
+    EXPECT_NEAR(child->position().y, 0, 1e-3);
+    child->SetParent(nullptr, true);
+    EXPECT_NEAR(child->localRotationZ, 10, 1e-4);
+}
+
+// ---- teardown ----------------------------------------------------------------------------------
+
+TEST(RuntimeTeardown, OnDestroyMayReachOtherObjectsAndSpawnNewOnes) {
+    int spawnedDestroys = 0, seen = 0;
+    {
+        Runtime rt;
+        Node* a = rt.CreateNode("A");
+        Node* b = rt.CreateNode("B");
+        auto* ha = a->AddComponent<Hook>();
+        auto* hb = b->AddComponent<Hook>();
+        // Each one's OnDestroy touches the other through a raw pointer, as singletons do.
+        ha->onDestroy = [&, hb](Hook&) { seen += hb->awakes; };
+        hb->onDestroy = [&, ha](Hook&) { seen += ha->awakes; };
+        // A node spawned from OnDestroy during teardown is torn down too.
+        auto* spawner = rt.CreateNode("Spawner")->AddComponent<Hook>();
+        spawner->onDestroy = [&](Hook& self) {
+            auto* late = self.runtime().CreateNode("Late")->AddComponent<Hook>();
+            late->onDestroy = [&](Hook&) { ++spawnedDestroys; };
+        };
+        // Destroyed with detachNow but never flushed: still gets its OnDestroy.
+        auto* detached = rt.CreateNode("Detached")->AddComponent<Hook>();
+        detached->onDestroy = [&](Hook&) { seen += 10; };
+        rt.Destroy(detached->node(), true);
+    }
+    EXPECT_EQ(seen, 12);
+    EXPECT_EQ(spawnedDestroys, 1);
+}
