@@ -76,6 +76,29 @@ void BM_BusyFrameWithClosedPanels(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyFrameWithClosedPanels)->Unit(benchmark::kMicrosecond);
 
+// Endless pulses whose OnUpdate follows another node, as a selection ring follows its ball.
+void BM_PulsesWithOnUpdate(benchmark::State& state) {
+    Runtime rt(1);
+    Node* canvas = rt.CreateNode("Canvas");
+    for (int i = 0; i < 50; ++i) {
+        Node* ball = rt.CreateNode("Ball", canvas);
+        Node* ring = rt.CreateNode("Ring", canvas);
+        DOScale(ring, 1.2f, 0.4f).SetLoops(-1, LoopType::Yoyo).OnUpdate([ring, ball = Ref<Node>(ball)] {
+            if (ball) ring->anchoredPosition = ball->anchoredPosition;
+        });
+    }
+    for (int i = 0; i < 10; ++i) rt.Step(1 / 60.f);
+    long long before = bench::Allocations();
+    long long frames = 0;
+    for (auto _ : state) {
+        rt.Step(1 / 60.f);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames));
+}
+BENCHMARK(BM_PulsesWithOnUpdate)->Unit(benchmark::kMicrosecond);
+
 void BM_EmptyFrame(benchmark::State& state) {
     Runtime rt(1);
     for (auto _ : state) rt.Step(1 / 60.f);

@@ -645,14 +645,15 @@ void Runtime::RunRoutines(bool fixedStep) {
 }
 
 void Runtime::SweepRoutines() {
+    // Frames are torn down before the list is compacted: their locals' destructors may start
+    // routines, which must not land in a list being rearranged.
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        RoutineEntry& e = *routines_[i];
+        if (!e.running && (e.stopped || e.finished) && e.root) std::exchange(e.root, {}).destroy();
+    }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                    [](const std::shared_ptr<RoutineEntry>& e) {
-                                       if (e->running) return false;
-                                       if ((e->stopped || e->finished) && e->root) {
-                                           e->root.destroy();
-                                           e->root = {};
-                                       }
-                                       return e->stopped || e->finished;
+                                       return !e->running && (e->stopped || e->finished);
                                    }),
                     routines_.end());
 }
@@ -661,15 +662,15 @@ void Runtime::StopRoutine(const RoutineHandle& handle) {
     auto e = handle.lock();
     if (!e || e->finished || e->stopped) return;
     e->stopped = true;
-    if (!e->running && e->root) {
-        e->root.destroy();
-        e->root = {};
-    }
+    if (!e->running && e->root) std::exchange(e->root, {}).destroy();
 }
 
 void Runtime::StopRoutinesOf(const Component* owner) {
-    for (auto& e : routines_)
+    // By index: tearing a routine's frame down runs its locals' destructors, which may start others.
+    for (size_t i = 0; i < routines_.size(); ++i) {
+        std::shared_ptr<RoutineEntry> e = routines_[i];
         if (e->owner == owner && !e->finished && !e->stopped) StopRoutine(RoutineHandle{e});
+    }
 }
 
 int Runtime::RunningRoutineCount() const {

@@ -70,7 +70,10 @@ Tween& Tween::OnComplete(std::function<void()> fn) {
     return *this;
 }
 Tween& Tween::OnUpdate(std::function<void()> fn) {
-    if (auto* d = data()) d->onUpdate = std::move(fn);
+    if (auto* d = data()) {
+        d->onUpdate = std::move(fn);
+        ++d->onUpdateVersion;
+    }
     return *this;
 }
 Tween& Tween::OnKill(std::function<void()> fn) {
@@ -245,8 +248,13 @@ void TweenManager::Update(float dt, float udt) {
             Apply(t, t.duration > 0 ? t.elapsed / t.duration : 1, t.completedLoops);
         }
         if (t.onUpdate && !t.killed) {
-            auto cb = t.onUpdate;
+            // Moved out, not copied (a copy allocates for most captures, every frame); the
+            // callback may still replace or clear its own OnUpdate while it runs.
+            auto cb = std::move(t.onUpdate);
+            t.onUpdate = nullptr;
+            uint32_t version = t.onUpdateVersion;
             cb();
+            if (t.onUpdateVersion == version) t.onUpdate = std::move(cb);
         }
         if (done && !t.killed) Finish(t, true);
     }

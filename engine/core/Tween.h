@@ -50,6 +50,7 @@ struct TweenData {
     int vibrato = 10;
     float elasticity = 1;
     std::function<void()> onComplete, onUpdate, onKill;
+    uint32_t onUpdateVersion = 0;  // bumped whenever OnUpdate is set
 };
 
 // Handle of a tween; stays safe to use after the tween ended (then every call does nothing).

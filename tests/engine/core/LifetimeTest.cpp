@@ -98,6 +98,53 @@ TEST_F(LifetimeTest, KillOfOneTargetLeavesOtherTweensUntouched) {
     EXPECT_NEAR(n->localScale.x, 2.5f, 0.02f);
 }
 
+TEST_F(LifetimeTest, OnUpdateMayReplaceOrClearItself) {
+    Node* n = rt.CreateNode("N");
+    int first = 0, second = 0;
+    Tween cleared = DOScale(n, 2.f, 1.f);
+    cleared.OnUpdate([&, cleared]() mutable {
+        ++first;
+        cleared.OnUpdate(nullptr);
+    });
+    Tween replaced = DOAnchorPosX(n, 10.f, 1.f);
+    replaced.OnUpdate([&, replaced]() mutable {
+        ++first;
+        replaced.OnUpdate([&] { ++second; });
+    });
+    world.Frames(3);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 2);
+}
+
+// ---- routines ----------------------------------------------------------------------------------
+
+TEST_F(LifetimeTest, StoppedRoutineWhoseLocalsStartAnotherOnTheWayOut) {
+    // A scope guard in a routine hands over to a clean-up routine when the routine is torn down.
+    Node* keeper = rt.CreateNode("Keeper");
+    auto* cleaner = keeper->AddComponent<Plain>();
+    int cleanups = 0;
+    auto cleanup = [&]() -> Routine {
+        ++cleanups;
+        co_await NextFrame();
+    };
+    struct Guard {
+        std::function<void()> onExit;
+        ~Guard() { onExit(); }
+    };
+    auto guarded = [&]() -> Routine {
+        Guard g{[&] { cleaner->StartCoroutine(cleanup()); }};
+        for (;;) co_await NextFrame();
+    };
+    Node* n = rt.CreateNode("N");
+    auto* owner = n->AddComponent<Plain>();
+    for (int i = 0; i < 8; ++i) owner->StartCoroutine(guarded());
+    world.Step(World::kFrame);
+    owner->StopAllCoroutines();
+    EXPECT_EQ(cleanups, 8);
+    world.Step(World::kFrame);
+    EXPECT_EQ(rt.RunningRoutineCount(), 0);
+}
+
 // ---- components --------------------------------------------------------------------------------
 
 TEST_F(LifetimeTest, StartThatDestroysAnotherStarterAtOnce) {
