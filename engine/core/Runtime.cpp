@@ -198,6 +198,14 @@ void Runtime::EndBuild() {
     awakeQueue_.clear();
 }
 
+namespace {
+// A hook may have destroyed or moved a child since the list was copied; compares pointers only.
+bool IsChildNow(const Node* parent, const Node* child) {
+    const auto& now = parent->children();
+    return std::find(now.begin(), now.end(), child) != now.end();
+}
+}  // namespace
+
 void Runtime::NodeBecameActive(Node* n) {
     // A hook below may add components to this node (walk by index) or switch it off again (then
     // the rest wait for the next activation).
@@ -216,7 +224,7 @@ void Runtime::NodeBecameActive(Node* n) {
         }
     }
     for (auto* ch : std::vector<Node*>(n->childPtrs_))
-        if (ch->active_ && ch->activeInHierarchy()) NodeBecameActive(ch);
+        if (IsChildNow(n, ch) && ch->active_ && ch->activeInHierarchy()) NodeBecameActive(ch);
 }
 
 void Runtime::NodeBecameInactive(Node* n) {
@@ -229,7 +237,7 @@ void Runtime::NodeBecameInactive(Node* n) {
         }
     }
     for (auto* ch : std::vector<Node*>(n->childPtrs_))
-        if (ch->active_ && !ch->activeInHierarchy()) NodeBecameInactive(ch);
+        if (IsChildNow(n, ch) && ch->active_ && !ch->activeInHierarchy()) NodeBecameInactive(ch);
 }
 
 Node* Runtime::CreateNode(std::string name, Node* parent) {

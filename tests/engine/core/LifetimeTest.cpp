@@ -15,7 +15,7 @@ namespace {
 
 // Runs whatever the test hands it at a given hook.
 struct Hook : Component {
-    std::function<void(Hook&)> onAwake, onEnable, onStart, onDestroy;
+    std::function<void(Hook&)> onAwake, onEnable, onDisable, onStart, onDestroy;
     int awakes = 0, enables = 0, disables = 0, starts = 0, destroys = 0;
     void Awake() override {
         ++awakes;
@@ -25,7 +25,10 @@ struct Hook : Component {
         ++enables;
         if (onEnable) onEnable(*this);
     }
-    void OnDisable() override { ++disables; }
+    void OnDisable() override {
+        ++disables;
+        if (onDisable) onDisable(*this);
+    }
     void Start() override {
         ++starts;
         if (onStart) onStart(*this);
@@ -185,6 +188,26 @@ TEST_F(LifetimeTest, AwakeAndOnEnableMayAddComponentsToTheirNode) {
     EXPECT_EQ(h->awakes, 1);
     EXPECT_EQ(h->enables, 1);
     EXPECT_EQ(after->awakes, 1);
+}
+
+TEST_F(LifetimeTest, OnEnableAndOnDisableMayDestroyLaterSiblingsAtOnce) {
+    // The first item of a list, as it is switched on or off with the list, drops the placeholders
+    // after it.
+    auto dropOthers = [](Hook& self) {
+        Node* list = self.node()->parent();
+        while (list->childCount() > 1) self.runtime().DestroyImmediate(list->GetChild(1));
+    };
+    for (bool enabling : {true, false}) {
+        SCOPED_TRACE(enabling);
+        Node* list = rt.CreateNode("List");
+        auto* first = rt.CreateNode("First", list)->AddComponent<Hook>();
+        for (int i = 0; i < 3; ++i) rt.CreateNode("Placeholder", list)->AddComponent<Plain>();
+        if (enabling) list->SetActive(false);
+        (enabling ? first->onEnable : first->onDisable) = dropOthers;
+        list->SetActive(enabling);
+        EXPECT_EQ(list->childCount(), 1);
+        rt.DestroyImmediate(list);
+    }
 }
 
 TEST_F(LifetimeTest, DeactivatingDuringAwakeHoldsBackTheRest) {
