@@ -411,13 +411,15 @@ void Runtime::DestroyComponentNow(Component* c) {
 
 void Runtime::FlushDestroys() {
     // Callbacks may destroy more; keep going until nothing is queued.
+    // The queues are walked in place, by index: an OnDestroy that destroys another queued object
+    // at once strikes it out of the very list being walked.
     while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
-        auto comps = std::exchange(destroyComponentQueue_, {});
-        for (auto* c : comps)
-            if (c && c->alive()) DestroyComponentNow(c);
-        auto nodes = std::exchange(destroyQueue_, {});
-        for (auto* n : nodes)
-            if (n && n->alive()) DestroyNow(n);
+        for (size_t i = 0; i < destroyComponentQueue_.size(); ++i)
+            if (Component* c = destroyComponentQueue_[i]; c && c->alive()) DestroyComponentNow(c);
+        destroyComponentQueue_.clear();
+        for (size_t i = 0; i < destroyQueue_.size(); ++i)
+            if (Node* n = destroyQueue_[i]; n && n->alive()) DestroyNow(n);
+        destroyQueue_.clear();
     }
     detached_.clear();
     if (allComponents_.size() > 64) {

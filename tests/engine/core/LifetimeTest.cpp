@@ -232,6 +232,27 @@ TEST_F(LifetimeTest, DeactivatingDuringAwakeHoldsBackTheRest) {
     EXPECT_EQ(first->disables, 1);
 }
 
+TEST_F(LifetimeTest, OnDestroyThatDestroysAnotherQueuedObjectAtOnce) {
+    for (bool components : {false, true}) {
+        SCOPED_TRACE(components);
+        Node* ball = rt.CreateNode("Ball");
+        Node* ring = rt.CreateNode("Ring");
+        auto* b = ball->AddComponent<Hook>();
+        auto* r = ring->AddComponent<Hook>();
+        b->onDestroy = [ring](Hook& self) { self.runtime().DestroyImmediate(ring); };
+        if (components) {
+            rt.Destroy(b);
+            rt.Destroy(r);
+        } else {
+            rt.Destroy(ball);
+            rt.Destroy(ring);
+        }
+        world.Step(World::kFrame);
+        EXPECT_EQ(rt.Find("Ring"), nullptr);
+        if (components) rt.DestroyImmediate(ball);
+    }
+}
+
 // ---- nodes -------------------------------------------------------------------------------------
 
 TEST_F(LifetimeTest, InstantiateIntoItself) {
