@@ -160,11 +160,15 @@ void Runtime::QueueAwake(Component* c) {
 
 void Runtime::WakeComponent(Component* c) {
     if (c->awoken_ || c->destroyRequested()) return;
+    // Awake or OnEnable may destroy their own node at once (a second copy of a single instance).
+    std::shared_ptr<Liveness> life = c->liveness();
     c->awoken_ = true;
     c->Awake();
+    if (!life->alive) return;
     if (!c->destroyRequested() && c->enabled_ && c->node_->activeInHierarchy() && !c->onEnableCalled_) {
         c->onEnableCalled_ = true;
         c->OnEnable();
+        if (!life->alive) return;
     }
     QueueStart(c);
 }
@@ -208,8 +212,9 @@ bool IsChildNow(const Node* parent, const Node* child) {
 
 void Runtime::NodeBecameActive(Node* n) {
     // A hook below may add components to this node (walk by index) or switch it off again (then
-    // the rest wait for the next activation).
-    for (size_t i = 0; i < n->components_.size() && n->activeInHierarchy(); ++i) {
+    // the rest wait for the next activation), or destroy it at once.
+    std::shared_ptr<Liveness> life = n->liveness();
+    for (size_t i = 0; life->alive && i < n->components_.size() && n->activeInHierarchy(); ++i) {
         Component* c = n->components_[i].get();
         if (c->destroyRequested()) continue;
         if (!c->awoken_) {
@@ -220,15 +225,17 @@ void Runtime::NodeBecameActive(Node* n) {
         } else if (c->enabled_ && !c->onEnableCalled_) {
             c->onEnableCalled_ = true;
             c->OnEnable();
-            if (!c->started_) QueueStart(c);
+            if (life->alive && !c->started_) QueueStart(c);
         }
     }
+    if (!life->alive) return;
     for (auto* ch : std::vector<Node*>(n->childPtrs_))
-        if (IsChildNow(n, ch) && ch->active_ && ch->activeInHierarchy()) NodeBecameActive(ch);
+        if (life->alive && IsChildNow(n, ch) && ch->active_ && ch->activeInHierarchy()) NodeBecameActive(ch);
 }
 
 void Runtime::NodeBecameInactive(Node* n) {
-    for (size_t i = 0; i < n->components_.size() && !n->activeInHierarchy(); ++i) {
+    std::shared_ptr<Liveness> life = n->liveness();
+    for (size_t i = 0; life->alive && i < n->components_.size() && !n->activeInHierarchy(); ++i) {
         Component* c = n->components_[i].get();
         StopRoutinesOf(c);  // routines do not survive their object being deactivated
         if (c->onEnableCalled_) {
@@ -236,8 +243,10 @@ void Runtime::NodeBecameInactive(Node* n) {
             c->OnDisable();
         }
     }
+    if (!life->alive) return;
     for (auto* ch : std::vector<Node*>(n->childPtrs_))
-        if (IsChildNow(n, ch) && ch->active_ && !ch->activeInHierarchy()) NodeBecameInactive(ch);
+        if (life->alive && IsChildNow(n, ch) && ch->active_ && !ch->activeInHierarchy())
+            NodeBecameInactive(ch);
 }
 
 Node* Runtime::CreateNode(std::string name, Node* parent) {

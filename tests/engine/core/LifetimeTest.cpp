@@ -210,6 +210,34 @@ TEST_F(LifetimeTest, OnEnableAndOnDisableMayDestroyLaterSiblingsAtOnce) {
     }
 }
 
+TEST_F(LifetimeTest, SecondCopyDestroysItsOwnNodeAtOnceWhileWaking) {
+    // Awake or OnEnable of a duplicate single instance removes its node immediately, whether it
+    // wakes at the end of a build or as its node is switched on.
+    auto selfDestroy = [](Hook& self) { self.runtime().DestroyImmediate(self.node()); };
+    for (int hook = 0; hook < 2; ++hook)
+        for (bool onActivation : {false, true}) {
+            SCOPED_TRACE(hook * 10 + onActivation);
+            Node* parent = rt.CreateNode("Parent");
+            if (onActivation)
+                parent->SetActive(false);
+            else
+                rt.BeginBuild();
+            Node* n = rt.CreateNode("Copy", parent);
+            rt.CreateNode("Child", n)->AddComponent<Hook>();
+            n->AddComponent<Plain>();
+            auto* h = n->AddComponent<Hook>();
+            n->AddComponent<Hook>();
+            (hook == 0 ? h->onAwake : h->onEnable) = selfDestroy;
+            if (onActivation)
+                parent->SetActive(true);
+            else
+                rt.EndBuild();
+            EXPECT_EQ(parent->childCount(), 0);
+            world.Step(World::kFrame);
+            rt.DestroyImmediate(parent);
+        }
+}
+
 TEST_F(LifetimeTest, DeactivatingDuringAwakeHoldsBackTheRest) {
     Node* n = rt.CreateNode("N");
     Node* child = rt.CreateNode("Child", n);
