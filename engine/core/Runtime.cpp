@@ -342,11 +342,14 @@ struct Dying {
     Node* node;
     bool wasActive;
 };
-// Skips what an outer destroy of the same frame is already taking apart.
-void CollectSubtree(Node* n, bool wasActive, std::vector<Dying>& out) {
-    if (n->destroyingNow()) return;
+// Leaves out what an outer destroy (whose hook called us) is still taking apart.
+void CollectSubtree(Node* n, bool wasActive, std::vector<Dying>& out, std::vector<Node*>& inProgress) {
+    if (n->destroyingNow()) {
+        inProgress.push_back(n);
+        return;
+    }
     out.push_back({n, wasActive});
-    for (auto* ch : n->children()) CollectSubtree(ch, wasActive, out);
+    for (auto* ch : n->children()) CollectSubtree(ch, wasActive, out, inProgress);
 }
 }  // namespace
 
@@ -356,10 +359,10 @@ void Runtime::DestroyNodes(std::span<Node* const> tops) {
     // Every hook of the whole batch runs before any of it is freed: an OnDestroy may still reach
     // another object of the same scene (a singleton, a sibling panel) through a plain pointer.
     std::vector<Dying> all;
-    std::vector<Node*> freed;
+    std::vector<Node*> freed, inProgress;
     for (Node* top : tops) {
         if (!top || top->destroyingNow()) continue;
-        CollectSubtree(top, top->activeInHierarchy(), all);
+        CollectSubtree(top, top->activeInHierarchy(), all, inProgress);
         freed.push_back(top);
     }
     for (auto& d : all) {
@@ -389,10 +392,14 @@ void Runtime::DestroyNodes(std::span<Node* const> tops) {
         Node* n = d.node;
         tweens.KillOwnedBy(n);
         tweens.Kill(n);
-        for (auto& cp : n->components_) tweens.Kill(cp.get());
+        for (size_t i = 0; i < n->components_.size(); ++i) tweens.Kill(n->components_[i].get());
         n->MarkDead();
         std::replace(destroyQueue_.begin(), destroyQueue_.end(), n, static_cast<Node*>(nullptr));
     }
+    // A subtree the outer destroy is still walking leaves with that destroy, not with ours.
+    for (Node* n : inProgress)
+        if (n->parent_)
+            if (auto owned = n->parent_->DetachChild(n)) detached_.push_back(std::move(owned));
     for (Node* top : freed) {
         std::unique_ptr<Node> owned = top->parent_ ? top->parent_->DetachChild(top) : TakeRoot(top);
         owned.reset();

@@ -281,6 +281,20 @@ TEST_F(LifetimeTest, OnDestroyThatDestroysAnotherQueuedObjectAtOnce) {
     }
 }
 
+TEST_F(LifetimeTest, OnDestroyThatDestroysItsParentAtOnce) {
+    Node* row = rt.CreateNode("Row");
+    Node* ball = rt.CreateNode("Ball", row);
+    int labelDestroys = 0, rowDestroys = 0;
+    rt.CreateNode("Label", ball)->AddComponent<Hook>()->onDestroy = [&](Hook&) { ++labelDestroys; };
+    row->AddComponent<Hook>()->onDestroy = [&](Hook&) { ++rowDestroys; };
+    ball->AddComponent<Hook>()->onDestroy = [row](Hook& self) { self.runtime().DestroyImmediate(row); };
+    rt.Destroy(ball);
+    world.Step(World::kFrame);
+    EXPECT_EQ(rt.Find("Row"), nullptr);
+    EXPECT_EQ(rowDestroys, 1);
+    EXPECT_EQ(labelDestroys, 1);
+}
+
 // ---- nodes -------------------------------------------------------------------------------------
 
 TEST_F(LifetimeTest, InstantiateIntoItself) {
