@@ -426,9 +426,9 @@ void Runtime::DestroyComponentNow(Component* c) {
 }
 
 void Runtime::FlushDestroys() {
-    // Callbacks may destroy more; keep going until nothing is queued.
-    // The queues are walked in place, by index: an OnDestroy that destroys another queued object
-    // at once strikes it out of the very list being walked.
+    // Callbacks may destroy more; keep going until nothing is queued. The queues are walked in
+    // place, by index: an OnDestroy that destroys another queued object at once strikes it out of
+    // the very list being walked.
     while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
         for (size_t i = 0; i < destroyComponentQueue_.size(); ++i)
             if (Component* c = destroyComponentQueue_[i]; c && c->alive()) DestroyComponentNow(c);
