@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 
 namespace vimo {
@@ -91,7 +92,8 @@ void Runtime::Step(float unscaledDt) {
         size_t n = allComponents_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = allComponents_[i];
-            if (c && c->started_ && c->isActiveAndEnabled() && !c->destroyRequested()) c->FixedUpdate();
+            if (c && c->started_ && c->isActiveAndEnabled() && !c->destroyRequested())
+                detail::Guard("FixedUpdate", [c] { c->FixedUpdate(); });
         }
         RunRoutines(true);
         time.inFixedStep = false;
@@ -129,13 +131,14 @@ void Runtime::RunUpdates() {
             continue;
         }
         c->started_ = true;
-        c->Start();
+        detail::Guard("Start", [c] { c->Start(); });
     }
     starting_.clear();
     size_t n = allComponents_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = allComponents_[i];
-        if (c && c->started_ && !c->destroyRequested() && c->isActiveAndEnabled()) c->Update();
+        if (c && c->started_ && !c->destroyRequested() && c->isActiveAndEnabled())
+            detail::Guard("Update", [c] { c->Update(); });
     }
 }
 
@@ -163,11 +166,11 @@ void Runtime::WakeComponent(Component* c) {
     // Awake or OnEnable may destroy their own node at once (a second copy of a single instance).
     std::shared_ptr<Liveness> life = c->liveness();
     c->awoken_ = true;
-    c->Awake();
+    detail::Guard("Awake", [c] { c->Awake(); });
     if (!life->alive) return;
     if (!c->destroyRequested() && c->enabled_ && c->node_->activeInHierarchy() && !c->onEnableCalled_) {
         c->onEnableCalled_ = true;
-        c->OnEnable();
+        detail::Guard("OnEnable", [&] { c->OnEnable(); });
         if (!life->alive) return;
     }
     QueueStart(c);
@@ -224,7 +227,7 @@ void Runtime::NodeBecameActive(Node* n) {
                 WakeComponent(c);
         } else if (c->enabled_ && !c->onEnableCalled_) {
             c->onEnableCalled_ = true;
-            c->OnEnable();
+            detail::Guard("OnEnable", [&] { c->OnEnable(); });
             if (life->alive && !c->started_) QueueStart(c);
         }
     }
@@ -240,7 +243,7 @@ void Runtime::NodeBecameInactive(Node* n) {
         StopRoutinesOf(c);  // routines do not survive their object being deactivated
         if (c->onEnableCalled_) {
             c->onEnableCalled_ = false;
-            c->OnDisable();
+            detail::Guard("OnDisable", [&] { c->OnDisable(); });
         }
     }
     if (!life->alive) return;
@@ -379,14 +382,14 @@ void Runtime::DestroyNodes(std::span<Node* const> tops) {
             CancelInvoke(c, {});
             if (d.wasActive && c->onEnableCalled_) {
                 c->onEnableCalled_ = false;
-                c->OnDisable();
+                detail::Guard("OnDisable", [&] { c->OnDisable(); });
             }
         }
     }
     for (auto& d : all) {
         auto& comps = d.node->components_;
         for (size_t i = 0; i < comps.size(); ++i)
-            if (comps[i]->awoken_) comps[i]->OnDestroy();
+            if (comps[i]->awoken_) detail::Guard("OnDestroy", [&] { comps[i]->OnDestroy(); });
     }
     for (auto& d : all) {
         Node* n = d.node;
@@ -412,9 +415,9 @@ void Runtime::DestroyComponentNow(Component* c) {
     CancelInvoke(c, {});
     if (c->onEnableCalled_) {
         c->onEnableCalled_ = false;
-        c->OnDisable();
+        detail::Guard("OnDisable", [&] { c->OnDisable(); });
     }
-    if (c->awoken_) c->OnDestroy();
+    if (c->awoken_) detail::Guard("OnDestroy", [&] { c->OnDestroy(); });
     tweens.Kill(c);
     c->MarkDead();
     auto it =
@@ -546,7 +549,7 @@ void Runtime::SetApplicationPaused(bool paused) {
     for (size_t i = 0; i < n; ++i) {
         Component* c = allComponents_[i];
         if (c && c->awoken_ && !c->destroyRequested() && c->node_->activeInHierarchy())
-            c->OnApplicationPause(paused);
+            detail::Guard("OnApplicationPause", [&] { c->OnApplicationPause(paused); });
     }
 }
 
@@ -557,7 +560,8 @@ void Runtime::Quit() {
     size_t n = allComponents_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = allComponents_[i];
-        if (c && c->awoken_ && !c->destroyRequested()) c->OnApplicationQuit();
+        if (c && c->awoken_ && !c->destroyRequested())
+            detail::Guard("OnApplicationQuit", [&] { c->OnApplicationQuit(); });
     }
 }
 
@@ -740,7 +744,7 @@ void Runtime::RunInvokes() {
             e.due += e.repeat;
         else
             e.cancelled = true;
-        e.fn();
+        detail::Guard("a delayed call", [&e] { e.fn(); });
     }
     runningInvokes_ = false;
     invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& e) { return e->cancelled; }),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Guard.h"
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 
@@ -190,8 +191,8 @@ void TweenManager::Finish(TweenData& t, bool runComplete) {
     auto onKill = std::move(t.onKill);
     t.onComplete = nullptr;
     t.onKill = nullptr;
-    if (runComplete && onComplete) onComplete();
-    if (onKill) onKill();
+    if (runComplete && onComplete) detail::Guard("a tween's OnComplete", onComplete);
+    if (onKill) detail::Guard("a tween's OnKill", onKill);
 }
 
 void TweenManager::CompleteNow(TweenData& t) {
@@ -253,7 +254,7 @@ void TweenManager::Update(float dt, float udt) {
             auto cb = std::move(t.onUpdate);
             t.onUpdate = nullptr;
             uint32_t version = t.onUpdateVersion;
-            cb();
+            detail::Guard("a tween's OnUpdate", cb);
             if (t.onUpdateVersion == version) t.onUpdate = std::move(cb);
         }
         if (done && !t.killed) Finish(t, true);

@@ -162,3 +162,20 @@ TEST(RandomTest, SameSeedSameDrawsAndRangesHold) {
     EXPECT_EQ(a.Range(5, 5), 5);
     EXPECT_EQ(Random(7).Next(), Random(7).Next());
 }
+
+TEST_F(NodeTest, AThrowingHandlerIsLoggedAndTheFrameGoesOn) {
+    struct Faulty : Component {
+        void Update() override { throw std::runtime_error("update failed"); }
+    };
+    world.runtime.CreateNode("Faulty")->AddComponent<Faulty>();
+    auto* p = world.runtime.CreateNode("P")->AddComponent<Probe>();
+    p->tag = "p";
+    Node* n = world.runtime.CreateNode("Tweened");
+    DOScale(n, 2.f, 0.1f).OnComplete([] { throw std::runtime_error("complete failed"); });
+    world.Step(0.2f);
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), "p:Update"), g_events.end());
+    EXPECT_EQ(world.log.Count("Exception in Update: update failed"),
+              static_cast<int>(world.runtime.time.frameCount));
+    EXPECT_EQ(world.log.Count("complete failed"), 1);
+    EXPECT_FLOAT_EQ(n->localScale.x, 2);
+}
