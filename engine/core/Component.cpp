@@ -29,8 +29,10 @@ bool Component::isActiveAndEnabled() const { return enabled_ && node_ && node_->
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
     if (!node_ || !node_->activeInHierarchy() || destroyRequested() || !alive()) {
-        Debug::LogError("Coroutine couldn't be started because the game object '" +
-                        (node_ ? node_->name() : std::string("?")) + "' is inactive!");
+        std::string name = node_ ? node_->name() : std::string("?");
+        bool going = destroyRequested() || !alive() || (node_ && node_->destroyRequested());
+        Debug::LogError("Coroutine couldn't be started because the game object '" + name +
+                        (going ? "' is being destroyed!" : "' is inactive!"));
         return {};
     }
     return runtime().StartRoutine(this, std::move(routine));
