@@ -36,10 +36,9 @@ void BuildScene(Runtime& rt) {
     }
 }
 
-void BM_BusyFrame(benchmark::State& state) {
-    Runtime rt(1);
-    BuildScene(rt);
-    for (int i = 0; i < 10; ++i) rt.Step(1 / 60.f);  // reach the steady state
+// Steps to the steady state, then times one frame per iteration and reports its allocations.
+void MeasureFrames(benchmark::State& state, Runtime& rt) {
+    for (int i = 0; i < 10; ++i) rt.Step(1 / 60.f);
     long long before = bench::Allocations();
     long long frames = 0;
     for (auto _ : state) {
@@ -48,6 +47,12 @@ void BM_BusyFrame(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames));
+}
+
+void BM_BusyFrame(benchmark::State& state) {
+    Runtime rt(1);
+    BuildScene(rt);
+    MeasureFrames(state, rt);
     state.counters["tweens"] = rt.tweens.ActiveCount();
     state.counters["routines"] = rt.RunningRoutineCount();
 }
@@ -64,15 +69,7 @@ void BM_BusyFrameWithClosedPanels(benchmark::State& state) {
         panel->SetActive(true);
         panel->SetActive(false);
     }
-    for (int i = 0; i < 10; ++i) rt.Step(1 / 60.f);
-    long long before = bench::Allocations();
-    long long frames = 0;
-    for (auto _ : state) {
-        rt.Step(1 / 60.f);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames));
+    MeasureFrames(state, rt);
 }
 BENCHMARK(BM_BusyFrameWithClosedPanels)->Unit(benchmark::kMicrosecond);
 
@@ -87,15 +84,7 @@ void BM_PulsesWithOnUpdate(benchmark::State& state) {
             if (ball) ring->anchoredPosition = ball->anchoredPosition;
         });
     }
-    for (int i = 0; i < 10; ++i) rt.Step(1 / 60.f);
-    long long before = bench::Allocations();
-    long long frames = 0;
-    for (auto _ : state) {
-        rt.Step(1 / 60.f);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames));
+    MeasureFrames(state, rt);
 }
 BENCHMARK(BM_PulsesWithOnUpdate)->Unit(benchmark::kMicrosecond);
 
