@@ -53,9 +53,10 @@ void BM_Set20(benchmark::State& state) {
 }
 BENCHMARK(BM_Set20);
 
-// Save() on the main thread while the writer is idle (the usual case: one save per merge, merges
-// far apart). Only the Save() call is timed.
-void BM_SaveMainThreadIdleWriter(benchmark::State& state) {
+// Times only the Save() call on the main thread. With waitEachTime the writer is idle at every
+// save (the usual case: one save per merge, merges far apart); without, saves come back to back
+// while the writer is busy and each merges with the one still waiting.
+void TimeMainThreadSave(benchmark::State& state, bool waitEachTime) {
     BenchFile f;
     SqlitePreferenceStore store(f.file());
     int round = 0;
@@ -65,25 +66,15 @@ void BM_SaveMainThreadIdleWriter(benchmark::State& state) {
         store.Save();
         auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-        store.WaitIdle();
-    }
-}
-BENCHMARK(BM_SaveMainThreadIdleWriter)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-// Save() back to back while the writer is busy: the new save merges with the waiting one.
-void BM_SaveMainThreadBusyWriter(benchmark::State& state) {
-    BenchFile f;
-    SqlitePreferenceStore store(f.file());
-    int round = 0;
-    for (auto _ : state) {
-        Change(store, ++round);
-        auto t0 = std::chrono::steady_clock::now();
-        store.Save();
-        auto t1 = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        if (waitEachTime) store.WaitIdle();
     }
     store.WaitIdle();
 }
+
+void BM_SaveMainThreadIdleWriter(benchmark::State& state) { TimeMainThreadSave(state, true); }
+BENCHMARK(BM_SaveMainThreadIdleWriter)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_SaveMainThreadBusyWriter(benchmark::State& state) { TimeMainThreadSave(state, false); }
 BENCHMARK(BM_SaveMainThreadBusyWriter)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // From Save() until the transaction is committed (WAL, synchronous=FULL: includes the fsync).

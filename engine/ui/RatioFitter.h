@@ -1,6 +1,6 @@
 #pragma once
-// Sizes its node to keep width / height = aspectRatio: from its width, from its height, fitted
-// inside its parent, or covering its parent (a full-screen background keeps its proportions).
+// AspectRatioFitter sizes its node to keep width / height = aspectRatio: from its width, from its height,
+// fitted inside its parent, or covering its parent (a full-screen background keeps its proportions).
 #include <memory>
 
 #include "engine/ui/Layout.h"
