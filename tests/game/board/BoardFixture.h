@@ -71,6 +71,7 @@ class BoardFixture : public ::testing::Test {
         Play();
     }
 
+  public:
     // A full board without a single pair: the values a test writes into it are the only moves.
     static std::vector<int> Checker(int n = 5) {
         std::vector<int> v;
@@ -80,6 +81,7 @@ class BoardFixture : public ::testing::Test {
     }
     static size_t At(int r, int c, int n = 5) { return static_cast<size_t>(r * n + c); }
 
+  protected:
     std::vector<int> Values() {
         std::vector<int> out;
         for (int r = 0; r < board().row; ++r)
