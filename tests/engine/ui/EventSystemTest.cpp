@@ -8,6 +8,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/Screen.h"
 #include "tests/support/World.h"
 
 using namespace vimo;
@@ -204,4 +205,34 @@ TEST_F(EventSystemTest, DestroyedTargetsGetNothingMore) {
     world.Frames(1);
     world.Release();
     EXPECT_EQ(g_log, (std::vector<std::string>{"A:enter", "A:down"}));
+}
+
+TEST_F(EventSystemTest, AFastMoveEntersEveryNodeOnItsWay) {
+    // Five small targets in a row, 75 units wide and 5 apart; one move jumps from the first to
+    // the last, at several screen sizes.
+    struct Case {
+        int w, h;
+    };
+    for (Case k : {Case{1080, 1920}, Case{540, 960}, Case{2160, 3840}}) {
+        SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h));
+        g_log.clear();
+        Screen::Metrics(world.runtime) = {k.w, k.h, 420};
+        world.Frames(1);
+        Node* row = world.runtime.CreateNode("Row", root);
+        std::vector<Node*> boxes;
+        for (int i = 0; i < 5; ++i) {
+            Node* n =
+                Box(std::string(1, static_cast<char>('A' + i)), -320.f + 80.f * static_cast<float>(i), row);
+            n->sizeDelta = {75, 75};
+            boxes.push_back(n);
+        }
+        world.Press(boxes[0]);
+        world.MoveTo(boxes[4]);
+        world.Release();
+        EXPECT_EQ(g_log,
+                  (std::vector<std::string>{"A:enter", "A:down", "A:exit", "B:enter", "B:exit", "C:enter",
+                                            "C:exit", "D:enter", "D:exit", "E:enter", "A:up"}));
+        world.runtime.DestroyImmediate(row);
+    }
+    EXPECT_FALSE(world.events().multiTouchEnabled);  // one pointer, as the game expects
 }
