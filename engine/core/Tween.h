@@ -6,8 +6,10 @@
 //  - a delay applies before the first loop only; an endless loop never completes;
 //  - Kill(target) removes the target's tweens without callbacks; Kill(target, true) first jumps each
 //    finite tween to its end and runs its OnComplete;
-//  - tweens created while the manager updates begin in the next frame; tweens killed while it updates
-//    are swept after the loop;
+//  - a tween first advances in the first update pass after it was created: one started from Update,
+//    a routine or another tween's OnComplete advances in the same frame; one started later in the
+//    frame (a delayed call, LateUpdate) in the next. Tweens killed while the manager walks its list
+//    are swept after the walk;
 //  - destroying a node kills every tween whose owner it is.
 #include <cstdint>
 #include <deque>
@@ -119,7 +121,8 @@ class TweenManager {
     std::vector<uint32_t> free_;
     std::vector<uint32_t> active_;
     std::vector<uint32_t> pending_;
-    bool updating_ = false;
+    bool updating_ = false;  // walking the lists: creations wait in pending_, kills are swept after
+    bool inPass_ = false;    // inside Update's walk, which picks up what is created during it
 };
 
 // ---- shortcuts (the tween's target is the node unless stated otherwise)
