@@ -18,6 +18,7 @@
 
 #include "engine/core/Ease.h"
 #include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 
 namespace vimo {
 
@@ -159,6 +160,22 @@ int Kill(const void* target, bool complete = false);
 bool IsTweening(const void* target);
 TweenManager& Manager();
 }  // namespace DOTween
+
+// Lets a routine wait for a tween: `co_await DOAnchorPos(ball, slot, 0.2f);` goes on in the first
+// routine pass after the tween completed or was killed (the next frame's, like every other wait),
+// and at once when the tween is no longer running. An endless loop is waited for until it is killed.
+struct WaitForTween {
+    Tween tween;
+    explicit WaitForTween(Tween t) : tween(t) {}
+    bool await_ready() const noexcept { return !tween.IsActive(); }
+    void await_suspend(std::coroutine_handle<> h) const {
+        RoutineWait w{RoutineWait::Kind::Until};
+        w.predicate = [t = tween] { return !t.IsActive(); };
+        detail::SuspendCurrent(h, std::move(w));
+    }
+    void await_resume() const noexcept {}
+};
+inline WaitForTween operator co_await(Tween tween) { return WaitForTween(tween); }
 
 // Kills the node's tweens, like calling the library's DOKill on a transform.
 inline int DOKill(const Node* node, bool complete = false) { return DOTween::Kill(node, complete); }
