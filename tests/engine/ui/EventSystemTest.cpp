@@ -144,6 +144,20 @@ TEST_F(EventSystemTest, PressGoesToTheTopMostTargetThatTakesRaycasts) {
         {"invisible still blocks", [](Node*, Node* over) { over->GetComponent<Image>()->color.a = 0; },
          "Over:down"},
         {"sibling order decides", [](Node* under, Node*) { under->SetAsLastSibling(); }, "Under:down"},
+        // A ring drawn by the ball above, reaching over the one below: as a plain image it takes the
+        // press, as a decoration it lets the press through.
+        {"ring image takes the press",
+         [](Node*, Node* over) {
+             over->GetComponent<Image>()->raycastTarget = false;
+             Runtime::Current().CreateNode("Ring", over)->AddComponent<Image>();
+         },
+         "Over:down"},
+        {"ring decoration lets it through",
+         [](Node*, Node* over) {
+             over->GetComponent<Image>()->raycastTarget = false;
+             Image::AddDecoration(Runtime::Current().CreateNode("Ring", over));
+         },
+         "Under:down"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
