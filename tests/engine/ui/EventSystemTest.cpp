@@ -1,4 +1,7 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -249,4 +252,30 @@ TEST_F(EventSystemTest, AFastMoveEntersEveryNodeOnItsWay) {
         world.runtime.DestroyImmediate(row);
     }
     EXPECT_FALSE(world.events().multiTouchEnabled);  // one pointer, as the game expects
+}
+
+TEST_F(EventSystemTest, TapByNamePrefersTheActiveNodeAndFailsOnAHiddenOne) {
+    Node* hiddenPanel = world.runtime.CreateNode("Panel", root);  // found first, depth first
+    Box("Play", 0, hiddenPanel);
+    hiddenPanel->SetActive(false);
+    Box("Play", 300);
+    world.Tap("Play");
+    EXPECT_EQ(g_log.back(), "Play:click");
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "Play:click"), 1);
+
+    Box("Shop", -300)->SetActive(false);
+    EXPECT_NONFATAL_FAILURE(world.Tap("Shop"), "the only node named 'Shop' is hidden");
+    EXPECT_NONFATAL_FAILURE(world.Tap("Nothing"), "no node named 'Nothing'");
+}
+
+TEST(WorldAudio, TestsHearTheClipsThatExist) {
+    World world;
+    auto* audio = world.runtime.GetService<AudioDevice>();
+    ASSERT_EQ(audio, &world.audio);
+    audio->PlayOneShot(0, "Sounds/pop", 1);
+    audio->Play(1, "Sounds/levelup", 1, 0.5f);
+    audio->PlayOneShot(0, "Sounds/no-such-clip", 1);
+    world.Step(0.6f);
+    EXPECT_EQ(world.SoundsHeard(), (std::vector<std::string>{"Sounds/pop", "Sounds/levelup"}));
+    EXPECT_EQ(world.log.Count("Sounds/no-such-clip"), 1);
 }
