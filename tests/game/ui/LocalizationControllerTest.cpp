@@ -257,6 +257,19 @@ TEST(LocalizedText, FillsLabelsAndFollowsALanguageChange) {
     EXPECT_EQ(w.world.log.Count("font degistirildi"), 1);
 }
 
+// A label placed before the controller in the scene still finds its text when it starts.
+TEST(LocalizedText, LabelBeforeTheControllerInTheScene) {
+    World world;
+    world.runtime.BeginBuild();
+    auto* n = world.runtime.CreateNode("Header");
+    auto* label = n->AddComponent<Text>();
+    n->AddComponent<LocalizedText>()->key = "game_over";
+    world.runtime.CreateNode("Loc")->AddComponent<LocalizationController>();
+    world.runtime.EndBuild();
+    world.Frames(1);
+    EXPECT_EQ(label->text, "Game Over");
+}
+
 TEST(FixGUITextCS, ShapesItsTextWithItsOptions) {
     World world;
     auto* n = world.runtime.CreateNode("Label");
