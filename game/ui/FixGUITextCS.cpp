@@ -1,5 +1,6 @@
 #include "game/ui/FixGUITextCS.h"
 
+#include "engine/core/Node.h"
 #include "engine/text/ArabicFixer.h"
 #include "engine/ui/Text.h"
 

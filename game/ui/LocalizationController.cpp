@@ -33,9 +33,8 @@ void LocalizationController::Awake() {
     SingletonBehaviour<LocalizationController>::Awake();
     if (destroyRequested()) return;
     runtime().DontDestroyOnLoad(node());
-}
-
-void LocalizationController::Start() {
+    // Loaded on waking rather than at start: every label of the scene starts after every object
+    // has woken, so none of them can ask before the table is there, whatever the scene's order.
     setLanguage();
     LoadLocalizationData();
 }

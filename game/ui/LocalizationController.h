@@ -2,7 +2,7 @@
 // Every text of the game, looked up by key in the table of the current language, and the two
 // sentences with a number in them that are built by code. Callers reach it through `instance`.
 //
-// At start the language is chosen (the stored "language", or on the very first start the device's
+// When it wakes the language is chosen (the stored "language", or on the very first start the device's
 // language, which is then stored) and its table is loaded from
 // <assets>/Config/languages/locdata_<id>. Arabic texts are shaped for display once, at load, so a
 // label can draw them left to right as they are. A missing or broken file is logged with its path
@@ -39,8 +39,8 @@ class LocalizationController : public SingletonBehaviour<LocalizationController>
 
     LocalizationController();
 
-    void Awake() override;  // keeps its object across scene loads
-    void Start() override;  // setLanguage(), then LoadLocalizationData()
+    // Keeps its object across scene loads; setLanguage(), then LoadLocalizationData().
+    void Awake() override;
 
     // Chooses the language: the stored "language" when there is one, otherwise the device's
     // language mapped by DeviceLanguageToId and stored. A command-line language wins for the run

@@ -1,5 +1,6 @@
 #include "game/ui/LocalizedText.h"
 
+#include "engine/core/Node.h"
 #include "engine/ui/Text.h"
 #include "game/ui/LocalizationController.h"
 
