@@ -240,6 +240,18 @@ void LocalizationController::ApplyTo(Text& label, const std::string& key, const 
     label.text = GetLocalizedValue(key);
 }
 
+bool LocalizationController::ChangeLanguage(const std::string& id) {
+    if (!IsKnownLanguage(id) || id == kPseudoLanguage) {
+        Debug::LogWarning("Localization: no language \"" + id + "\" to change to");
+        return false;
+    }
+    language = id;
+    PlayerPrefs::SetString(kLanguageKey, id);
+    LoadLocalizationData();
+    RefreshAllLabels();
+    return true;
+}
+
 void LocalizationController::RefreshAllLabels() const {
     for (auto* label : runtime().FindObjectsOfType<LocalizedText>(/*includeInactive=*/true)) label->Refresh();
 }

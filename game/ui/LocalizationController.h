@@ -60,6 +60,9 @@ class LocalizationController : public SingletonBehaviour<LocalizationController>
     const std::string& TitleFont() const;
     // Sets a label's font and language for the current language and its text from the table.
     void ApplyTo(Text& label, const std::string& key, const std::string& texttag) const;
+    // The settings' language list: stores `id`, loads its table and refreshes every label. An
+    // identifier the list does not offer is refused with a log line and false.
+    bool ChangeLanguage(const std::string& id);
     // Every LocalizedText of every loaded scene, inactive ones included, fetches its text again
     // (after a change of language).
     void RefreshAllLabels() const;

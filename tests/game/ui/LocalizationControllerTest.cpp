@@ -255,6 +255,13 @@ TEST(LocalizedText, FillsLabelsAndFollowsALanguageChange) {
         EXPECT_EQ(body->language, id);
     }
     EXPECT_EQ(w.world.log.Count("font degistirildi"), 1);
+
+    // The settings' list stores the choice and refreshes the labels in one call.
+    EXPECT_TRUE(loc.ChangeLanguage("pl"));
+    EXPECT_EQ(PlayerPrefs::GetString("language"), "pl");
+    EXPECT_EQ(body->text, RawValue("pl", "settings_music"));
+    for (const char* refused : {"qps", "xx", ""}) EXPECT_FALSE(loc.ChangeLanguage(refused)) << refused;
+    EXPECT_EQ(loc.language, "pl");
 }
 
 // A label placed before the controller in the scene still finds its text when it starts.
