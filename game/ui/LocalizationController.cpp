@@ -116,6 +116,11 @@ void LocalizationController::setLanguage() {
 bool LocalizationController::ReadTable(std::string_view id, std::unordered_map<std::string, std::string>& out,
                                        std::string& why) const {
     std::filesystem::path path = DataFilePath(id, assetsRoot);
+    // Only the shipped identifiers name a file: `language` may have come from anywhere.
+    if (!IsKnownLanguage(id)) {
+        why = "\"" + std::string(id) + "\" is not a language of the game";
+        return false;
+    }
     Debug::Log("Localization: loading " + path.string());
     std::ifstream in(path, std::ios::binary);
     if (!in) {

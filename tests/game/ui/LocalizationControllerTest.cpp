@@ -210,6 +210,15 @@ TEST(LocalizationController, BrokenDataFileFallsBackToEnglish) {
     }
 }
 
+TEST(LocalizationController, UnknownLanguageNamesNoFile) {
+    LocWorld w;
+    auto& loc = w.Start();
+    loc.language = "../../config/settings.json";
+    loc.LoadLocalizationData();
+    EXPECT_EQ(loc.GetLocalizedValue("game_over"), "Game Over");
+    EXPECT_TRUE(w.world.log.Contains("is not a language of the game"));
+}
+
 TEST(LocalizationController, BrokenEnglishLeavesEveryTextMissing) {
     LocWorld w("German");
     auto root = w.Assets({{"de", "[]"}});
