@@ -50,6 +50,11 @@ const std::vector<LanguageOption>& LocalizationController::Languages() {
     return list;
 }
 
+std::string LocalizationController::ShownForDisplay(const LanguageOption& option) {
+    return ArabicFixer::ContainsArabic(option.shown) ? ArabicFixer::Fix(option.shown, true, true)
+                                                     : option.shown;
+}
+
 bool LocalizationController::IsKnownLanguage(std::string_view id) {
     if (id == kPseudoLanguage) return true;
     for (const auto& l : Languages())

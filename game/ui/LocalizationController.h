@@ -80,6 +80,8 @@ class LocalizationController : public SingletonBehaviour<LocalizationController>
 
     // The eighteen languages in the order the settings list shows them.
     static const std::vector<LanguageOption>& Languages();
+    // A list entry's name ready to draw: "العربية" comes back shaped like the Arabic table texts.
+    static std::string ShownForDisplay(const LanguageOption& option);
     // True for the eighteen identifiers and the pseudo language.
     static bool IsKnownLanguage(std::string_view id);
     // The device's language by its English name (DeviceInfo::systemLanguage: "Spanish",

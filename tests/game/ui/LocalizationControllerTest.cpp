@@ -286,6 +286,15 @@ TEST(LocalizedText, LabelBeforeTheControllerInTheScene) {
     EXPECT_EQ(label->text, "Game Over");
 }
 
+TEST(LocalizationController, LanguageListInSettingsOrder) {
+    const auto& list = LocalizationController::Languages();
+    std::string ids;
+    for (const auto& l : list) ids += std::string(l.id) + " ";
+    EXPECT_EQ(ids, "en de fr es it pt ru tr id pl ja ko zh_CN zh_TW ar th hi vi ");
+    EXPECT_EQ(LocalizationController::ShownForDisplay(list[1]), "Deutsch");
+    EXPECT_EQ(LocalizationController::ShownForDisplay(list[14]), ArabicFixer::Fix("العربية", true, true));
+}
+
 TEST(FixGUITextCS, ShapesItsTextWithItsOptions) {
     World world;
     auto* n = world.runtime.CreateNode("Label");

@@ -93,7 +93,7 @@ TEST(LocalizationScreenshot, EveryTableTextHasItsGlyphs) {
     for (const auto& lang : LocalizationController::Languages()) {
         SCOPED_TRACE(lang.id);
         TextRequest name;
-        name.text = lang.shown;  // the settings list shows every name in its own script
+        name.text = LocalizationController::ShownForDisplay(lang);  // each name in its own script
         EXPECT_EQ(text.Measure(name).missingGlyphs, 0) << lang.shown;
         loc.language = lang.id;
         loc.LoadLocalizationData();
