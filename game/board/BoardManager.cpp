@@ -587,8 +587,7 @@ void BoardManager::DeleteBoardItem(BoardItem* g) {
 
 Routine BoardManager::DeleteAfterShrink(BoardItem* g) {
     Node* n = g->node();
-    Tween shrink = DOScale(n, 0.f, 0.4f).SetEase(Ease::InBack);
-    while (shrink.IsActive()) co_await NextFrame();
+    co_await DOScale(n, 0.f, 0.4f).SetEase(Ease::InBack);
     runtime().Destroy(n);
     co_await WaitForRoutine(StartCoroutine(ResetBoardAfterSwipe()));
     SetState(GameState::Playing);

@@ -5,6 +5,7 @@
 #include "engine/ui/UILineRenderer.h"
 #include "game/economy/AdsController.h"
 #include "game/economy/ShopController.h"
+#include "game/ui/LocalizationController.h"
 #include "tests/game/board/BoardFixture.h"
 
 namespace vimo {
@@ -52,6 +53,8 @@ TEST_F(BoosterTest, DeleteRemovesTheTappedBallChargesAndSavesTheBoard) {
     const auto now = Values();
     EXPECT_EQ(board::ParseSavedList(PlayerPrefs::GetString("PuzzleState5")).values,
               std::vector<int32_t>(now.begin(), now.end()));
+    const auto heard = world.SoundsHeard();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "Sounds/pop"), heard.end());
     EXPECT_EQ(FirebaseController::CountOf("c_booster_delete_5x5_level_002"), 1);
     EXPECT_EQ(FirebaseController::CountOf("c_booster_delete"), 1);
 }
@@ -59,17 +62,22 @@ TEST_F(BoosterTest, DeleteRemovesTheTappedBallChargesAndSavesTheBoard) {
 TEST_F(BoosterTest, SwapExchangesTwoBallsDraggedDirectlyAndChargesAfterHalfASecond) {
     auto v = Playable();
     v[At(0, 0)] = 2;
-    v[At(2, 2)] = 8;
+    v[At(1, 2)] = 8;
     Start(6, 100, v);
     world.Tap("SwapButton");
     EXPECT_EQ(data().gamestate, GameState::PausedForSwapTwo);
-    // Straight from one to the other: the pointer lands on no ball in between.
+    // From one to the other along the gap between rows 0 and 1, crossing no other ball.
+    const Vec2 a = World::ScreenCenter(ball(0, 0)), b = World::ScreenCenter(ball(1, 2));
+    const float gapY = (World::ScreenCenter(ball(0, 0)).y + World::ScreenCenter(ball(1, 0)).y) / 2;
     world.Press(ball(0, 0));
-    world.MoveTo(ball(2, 2));
+    world.MoveTo(Vec2{a.x, gapY});
+    world.MoveTo(Vec2{b.x, gapY});
+    world.MoveTo(ball(1, 2));
+    EXPECT_EQ(trace().SelectedBoardItems.size(), 2u);
     EXPECT_FLOAT_EQ(trace().lineRenderer->lineThickness, 90);
     world.Release();
     EXPECT_EQ(value(0, 0), 8);
-    EXPECT_EQ(value(2, 2), 2);
+    EXPECT_EQ(value(1, 2), 2);
     world.Step(0.4f);
     EXPECT_EQ(data().credit(), 100);
     world.Step(0.2f);
@@ -84,7 +92,8 @@ TEST_F(BoosterTest, SwapOverThreeBallsOrOfEqualValuesWarnsAndStaysInTheMode) {
     Start(6, 100);
     world.Tap("SwapButton");
     world.Drag({ball(0, 0), ball(0, 1), ball(0, 2)});
-    EXPECT_EQ(ui().BackBoardPanelText->text, "missingTextString");  // "booster_swap_warn_two"
+    EXPECT_EQ(ui().BackBoardPanelText->text,
+              LocalizationController::instance->GetLocalizedValue("booster_swap_warn_two"));
     EXPECT_EQ(data().gamestate, GameState::PausedForSwapTwo);
     world.Step(1.f);
     world.Drag({ball(0, 0), ball(1, 1)});  // two balls of 128

@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 #include "game/economy/ShopController.h"
+#include "game/ui/LocalizationController.h"
 #include "libs/storage/PlayerPrefsExtensions.h"
 #include "tests/game/board/BoardFixture.h"
 
@@ -86,7 +87,7 @@ TEST_F(GameDataTest, ALockedBoosterShowsTheReachLevelMessageAndShrinksItAway) {
     world.Tap("DeleteButton");
     Text* message = ui().BackBoardPanelButtonDisableText;
     EXPECT_TRUE(message->node()->activeSelf());
-    EXPECT_EQ(message->text, "Reach level 2 to unlock Delete");
+    EXPECT_EQ(message->text, LocalizationController::instance->getReachXLevelText(2, "Delete"));
     EXPECT_EQ(data().gamestate, GameState::Playing);
     world.Step(0.35f + 0.5f);
     EXPECT_TRUE(message->node()->activeSelf());

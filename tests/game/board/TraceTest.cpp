@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/Button.h"
@@ -32,6 +33,8 @@ TEST_F(TraceTest, PathOfThreeFoursLeavesOneEightAtTheThirdSlotAndScoresEight) {
     EXPECT_EQ(trace().lastCelebrationKey, "celeb_text_1");
     EXPECT_TRUE(trace().SelectedBoardItems.empty());
     EXPECT_TRUE(ui().NewGameButton->node()->activeSelf());
+    const auto heard = world.SoundsHeard();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "Sounds/success"), heard.end());
     // The score reached the pipeline at once.
     EXPECT_EQ(PlayerPrefsExtensions::GetFromPlayerPrefs<int32_t>("ScoreNew5", -1), before + 8);
 }
@@ -51,24 +54,26 @@ TEST_F(TraceTest, FiveTwosMakeAnEight) {
 
 TEST_F(TraceTest, SteppingBackShortensOnlyOntoTheBallBeforeTheLast) {
     Build();
-    auto v = Checker(5);
-    v[At(0, 0)] = v[At(0, 1)] = v[At(0, 2)] = v[At(1, 2)] = 4;
+    auto v = Checker();
+    v[At(0, 0)] = v[At(0, 1)] = v[At(1, 1)] = v[At(1, 2)] = 4;
     PlayBoard(v);
     world.Press(ball(0, 0));
     world.MoveTo(ball(0, 1));
-    world.MoveTo(ball(0, 2));
+    world.MoveTo(ball(1, 1));
     world.MoveTo(ball(1, 2));
     ASSERT_EQ(trace().SelectedBoardItems.size(), 4u);
-    world.MoveTo(ball(0, 2));  // back onto the second-to-last
+    EXPECT_EQ(trace().collectedBoardItem->amount, 16);
+    world.MoveTo(ball(1, 1));  // back onto the second-to-last
     EXPECT_EQ(trace().SelectedBoardItems.size(), 3u);
     EXPECT_EQ(trace().collectedBoardItem->amount, 8);
+    // Diagonally through the gap onto the first ball: an older one, so nothing happens.
+    world.MoveTo(ball(0, 0));
+    EXPECT_EQ(trace().SelectedBoardItems.size(), 3u);
     world.MoveTo(ball(0, 1));  // the second-to-last again: one more step back
     EXPECT_EQ(trace().SelectedBoardItems.size(), 2u);
-    world.MoveTo(ball(0, 2));
-    world.MoveTo(ball(0, 0));  // an older ball does nothing
-    EXPECT_EQ(trace().SelectedBoardItems.size(), 3u);
     world.Release();
     world.Step(1.5f);
+    EXPECT_EQ(value(0, 1), 8);
 }
 
 TEST_F(TraceTest, DiagonalAndUnequalNeighboursAreRefused) {
@@ -108,6 +113,9 @@ TEST_F(TraceTest, CoinsOnAMergedPathFlyToTheCoinButtonAndAreStored) {
     EXPECT_EQ(board().ShopButton->node()->Find("CreditText")->GetComponent<Text>()->text,
               std::to_string(credit + 2));
     EXPECT_EQ(world.runtime.FindDeep("coin(Clone)"), nullptr);
+    const auto heard = world.SoundsHeard();
+    // Both coins land together on the one effects source, so their sounds are one.
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "Sounds/getcoin"), 1);
 }
 
 TEST_F(TraceTest, FallKeepsColumnOrderAndRefillCountsCoinsInRowMajorOrder) {
