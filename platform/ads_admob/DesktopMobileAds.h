@@ -31,6 +31,9 @@ class DesktopMobileAds : public MobileAds {
 
     HouseAdNetwork& Network();
     void Deliver(std::function<void()> task) { threads_.Post(std::move(task)); }
+    // Waits until the SDK thread has delivered everything handed to it (scripts and tests, whose
+    // frames run faster than real time).
+    void Drain() { threads_.Drain(); }
     // Micro-units of US dollars per impression, from settings.
     int64_t valueMicros();
 
