@@ -76,28 +76,19 @@ void BM_LongestFrameWhileBigRepliesArrive(benchmark::State& state) {
         HttpClient client;
         client.SetMaxBodyBytes(limit);
         idle = Run(client, [n = 0]() mutable { return ++n > 200; });
-        HttpResult big, bomb;
-        bool bigDone = false, bombDone = false;
-        client.Get(server.Url("/gigabyte"), 120, [&](const HttpResult& r) {
-            bigDone = true;
-            big.error = r.error;
-            big.errorText = r.errorText;
-            big.body.assign(r.body.size() ? "x" : "");
-            big.statusCode = static_cast<long>(r.body.size());
-        });
-        client.Get(server.Url("/bomb"), 120, [&](const HttpResult& r) {
-            bombDone = true;
-            bomb.error = r.error;
-            bomb.errorText = r.errorText;
-            bomb.statusCode = static_cast<long>(r.body.size());
-        });
-        Frames run = Run(client, [&] { return bigDone && bombDone; });
+        // What each reply ended as: its size, or the error.
+        std::string big, bomb;
+        auto outcomeOf = [](std::string& into) {
+            return [&into](const HttpResult& r) {
+                into = r.ok() ? std::to_string(r.body.size()) + " bytes" : r.errorText;
+            };
+        };
+        client.Get(server.Url("/gigabyte"), 120, outcomeOf(big));
+        client.Get(server.Url("/bomb"), 120, outcomeOf(bomb));
+        Frames run = Run(client, [&] { return !big.empty() && !bomb.empty(); });
         all.ms.insert(all.ms.end(), run.ms.begin(), run.ms.end());
         frames = run.ms.size();
-        outcome = "gigabyte: " +
-                  (big.errorText.empty() ? std::to_string(big.statusCode) + " bytes" : big.errorText) +
-                  "; bomb: " +
-                  (bomb.errorText.empty() ? std::to_string(bomb.statusCode) + " bytes" : bomb.errorText);
+        outcome = "gigabyte: " + big + "; bomb: " + bomb;
     }
     state.counters["longest_ms"] = all.Longest();
     state.counters["p99_ms"] = all.P99();

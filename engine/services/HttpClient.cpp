@@ -1,10 +1,13 @@
 #include "engine/services/HttpClient.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 
@@ -44,8 +47,11 @@ struct HttpRequestState {
     std::string compressed;  // input accepted from libcurl but not yet inflated
     size_t compressedPos = 0;
 
-    // Pacing: bytes taken in this frame; a paused transfer resumes in the next one.
+    // Pacing: bytes taken in this frame and the end of this frame's time slice (opened by the first
+    // work of the frame); a paused transfer resumes in the next frame.
     size_t frameBytes = 0;
+    bool sliceOpen = false;
+    std::chrono::steady_clock::time_point sliceEnd;
     bool paused = false;
 
     // After libcurl is done: its verdict, kept while the last input is inflated and blocks joined.
@@ -84,9 +90,64 @@ void GlobalInit() {
 // Per transfer and frame: about this much body is taken before the transfer pauses until the next
 // frame, so that copying and inflating a reply never holds a frame for long.
 constexpr size_t kFrameBudget = 1u << 20;
-// Joining the blocks of a finished body moves this much per frame.
-constexpr size_t kJoinBudget = 4u << 20;
 constexpr size_t kBlockSize = 1u << 20;
+// Time each transfer may take in one frame for copying, inflating or joining, whatever the bytes
+// (highly repetitive gzip input inflates several times slower per byte than ordinary content), and
+// the time for giving memory back.
+constexpr std::chrono::microseconds kSliceTime{400};
+constexpr std::chrono::microseconds kReleaseTime{300};
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Buffers to give back a share per frame instead of all at once.
+class Trash {
+  public:
+    void Add(std::string&& buffer) {
+        if (buffer.capacity() <= kSmall) {
+            std::string().swap(buffer);
+            return;
+        }
+        pending_.push_back(std::move(buffer));
+    }
+    bool empty() const { return pending_.empty(); }
+    // Releases what kReleaseTime allows: the pages of a big buffer are handed back a mebibyte at a time
+    // (their content no longer matters), so that freeing it at the end is cheap.
+    void Release() {
+        const auto end = SteadyClock::now() + kReleaseTime;
+        const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+        while (!pending_.empty() && SteadyClock::now() < end) {
+            std::string& front = pending_.front();
+            const auto base = reinterpret_cast<uintptr_t>(front.data());
+            const uintptr_t first = (base + page - 1) / page * page;
+            const uintptr_t last = (base + front.capacity()) / page * page;
+            const uintptr_t from = std::max(first, base + done_);
+            if (from + page <= last) {
+                const size_t len = std::min<size_t>(kBlockSize, last - from) / page * page;
+                ::madvise(reinterpret_cast<void*>(from), len, MADV_DONTNEED);
+                done_ = from + len - base;
+                continue;
+            }
+            std::string().swap(front);
+            pending_.erase(pending_.begin());
+            done_ = 0;
+        }
+    }
+
+  private:
+    static constexpr size_t kSmall = 64 * 1024;
+    std::vector<std::string> pending_;
+    size_t done_ = 0;  // bytes of the front buffer already handed back
+};
+
+// Opens the transfer's time slice for this frame at its first work; true while it lasts.
+bool InSlice(State& s) {
+    const auto now = SteadyClock::now();
+    if (!s.sliceOpen) {
+        s.sliceOpen = true;
+        s.sliceEnd = now + kSliceTime;
+    }
+    return now < s.sliceEnd;
+}
 
 // Keeps decoded bytes; false once the reply is over the limit.
 bool Keep(State& s, const char* data, size_t n) {
@@ -115,10 +176,12 @@ bool Keep(State& s, const char* data, size_t n) {
     return true;
 }
 
-// Inflates what is waiting, within this frame's budget; false when the content is not valid.
+// Inflates what is waiting, within this frame's budget; false when the content is not valid. Highly
+// repetitive input (a gzip bomb) inflates several times slower per byte than ordinary content, so
+// the time spent counts as well as the bytes made.
 bool Inflate(State& s) {
     char out[64 * 1024];
-    while (s.compressedPos < s.compressed.size() && s.frameBytes < kFrameBudget) {
+    while (s.compressedPos < s.compressed.size() && s.frameBytes < kFrameBudget && InSlice(s)) {
         s.zs.next_in = reinterpret_cast<Bytef*>(s.compressed.data() + s.compressedPos);
         s.zs.avail_in = static_cast<uInt>(std::min<size_t>(s.compressed.size() - s.compressedPos, 1u << 30));
         s.zs.next_out = reinterpret_cast<Bytef*>(out);
@@ -170,7 +233,7 @@ void StartBody(State& s) {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* s = static_cast<State*>(user);
     const size_t n = size * count;
-    if (s->frameBytes >= kFrameBudget || InflatePending(*s)) {
+    if (s->frameBytes >= kFrameBudget || InflatePending(*s) || !InSlice(*s)) {
         s->paused = true;
         return CURL_WRITEFUNC_PAUSE;  // libcurl hands the same bytes again once resumed
     }
@@ -289,7 +352,19 @@ struct HttpClient::Impl {
     std::vector<std::shared_ptr<State>> active;    // in libcurl's hands
     std::vector<std::shared_ptr<State>> settling;  // libcurl done; the body is still inflated or joined
     std::vector<std::shared_ptr<State>> finished;  // waiting for delivery in the next Poll
+    Trash trash;
     bool destroyed = false;
+
+    // Hands a request's buffers to the trash.
+    void Discard(State& s) {
+        for (auto& block : s.blocks) trash.Add(std::move(block));
+        s.blocks.clear();
+        trash.Add(std::move(s.result.body));
+        s.result.body = std::string();
+        trash.Add(std::move(s.compressed));
+        s.compressed = std::string();
+        s.compressedPos = 0;
+    }
 
     Impl() {
         GlobalInit();
@@ -334,6 +409,7 @@ struct HttpClient::Impl {
     // One frame's share of inflating the last input and joining the blocks; true when the body is whole.
     bool Settle(State& s) {
         s.frameBytes = 0;
+        s.sliceOpen = false;
         if (InflatePending(s)) {
             if (!Inflate(s)) return true;
             if (InflatePending(s)) return false;
@@ -341,20 +417,24 @@ struct HttpClient::Impl {
         if (s.blocks.size() <= 1) return true;
         // One allocation of the final size (untouched pages cost nothing yet), then a share per frame.
         if (s.joined == 0) s.result.body.reserve(s.received);
-        size_t moved = 0;
-        while (s.joined < s.blocks.size() && moved < kJoinBudget) {
+        while (s.joined < s.blocks.size() && InSlice(s)) {
             std::string& block = s.blocks[s.joined++];
             s.result.body.append(block);
-            moved += block.size();
-            std::string().swap(block);
+            trash.Add(std::move(block));
         }
         return s.joined == s.blocks.size();
     }
 
     void Finish(const std::shared_ptr<State>& s) {
-        if (!s->reserved && s->blocks.size() == 1) s->result.body = std::move(s->blocks[0]);
-        s->blocks.clear();
-        s->compressed.clear();
+        const bool refused = s->tooLarge || s->undecodable || s->code == CURLE_FILESIZE_EXCEEDED;
+        if (refused) {
+            Discard(*s);
+        } else {
+            if (!s->reserved && s->blocks.size() == 1) s->result.body = std::move(s->blocks[0]);
+            s->blocks.clear();
+            trash.Add(std::move(s->compressed));
+            s->compressed = std::string();
+        }
         const CURLcode code = s->code;
         const long status = s->result.statusCode;
         std::string detail = s->errorBuffer[0] ? s->errorBuffer : curl_easy_strerror(code);
@@ -362,12 +442,10 @@ struct HttpClient::Impl {
             s->result.error = HttpErrorKind::DataProcessingError;
             s->result.errorText = "Response too large";
             s->result.detail = "the reply exceeds " + std::to_string(s->maxBody) + " bytes";
-            s->result.body.clear();
         } else if (s->undecodable) {
             s->result.error = HttpErrorKind::DataProcessingError;
             s->result.errorText = "Response could not be decoded";
             s->result.detail = "the reply's content coding is not valid";
-            s->result.body.clear();
         } else if (code == CURLE_OK) {
             if (status >= 400) {
                 s->result.error = HttpErrorKind::ProtocolError;
@@ -390,11 +468,10 @@ struct HttpClient::Impl {
         if (s.phase == State::Phase::Done) return;
         if (s.phase == State::Phase::Running) {
             Release(s);
+            Discard(s);
             s.result = HttpResult{};
             s.result.error = HttpErrorKind::ConnectionError;
             s.result.errorText = "Request aborted";
-            s.blocks.clear();
-            s.compressed.clear();
         }
         s.result.cancelled = true;
         s.callback = nullptr;
@@ -551,6 +628,7 @@ void HttpClient::Poll() {
         std::vector<std::shared_ptr<State>> broken;
         for (auto& s : impl->active) {
             s->frameBytes = 0;
+            s->sliceOpen = false;
             if (!s->paused) continue;
             if (InflatePending(*s) && !Inflate(*s)) {
                 broken.push_back(s);
@@ -589,6 +667,7 @@ void HttpClient::Poll() {
                 impl->settling.push_back(s);
         }
     }
+    if (!impl->trash.empty()) impl->trash.Release();
     if (impl->finished.empty()) return;
     auto ready = std::exchange(impl->finished, {});
     for (auto& s : ready) {
@@ -596,6 +675,8 @@ void HttpClient::Poll() {
         s->phase = State::Phase::Done;
         auto callback = std::exchange(s->callback, nullptr);
         if (callback && !impl->destroyed) callback(s->result);
+        // Nobody kept the request: its body goes back to the system over the next frames, not now.
+        if (s.use_count() == 1 && !impl->destroyed) impl->Discard(*s);
     }
 }
 
