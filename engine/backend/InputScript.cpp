@@ -428,8 +428,8 @@ void InputRecorder::PointerDown(long long frame, Vec2 p) {
 }
 
 void InputRecorder::PointerMove(long long frame, Vec2 p) {
-    // Moves of a free pointer change nothing the game reads: only a pressed pointer is written.
-    if (pressed_) Line(frame, "move " + Format(p));
+    // A free pointer's moves are written too: they enter and leave objects as the pressed one's do.
+    Line(frame, "move " + Format(p));
 }
 
 void InputRecorder::PointerUp(long long frame, Vec2 p) {

@@ -123,7 +123,7 @@ class InputScript {
 };
 
 // Writes what a person does in the window as an input script that replays it: pointer presses,
-// moves while pressed, releases, keys, Back, the app going to the background and returning, with
+// moves, releases, keys, Back, the app going to the background and returning, with
 // the frames between them. Points are written in canvas reference units, so the replay does not
 // depend on the window's size in pixels. The actions of a frame are written (and flushed) once
 // that frame has been stepped, so a session that ends abruptly still leaves a script up to its
