@@ -201,9 +201,9 @@ TEST_F(AppBinary, ARecordedWindowSessionReplaysToTheSameStore) {
                           << "for i in $(seq 50); do w=$(xdotool search --pid $pid 2>/dev/null | head -1); "
                              "[ -n \"$w\" ] && break; sleep 0.1; done\n"
                           << "sleep 0.8\n"
-                          << "xdotool mousemove --window $w 270 893 click 1\n"
+                          << "xdotool mousemove --window $w 270 830 click 1\n"
                           << "sleep 1.6\n"
-                          << "xdotool mousemove --window $w 270 575 click 1\n"
+                          << "xdotool mousemove --window $w 270 510 click 1\n"
                           << "sleep 0.3\n"
                           << "xdotool key --window $w Escape\n"
                           << "sleep 0.3\n"
@@ -219,4 +219,10 @@ TEST_F(AppBinary, ARecordedWindowSessionReplaysToTheSameStore) {
     auto replay = RunVimo("--headless --data-dir " + (dir / "replay").string() + " --script " + rec.string());
     EXPECT_EQ(replay.status, 0) << replay.output << text.str();
     EXPECT_EQ(Describe(StoreOf(dir / "replay")), Describe(StoreOf(live)));
+    // The replayed person reached the menu through the tutorial's skip button.
+    fs::path further = dir / "further.txt";
+    std::ofstream(further) << text.str() << "tap MainMenuPlayButton\n";
+    auto more =
+        RunVimo("--headless --data-dir " + (dir / "further").string() + " --script " + further.string());
+    EXPECT_EQ(more.status, 0) << more.output << text.str();
 }
