@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     DataFolder data = dataDir.empty() ? DataFolder() : DataFolder(dataDir);
     DeviceInfo device = DeviceInfo::Detect();
     if (!lang.empty()) device.SetLocale(lang);
+    Debug::Log("Device language: " + device.language + " (" + device.systemLanguage + ")");
     SqlitePreferenceStore prefs(PreferenceFilePath(data.path()));
 
     Runtime runtime(seed);

@@ -180,7 +180,9 @@ TEST_F(AppBinary, VersionAndLanguageOptions) {
     EXPECT_NE(v.output.find("vimo " VIMO_VERSION), std::string::npos) << v.output;
     EXPECT_NE(RunVimo("--headless --frames 1 --lang 'de;rm'").status, 0);
     Session s{dir, dir / "data"};
-    EXPECT_EQ(RunVimo(s.Args("lang", "wait 0.1\n", "--lang ar")).status, 0);
+    auto ar = RunVimo(s.Args("lang", "wait 0.1\n", "--lang ar"));
+    EXPECT_EQ(ar.status, 0) << ar.output;
+    EXPECT_NE(ar.output.find("Device language: ar (Arabic)"), std::string::npos) << ar.output;
 }
 
 // A person at the window, played by xdotool on a virtual display: the recorded session replays
