@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(64, 8192));
     cli.add_option("--assets", assets, "Folder of the game's data (default: the source tree's assets)");
     cli.add_flag("--software", software, "Window mode: use the software renderer");
+    bool sound = false;
+    cli.add_flag("--sound", sound, "Offscreen/headless: play sound on the machine's device (default: none)");
     CLI11_PARSE(cli, argc, argv);
 
     // The libraries that read shipped data (the stored-value pass phrase among them) look here.
@@ -69,7 +71,8 @@ int main(int argc, char** argv) {
         assets.empty() ? std::filesystem::path(VIMO_SOURCE_ASSETS_DIR) : std::filesystem::path(assets);
 
     SdlAudioDevice::Options audioOptions;
-    if (headless) audioOptions.driver = "dummy";  // automation makes no noise
+    if ((headless || offscreen) && !sound) audioOptions.driver = "dummy";  // automation makes no noise
+    audioOptions.openInBackground = true;  // the first frame does not wait for the sound device
     SdlAudioDevice audio(assetsRoot, audioOptions);
     audio.Attach(runtime);
 
@@ -79,5 +82,6 @@ int main(int argc, char** argv) {
     runtime.LoadSceneNow("Demo");
     int rc = app.Run();
     prefs.Save();
+    audio.AbandonAtExit();  // after the last save: exit without waiting for SDL's audio thread
     return rc;
 }
