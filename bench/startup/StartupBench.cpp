@@ -3,6 +3,7 @@
 // processes once; the counters give wall time per start and peak resident memory of each, and
 // their ratios.
 //     vimo_startup_bench --benchmark_repetitions=5
+//     VIMO_STARTUP_APP=/path/to/older/vimo vimo_startup_bench    (another build, for before/after)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,15 +52,22 @@ Run Spawn(std::vector<std::string> args) {
     return run;
 }
 
+std::string AppBinary() {
+    const char* other = std::getenv("VIMO_STARTUP_APP");
+    return other && *other ? other : VIMO_APP_BINARY;
+}
+
 void BM_ColdStartAgainstBare(benchmark::State& state) {
+    const std::string app = AppBinary();
     auto dir = std::filesystem::temp_directory_path() / ("vimo-startup-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
+    // A returning player's start: the data folder exists from a run before the timed ones.
+    Spawn({app, "--headless", "--frames", "1", "--data-dir", (dir / "data").string()});
     double game = 0, bare = 0, gameMB = 0, bareMB = 0;
     int n = 0;
     for (auto _ : state) {
-        std::filesystem::remove_all(dir / "data");
-        Run g = Spawn({VIMO_APP_BINARY, "--offscreen", "--frames", "1", "--screenshot",
-                       (dir / "g.png").string(), "--data-dir", (dir / "data").string()});
+        Run g = Spawn({app, "--offscreen", "--frames", "1", "--screenshot", (dir / "g.png").string(),
+                       "--data-dir", (dir / "data").string()});
         Run b = Spawn({VIMO_BARE_BINARY, (dir / "b.png").string()});
         if (!g.ok || !b.ok) {
             state.SkipWithError("a process failed");
