@@ -195,13 +195,17 @@ TEST_F(AppBinary, ARecordedWindowSessionReplaysToTheSameStore) {
     fs::path helper = dir / "person.sh";
     // Menu (first launch: the tutorial, whose skip button sits at the bottom centre), then the
     // menu's buttons; the window is 540 x 960 points.
-    std::ofstream(helper) << "set -e\n"
-                          << "SDL_AUDIODRIVER=nosuchdriver " << VIMO_BINARY
+    // The game must not outlive the helper, whatever fails: it would hold the test's output open.
+    std::ofstream(helper) << "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=nosuchdriver " << VIMO_BINARY
                           << " --software --seed 31 --data-dir " << live.string() << " --record "
                           << rec.string() << " &\n"
                           << "pid=$!\n"
+                          << "trap 'st=$?; kill -KILL $pid 2>/dev/null || true; exit $st' EXIT\n"
+                          << "w=\n"
                           << "for i in $(seq 50); do w=$(xdotool search --pid $pid 2>/dev/null | head -1); "
                              "[ -n \"$w\" ] && break; sleep 0.1; done\n"
+                          << "[ -n \"$w\" ] || { echo 'no game window'; exit 1; }\n"
+                          << "set -e\n"
                           << "sleep 0.8\n"
                           << "xdotool mousemove --window $w 270 830 click 1\n"
                           << "sleep 1.6\n"
