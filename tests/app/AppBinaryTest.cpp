@@ -196,9 +196,11 @@ TEST_F(AppBinary, ARecordedWindowSessionReplaysToTheSameStore) {
     // Menu (first launch: the tutorial, whose skip button sits at the bottom centre), then the
     // menu's buttons; the window is 540 x 960 points.
     // The game must not outlive the helper, whatever fails: it would hold the test's output open.
-    std::ofstream(helper) << "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=nosuchdriver " << VIMO_BINARY
-                          << " --software --seed 31 --data-dir " << live.string() << " --record "
-                          << rec.string() << " &\n"
+    // Under the leak checker, the X11 libraries SDL loads and unloads leave a few hundred bytes
+    // that cannot be attributed (any window run does); the replay below runs with full checks.
+    std::ofstream(helper) << "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=nosuchdriver ASAN_OPTIONS=detect_leaks=0 "
+                          << VIMO_BINARY << " --software --seed 31 --data-dir " << live.string()
+                          << " --record " << rec.string() << " &\n"
                           << "pid=$!\n"
                           << "trap 'st=$?; kill -KILL $pid 2>/dev/null || true; exit $st' EXIT\n"
                           << "w=\n"
