@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
             return ok ? "" : "a language identifier such as de, pt_BR or zh_TW";
         });
     cli.add_flag("--software", software, "Window mode: use the software renderer");
+    bool sound = false;
+    cli.add_flag("--sound", sound, "Offscreen/headless: play sound on the machine's device (default: none)");
     CLI11_PARSE(cli, argc, argv);
 
     // The libraries that read shipped data (the stored-value pass phrase among them) look here.
@@ -101,7 +103,8 @@ int main(int argc, char** argv) {
     if (!assets.empty()) o.assetsDir = assets;
 
     SdlAudioDevice::Options audioOptions;
-    if (headless) audioOptions.driver = "dummy";  // automation makes no noise
+    if ((headless || offscreen) && !sound) audioOptions.driver = "dummy";  // automation makes no noise
+    audioOptions.openInBackground = true;  // the first frame does not wait for the sound device
     SdlAudioDevice audio(assetsRoot, audioOptions);
     audio.Attach(runtime);
 
@@ -111,5 +114,6 @@ int main(int argc, char** argv) {
     runtime.LoadSceneNow(kStartScene);
     int rc = app.Run();
     prefs.Save();
+    audio.AbandonAtExit();  // after the last save: exit without waiting for SDL's audio thread
     return rc;
 }

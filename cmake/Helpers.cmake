@@ -25,13 +25,35 @@ function(vimo_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
 
-# vimo_fuzz(NAME SOURCES... LIBS ...): a libFuzzer target, built only with VIMO_BUILD_FUZZ.
+# vimo_fuzz(NAME SOURCES... LIBS ... [CORPUS DIR]): a libFuzzer target, built only with
+# VIMO_BUILD_FUZZ. Undefined behaviour stops the run (and so leaves a crash artifact) like any other
+# finding. The seed inputs are CORPUS, by default the folder corpus/ next to the CMakeLists.txt that
+# declares the target (tests/fuzz/<area>/corpus/). Every target is listed with its corpus in
+# <build>/fuzz-targets.txt and belongs to the target vimo_fuzz_all; scripts/run-fuzz.sh builds and
+# runs what that list names, so a new target needs nothing beyond its vimo_fuzz() call.
 function(vimo_fuzz name)
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
-  if(VIMO_BUILD_FUZZ)
-    add_executable(${name} ${F_SOURCES})
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_libraries(${name} PRIVATE ${F_LIBS})
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT VIMO_BUILD_FUZZ)
+    return()
   endif()
+  if(NOT F_CORPUS)
+    set(F_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
+  endif()
+  set(sanitizers -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE ${sanitizers})
+  target_link_options(${name} PRIVATE ${sanitizers})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  if(NOT TARGET vimo_fuzz_all)
+    add_custom_target(vimo_fuzz_all)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL vimo_write_fuzz_list)
+  endif()
+  add_dependencies(vimo_fuzz_all ${name})
+  set_property(GLOBAL APPEND_STRING PROPERTY VIMO_FUZZ_LIST "${name}\t$<TARGET_FILE:${name}>\t${F_CORPUS}\n")
+endfunction()
+
+# Called once the whole tree is configured: one line per fuzz target, "name<TAB>binary<TAB>corpus".
+function(vimo_write_fuzz_list)
+  get_property(list GLOBAL PROPERTY VIMO_FUZZ_LIST)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets.txt CONTENT "${list}")
 endfunction()

@@ -241,8 +241,8 @@ int App::Run() {
             before = now;
         }
         if (!Frame(dt)) break;
-        if (paced) {
-            // Without vsync, hold the loop near 60 frames a second instead of spinning.
+        if (paced || runtime_.applicationPaused()) {
+            // Without vsync (or in the background), hold the loop near 60 frames a second.
             double spent =
                 static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(freq);
             if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));

@@ -1,7 +1,10 @@
 #include "engine/services/SqlitePreferenceStore.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -42,13 +45,48 @@ std::string ColumnText(sqlite3_stmt* s, int column) {
     return p ? std::string(p, static_cast<size_t>(n)) : std::string();
 }
 
-bool Exec(sqlite3* db, const char* sql, std::string& error) {
+int ExecCode(sqlite3* db, const char* sql, std::string& error) {
     char* message = nullptr;
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-    if (rc == SQLITE_OK) return true;
-    error = message ? message : sqlite3_errstr(rc);
+    if (rc != SQLITE_OK) {
+        error = message ? message : sqlite3_errstr(rc);
+        rc = sqlite3_extended_errcode(db);
+    }
     sqlite3_free(message);
-    return false;
+    return rc;
+}
+
+bool Exec(sqlite3* db, const char* sql, std::string& error) { return ExecCode(db, sql, error) == SQLITE_OK; }
+
+// The integrity check's findings as one short line for the log.
+std::string OneLine(std::string text) {
+    const std::string header = "*** in database main ***\n";
+    if (text.starts_with(header)) text.erase(0, header.size());
+    std::string line;
+    for (char c : text) {
+        if (c == '\n' || c == '\r')
+            line += "; ";
+        else
+            line += c;
+    }
+    return line.size() > 200 ? line.substr(0, 197) + "..." : line;
+}
+
+// The file as a read-only URI that SQLite reads as it lies, without its journal or shared memory.
+std::string ImmutableUri(const std::filesystem::path& path) {
+    std::string uri = "file:";
+    std::error_code ec;
+    auto absolute = std::filesystem::absolute(path, ec);
+    for (unsigned char c : (ec ? path : absolute).string()) {
+        if (c == '%' || c == '?' || c == '#' || c <= 0x20 || c >= 0x7f) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 std::string UtcStamp() {
@@ -78,15 +116,21 @@ void SqlitePreferenceStore::Batch::Absorb(Batch&& newer) {
         changes = std::move(newer.changes);
         return;
     }
-    for (auto& [key, value] : newer.changes) changes.insert_or_assign(key, std::move(value));
+    // Nodes move across: no allocation, and no key copied, while the caller holds the lock.
+    while (!newer.changes.empty()) {
+        auto node = newer.changes.extract(newer.changes.begin());
+        auto [it, inserted, rest] = changes.insert(std::move(node));
+        if (!inserted) it->second = std::move(rest.mapped());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Opening
 
-SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path path) : path_(std::move(path)) {
-    OpenDatabase();
-    if (db_) writer_ = std::thread([this] { WriterLoop(); });
+SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path path, SqliteStoreOptions options)
+    : path_(std::move(path)), options_(options) {
+    // Another copy of the game writing the same file should make us wait a little, not fail.
+    OpenDatabase(2000, false);
 }
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::filesystem::path& path) {
@@ -94,6 +138,13 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::Open(const std::fi
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
+    if (state_ == FileState::Locked && !unsaved_.empty()) {
+        // One last look: the other program may have let go of the file by now.
+        OpenDatabase(0, true);
+        if (state_ == FileState::Locked)
+            Debug::LogError("Preferences: " + path_.string() +
+                            " stayed locked by another program; this run's saved changes are lost.");
+    }
     if (writer_.joinable()) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -105,78 +156,199 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
     CloseDatabase();
 }
 
-void SqlitePreferenceStore::OpenDatabase() {
-    std::error_code ec;
-    if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
-
-    std::string error;
-    OpenResult result = TryOpen(error);
-    if (result == OpenResult::Ok) return;
-    CloseDatabase();
-    if (result == OpenResult::CannotWrite) {
-        Debug::LogError("Preferences: cannot write " + path_.string() + " (" + error + "); its " +
-                        std::to_string(values_.size()) +
-                        " entries are read, but changes last only this run.");
-        return;
+SqlitePreferenceStore::Outcome SqlitePreferenceStore::Classify(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+            return Outcome::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Outcome::Busy;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+        case SQLITE_AUTH:
+            return Outcome::NoAccess;
+        default:
+            return Outcome::Failed;
     }
-    values_.clear();
-
-    auto status = std::filesystem::status(path_, ec);
-    bool fileThere = !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
-    if (!fileThere) {
-        Debug::LogError("Preferences: cannot open " + path_.string() + " (" + error +
-                        "); preferences are kept in memory only this run.");
-        return;
-    }
-    SetAside(error);
 }
 
-SqlitePreferenceStore::OpenResult SqlitePreferenceStore::TryOpen(std::string& error) {
-    int rc = sqlite3_open_v2(path_.c_str(), &db_,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        return OpenResult::BadFile;
+void SqlitePreferenceStore::OpenDatabase(int busyMs, bool retry) {
+    std::error_code ec;
+    if (!options_.readOnly && path_.has_parent_path())
+        std::filesystem::create_directories(path_.parent_path(), ec);
+    const bool fileThere = std::filesystem::is_regular_file(path_, ec);
+    const std::string file = path_.string();
+
+    Attempt rw;
+    if (!options_.readOnly) {
+        rw = TryOpen(Mode::ReadWrite, busyMs);
+        if (rw.outcome == Outcome::Ok) {
+            const size_t read = rw.entries.size();
+            UseFile(FileState::Open, std::move(rw.entries), "");
+            if (retry)
+                Debug::Log("Preferences: " + file + " is free again; its " + std::to_string(read) +
+                           " entries are read and this run's changes are saved to it.");
+            return;
+        }
+        if (rw.outcome == Outcome::Damaged) return HandleDamaged(rw.error, busyMs);
     }
+    Attempt ro;
+    if (rw.outcome == Outcome::Busy) {
+        ro = std::move(rw);
+    } else if (!fileThere) {
+        ro.error = options_.readOnly ? "no such file" : rw.error;
+    } else {
+        // Writing is refused or failed: read what can be read. A WAL file in a folder we may not write
+        // cannot get its shared-memory file, but its last checkpoint can still be read as it lies.
+        ro = TryOpen(Mode::ReadOnly, busyMs);
+        if (ro.outcome == Outcome::NoAccess || ro.outcome == Outcome::Failed) {
+            Attempt immutable = TryOpen(Mode::Immutable, busyMs);
+            if (immutable.outcome == Outcome::Ok) ro = std::move(immutable);
+        }
+        if (ro.outcome == Outcome::Damaged) return HandleDamaged(ro.error, busyMs);
+    }
+
+    if (ro.outcome == Outcome::Ok) {
+        const size_t read = ro.entries.size();
+        if (options_.readOnly) return UseFile(FileState::ReadOnly, std::move(ro.entries), "");
+        UseFile(FileState::ReadOnly, std::move(ro.entries), "cannot write " + file + " (" + rw.error + ")");
+        Debug::LogError("Preferences: " + problem_ + "; its " + std::to_string(read) +
+                        " entries are read, but this run's changes are kept in memory only and lost when "
+                        "the game quits.");
+        return;
+    }
+    if (ro.outcome == Outcome::Busy) {
+        const size_t read = ro.entries.size();
+        UseFile(FileState::Locked, std::move(ro.entries),
+                file + " is locked by another program (" + ro.error + ")");
+        if (!retry)
+            Debug::LogError(
+                "Preferences: " + problem_ + "; " + std::to_string(read) +
+                " entries could be read. This run's changes are kept in memory and saved once the "
+                "file is free; they are lost if it stays locked until the game quits.");
+        return;
+    }
+    const std::string reason = fileThere || rw.error.empty() ? ro.error : rw.error;
+    UseFile(FileState::Unreadable, {},
+            "cannot " + std::string(options_.readOnly ? "read " : "open ") + file + " (" + reason + ")");
+    Debug::LogError("Preferences: " + problem_ +
+                    "; the file is left as it is and preferences are kept in memory only this run.");
+}
+
+void SqlitePreferenceStore::HandleDamaged(const std::string& reason, int busyMs) {
+    const std::string file = path_.string();
+    const std::string what = file + " is not a usable preference database (" + reason + ")";
+    std::filesystem::path target;
+    if (options_.readOnly || !options_.setAsideDamagedFile) {
+        UseFile(FileState::Damaged, {}, what + "; left as it is");
+        Debug::LogError("Preferences: " + problem_ + ", and preferences are kept in memory only this run.");
+        return;
+    }
+    if (!SetAside(reason, target)) return;
+    Attempt fresh = TryOpen(Mode::ReadWrite, busyMs);
+    if (fresh.outcome == Outcome::Ok) {
+        UseFile(FileState::Open, {}, "");
+        Debug::LogError("Preferences: " + what + "; moved it to " + target.string() +
+                        " and started with empty preferences.");
+        return;
+    }
+    UseFile(FileState::Unreadable, {},
+            what + "; moved it to " + target.string() + ", but a new file could not be created (" +
+                fresh.error + ")");
+    Debug::LogError("Preferences: " + problem_ + "; preferences are kept in memory only this run.");
+}
+
+SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(Mode mode, int busyMs) {
+    Attempt a;
+    std::string name = path_.string();
+    int flags = SQLITE_OPEN_FULLMUTEX;
+    if (mode == Mode::ReadWrite) {
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    } else {
+        flags |= SQLITE_OPEN_READONLY;
+        // A read-only connection to a WAL file creates its -wal and -shm files when it can, and cannot
+        // remove them afterwards. Without any journal file the last writer closed cleanly and the file
+        // alone is the whole database, which can then be read as it lies, creating nothing.
+        std::error_code ec;
+        bool journal = false;
+        for (const char* side : {"-wal", "-shm", "-journal"})
+            journal = journal || std::filesystem::exists(WithSuffix(path_, side), ec);
+        if (!journal) mode = Mode::Immutable;
+        if (mode == Mode::Immutable) {
+            flags |= SQLITE_OPEN_URI;
+            name = ImmutableUri(path_);
+        }
+    }
+    CloseDatabase();
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
+    auto fail = [&](int code, std::string error) {
+        a.outcome = Classify(code);
+        a.error = std::move(error);
+        CloseDatabase();
+        return std::move(a);
+    };
+    if (rc != SQLITE_OK) return fail(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     sqlite3_extended_result_codes(db_, 1);
-    // Another copy of the game writing the same file should make us wait a little, not fail.
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, busyMs);
+    // SQLite opens a file it may not write for reading without a word; saves would then fail one by one.
+    if (mode == Mode::ReadWrite && sqlite3_db_readonly(db_, "main") == 1)
+        return fail(SQLITE_READONLY, "the file is read-only");
     // Everything that can reject the file only reads it, so a file we set aside is the file as it was.
     // SQLite reads lazily: the check is the first statement that touches the file, and where a file
     // that is not a database shows itself.
     {
         Statement check(db_, "PRAGMA quick_check");
-        int step = check.ok() ? sqlite3_step(check.get()) : SQLITE_ERROR;
-        std::string verdict = step == SQLITE_ROW ? ColumnText(check.get(), 0) : sqlite3_errmsg(db_);
+        int step = check.ok() ? sqlite3_step(check.get()) : sqlite3_errcode(db_);
+        if (step != SQLITE_ROW) return fail(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
+        std::string verdict = ColumnText(check.get(), 0);
         if (verdict != "ok") {
-            error = step == SQLITE_ROW ? "integrity check: " + verdict : verdict;
-            return OpenResult::BadFile;
+            a.outcome = Outcome::Damaged;
+            a.error = "integrity check: " + OneLine(verdict);
+            CloseDatabase();
+            return a;
         }
     }
     bool hasTable = false;
     {
         Statement table(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
-        hasTable = table.ok() && sqlite3_step(table.get()) == SQLITE_ROW;
+        int step = table.ok() ? sqlite3_step(table.get()) : sqlite3_errcode(db_);
+        if (step != SQLITE_ROW && step != SQLITE_DONE)
+            return fail(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_));
+        hasTable = step == SQLITE_ROW;
     }
-    if (hasTable && !LoadEntries(error)) return OpenResult::BadFile;
-    // From here on the file has been read; what fails now is writing (a read-only file or folder).
-    // An empty new file that cannot be written is no loss, so it counts as unopenable.
-    OpenResult writeFailure = hasTable ? OpenResult::CannotWrite : OpenResult::BadFile;
-    if (!Exec(db_, "PRAGMA journal_mode=WAL", error) || !Exec(db_, "PRAGMA synchronous=FULL", error))
-        return writeFailure;
-    if (!hasTable && !Exec(db_,
-                           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) "
-                           "WITHOUT ROWID",
-                           error))
-        return writeFailure;
-    return OpenResult::Ok;
+    if (hasTable) {
+        std::string error;
+        rc = LoadEntries(a.entries, error);
+        // A "prefs" table without our columns is someone else's database.
+        if (rc == SQLITE_ERROR) rc = SQLITE_CORRUPT;
+        if (rc != SQLITE_OK) return fail(rc, error);
+    }
+    if (mode != Mode::ReadWrite) {
+        CloseDatabase();
+        a.outcome = Outcome::Ok;
+        return a;
+    }
+    // From here on the file has been read; what fails now is writing. The entries read stay with the
+    // attempt, so that a lock met here still leaves them readable.
+    std::string error;
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
+        if ((rc = ExecCode(db_, sql, error)) != SQLITE_OK) return fail(rc, error);
+    if (!hasTable && (rc = ExecCode(db_,
+                                    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
+                                    "value) WITHOUT ROWID",
+                                    error)) != SQLITE_OK)
+        return fail(rc, error);
+    a.outcome = Outcome::Ok;
+    return a;
 }
 
-bool SqlitePreferenceStore::LoadEntries(std::string& error) {
+int SqlitePreferenceStore::LoadEntries(ValueMap& into, std::string& error) {
     Statement select(db_, "SELECT key, type, value FROM prefs");
     if (!select.ok()) {
         error = sqlite3_errmsg(db_);
-        return false;
+        return sqlite3_extended_errcode(db_);
     }
     int skipped = 0;
     int rc;
@@ -188,44 +360,45 @@ bool SqlitePreferenceStore::LoadEntries(std::string& error) {
         if (type == kTypeInt && valueType == SQLITE_INTEGER) {
             sqlite3_int64 v = sqlite3_column_int64(s, 2);
             if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
-                values_[key] = static_cast<int32_t>(v);
+                into[key] = static_cast<int32_t>(v);
                 continue;
             }
         } else if (type == kTypeFloat && (valueType == SQLITE_FLOAT || valueType == SQLITE_INTEGER)) {
-            values_[key] = static_cast<float>(sqlite3_column_double(s, 2));
+            into[key] = static_cast<float>(sqlite3_column_double(s, 2));
             continue;
         } else if (type == kTypeFloat && valueType == SQLITE_NULL) {
             // SQLite keeps a NaN as NULL.
-            values_[key] = std::numeric_limits<float>::quiet_NaN();
+            into[key] = std::numeric_limits<float>::quiet_NaN();
             continue;
         } else if (type == kTypeString && (valueType == SQLITE_TEXT || valueType == SQLITE_BLOB)) {
-            values_[key] = ColumnText(s, 2);
+            into[key] = ColumnText(s, 2);
             continue;
         }
         ++skipped;
     }
     if (rc != SQLITE_DONE) {
         error = sqlite3_errmsg(db_);
-        return false;
+        return sqlite3_extended_errcode(db_);
     }
     if (skipped > 0)
         Debug::LogWarning("Preferences: skipped " + std::to_string(skipped) + " entries of " +
                           path_.string() + " whose type tag does not match their value.");
-    return true;
+    return SQLITE_OK;
 }
 
-void SqlitePreferenceStore::SetAside(const std::string& reason) {
+bool SqlitePreferenceStore::SetAside(const std::string& reason, std::filesystem::path& target) {
     std::string stamp = UtcStamp();
-    std::filesystem::path target = WithSuffix(path_, ".corrupt-" + stamp);
+    target = WithSuffix(path_, ".corrupt-" + stamp);
     std::error_code ec;
     for (int n = 1; std::filesystem::exists(target, ec) && n < 1000; ++n)
         target = WithSuffix(path_, ".corrupt-" + stamp + "-" + std::to_string(n));
     std::filesystem::rename(path_, target, ec);
     if (ec) {
-        Debug::LogError("Preferences: " + path_.string() + " is unreadable (" + reason +
-                        ") and could not be moved (" + ec.message() +
-                        "); preferences are kept in memory only this run.");
-        return;
+        UseFile(FileState::Damaged, {},
+                path_.string() + " is not a usable preference database (" + reason +
+                    ") and could not be moved (" + ec.message() + ")");
+        Debug::LogError("Preferences: " + problem_ + "; preferences are kept in memory only this run.");
+        return false;
     }
     // The journal files belong to the bad file; a fresh database must not pick them up.
     for (const char* side : {"-wal", "-shm"}) {
@@ -234,18 +407,44 @@ void SqlitePreferenceStore::SetAside(const std::string& reason) {
             std::filesystem::rename(WithSuffix(path_, side), WithSuffix(target, side), sideEc);
     }
     setAside_ = target;
+    return true;
+}
 
-    std::string error;
-    if (TryOpen(error) == OpenResult::Ok) {
-        Debug::LogError("Preferences: " + path_.string() + " is not a usable preference database (" + reason +
-                        "); moved it to " + target.string() + " and started with empty preferences.");
-        return;
+void SqlitePreferenceStore::UseFile(FileState state, ValueMap entries, std::string problem) {
+    state_ = state;
+    problem_ = std::move(problem);
+    values_ = std::move(entries);
+    // This run's saved changes come after whatever the file held.
+    if (unsaved_.deleteAll) values_.clear();
+    for (auto& [key, value] : unsaved_.changes) {
+        if (value)
+            values_.insert_or_assign(key, *value);
+        else
+            values_.erase(key);
     }
-    CloseDatabase();
-    values_.clear();
-    Debug::LogError("Preferences: " + path_.string() + " is not a usable preference database (" + reason +
-                    "); moved it to " + target.string() + ", but a new file could not be created (" + error +
-                    "); preferences are kept in memory only this run.");
+    // Changes not saved yet apply the same way and stay pending.
+    if (pending_.deleteAll) values_.clear();
+    for (auto& [key, value] : pending_.changes) {
+        if (value)
+            values_.insert_or_assign(key, *value);
+        else
+            values_.erase(key);
+    }
+    if (state_ != FileState::Open) return;
+    if (!unsaved_.empty()) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (queued_)
+            queued_->Absorb(std::move(unsaved_));
+        else
+            queued_ = std::move(unsaved_);
+        unsaved_ = Batch{};
+    }
+    StartWriter();
+    wake_.notify_one();
+}
+
+void SqlitePreferenceStore::StartWriter() {
+    if (!writer_.joinable()) writer_ = std::thread([this] { WriterLoop(); });
 }
 
 void SqlitePreferenceStore::CloseDatabase() {
@@ -278,8 +477,9 @@ std::string SqlitePreferenceStore::GetString(const std::string& key, const std::
 bool SqlitePreferenceStore::HasKey(const std::string& key) const { return values_.count(key) > 0; }
 
 void SqlitePreferenceStore::DeleteKey(const std::string& key) {
-    // A key missing from the map is missing from the file once the pending saves land.
-    if (values_.erase(key) == 0) return;
+    // A key missing from the map is missing from the file once the pending saves land; a locked
+    // file has not been read yet and may still hold it.
+    if (values_.erase(key) == 0 && state_ != FileState::Locked) return;
     pending_.changes.insert_or_assign(key, std::nullopt);
 }
 
@@ -303,17 +503,22 @@ std::optional<PreferenceStore::Value> SqlitePreferenceStore::GetRaw(const std::s
 }
 
 void SqlitePreferenceStore::Save() {
+    if (state_ == FileState::Locked) {
+        // Keep every change of the run and see whether the file is free now, without waiting for it.
+        unsaved_.Absorb(std::move(pending_));
+        pending_ = Batch{};
+        OpenDatabase(0, true);
+        return;
+    }
+    if (state_ != FileState::Open) {
+        // Said once when the store was opened; the values stay in memory.
+        pending_ = Batch{};
+        return;
+    }
     if (pending_.empty()) {
         // Nothing new, but a save that failed earlier gets another try.
         std::lock_guard<std::mutex> lock(mutex_);
         if (!retryWaiting_ || queued_) return;
-    }
-    if (!db_) {
-        if (!warnedNotPersistent_)
-            Debug::LogWarning("Preferences: no database open; saved values last only until the game quits.");
-        warnedNotPersistent_ = true;
-        pending_ = Batch{};
-        return;
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -340,6 +545,11 @@ int SqlitePreferenceStore::failedCommits() const {
 // Writer thread
 
 void SqlitePreferenceStore::WriterLoop() {
+    // Save() wakes this thread; as a normal thread it would often be run at once on the main
+    // thread's core, and Save() would return only when the commit blocks (about 0.1 ms later).
+    // A batch thread never preempts the thread that wakes it.
+    sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
     // A batch whose commit failed; the next save is applied on top of it and both go together.
     std::optional<Batch> carry;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -364,6 +574,7 @@ void SqlitePreferenceStore::WriterLoop() {
             carry = std::move(batch);
         }
 
+        batch = Batch{};  // freed before the lock is taken again: Save() may be waiting for it
         lock.lock();
         if (!ok) ++failedCommits_;
         retryWaiting_ = !ok;

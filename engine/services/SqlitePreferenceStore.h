@@ -5,8 +5,18 @@
 // never half of one. Save() returns at once: the game saves after every merge and must not wait
 // for the disk. A save that is still waiting when the next one arrives is merged with it.
 //
-// A file that is not a database (or cannot be opened) is renamed to "<file>.corrupt-<UTC time>",
-// one error line says so, and the store starts empty.
+// Only a file that SQLite itself calls damaged (not a database, corrupt, a failed integrity check,
+// or a "prefs" table of another shape) is renamed to "<file>.corrupt-<UTC time>" with its journal
+// files, and the store starts empty. A file the store merely cannot use as it wants is left exactly
+// as it is:
+//   - writing refused (a read-only file or folder): the entries are read, this run's changes stay in
+//     memory;
+//   - locked by another program past the busy timeout: the store starts empty, keeps this run's
+//     changes and tries again at each Save(); once the file is free its entries are read, this
+//     run's changes are applied on top and saved;
+//   - not readable at all (permissions, I/O errors): the run starts empty, in memory only.
+// Each of these is one log line at start saying what is wrong and what the player loses if it stays
+// so; saves add no line of their own.
 //
 // All calls except WaitIdle() come from one thread (the game's main thread).
 #include <condition_variable>
@@ -25,11 +35,28 @@ struct sqlite3;
 
 namespace vimo {
 
+struct SqliteStoreOptions {
+    // Opens the file for reading only and never creates, moves or writes anything (the save
+    // inspector); a missing file is a problem then, not an empty store.
+    bool readOnly = false;
+    // Whether a damaged file is set aside for a fresh one (the game) or left where it is.
+    bool setAsideDamagedFile = true;
+};
+
 class SqlitePreferenceStore : public PreferenceStore {
   public:
+    // How the file could be used.
+    enum class FileState {
+        Open,        // read, and saves go to it
+        ReadOnly,    // read; saves stay in memory (writing refused, or opened read-only on purpose)
+        Locked,      // held by another program; retried at each Save()
+        Unreadable,  // could not be read at all; in memory only
+        Damaged,     // damaged and left where it is (setAsideDamagedFile off); in memory only
+    };
+
     // Opens (or creates) the file and loads every entry. Never throws: on failure the store works
     // in memory and says so in the log.
-    explicit SqlitePreferenceStore(std::filesystem::path path);
+    explicit SqlitePreferenceStore(std::filesystem::path path, SqliteStoreOptions options = {});
     static std::unique_ptr<SqlitePreferenceStore> Open(const std::filesystem::path& path);
     // Waits for the last save to be committed.
     ~SqlitePreferenceStore() override;
@@ -54,9 +81,12 @@ class SqlitePreferenceStore : public PreferenceStore {
     void Flush() { WaitIdle(); }
 
     const std::filesystem::path& path() const { return path_; }
-    // False when the file could not be opened even after setting a bad one aside: saves then only
-    // keep the values in memory.
-    bool persistent() const { return db_ != nullptr; }
+    // True while saves reach the file; otherwise they only keep the values in memory.
+    bool persistent() const { return state_ == FileState::Open; }
+    FileState state() const { return state_; }
+    // What keeps the file from being used fully, as one line; empty when nothing does (also for a
+    // file opened read-only on purpose and read whole).
+    const std::string& problem() const { return problem_; }
     // Where a bad file was moved at start-up, if one was.
     const std::optional<std::filesystem::path>& setAsidePath() const { return setAside_; }
     // Saves whose commit failed so far (a full disk, a file removed under us); they are retried with
@@ -73,24 +103,46 @@ class SqlitePreferenceStore : public PreferenceStore {
         void Absorb(Batch&& newer);
     };
 
-    enum class OpenResult { Ok, BadFile, CannotWrite };
-    void OpenDatabase();
-    OpenResult TryOpen(std::string& error);
-    bool LoadEntries(std::string& error);
-    void SetAside(const std::string& reason);
+    enum class Mode { ReadWrite, ReadOnly, Immutable };
+    // What one way of opening found: the file whole, a damaged file, a lock held by someone else, a
+    // refusal (permissions, read-only), or another failure (I/O).
+    enum class Outcome { Ok, Damaged, Busy, NoAccess, Failed };
+    using ValueMap = std::map<std::string, Value, std::less<>>;
+    struct Attempt {
+        Outcome outcome = Outcome::Failed;
+        std::string error;
+        ValueMap entries;
+    };
+
+    // Opens the file as well as it can and settles state_, values_ and the log line; `busyMs` is how
+    // long to wait for another program's lock.
+    void OpenDatabase(int busyMs, bool retry);
+    Attempt TryOpen(Mode mode, int busyMs);
+    static Outcome Classify(int rc);
+    int LoadEntries(ValueMap& into, std::string& error);
+    void HandleDamaged(const std::string& reason, int busyMs);
+    bool SetAside(const std::string& reason, std::filesystem::path& target);
+    // Settles the state: the entries read (if any) with this run's changes on top.
+    void UseFile(FileState state, ValueMap entries, std::string problem);
     void CloseDatabase();
+    void StartWriter();
     void WriterLoop();
     bool Commit(const Batch& batch, std::string& error);
     void Put(const std::string& key, Value value);
 
     std::filesystem::path path_;
     sqlite3* db_ = nullptr;
+    SqliteStoreOptions options_;
     std::optional<std::filesystem::path> setAside_;
+    FileState state_ = FileState::Unreadable;
+    std::string problem_;
 
     // Main thread only.
-    std::map<std::string, Value, std::less<>> values_;
+    ValueMap values_;
     Batch pending_;
-    bool warnedNotPersistent_ = false;
+    // Every change of this run while the file is locked, to be applied on the file's entries once
+    // it is free.
+    Batch unsaved_;
 
     // Shared with the writer thread.
     mutable std::mutex mutex_;

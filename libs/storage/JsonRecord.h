@@ -12,10 +12,17 @@
 //     };
 //
 // Members are written in the listed order (with nlohmann::ordered_json, as the pipeline uses). Reading fills
-// only the members the object names; names the record does not declare are ignored.
+// only the members the object names; names the record does not declare are ignored. Members and list
+// elements are read as strictly as a value on its own: an integer member takes only a JSON integer
+// that fits its type (not 2.75, true or 4294967297 for 32 bits), a boolean only true or false, a float
+// only a number within its range.
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -66,27 +73,60 @@ void Write(Json& j, const T& value) {
 template <class Json, SerializableRecord T>
 void Populate(const Json& j, T& target, const JsonReaderSettings& settings);
 
+template <class Json>
+[[noreturn]] void WrongType(const Json& j, const char* expected) {
+    throw nlohmann::detail::type_error::create(
+        302, std::string("type must be ") + expected + ", but is " + std::string(j.type_name()), &j);
+}
+
+// One scalar, with the checks nlohmann's own conversions leave out (they truncate 2.75, take true as
+// 1, wrap 4294967297 and turn 1e300 into undefined behaviour).
+template <class M, class Json>
+M ReadScalar(const Json& j) {
+    if constexpr (std::is_same_v<M, bool>) {
+        if (!j.is_boolean()) WrongType(j, "boolean");
+        return j.template get<bool>();
+    } else if constexpr (std::is_integral_v<M>) {
+        if (!j.is_number_integer()) WrongType(j, "an integer");
+        const bool fits = j.is_number_unsigned() ? std::in_range<M>(j.template get<uint64_t>())
+                                                 : std::in_range<M>(j.template get<int64_t>());
+        if (!fits)
+            throw nlohmann::detail::out_of_range::create(406, "integer " + j.dump() + " is out of range", &j);
+        return j.is_number_unsigned() ? static_cast<M>(j.template get<uint64_t>())
+                                      : static_cast<M>(j.template get<int64_t>());
+    } else if constexpr (std::is_floating_point_v<M>) {
+        if (!j.is_number()) WrongType(j, "number");
+        const double d = j.template get<double>();
+        if (std::isfinite(d) && (d > std::numeric_limits<M>::max() || d < std::numeric_limits<M>::lowest()))
+            throw nlohmann::detail::out_of_range::create(406, "number " + j.dump() + " is out of range", &j);
+        return static_cast<M>(d);
+    } else {
+        return j.template get<M>();
+    }
+}
+
 template <class Json, class M>
 void PopulateMember(const Json& j, M& member, const JsonReaderSettings& settings) {
     if constexpr (SerializableRecord<M>) {
         if (settings.objectCreationHandling == ObjectCreationHandling::Replace) member = M{};
         Populate(j, member, settings);
     } else if constexpr (IsVector<M>::value) {
-        if (!j.is_array())
-            throw nlohmann::detail::type_error::create(
-                302, "type must be array, but is " + std::string(j.type_name()), &j);
+        if (!j.is_array()) WrongType(j, "array");
         if (settings.objectCreationHandling == ObjectCreationHandling::Replace) member.clear();
-        for (const auto& element : j) member.push_back(element.template get<typename M::value_type>());
+        for (const auto& element : j) {
+            // Elements are new objects, read with the default settings like any record of a list.
+            typename M::value_type value{};
+            PopulateMember(element, value, JsonReaderSettings{});
+            member.push_back(std::move(value));
+        }
     } else {
-        j.get_to(member);
+        member = ReadScalar<M>(j);
     }
 }
 
 template <class Json, SerializableRecord T>
 void Populate(const Json& j, T& target, const JsonReaderSettings& settings) {
-    if (!j.is_object())
-        throw nlohmann::detail::type_error::create(
-            302, "type must be object, but is " + std::string(j.type_name()), &j);
+    if (!j.is_object()) WrongType(j, "object");
     std::apply(
         [&](const auto&... member) {
             (

@@ -61,10 +61,17 @@ TEST_F(AppBinary, OffscreenScriptRunsSilentlyAndSavesAScreenshot) {
     char magic[8] = {};
     png.read(magic, 8);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
-    // No sound card: the game runs silent and says so once.
-    EXPECT_EQ(Count(r.output, "no sound device"), 1) << r.output;
+    // Automation makes no sound: the sound card is not even looked for.
+    EXPECT_EQ(Count(r.output, "no sound device"), 0) << r.output;
     // The store lives where the save inspector looks for it.
     EXPECT_TRUE(fs::exists(vimo::PreferenceFilePath(dir / "data"))) << r.output;
+}
+
+TEST_F(AppBinary, SoundInAutomationOnlyWhenAsked) {
+    // Asked for, on a machine without a sound card: the game runs silent and says so once.
+    auto r = RunVimo("--offscreen --sound --frames 2 --data-dir " + (dir / "data").string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(Count(r.output, "no sound device"), 1) << r.output;
 }
 
 TEST_F(AppBinary, BadArgumentsAndMissingScriptFail) {

@@ -11,13 +11,12 @@
 //     vimo-store decode STORED_TEXT
 //
 // Results go alone to stdout; any failure is one line on stderr and exit status 1 (2 for bad
-// arguments), with nothing written. The game should not be running while entries are changed: it
-// keeps its own copy in memory and would write it back.
+// arguments), with nothing written, created or moved. The game should not be running while entries are
+// changed: it keeps its own copy in memory and would write it back.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -39,32 +38,25 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// Refuses a file that is not an SQLite database: the store would set it aside (rename it), and a
-// support tool must not move a player's file.
-void CheckIsDatabase(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw InspectorError("cannot read " + file.string());
-    char magic[16] = {};
-    in.read(magic, sizeof magic);
-    const auto got = in.gcount();
-    if (got == 0) return;  // an empty file is an empty database
-    if (got < 16 || std::string_view(magic, 16) != std::string_view("SQLite format 3\0", 16))
-        throw InspectorError(file.string() + " is not a preference database; left untouched");
-}
-
+// The file is first opened for reading only: a damaged, locked or unreadable file is reported and
+// left exactly as it is (a support tool never moves or rewrites a player's file). Only a file that
+// read whole, or none at all, is then opened for writing, and even that store never sets a file aside.
 std::unique_ptr<SqlitePreferenceStore> OpenStore(const fs::path& dataDir, bool forWriting) {
     const fs::path file = PreferenceFilePath(dataDir);
     std::error_code ec;
     if (fs::exists(file, ec)) {
-        CheckIsDatabase(file);
+        auto reader = std::make_unique<SqlitePreferenceStore>(file, SqliteStoreOptions{true, false});
+        if (!reader->problem().empty()) throw InspectorError(reader->problem());
+        if (!forWriting) return reader;
     } else if (!forWriting) {
         throw InspectorError("no preference store at " + file.string());
     } else {
         fs::create_directories(dataDir, ec);
         if (ec) throw InspectorError("cannot create " + dataDir.string() + " (" + ec.message() + ")");
     }
-    auto store = std::make_unique<SqlitePreferenceStore>(file);
-    if (!store->persistent()) throw InspectorError("cannot open " + file.string());
+    auto store = std::make_unique<SqlitePreferenceStore>(file, SqliteStoreOptions{false, false});
+    if (!store->persistent())
+        throw InspectorError(store->problem().empty() ? "cannot open " + file.string() : store->problem());
     return store;
 }
 

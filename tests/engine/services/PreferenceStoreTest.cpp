@@ -9,13 +9,16 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <random>
 
 #include "engine/core/Log.h"
 #include "engine/services/MemoryPreferenceStore.h"
 #include "engine/services/SqlitePreferenceStore.h"
+#include "tests/engine/services/LockHolder.h"
 #include "tests/engine/services/TempFolder.h"
+#include "tests/engine/services/Unprivileged.h"
 
 namespace vimo {
 namespace {
@@ -28,6 +31,51 @@ std::string ReadFile(const std::filesystem::path& p) {
 void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// Every file of a folder with the size and a hash of its bytes: what a store that cannot use a file
+// must leave as it was.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string bytes = ReadFile(entry.path());
+        files[entry.path().filename().string()] =
+            std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+    }
+    return files;
+}
+
+// A save spread over several pages (so that damage can miss the first one): 300 texts and a coin count.
+constexpr size_t kSaveEntries = 301;
+void WriteSave(const std::filesystem::path& file) {
+    SqlitePreferenceStore store(file);
+    for (int i = 0; i < 300; ++i)
+        store.SetString("key" + std::to_string(i), std::string(40, char('a' + i % 26)));
+    store.SetInt("coins", 350);
+    store.Save();
+}
+
+// Overwrites [from, to) of the file with random bytes.
+void Scramble(const std::filesystem::path& file, size_t from, size_t to) {
+    std::string bytes = ReadFile(file);
+    std::mt19937 rng(7);
+    for (size_t i = from; i < std::min(to, bytes.size()); ++i) bytes[i] = static_cast<char>(rng());
+    WriteFile(file, bytes);
+}
+
+// The damage a disk or a careless copy does to a save whose 16-byte header survives.
+struct Damage {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> apply;
+};
+const std::vector<Damage>& DamagedSaves() {
+    static const std::vector<Damage> cases = {
+        {"random bytes after byte 100", [](auto& p) { Scramble(p, 100, SIZE_MAX); }},
+        {"a broken second page", [](auto& p) { Scramble(p, 4096, 8192); }},
+        {"cut to 1000 bytes", [](auto& p) { std::filesystem::resize_file(p, 1000); }},
+        {"cut to 4096 bytes", [](auto& p) { std::filesystem::resize_file(p, 4096); }},
+    };
+    return cases;
 }
 
 // ---- typed reads, the same for every store --------------------------------------------------
@@ -281,7 +329,7 @@ TEST_F(SqliteStoreTest, ABadFileIsSetAsideWithOneLogLine) {
         const char* name;
         std::function<void(const std::filesystem::path&)> make;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"text", [](auto& p) { WriteFile(p, std::string(4096, 'z')); }},
         {"sqlite header, garbage pages",
          [](auto& p) { WriteFile(p, std::string("SQLite format 3\0", 16) + std::string(8192, '\x5a')); }},
@@ -294,6 +342,11 @@ TEST_F(SqliteStoreTest, ABadFileIsSetAsideWithOneLogLine) {
              sqlite3_close(db);
          }},
     };
+    for (const auto& damage : DamagedSaves())
+        cases.push_back({damage.name, [&damage](auto& p) {
+                             WriteSave(p);
+                             damage.apply(p);
+                         }});
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder caseDir;
@@ -335,6 +388,98 @@ TEST_F(SqliteStoreTest, AnUnusablePathKeepsPreferencesInMemory) {
     store.WaitIdle();
     EXPECT_EQ(store.GetInt("a"), 1);
     EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
+// Files the player's account may read but not write, or not read at all: nothing is moved or
+// changed, what can be read is read, the run's changes stay in memory, and one line says so (not one
+// per save).
+TEST_F(SqliteStoreTest, AFileItMayNotReadOrWriteIsLeftAsItIsAndReadWherePossible) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        fs::perms folder, file;
+        bool readable;
+        const char* logged;
+    };
+    const fs::perms rwx = fs::perms::owner_all, rx = fs::perms::owner_read | fs::perms::owner_exec;
+    const Case cases[] = {
+        {"a file of mode 000", rwx, fs::perms::none, false, "cannot open"},
+        {"a read-only file", rwx, fs::perms::owner_read, true, "cannot write"},
+        {"a read-only folder", rx, fs::perms::owner_read | fs::perms::owner_write, true, "cannot write"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder caseDir;
+        const auto path = caseDir / "prefs.db";
+        WriteSave(path);
+        const auto before = Snapshot(caseDir.path());
+        Unprivileged user;
+        user.Own(caseDir.path());
+        fs::permissions(path, c.file);
+        fs::permissions(caseDir.path(), c.folder);
+        user.Run([&] {
+            LogCapture log;
+            {
+                SqlitePreferenceStore store(path);
+                EXPECT_FALSE(store.persistent());
+                EXPECT_FALSE(store.setAsidePath().has_value());
+                EXPECT_EQ(store.Entries().size(), c.readable ? kSaveEntries : 0u);
+                EXPECT_EQ(store.GetInt("coins", -1), c.readable ? 350 : -1);
+                for (int i = 1; i <= 1000; ++i) {
+                    store.SetInt("coins", i);
+                    store.Save();
+                }
+                store.WaitIdle();
+                EXPECT_EQ(store.GetInt("coins"), 1000);
+            }
+            EXPECT_EQ(log.lines().size(), 1u) << log.Dump();
+            EXPECT_EQ(log.Count(c.logged, spdlog::level::err), 1) << log.Dump();
+        });
+        fs::permissions(caseDir.path(), rwx);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        VIMO_SKIP_IF_PRIVILEGED(user);
+        EXPECT_EQ(Snapshot(caseDir.path()), before);
+    }
+}
+
+// Another program holding the file (here a second connection with an exclusive lock) past the busy
+// timeout: the file stays as it is, the run goes on in memory, and the next save after the lock is
+// gone reads the file and puts the run's changes on top.
+TEST_F(SqliteStoreTest, ALockedFileIsLeftAloneAndReadOnceItIsFree) {
+    WriteSave(file);
+    LockHolder holder(file);
+    const auto before = Snapshot(dir.path());
+    {
+        LogCapture log;
+        SqlitePreferenceStore store(file);
+        EXPECT_EQ(store.state(), SqlitePreferenceStore::FileState::Locked);
+        EXPECT_FALSE(store.setAsidePath().has_value());
+        EXPECT_EQ(log.Count("locked", spdlog::level::err), 1) << log.Dump();
+        store.SetInt("coins", 400);
+        store.SetInt("new", 1);
+        store.DeleteKey("key5");
+        store.Save();
+        store.Save();
+        EXPECT_EQ(store.state(), SqlitePreferenceStore::FileState::Locked);
+        EXPECT_EQ(store.GetInt("coins"), 400);
+        EXPECT_EQ(log.lines().size(), 1u) << log.Dump();
+        EXPECT_EQ(Snapshot(dir.path()), before);
+
+        holder.Release();
+        store.SetInt("after", 2);
+        store.Save();
+        EXPECT_TRUE(store.persistent());
+        EXPECT_EQ(store.GetString("key7"), std::string(40, 'h'));  // read now
+        EXPECT_EQ(store.GetInt("coins"), 400);                     // the run's change wins
+        EXPECT_FALSE(store.HasKey("key5"));
+    }
+    SqlitePreferenceStore store(file);
+    EXPECT_EQ(store.Entries().size(), kSaveEntries + 1);
+    EXPECT_EQ(store.GetString("key7"), std::string(40, 'h'));
+    EXPECT_EQ(store.GetInt("coins"), 400);
+    EXPECT_EQ(store.GetInt("new"), 1);
+    EXPECT_EQ(store.GetInt("after"), 2);
+    EXPECT_FALSE(store.HasKey("key5"));
 }
 
 // A child process saves a stream of snapshots (every key carries the same counter) and is killed

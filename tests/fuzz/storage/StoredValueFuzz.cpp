@@ -24,8 +24,10 @@ using namespace vimo;
 struct Inner {
     int32_t a = 0;
     std::string b;
+    float f = 0;
     static constexpr auto SerializableMembers() {
-        return std::make_tuple(JsonMember("a", &Inner::a), JsonMember("b", &Inner::b));
+        return std::make_tuple(JsonMember("a", &Inner::a), JsonMember("b", &Inner::b),
+                               JsonMember("f", &Inner::f));
     }
 };
 
@@ -84,7 +86,7 @@ void AllTypesFromJson(std::string_view json) {
     ReadJson<std::string>(json);
     ReadJson<Record>(json);
     try {
-        Record existing{1, true, "x", {2, "y"}, {3}, {{4, "z"}}};
+        Record existing{1, true, "x", {2, "y", 0.5f}, {3}, {{4, "z", -1}}};
         SerializationHelper<Record>::DeserializeInto(json, existing, false);
     } catch (const StoredValueError&) {
     }

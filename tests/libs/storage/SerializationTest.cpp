@@ -151,6 +151,31 @@ TEST(Records, ReadingSkipsUnknownMembersAndRejectsWrongTypes) {
         ExpectJsonRejected<Record>(json);
 }
 
+// A member or list element is an integer by the same rule as an integer on its own: a fraction, a
+// boolean, a number beyond the type's range or one beyond any integer's (1e300, which nlohmann would
+// cast with undefined behaviour) is an error, wherever it sits in the record.
+TEST(Records, IntegerMembersAreReadAsStrictlyAsIntegersOnTheirOwn) {
+    const std::string shapes[] = {R"({"level":%})", R"({"inner":{"a":%}})", R"({"list":[1,%]})",
+                                  R"({"items":[{"a":1},{"a":%}]})"};
+    for (std::string number : {"2.75", "250.0", "4294967297", "2147483648", "-2147483649", "true", "1e300",
+                               "-1e300", "\"4\"", "null"}) {
+        SCOPED_TRACE(number);
+        ExpectJsonRejected<int32_t>(number);
+        for (std::string json : shapes) {
+            json.replace(json.find('%'), 1, number);
+            ExpectJsonRejected<Record>(json);
+            Record existing{1, true, "x", {2, "y"}, {3}, {}};
+            EXPECT_THROW(RecordHelper::DeserializeInto(json, existing, false), JsonError) << json;
+        }
+    }
+    for (std::string flag : {"1", "0", "\"true\""}) ExpectJsonRejected<Record>(R"({"on":)" + flag + "}");
+    auto r = RecordHelper::Deserialize(R"({"level":2147483647,"list":[-2147483648,-0],"items":[{"a":-1}]})",
+                                       false);
+    EXPECT_EQ(r.level, 2147483647);
+    EXPECT_EQ(r.list, (std::vector<int32_t>{std::numeric_limits<int32_t>::min(), 0}));
+    EXPECT_EQ(r.items.at(0).a, -1);
+}
+
 TEST(Records, DeserializeIntoFillsTheExistingObjectInPlace) {
     Record r{1, true, "keep", {5, "keep"}, {9}, {}};
     RecordHelper::DeserializeInto(R"({"level":2,"inner":{"a":6},"list":[10,11]})", r, false);

@@ -5,13 +5,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <random>
 #include <sstream>
 
 #include "engine/services/PreferenceFile.h"
 #include "engine/services/SqlitePreferenceStore.h"
 #include "libs/storage/PlayerPrefsExtensions.h"
+#include "tests/engine/services/LockHolder.h"
 
 extern char** environ;
 
@@ -29,6 +35,22 @@ struct Result {
 std::string ReadFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Every file of the folder with its size and a hash of its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string bytes = ReadFile(entry.path());
+        files[entry.path().filename().string()] =
+            std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(bytes));
+    }
+    return files;
 }
 
 class VimoStore : public ::testing::Test {
@@ -238,14 +260,73 @@ TEST_F(VimoStore, ReadingNeverCreatesOrMovesFiles) {
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(fs::exists(missing));
 
-    std::ofstream(file()) << "this is not a database";
+    // A healthy file is read without leaving a journal or anything else behind.
+    WriteGameSave();
+    auto before = Snapshot(dir);
     r = Run(WithDir({"list"}));
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("not a preference database"), std::string::npos) << r.err;
-    EXPECT_EQ(ReadFile(file()), "this is not a database");
-    r = Run(WithDir({"set", "k", "--int", "1"}));
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(ReadFile(file()), "this is not a database");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Snapshot(dir), before);
+}
+
+// Damaged files, whether or not their 16-byte header survived: every command that opens the store
+// says so in one line and exits 1, and the file stays where it was with the same bytes.
+TEST_F(VimoStore, ADamagedFileIsReportedAndLeftAsItIs) {
+    auto scramble = [](const fs::path& p, size_t from, size_t to) {
+        std::string bytes = ReadFile(p);
+        std::mt19937 rng(11);
+        for (size_t i = from; i < std::min(to, bytes.size()); ++i) bytes[i] = static_cast<char>(rng());
+        WriteFile(p, bytes);
+    };
+    const std::pair<const char*, std::function<void(const fs::path&)>> damages[] = {
+        {"text", [](auto& p) { WriteFile(p, "this is not a database"); }},
+        {"random bytes after byte 100", [&](auto& p) { scramble(p, 100, SIZE_MAX); }},
+        {"a broken second page", [&](auto& p) { scramble(p, 4096, 8192); }},
+        {"cut to 1000 bytes", [](auto& p) { fs::resize_file(p, 1000); }},
+        {"cut to 4096 bytes", [](auto& p) { fs::resize_file(p, 4096); }},
+    };
+    for (const auto& [name, damage] : damages) {
+        SCOPED_TRACE(name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            SqlitePreferenceStore store(file());
+            for (int i = 0; i < 300; ++i) store.SetString("key" + std::to_string(i), std::string(40, 'x'));
+            store.Save();
+        }
+        damage(file());
+        const auto before = Snapshot(dir);
+        for (const auto& args : std::vector<std::vector<std::string>>{
+                 {"list"}, {"get", "key1"}, {"set", "k", "--int", "1"}, {"set-secure", "k", "--json", "1"}}) {
+            SCOPED_TRACE(args[0]);
+            auto r = Run(WithDir(args));
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+            EXPECT_NE(r.err.find("not a usable preference database"), std::string::npos) << r.err;
+            EXPECT_EQ(Snapshot(dir), before);
+        }
+    }
+}
+
+// The game (or anything else) holding the file with an exclusive lock: the tool waits a moment, then
+// says so and leaves the file and its journal files where they are.
+TEST_F(VimoStore, ALockedFileIsReportedAndLeftAsItIs) {
+    WriteGameSave();
+    LockHolder holder(file());
+    const auto before = Snapshot(dir);
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"list"}, {"set", "boardSize", "--int", "4"}}) {
+        SCOPED_TRACE(args[0]);
+        auto r = Run(WithDir(args));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_NE(r.err.find("locked"), std::string::npos) << r.err;
+        EXPECT_EQ(Snapshot(dir), before);
+    }
+    holder.Release();
+    SqlitePreferenceStore store(file());
+    EXPECT_EQ(store.GetInt("boardSize"), 5);
 }
 
 TEST_F(VimoStore, TheDefaultFolderIsTheGamesOwn) {
