@@ -249,13 +249,18 @@ int App::Run() {
             if (!realTime) before = SDL_GetPerformanceCounter();
         }
     }
-    if (recorder_) recorder_->Finish(runtime_.time.frameCount);
-    GoToBackground();
-    if (!runtime_.isQuitting()) runtime_.Quit();
+    int rc = Finish();
     if (options_.handleSignals) {
         sigaction(SIGTERM, &oldTerm, nullptr);
         sigaction(SIGINT, &oldInt, nullptr);
     }
+    return rc;
+}
+
+int App::Finish() {
+    if (recorder_) recorder_->Finish(runtime_.time.frameCount);
+    GoToBackground();
+    if (!runtime_.isQuitting()) runtime_.Quit();
     if (script_ && script_->failed()) return 2;
     if (screenshotFailed_) return 3;
     return 0;
