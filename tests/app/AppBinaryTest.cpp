@@ -167,18 +167,22 @@ TEST_F(AppBinary, TheSameSeedAndScriptLeaveIdenticalStores) {
     EXPECT_EQ(stores[0], stores[1]);
 }
 
-TEST_F(AppBinary, SigtermGoesToTheBackgroundAndQuitsCleanly) {
-    Session s{dir, dir / "data"};
-    std::string args = s.Args("long", "wait 60\n");
-    fs::path out = dir / "out.txt";
-    std::string cmd = "env -u DISPLAY SDL_AUDIODRIVER=nosuchdriver " + std::string(VIMO_BINARY) + " " + args +
-                      " >" + out.string() + " 2>&1 & pid=$!; sleep 1; kill -TERM $pid; wait $pid";
-    int status = std::system(("bash -c '" + cmd + "'").c_str());
-    std::stringstream log;
-    log << std::ifstream(out).rdbuf();
-    EXPECT_EQ(WEXITSTATUS(status), 0) << log.str();
-    EXPECT_NE(log.str().find("Stopping on SIGTERM"), std::string::npos) << log.str();
-    EXPECT_NE(Describe(StoreOf(s.data)).find("FirstOpen=1"), std::string::npos);
+TEST_F(AppBinary, SigtermAndSigintGoToTheBackgroundAndQuitCleanly) {
+    for (const char* sig : {"TERM", "INT"}) {
+        SCOPED_TRACE(sig);
+        Session s{dir, dir / (std::string("data-") + sig)};
+        std::string args = s.Args("long", "wait 60\n");
+        fs::path out = dir / "out.txt";
+        std::string cmd = "env -u DISPLAY SDL_AUDIODRIVER=nosuchdriver " + std::string(VIMO_BINARY) + " " +
+                          args + " >" + out.string() + " 2>&1 & pid=$!; sleep 1; kill -" + sig +
+                          " $pid; wait $pid";
+        int status = std::system(("bash -c '" + cmd + "'").c_str());
+        std::stringstream log;
+        log << std::ifstream(out).rdbuf();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << log.str();
+        EXPECT_NE(log.str().find(std::string("Stopping on SIG") + sig), std::string::npos) << log.str();
+        EXPECT_NE(Describe(StoreOf(s.data)).find("FirstOpen=1"), std::string::npos);
+    }
 }
 
 TEST_F(AppBinary, VersionAndLanguageOptions) {
