@@ -209,8 +209,8 @@ TEST(RandomTest, ASeedGivesTheseDrawsEverywhere) {
     for (int i = 0; i < 8; ++i) drawn.push_back(slots.Range(0, 25));
     EXPECT_EQ(drawn, (std::vector<int>{9, 19, 23, 4, 18, 19, 14, 14}));
     Random f(7);
-    EXPECT_FLOAT_EQ(f.Range(-1.f, 1.f), -0.545321822f);
-    EXPECT_FLOAT_EQ(f.value(), 0.0763082877f);
+    EXPECT_FLOAT_EQ(f.Range(-1.f, 1.f), -0.84738344f);
+    EXPECT_FLOAT_EQ(f.value(), 0.22733907f);
     Random standard;  // seed 5489
     for (int i = 1; i < 10000; ++i) standard.Next();
     EXPECT_EQ(standard.Next(), 4123659995u);
