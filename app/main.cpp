@@ -1,6 +1,8 @@
 // Vimo on the desktop. Until the game's scenes are assembled here, it shows the engine's demo.
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "app/DemoScene.h"
@@ -12,6 +14,7 @@
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/PreferenceFile.h"
 #include "engine/services/SqlitePreferenceStore.h"
+#include "libs/storage/Crypto.h"
 
 using namespace vimo;
 
@@ -47,6 +50,18 @@ int main(int argc, char** argv) {
 
     // The libraries that read shipped data (the stored-value pass phrase among them) look here.
     if (!assets.empty()) setenv("VIMO_ASSETS", assets.c_str(), 1);
+
+    // The settings owner: the stored-value pipeline gets its pass phrase from here, and a missing or
+    // unreadable settings file stops the start now, naming the file, instead of every stored value
+    // failing later.
+    try {
+        Crypto::SetPassPhrase(storage_settings::LoadPassPhrase(
+            std::getenv(Crypto::kPassPhraseEnvironment),
+            assets.empty() ? std::filesystem::path(VIMO_SOURCE_ASSETS_DIR) : std::filesystem::path(assets)));
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("Cannot start: ") + e.what());
+        return 1;
+    }
 
     // Declared before the runtime so that they outlive it: its teardown may still save.
     DataFolder data = dataDir.empty() ? DataFolder() : DataFolder(dataDir);
