@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/text/LineBreaking.h"
 #include "engine/text/Utf8.h"
 
 namespace vimo {
@@ -30,37 +31,12 @@ constexpr size_t kMaxLayouts = 4096;
 
 // ---- characters
 
-bool IsMark(char32_t c) {
-    if (c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F)) return true;  // joiners, selectors
-    // Spacing vowel signs of Devanagari are not NSM in the bidi tables but belong to their consonant.
-    if ((c >= 0x0900 && c <= 0x0903) || (c >= 0x093A && c <= 0x094F) || (c >= 0x0955 && c <= 0x0957) ||
-        c == 0x0962 || c == 0x0963)
-        return true;
-    return fribidi_get_bidi_type(c) == FRIBIDI_TYPE_NSM;
-}
-
-bool IsVirama(char32_t c) { return c == 0x094D; }
-
-bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x00A0 || c == 0x3000 || c == 0x200B; }
+bool IsMark(char32_t c) { return IsCombiningMark(c); }
+bool IsSpace(char32_t c) { return IsBreakSpace(c); }
 
 bool IsArabicOrHebrew(char32_t c) {
     auto t = fribidi_get_bidi_type(c);
     return t == FRIBIDI_TYPE_AL || t == FRIBIDI_TYPE_RTL;
-}
-
-bool IsCjk(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
-}
-
-// No line may start with these, nor end with the openers.
-bool IsCloser(char32_t c) {
-    static const std::u32string closers = U"、。，．！？：；」』）】〕〉》・ー…,.!?:;)]}%";
-    return closers.find(c) != std::u32string::npos || (c >= 0x3041 && c <= 0x3049 && c % 2 == 1);
-}
-bool IsOpener(char32_t c) {
-    static const std::u32string openers = U"「『（【〔〈《([{";
-    return openers.find(c) != std::u32string::npos;
 }
 
 // Scripts HarfBuzz cannot be left to guess (SDL_ttf tells it "unknown" otherwise).
@@ -378,49 +354,7 @@ struct TextRasterizer::Impl {
                 scriptOf[i] = scriptOf[i + 1];
 
         auto measure = [&](int b, int e) { return WidthOf(L, r, RunsOf(L, faceOf, scriptOf, b, e)); };
-        auto canBreakBefore = [&](int i, int paraBegin, int paraEnd) {
-            if (i <= paraBegin || i >= paraEnd) return false;
-            char32_t a = L.cps[i - 1], c = L.cps[i];
-            if (IsMark(c) || IsVirama(a)) return false;
-            if (IsSpace(a) && !IsSpace(c)) return true;
-            if (IsSpace(c)) return false;
-            if ((IsCjk(a) || IsCjk(c)) && !IsCloser(c) && !IsOpener(a)) return true;
-            return false;
-        };
         const int wrap = r.wrapWidth;
-        auto trim = [&](int& b, int& e) {
-            while (b < e && IsSpace(L.cps[b])) ++b;
-            while (e > b && IsSpace(L.cps[e - 1])) --e;
-        };
-        auto clusterBoundary = [&](int i) { return !IsMark(L.cps[i]) && !IsVirama(L.cps[i - 1]); };
-
-        // Greedy fill from `anchor`, the fixed end of a line, over candidate breaks nearest first.
-        // Widths are summed piece by piece (one shaping call per word); kerning across pieces can
-        // add a pixel, so the winner is measured whole and stepped back if it overflows.
-        auto fill = [&](int anchor, const std::vector<int>& cands, bool forward) {
-            int acc = 0, prev = anchor, chosen = -1;
-            for (size_t i = 0; i < cands.size(); ++i) {
-                int lo = forward ? prev : cands[i], hi = forward ? cands[i] : prev;
-                int tlo = lo, thi = hi;
-                if (forward) {
-                    while (thi > tlo && IsSpace(L.cps[thi - 1])) --thi;
-                } else {
-                    while (tlo < thi && IsSpace(L.cps[tlo])) ++tlo;
-                }
-                int piece = measure(tlo, thi);
-                if (acc + piece > wrap) break;
-                chosen = static_cast<int>(i);
-                acc += (tlo == lo && thi == hi) ? piece : measure(lo, hi);
-                prev = cands[i];
-            }
-            for (; chosen > 0; --chosen) {
-                int lo = forward ? anchor : cands[chosen], hi = forward ? cands[chosen] : anchor;
-                trim(lo, hi);
-                if (measure(lo, hi) <= wrap) break;
-            }
-            return chosen < 0 ? -1 : cands[chosen];
-        };
-
         int paraBegin = 0;
         while (paraBegin <= n) {
             int paraEnd = paraBegin;
@@ -429,53 +363,12 @@ struct TextRasterizer::Impl {
             if (r.direction == TextDirection::Auto)
                 for (int i = paraBegin; i < paraEnd && !rtl; ++i) rtl = IsArabicOrHebrew(L.cps[i]);
 
-            std::vector<std::pair<int, int>> spans;
-            if (wrap <= 0) {
+            std::vector<LineSpan> spans;
+            if (wrap <= 0 || paraEnd == paraBegin)
                 spans.push_back({paraBegin, paraEnd});
-            } else if (!rtl) {
-                int start = paraBegin;
-                while (start < paraEnd) {
-                    while (start < paraEnd && IsSpace(L.cps[start])) ++start;
-                    if (start >= paraEnd) break;
-                    std::vector<int> cands;
-                    for (int b = start + 1; b <= paraEnd; ++b)
-                        if (b == paraEnd || canBreakBefore(b, paraBegin, paraEnd)) cands.push_back(b);
-                    int best = fill(start, cands, true);
-                    if (best < 0) {
-                        // One word wider than the line: cut it between clusters.
-                        cands.clear();
-                        for (int b = start + 1; b <= paraEnd; ++b)
-                            if (b == paraEnd || clusterBoundary(b)) cands.push_back(b);
-                        best = fill(start, cands, true);
-                        if (best < 0) best = cands.front();
-                    }
-                    spans.push_back({start, best});
-                    start = best;
-                }
-            } else {
-                // Visual right-to-left: the logical start is the right end, so fill from there.
-                int end = paraEnd;
-                while (end > paraBegin) {
-                    while (end > paraBegin && IsSpace(L.cps[end - 1])) --end;
-                    if (end <= paraBegin) break;
-                    std::vector<int> cands;
-                    for (int b = end - 1; b >= paraBegin; --b)
-                        if (b == paraBegin || canBreakBefore(b, paraBegin, paraEnd)) cands.push_back(b);
-                    int best = fill(end, cands, false);
-                    if (best < 0) {
-                        cands.clear();
-                        for (int b = end - 1; b >= paraBegin; --b)
-                            if (b == paraBegin || clusterBoundary(b)) cands.push_back(b);
-                        best = fill(end, cands, false);
-                        if (best < 0) best = cands.front();
-                    }
-                    spans.push_back({best, end});
-                    end = best;
-                }
-            }
-            if (spans.empty()) spans.push_back({paraBegin, paraBegin});
+            else
+                spans = BreakParagraph(L.cps, paraBegin, paraEnd, wrap, rtl, measure);
             for (auto [b, e] : spans) {
-                if (wrap > 0) trim(b, e);
                 Line line{b, e, 0, RunsOf(L, faceOf, scriptOf, b, e)};
                 line.width = WidthOf(L, r, line.runs);
                 L.lines.push_back(std::move(line));
