@@ -12,12 +12,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <list>
 #include <map>
 #include <set>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/LruCache.h"
 #include "engine/text/LineBreaking.h"
 #include "engine/text/Utf8.h"
 
@@ -167,7 +167,6 @@ struct Layout {
 
 struct TextRasterizer::Impl {
     FontLibrary* fonts;
-    size_t budget;
     bool ttfReady = false;
     bool ttfFailedLogged = false;
     std::set<std::string> failedFiles;
@@ -187,19 +186,24 @@ struct TextRasterizer::Impl {
     std::map<std::pair<std::string, int>, std::unordered_map<char32_t, bool>> coverage;
 
     struct Entry {
-        Key key;
         RenderedText image;
         std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> textures;
     };
-    std::list<Entry> lru;  // most recent first
-    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index;
+    LruCache<Key, Entry, KeyHash> entries;
     std::unordered_map<Key, Layout, KeyHash> layouts;
-    size_t bytes = 0;
     uint64_t nextId = 1;
     uint64_t renders = 0;
     RenderedText empty;
 
-    Impl(FontLibrary* f, size_t b) : fonts(f), budget(b) {
+    Impl(FontLibrary* f, size_t b)
+        : fonts(f),
+          entries(
+              b, kKeepRecent,
+              [](const Entry& e) {
+                  return e.image.surface ? static_cast<size_t>(e.image.surface->h) * e.image.surface->pitch
+                                         : 0;
+              },
+              [](Entry& e) { Free(e); }) {
         if (TTF_Init() == 0) {
             ttfReady = true;
         } else {
@@ -208,17 +212,17 @@ struct TextRasterizer::Impl {
     }
 
     ~Impl() {
-        for (auto& e : lru) DropTextures(e);
-        for (auto& e : lru)
-            if (e.image.surface) SDL_FreeSurface(e.image.surface);
+        entries.Clear();
         for (auto& [k, f] : open)
             if (f) TTF_CloseFont(f);
         if (ttfReady) TTF_Quit();
     }
 
-    static void DropTextures(Entry& e) {
+    static void Free(Entry& e) {
         for (auto& [r, t] : e.textures) SDL_DestroyTexture(t);
         e.textures.clear();
+        if (e.image.surface) SDL_FreeSurface(e.image.surface);
+        e.image.surface = nullptr;
     }
 
     TTF_Font* Font(const FontFace& face, int size, bool bold, bool italic) {
@@ -513,27 +517,11 @@ struct TextRasterizer::Impl {
         return out;
     }
 
-    void Evict() {
-        while ((bytes > budget) && lru.size() > kKeepRecent) {
-            auto& e = lru.back();
-            DropTextures(e);
-            if (e.image.surface) {
-                bytes -= static_cast<size_t>(e.image.surface->h) * e.image.surface->pitch;
-                SDL_FreeSurface(e.image.surface);
-            }
-            index.erase(e.key);
-            lru.pop_back();
-        }
-    }
-
     Entry& EntryFor(const TextRequest& r) {
         Key key = MakeKey(r, true);
-        if (auto it = index.find(key); it != index.end()) {
-            lru.splice(lru.begin(), lru, it->second);
-            return *it->second;
-        }
+        if (Entry* hit = entries.Find(key)) return *hit;
         const Layout& L = LayoutFor(r);
-        Entry e{key, {}, {}};
+        Entry e{{}, {}};
         static_cast<TextMetrics&>(e.image) = L.metrics;
         TextRequest clamped = r;
         clamped.pixelSize = key.size;
@@ -542,11 +530,7 @@ struct TextRasterizer::Impl {
             ++renders;
         }
         e.image.id = nextId++;
-        if (e.image.surface) bytes += static_cast<size_t>(e.image.surface->h) * e.image.surface->pitch;
-        lru.push_front(std::move(e));
-        index[key] = lru.begin();
-        Evict();
-        return lru.front();
+        return entries.Insert(std::move(key), std::move(e));
     }
 };
 
@@ -582,7 +566,7 @@ SDL_Texture* TextRasterizer::Texture(SDL_Renderer* renderer, const TextRequest& 
 }
 
 void TextRasterizer::ForgetRenderer(SDL_Renderer* renderer) {
-    for (auto& e : impl_->lru) {
+    impl_->entries.ForEach([renderer](Impl::Entry& e) {
         auto& ts = e.textures;
         for (auto it = ts.begin(); it != ts.end();) {
             if (it->first == renderer) {
@@ -592,7 +576,7 @@ void TextRasterizer::ForgetRenderer(SDL_Renderer* renderer) {
                 ++it;
             }
         }
-    }
+    });
 }
 
 int TextRasterizer::FitSize(TextRequest request, int maxWidth, int maxHeight, int minSize, int maxSize) {
@@ -612,23 +596,17 @@ int TextRasterizer::FitSize(TextRequest request, int maxWidth, int maxHeight, in
 }
 
 void TextRasterizer::Clear() {
-    for (auto& e : impl_->lru) {
-        Impl::DropTextures(e);
-        if (e.image.surface) SDL_FreeSurface(e.image.surface);
-    }
-    impl_->lru.clear();
-    impl_->index.clear();
+    impl_->entries.Clear();
     impl_->layouts.clear();
-    impl_->bytes = 0;
 }
 
-size_t TextRasterizer::entryCount() const { return impl_->lru.size(); }
+size_t TextRasterizer::entryCount() const { return impl_->entries.size(); }
 std::vector<std::string> TextRasterizer::OpenedFontFiles() const {
     std::vector<std::string> out;
     for (const auto& [file, mapped] : impl_->files) out.push_back(file);
     return out;
 }
-size_t TextRasterizer::bytesUsed() const { return impl_->bytes; }
+size_t TextRasterizer::bytesUsed() const { return impl_->entries.bytes(); }
 uint64_t TextRasterizer::renderCount() const { return impl_->renders; }
 
 }  // namespace vimo
