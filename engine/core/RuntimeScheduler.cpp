@@ -2,10 +2,9 @@
 // Routine.h and Invoke end up in. The frame loop calls RunRoutines, SweepRoutines and RunInvokes.
 #include <algorithm>
 
-#include "engine/core/Runtime.h"
-
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace vimo {
 
