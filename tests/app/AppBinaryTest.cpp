@@ -74,6 +74,22 @@ TEST_F(AppBinary, SoundInAutomationOnlyWhenAsked) {
     EXPECT_EQ(Count(r.output, "no sound device"), 1) << r.output;
 }
 
+// The stored-value pipeline cannot work without its pass phrase: the start stops at once with one
+// line naming the settings file, before any window, store or frame.
+TEST_F(AppBinary, MissingSettingsStopTheStartNamingTheFile) {
+    fs::create_directories(dir / "assets" / "config");
+    for (const char* settings : {static_cast<const char*>(nullptr), "{not json", R"({"storage": {}})"}) {
+        SCOPED_TRACE(settings ? settings : "(no file)");
+        if (settings) std::ofstream(dir / "assets" / "config" / "settings.json") << settings;
+        auto r = RunVimo("--headless --frames 1 --assets " + (dir / "assets").string() + " --data-dir " +
+                         (dir / "data").string());
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_EQ(Count(r.output, "Cannot start"), 1) << r.output;
+        EXPECT_EQ(Count(r.output, (dir / "assets" / "config" / "settings.json").string()), 1) << r.output;
+        EXPECT_FALSE(fs::exists(dir / "data")) << "nothing is created before the check";
+    }
+}
+
 TEST_F(AppBinary, BadArgumentsAndMissingScriptFail) {
     EXPECT_NE(RunVimo("--frames notanumber").status, 0);
     EXPECT_NE(RunVimo("--headless --script " + (dir / "missing.txt").string()).status, 0);
