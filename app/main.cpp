@@ -74,13 +74,6 @@ int main(int argc, char** argv) {
     if (!script.empty() && seedOption->count() == 0)
         if (auto s = InputScript::ReadSeed(script)) seed = *s;
 
-    std::string themeError;
-    auto theme = ThemeFile::Load(assetsRoot / "themes" / "default.json", themeError);
-    if (!theme) {
-        std::fprintf(stderr, "vimo: %s\n", themeError.c_str());
-        return 1;
-    }
-
     // The settings owner: the stored-value pipeline gets its pass phrase from here, and a missing or
     // unreadable settings file stops the start now, naming the file, instead of every stored value
     // failing later.
@@ -89,6 +82,13 @@ int main(int argc, char** argv) {
             storage_settings::LoadPassPhrase(std::getenv(Crypto::kPassPhraseEnvironment), assetsRoot));
     } catch (const std::exception& e) {
         Debug::LogError(std::string("Cannot start: ") + e.what());
+        return 1;
+    }
+
+    std::string themeError;
+    auto theme = ThemeFile::Load(assetsRoot / "themes" / "default.json", themeError);
+    if (!theme) {
+        std::fprintf(stderr, "vimo: %s\n", themeError.c_str());
         return 1;
     }
 
