@@ -374,8 +374,8 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas) {
 
     // Button bindings, as the scene binds them.
     play->onClick.AddListener([] {
-        if (auto* s = SoundManager::instance.get()) s->PlayButtonClick();
-        if (auto* b = BoardManager::instance.get()) b->ResumeGame();
+        GameUIManager::instance->PlaybuttonClick();
+        BoardManager::instance->ResumeGame();
     });
     auto toggle = [] {
         if (auto* b = BoardManager::instance.get()) {

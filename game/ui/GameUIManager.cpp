@@ -226,6 +226,10 @@ void GameUIManager::DisableUIButtons() {
     SetButtonOn(keep, true);
 }
 
+void GameUIManager::PlaybuttonClick() {
+    if (auto* s = Sound()) s->PlayButtonClick();
+}
+
 void GameUIManager::EnableUIButtons() {
     for (Button* b : UIButtons) SetButtonOn(b, true);
 }

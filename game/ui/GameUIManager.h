@@ -74,6 +74,7 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     void Warn(const std::string& v);
     void DisableUIButtons();
     void EnableUIButtons();
+    void PlaybuttonClick();
 
     // ---- heads-up display
     void UpdateScoreText();
