@@ -167,7 +167,7 @@ Node* BoardSceneBuilder::BuildPersistent(Runtime& rt) {
     return root;
 }
 
-Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas) {
+Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts menu) {
     rt.BeginBuild();
     Node* top = canvas->node();
     Node* managers = rt.CreateNode("PuzzleManagers");
@@ -179,19 +179,32 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas) {
     managers->AddComponent<AdsController>();
     managers->AddComponent<LeaderBoardManager>();
 
-    // ---- main menu: play and size buttons
-    Node* menu = Stretch(rt, top, "MainMenu");
-    Button* play =
-        MakeButton(rt, menu, "MainMenuPlayButton", {0, -200}, {420, 160}, Color::FromRGBA8(90, 180, 90));
-    Label(rt, play->node(), "Text", "PLAY", 60);
-    ui->MainMenuPlayButton = play->node();
-    Node* sizeSelector = Make(rt, menu, "BoardSizeSelector", {0, -420}, {600, 120});
-    Button* b4 = MakeButton(rt, sizeSelector, "_4X4Button", {-150, 0}, {260, 110}, Color::white());
-    Label(rt, b4->node(), "Text", "4x4", 44);
-    Decoration(Make(rt, b4->node(), "newImage", {0, -50}, {200, 8}), Color::white());
-    Button* b5 = MakeButton(rt, sizeSelector, "_5X5Button", {150, 0}, {260, 110}, Color::white());
-    Label(rt, b5->node(), "Text", "5x5", 44);
-    Text* sizeText = Label(rt, menu, "BoardSizeText", "5x5", 48, {0, -540});
+    // ---- main menu: play and size buttons, unless the scene has its own
+    Node* menuRoot = nullptr;
+    auto ownMenu = [&] {
+        if (!menuRoot) menuRoot = Stretch(rt, top, "MainMenu");
+        return menuRoot;
+    };
+    if (!menu.MainMenuPlayButton) {
+        Button* play = MakeButton(rt, ownMenu(), "MainMenuPlayButton", {0, -200}, {420, 160},
+                                  Color::FromRGBA8(90, 180, 90));
+        Label(rt, play->node(), "Text", "PLAY", 60);
+        menu.MainMenuPlayButton = play->node();
+    }
+    if (!menu._4X4Button || !menu._5X5Button) {
+        Node* sizeSelector = Make(rt, ownMenu(), "BoardSizeSelector", {0, -420}, {600, 120});
+        menu._4X4Button = MakeButton(rt, sizeSelector, "_4X4Button", {-150, 0}, {260, 110}, Color::white());
+        Label(rt, menu._4X4Button->node(), "Text", "4x4", 44);
+        Decoration(Make(rt, menu._4X4Button->node(), "newImage", {0, -50}, {200, 8}), Color::white());
+        menu._5X5Button = MakeButton(rt, sizeSelector, "_5X5Button", {150, 0}, {260, 110}, Color::white());
+        Label(rt, menu._5X5Button->node(), "Text", "5x5", 44);
+    }
+    if (!menu.BoardSizeText) menu.BoardSizeText = Label(rt, ownMenu(), "BoardSizeText", "5x5", 48, {0, -540});
+    ui->MainMenuPlayButton = menu.MainMenuPlayButton;
+    Button* play = menu.MainMenuPlayButton->GetComponent<Button>();
+    Button* b4 = menu._4X4Button;
+    Button* b5 = menu._5X5Button;
+    Text* sizeText = menu.BoardSizeText;
 
     // ---- gameplay screen
     Node* gameplay = Stretch(rt, top, "GamePlayPanel");
@@ -373,10 +386,11 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas) {
     shop->ShopPanel = shopPanel;
 
     // Button bindings, as the scene binds them.
-    play->onClick.AddListener([] {
-        GameUIManager::instance->PlaybuttonClick();
-        BoardManager::instance->ResumeGame();
-    });
+    if (play)
+        play->onClick.AddListener([] {
+            GameUIManager::instance->PlaybuttonClick();
+            BoardManager::instance->ResumeGame();
+        });
     auto toggle = [] {
         if (auto* b = BoardManager::instance.get()) {
             b->ToogleBoardSize();
