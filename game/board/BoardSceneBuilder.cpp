@@ -21,6 +21,7 @@
 #include "game/board/TraceManager.h"
 #include "game/economy/AdsController.h"
 #include "game/economy/ShopController.h"
+#include "game/ui/ClaimButtonController.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizationController.h"
 #include "game/ui/SoundManager.h"
@@ -316,6 +317,21 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     Button* again = MakeButton(rt, gameover, "PauseMenuNewGameButton", {0, -200}, {420, 140},
                                Color::FromRGBA8(90, 180, 90));
     Node* rewarded = Make(rt, pauseCard, "RewardedVideoPanel", {0, -100}, {800, 700});
+    Node* ringNode = Make(rt, rewarded, "CircleOnPauseMenu", {0, 120}, {320, 320});
+    Image* ring = Decoration(ringNode, Color::white(), Sprite::Disc());
+    ring->type = Image::Type::Filled;
+    ring->fillMethod = Image::FillMethod::Radial360;
+    Node* offerSwap = Make(rt, rewarded, "PauseMenuSwapButton", {0, 120}, {200, 200});
+    Decoration(offerSwap, Color::FromRGBA8(230, 170, 90), Sprite::Disc());
+    Node* offerDelete = Make(rt, rewarded, "PauseMenuDeleteButton", {0, 120}, {200, 200});
+    Decoration(offerDelete, Color::FromRGBA8(230, 110, 110), Sprite::Disc());
+    Button* claim =
+        MakeButton(rt, rewarded, "ClaimButton", {0, -160}, {420, 140}, Color::FromRGBA8(90, 180, 90));
+    auto* claimController = claim->node()->AddComponent<ClaimButtonController>();
+    claimController->button = claim;
+    Button* decline =
+        MakeButton(rt, rewarded, "ContinueButton", {0, -320}, {300, 100}, Color::FromRGBA8(120, 120, 120));
+    decline->node()->SetActive(false);
     rewarded->SetActive(false);
 
     // ---- new-game confirmation
@@ -383,6 +399,11 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     ui->GameoverPanel = gameover;
     ui->RewardedVideoPanel = rewarded;
     ui->PauseMenuHeaderText = header;
+    ui->ContinueButton = decline->node();
+    ui->ClaimButtonController = claimController;
+    ui->PauseMenuDeleteButton = offerDelete;
+    ui->PauseMenuSwapButton = offerSwap;
+    ui->CircleOnPauseMenu = ring;
     shop->ShopPanel = shopPanel;
 
     // Button bindings, as the scene binds them.
@@ -411,6 +432,8 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     });
     no->onClick.AddListener([] { GameUIManager::instance->CloseYesNoMenu(); });
     again->onClick.AddListener([] { BoardManager::instance->PlayNewGame(); });
+    claim->onClick.AddListener([claimController] { claimController->OnClick(); });
+    decline->onClick.AddListener([] { GameUIManager::instance->OpenGameOverPanel(); });
     go->onClick.AddListener([] { LevelManager::instance->CloseLevelFinisPopUp(); });
     shopClose->onClick.AddListener([] { ShopController::instance->CloseShopPanel(); });
     rt.EndBuild();
