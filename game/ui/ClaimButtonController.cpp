@@ -6,11 +6,11 @@
 namespace vimo {
 
 void ClaimButtonController::EnableButton() {
-    if (button) button->interactable = true;
+    if (Button* b = button.get()) b->interactable = true;
 }
 
 void ClaimButtonController::OnClick() {
-    if (button) button->interactable = false;
+    if (Button* b = button.get()) b->interactable = false;
     if (auto* shop = ShopController::instance.get()) shop->WatchRVForBooster(boosterId);
 }
 

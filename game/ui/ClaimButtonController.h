@@ -1,7 +1,8 @@
 #pragma once
-// The claim button of the end-of-game offer: asks for a rewarded video that pays the offered
-// booster for free.
-#include "libs/utilities/SingletonBehaviour.h"
+// Sits on the claim button of the end-of-game offer: the button asks the shop for a rewarded
+// video for the offered booster, once; the panel enables it again when it shows a new offer.
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace vimo {
 
@@ -9,10 +10,11 @@ class Button;
 
 class ClaimButtonController : public Component {
   public:
-    int boosterId = 0;  // 0: Swap is offered, 1: Delete
-    Button* button = nullptr;
+    int boosterId = 0;  // 0: the Swap booster is offered, 1: the Delete booster
+    Ref<Button> button;
 
     void EnableButton();
+    // Disables the button first, so a second tap while the video starts asks for nothing more.
     void OnClick();
 
     std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
