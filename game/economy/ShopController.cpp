@@ -1,15 +1,53 @@
 #include "game/economy/ShopController.h"
 
-#include "engine/core/Log.h"
+#include <string>
+
+#include "engine/core/Ease.h"
+#include "engine/core/Node.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/TweenShortcuts.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "game/board/GameDataController.h"
 #include "game/ui/GameUIManager.h"
+#include "game/ui/LocalizationController.h"
 #include "game/ui/PopupSlide.h"
 #include "game/ui/SoundManager.h"
 #include "libs/ads/MyAdManager.h"
+#include "libs/utilities/StaticReset.h"
+#include "services/analytics/FirebaseController.h"
+#include "services/tunables/FirebaseRemoteConfigController.h"
 
 namespace vimo {
 
-void ShopController::OpenShopPanel() {
+namespace {
+Runtime* s_instanceReset = nullptr;
+
+void PlaySwipe() {
     if (auto* s = SoundManager::instance.get()) s->PlaySwipemenu();
+}
+}  // namespace
+
+void ShopController::Awake() {
+    instance = this;
+    ResetOnTeardown(s_instanceReset, [] { instance.reset(); });
+}
+
+void ShopController::OpenShopOnMainMenu() {
+    OpenShopPanel();
+    FirebaseController::SendFirebaseData("c_mainmenu_shop");
+}
+
+void ShopController::OpenShopOnGameplay() {
+    OpenShopPanel();
+    FirebaseController::SendFirebaseData("c_gameplay_shop");
+}
+
+void ShopController::OpenShopPanel() {
+    PlaySwipe();
     if (auto* ui = GameUIManager::instance.get()) {
         currentScreen = ui->ActiveScreen;
         ui->ActiveScreen = Screens::ShopPanel;
@@ -19,9 +57,51 @@ void ShopController::OpenShopPanel() {
 
 void ShopController::CloseShopPanel() {
     if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = currentScreen;
-    if (auto* s = SoundManager::instance.get()) s->PlaySwipemenu();
+    PlaySwipe();
     PopupSlide::Close(ShopPanel);
-    // The watch panel that follows a closed shop comes with the economy.
+    // The offer follows only when it can be taken at once.
+    if (MyAdManager::IsRewardedAdReady()) Invoke(&ShopController::OpenWatchPanel, 0.3f);
+}
+
+void ShopController::OpenWatchPanel() {
+    if (WatchPanelButton) WatchPanelButton->setEnabled(true);
+    if (auto* ui = GameUIManager::instance.get()) {
+        currentScreen = ui->ActiveScreen;
+        ui->ActiveScreen = Screens::WatchPanel;
+    }
+    PlaySwipe();
+    if (WatchPanelInfo)
+        if (auto* loc = LocalizationController::instance.get())
+            WatchPanelInfo->text = loc->getWatchVideoText(FirebaseRemoteConfigController::CostOfVideo());
+    StartCoroutine(EnableWatchButtonCR());
+    PopupSlide::Open(WatchPanel, false);
+}
+
+void ShopController::CloseWatchPanel() {
+    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = currentScreen;
+    PlaySwipe();
+    PopupSlide::Close(WatchPanel);
+}
+
+void ShopController::OnWatchButtonOnWatchClicked() {
+    DisableWatchButton();
+    rewardedVideoSource = RewardedVideoSource::AfterShopPanelClosed;
+    WatchRevardedVideo();
+}
+
+void ShopController::DisableWatchButton() {
+    if (WatchPanelButton) WatchPanelButton->interactable = false;
+    if (WatchPanelButtonIcon) WatchPanelButtonIcon->sprite = waitIcon;
+}
+
+void ShopController::EnableWatchButton() {
+    if (WatchPanelButton) WatchPanelButton->interactable = true;
+    if (WatchPanelButtonIcon) WatchPanelButtonIcon->sprite = watchIcon;
+}
+
+Routine ShopController::EnableWatchButtonCR() {
+    while (!MyAdManager::IsRewardedAdReady()) co_await NextFrame();
+    EnableWatchButton();
 }
 
 void ShopController::WatchRevardedVideo() {
@@ -31,6 +111,55 @@ void ShopController::WatchRevardedVideo() {
 void ShopController::WatchRVForBooster(int r) {
     rewardedVideoSource = r != 0 ? RewardedVideoSource::PauseMenuDelete : RewardedVideoSource::PauseMenuSwap;
     WatchRevardedVideo();
+}
+
+Routine ShopController::AnimateCoin(int coincount) { return FlyCoins(coincount, shoppositiononmainmenu); }
+Routine ShopController::AnimateCoinForGamePlay(int coincount) {
+    return FlyCoins(coincount, ShopButtonPosition);
+}
+
+Routine ShopController::DestroyLater(Node* node, float seconds) {
+    co_await WaitSeconds(seconds);
+    runtime().Destroy(node);
+}
+
+Routine ShopController::FlyCoins(int coincount, Node* target) {
+    co_await WaitSeconds(0.5f);
+    auto* data = GameDataController::instance.get();
+    // The running count is only for show: the balance itself changes once, at the end.
+    auto shown = std::make_shared<float>(data ? static_cast<float>(data->credit()) : 0.f);
+    if (auto* s = SoundManager::instance.get()) s->PlaySoundFx("coinfirst");
+    Canvas* canvas = ShopButtonPosition ? Canvas::RootOf(ShopButtonPosition) : nullptr;
+    if (CoinImageWidth && canvas && target) {
+        const int third = Screen::width() / 3;
+        for (int i = 0; i < 9; ++i) {
+            Node* coin = runtime().Instantiate(CoinImageWidth, nullptr);
+            coin->SetParent(canvas->node(), false);
+            coin->SetActive(true);
+            const int x = runtime().random.Range(-third, third);
+            const int y = runtime().random.Range(-third, third);
+            coin->setLocalPosition({static_cast<float>(x), static_cast<float>(y), 0});
+            coin->localScale = {1, 1, 1};
+            const float step = static_cast<float>(coincount) / 9.f;
+            Ref<ShopController> self(this);
+            Ref<Text> label(CreditTextOnShopButton);
+            DOMove(coin, target->position(), 0.75f)
+                .SetEase(Ease::InQuad)
+                .OnComplete([self, label, coin, shown, step] {
+                    if (auto* s = SoundManager::instance.get()) s->PlayIncreaseCoin(0.75f);
+                    if (auto* shop = self.get()) shop->StartCoroutine(shop->DestroyLater(coin, 0.1f));
+                    *shown += step;
+                    if (auto* t = label.get()) t->text = std::to_string(static_cast<int>(*shown));
+                });
+            co_await NextFrame();
+        }
+    }
+    co_await NextFrame();
+    co_await WaitSeconds(1.f);
+    if (data) {
+        data->credit(data->credit() + coincount);
+        if (CreditTextOnShopButton) CreditTextOnShopButton->text = std::to_string(data->credit());
+    }
 }
 
 }  // namespace vimo

@@ -1,27 +1,65 @@
 #pragma once
-// The shop: its panel and the rewarded-video requests. What is here is what the puzzle calls:
-// opening and closing the panel, and asking for a video for a free booster. The coin packs, the
-// watch panel and the coin flights come with the economy.
+// The shop: its panel, the watch panel that offers a video for coins once the shop closes, the one
+// entry point that plays a rewarded video (with the reason remembered for the payment), and the
+// flying coins that add a reward to the balance.
+#include "engine/core/Routine.h"
+#include "engine/ui/Sprite.h"
 #include "game/economy/RewardedVideoSource.h"
 #include "game/ui/Screens.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
 
+class Button;
+class Image;
 class Node;
+class Text;
 
 class ShopController : public SingletonBehaviour<ShopController> {
   public:
-    Node* ShopPanel = nullptr;
-    Screens currentScreen = Screens::WelcomeScreen;
-    RewardedVideoSource rewardedVideoSource = RewardedVideoSource::None;
+    // The last one woken takes `instance` (a scene reload brings a fresh shop).
+    void Awake() override;
 
+    // ---- scene data
+    Node* ShopPanel = nullptr;
+    Node* ShopButtonPosition = nullptr;  // flying coins live on its canvas and fly to it in play
+    Node* CoinImageWidth = nullptr;      // copied for every flying coin
+    Node* WatchPanel = nullptr;
+    Text* WatchPanelInfo = nullptr;
+    Button* WatchPanelButton = nullptr;
+    Image* WatchPanelButtonIcon = nullptr;
+    Text* CreditTextOnShopButton = nullptr;
+    Screens currentScreen = Screens::WelcomeScreen;
+    RewardedVideoSource rewardedVideoSource = RewardedVideoSource::InGame;
+    Sprite watchIcon, waitIcon;
+    Node* shoppositiononmainmenu = nullptr;
+
+    void OpenShopOnMainMenu();
+    void OpenShopOnGameplay();
     void OpenShopPanel();
     void CloseShopPanel();
+    void OpenWatchPanel();
+    void CloseWatchPanel();
+    void OnWatchButtonOnWatchClicked();
+    void DisableWatchButton();
+    void EnableWatchButton();
+    // Waits frame by frame for a rewarded ad, then lets the watch button be tapped. Keeps waiting
+    // after the panel has closed.
+    Routine EnableWatchButtonCR();
+    // Plays a rewarded video when one is ready; the caller has set rewardedVideoSource first.
     void WatchRevardedVideo();
+    // r != 0: a free Delete, 0: a free Swap.
     void WatchRVForBooster(int r);
+    // Coins fly to the main menu's shop spot (AnimateCoin) or to the gameplay shop button, and the
+    // balance grows by `coincount` only when the flight is over.
+    Routine AnimateCoin(int coincount);
+    Routine AnimateCoinForGamePlay(int coincount);
 
     std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+
+  private:
+    Routine FlyCoins(int coincount, Node* target);
+    Routine DestroyLater(Node* node, float seconds);
 };
 
 }  // namespace vimo
