@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
@@ -69,6 +70,9 @@ Runtime* Runtime::CurrentOrNull() { return g_current; }
 // Frame
 
 void Runtime::Step(float unscaledDt) {
+    // In the background no frame runs, as on a phone: what OnApplicationPause saved stays true
+    // until the app comes back, and the clocks skip the time away.
+    if (paused_) return;
     Runtime* prev = g_current;
     g_current = this;
     if (unscaledDt < 0) unscaledDt = 0;
@@ -476,7 +480,14 @@ Node* Runtime::CloneNode(const Node* original, Node* parent, CloneMap& map, std:
     for (auto& cp : original->components_) {
         if (cp->destroyRequested()) continue;
         auto c = cp->Clone();
-        if (!c) continue;
+        if (!c) {
+            // A copy without it behaves differently from its template: say so, once per type.
+            if (uncopyableLogged_.insert(std::type_index(typeid(*cp))).second)
+                Debug::LogWarning("Instantiate skips components of type " + cp->TypeName() +
+                                  ": it has no Clone(), so copies of '" + original->name_ +
+                                  "' go without it.");
+            continue;
+        }
         Component* raw = c.get();
         raw->awoken_ = raw->started_ = raw->onEnableCalled_ = raw->startQueued_ = false;
         map.Add(cp.get(), raw);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -79,7 +80,8 @@ class Runtime {
     }
     void DontDestroyOnLoad(Node* node);
 
-    // Copies a subtree (nodes, and the components that can clone themselves).
+    // Copies a subtree: nodes, and the components that can clone themselves (a warning names each
+    // other component type once).
     Node* Instantiate(const Node* original, Node* parent = nullptr);
     Node* Instantiate(const Prefab& prefab, Node* parent = nullptr);
 
@@ -99,6 +101,8 @@ class Runtime {
     bool HasScene(const std::string& name) const { return scenes_.count(name) > 0; }
 
     // ---- application events
+    // Going to the background (true) calls OnApplicationPause(true) and stops the frames: Step
+    // does nothing until the app is resumed.
     void SetApplicationPaused(bool paused);
     bool applicationPaused() const { return paused_; }
     void Quit();
@@ -187,6 +191,8 @@ class Runtime {
     std::vector<std::unique_ptr<InvokeEntry>> invokes_;
     std::vector<std::unique_ptr<InvokeEntry>> newInvokes_;
     bool runningInvokes_ = false;
+
+    std::unordered_set<std::type_index> uncopyableLogged_;  // component types Instantiate skipped
 
     std::unordered_map<std::string, SceneBuilder> scenes_;
     std::string activeScene_;

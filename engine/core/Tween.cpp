@@ -138,7 +138,9 @@ Tween TweenManager::Create(int dims, std::function<void(float*)> getter,
     d.duration = std::max(0.f, duration);
     d.target = target;
     d.owner = owner;
-    (updating_ ? pending_ : active_).push_back(index);
+    // Inside the update pass (an OnComplete chaining the next tween) the new tween joins the walk
+    // and advances this frame, like one started from Update or a routine earlier in the frame.
+    (updating_ && !inPass_ ? pending_ : active_).push_back(index);
     return Tween(this, index, gen);
 }
 
@@ -217,6 +219,7 @@ void TweenManager::Release(uint32_t index) {
 
 void TweenManager::Update(float dt, float udt) {
     updating_ = true;
+    inPass_ = true;
     for (size_t i = 0; i < active_.size(); ++i) {
         // pool_ is a deque: references stay valid while tweens are created during callbacks.
         TweenData& t = pool_[active_[i]];
@@ -259,6 +262,7 @@ void TweenManager::Update(float dt, float udt) {
         }
         if (done && !t.killed) Finish(t, true);
     }
+    inPass_ = false;
     updating_ = false;
     Sweep();
 }

@@ -6,8 +6,10 @@
 //  - a delay applies before the first loop only; an endless loop never completes;
 //  - Kill(target) removes the target's tweens without callbacks; Kill(target, true) first jumps each
 //    finite tween to its end and runs its OnComplete;
-//  - tweens created while the manager updates begin in the next frame; tweens killed while it updates
-//    are swept after the loop;
+//  - a tween first advances in the first update pass after it was created: one started from Update,
+//    a routine or another tween's OnComplete advances in the same frame; one started later in the
+//    frame (a delayed call, LateUpdate) in the next. Tweens killed while the manager walks its list
+//    are swept after the walk;
 //  - destroying a node kills every tween whose owner it is.
 #include <cstdint>
 #include <deque>
@@ -16,6 +18,7 @@
 
 #include "engine/core/Ease.h"
 #include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 
 namespace vimo {
 
@@ -119,7 +122,8 @@ class TweenManager {
     std::vector<uint32_t> free_;
     std::vector<uint32_t> active_;
     std::vector<uint32_t> pending_;
-    bool updating_ = false;
+    bool updating_ = false;  // walking the lists: creations wait in pending_, kills are swept after
+    bool inPass_ = false;    // inside Update's walk, which picks up what is created during it
 };
 
 // ---- shortcuts (the tween's target is the node unless stated otherwise)
@@ -156,6 +160,22 @@ int Kill(const void* target, bool complete = false);
 bool IsTweening(const void* target);
 TweenManager& Manager();
 }  // namespace DOTween
+
+// Lets a routine wait for a tween: `co_await DOAnchorPos(ball, slot, 0.2f);` goes on in the first
+// routine pass after the tween completed or was killed (the next frame's, like every other wait),
+// and at once when the tween is no longer running. An endless loop is waited for until it is killed.
+struct WaitForTween {
+    Tween tween;
+    explicit WaitForTween(Tween t) : tween(t) {}
+    bool await_ready() const noexcept { return !tween.IsActive(); }
+    void await_suspend(std::coroutine_handle<> h) const {
+        RoutineWait w{RoutineWait::Kind::Until};
+        w.predicate = [t = tween] { return !t.IsActive(); };
+        detail::SuspendCurrent(h, std::move(w));
+    }
+    void await_resume() const noexcept {}
+};
+inline WaitForTween operator co_await(Tween tween) { return WaitForTween(tween); }
 
 // Kills the node's tweens, like calling the library's DOKill on a transform.
 inline int DOKill(const Node* node, bool complete = false) { return DOTween::Kill(node, complete); }

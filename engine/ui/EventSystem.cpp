@@ -227,9 +227,32 @@ void EventSystem::HandleDown(Vec2 p, int id) {
     Send<IPointerDownHandler>(down, [this](IPointerDownHandler& h) { h.OnPointerDown(pointer_); });
 }
 
+float EventSystem::MoveStepPixels() const {
+    float scale = 0;
+    for (Canvas* c : canvases_)
+        if (c->node() && !c->node()->parent() && c->isActiveAndEnabled())
+            scale = scale > 0 ? std::min(scale, c->scaleFactor()) : c->scaleFactor();
+    return kMoveStepUnits * (scale > 0 ? scale : 1.f);
+}
+
 void EventSystem::HandleMove(Vec2 p, int id) {
     if (pressedId_ ? id != *pressedId_ : id != kMouse) return;  // fingers only count while down
+    // While pressed, walk the segment from where the pointer was, so every node between the two
+    // points is entered and left as with a slower finger. A handler may destroy nodes on the way;
+    // each sub-step raycasts afresh. The drag itself is one event per move (a slider changes once).
+    Vec2 from = pointer_.position;
+    if (pointer_.pressed) {
+        Vec2 d = p - from;
+        float length = std::sqrt(d.x * d.x + d.y * d.y);
+        int steps = std::max(1, static_cast<int>(std::ceil(length / MoveStepPixels())));
+        steps = std::min(steps, 4096);  // a jump across a huge window must not stall the frame
+        for (int i = 1; i < steps; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(steps);
+            MovePointer({from.x + d.x * t, from.y + d.y * t});
+        }
+    }
     MovePointer(p);
+    pointer_.delta = p - from;
     if (pointer_.pressed && (pointer_.delta.x != 0 || pointer_.delta.y != 0)) {
         if (Node* drag = pointer_.pointerDrag.get()) {
             pointer_.dragging = true;

@@ -8,7 +8,10 @@
 //  - a press goes to the top-most raycast target under the pointer (drawn last), skipping inactive
 //    nodes and subtrees whose canvas group does not block raycasts, and bubbles up to the nearest
 //    node with a handler;
-//  - moving, pressed or not, sends exit and enter to the nodes the pointer leaves and enters;
+//  - moving, pressed or not, sends exit and enter to the nodes the pointer leaves and enters. A
+//    move while pressed is walked in sub-steps of at most kMoveStepUnits reference units, so a fast finger
+//    that lands far from where it was still enters and leaves every node on the way (drag handlers get one
+//    OnDrag per move, at its end);
 //  - a release goes to the node that took the press; a click is sent when the release happens over
 //    the node that the press would have clicked;
 //  - keys (Escape is the Back key) are read through Input.
@@ -33,6 +36,9 @@ class Selectable;
 class EventSystem : public System {
   public:
     static constexpr int kMouse = -1;
+    // Longest sub-step of a move, in reference units of the root canvas: well under half of the
+    // smallest ball and of the gaps between them, so no target on the segment is stepped over.
+    static constexpr float kMoveStepUnits = 32;
 
     explicit EventSystem(Runtime& runtime);
     ~EventSystem() override;
@@ -69,7 +75,8 @@ class EventSystem : public System {
     bool mouseUp() const { return mouseUp_; }
     bool mouseHeld() const { return pressedId_.has_value(); }
     int touchCount() const;
-    bool multiTouchEnabled = true;
+    // Off, as the game expects: touchCount() never reports more than the one pointer in use.
+    bool multiTouchEnabled = false;
 
     // ---- registry kept by the components themselves
     void Register(Canvas* c);
@@ -101,6 +108,7 @@ class EventSystem : public System {
     void HandleMove(Vec2 p, int id);
     void HandleUp(Vec2 p, int id);
     Node* MovePointer(Vec2 p);
+    float MoveStepPixels() const;
     void UpdateHover(Node* hit);
 
     Runtime& runtime_;

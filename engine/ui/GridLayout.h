@@ -3,6 +3,13 @@
 // along `startAxis`. Each child is anchored to the node's top-left corner and sized to the cell.
 // With startCorner LowerLeft and startAxis Horizontal, child i sits in row i / columns counted
 // from the bottom and column i % columns from the left.
+//
+// The grid owns its children's rects: at the start of every frame and again before drawing it
+// puts each active child back in its cell, so a child of a grid cannot be moved, tweened or
+// resized. Whatever travels between cells (the board's balls) lives in a sibling container and
+// takes its slot from the child used as a marker: `ball->setPosition(marker->position())`, or a
+// DOMove to it (world positions under a canvas are screen pixels). A scene builder that reads the
+// markers before the first frame runs LayoutRebuilder::ForceRebuildLayoutImmediate(board) first.
 #include <memory>
 
 #include "engine/core/Math.h"

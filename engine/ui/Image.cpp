@@ -8,6 +8,13 @@
 
 namespace vimo {
 
+Image* Image::AddDecoration(Node* node) {
+    if (!node) return nullptr;
+    auto* image = node->AddComponent<Image>();
+    image->raycastTarget = false;
+    return image;
+}
+
 void Image::Populate(DrawList& out, const DrawContext& ctx) const {
     Rect r = node()->rect();
     Vec2 native = preserveAspect && sprite.kind == Sprite::Kind::File ? sprite.nativeSize() : Vec2{};

@@ -28,6 +28,11 @@ class Image : public Graphic {
 
     void setFillOrigin(Origin360 o) { fillOrigin = static_cast<int>(o); }
 
+    // Adds an image that only decorates (a selection ring, the coin on a ball, a glow, a
+    // backdrop's frame): drawn like any other, but not a raycast target, so a touch goes on to
+    // the ball or button below it. Every other image takes the touches on its rect.
+    static Image* AddDecoration(Node* node);
+
     void Populate(DrawList& out, const DrawContext& ctx) const override;
     std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };

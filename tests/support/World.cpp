@@ -29,6 +29,7 @@ World::TempFolder::~TempFolder() {
 
 World::World(uint32_t seed) : runtime(seed) {
     runtime.SetService<UrlOpener>(&urls);
+    audio.Attach(runtime);
     ReopenPrefs();
 }
 

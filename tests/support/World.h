@@ -1,7 +1,7 @@
 #pragma once
 // The headless test world: a runtime with a fixed 1/60 s step, a fresh data folder with a real
-// preference store, a recording URL opener, and a capture of the log. Tests build their scene in
-// it and drive it frame by frame:
+// preference store, a recording URL opener, a recording audio device, and a capture of the log. Tests build
+// their scene in it and drive it frame by frame:
 //
 //     World world;
 //     auto* n = world.runtime.CreateNode("Ball");
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/RecordingAudioDevice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
@@ -50,7 +51,13 @@ class World {
     LogCapture log;  // catches the lines of everything built after it
     const std::filesystem::path dataDir = folder_.path;
     RecordingUrlOpener urls;
+    // The runtime's AudioDevice. It checks clip names against the game's assets, so a sound whose
+    // file is missing is logged and not heard, as in the app.
+    RecordingAudioDevice audio{std::filesystem::path(VIMO_SOURCE_ASSETS_DIR)};
     Runtime runtime;
+
+    // The clips heard so far, in order ("Sounds/pop", ...): each Play when it starts, each one-shot.
+    std::vector<std::string> SoundsHeard() const { return audio.Heard(); }
 
     // Steps whole frames of 1/60 s until `seconds` have passed (at least one frame).
     void Step(float seconds);
@@ -77,8 +84,10 @@ class World {
     // Press on the first node, move through each of the others, release on the last.
     void Drag(std::initializer_list<Node*> nodes);
     void Tap(Node* node);
-    void Tap(const std::string& name);  // the first node of that name, depth first; fails the test if none
-    void Back();                        // Escape down and up, read in the same frame
+    // The first active node of that name, depth first. Fails the test when there is none, naming a
+    // hidden one if that is all there is (a tap on it would reach nothing in the game).
+    void Tap(const std::string& name);
+    void Back();  // Escape down and up, read in the same frame
     static Vec2 ScreenCenter(const Node* node);
 };
 

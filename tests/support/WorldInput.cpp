@@ -64,13 +64,32 @@ void World::Tap(Node* node) {
     Release();
 }
 
+namespace {
+// Depth first, like Runtime::FindDeep, but an active match wins over a hidden one found earlier.
+void FindNamed(Node* n, const std::string& name, Node*& active, Node*& hidden) {
+    if (active || n->destroyRequested()) return;
+    if (n->name() == name) {
+        if (n->activeInHierarchy()) {
+            active = n;
+            return;
+        }
+        if (!hidden) hidden = n;
+    }
+    for (Node* ch : n->children()) FindNamed(ch, name, active, hidden);
+}
+}  // namespace
+
 void World::Tap(const std::string& name) {
-    Node* found = runtime.FindDeep(name);
-    if (!found) {
-        ADD_FAILURE() << "Tap: no node named '" << name << "'";
+    Node *active = nullptr, *hidden = nullptr;
+    for (Node* r : runtime.roots()) FindNamed(r, name, active, hidden);
+    if (active) {
+        Tap(active);
         return;
     }
-    Tap(found);
+    if (hidden)
+        ADD_FAILURE() << "Tap: the only node named '" << name << "' is hidden";
+    else
+        ADD_FAILURE() << "Tap: no node named '" << name << "'";
 }
 
 void World::Back() {

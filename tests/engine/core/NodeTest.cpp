@@ -112,6 +112,53 @@ TEST_F(NodeTest, InstantiateCopiesTheSubtreeAndRemapsInnerReferences) {
     EXPECT_EQ(copy->localScale, (Vec3{2, 2, 1}));
 }
 
+TEST_F(NodeTest, InstantiateNamesEachComponentTypeItCannotCopyOnce) {
+    struct Plain : Component {};  // no Clone()
+    Node* tpl = world.runtime.CreateNode("Ball");
+    tpl->AddComponent<Plain>();
+    world.runtime.CreateNode("Label", tpl)->AddComponent<Plain>();
+    tpl->AddComponent<Probe>();
+    for (int i = 0; i < 3; ++i) {
+        Node* copy = world.runtime.Instantiate(tpl, nullptr);
+        EXPECT_EQ(copy->GetComponent<Plain>(), nullptr);
+        EXPECT_NE(copy->GetComponent<Probe>(), nullptr);
+    }
+    EXPECT_EQ(world.log.Count("Instantiate skips components of type Plain", spdlog::level::warn), 1)
+        << world.log.Dump();
+}
+
+TEST_F(NodeTest, NoFrameRunsInTheBackground) {
+    auto* p = world.runtime.CreateNode("P")->AddComponent<Probe>();
+    p->tag = "p";
+    Node* n = p->node();
+    int resumed = 0;
+    auto body = [&]() -> Routine {
+        co_await NextFrame();
+        ++resumed;
+    };
+    world.Frames(1);
+    p->StartCoroutine(body());
+    DOScale(n, 2.f, 0.1f);
+    p->Invoke(&Probe::Ping, 0.05f);
+    g_events.clear();
+    long long frame = world.runtime.time.frameCount;
+    double time = world.runtime.time.unscaledTime;
+
+    world.Pause();
+    world.Step(2);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"p:Pause"}));
+    EXPECT_EQ(world.runtime.time.frameCount, frame);
+    EXPECT_EQ(world.runtime.time.unscaledTime, time);
+    EXPECT_EQ(resumed, 0);
+    EXPECT_FLOAT_EQ(n->localScale.x, 1);
+
+    world.Resume();
+    world.Step(0.1f);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"p:Pause", "p:Resume", "p:Update", "p:Ping", "p:Update"}));
+    EXPECT_EQ(resumed, 1);
+    EXPECT_FLOAT_EQ(n->localScale.x, 2);
+}
+
 TEST_F(NodeTest, RectTransformAnchorsAndWorldPosition) {
     Node* canvas = world.runtime.CreateNode("Canvas");
     canvas->pivot = {0, 0};

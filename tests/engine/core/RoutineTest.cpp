@@ -181,3 +181,29 @@ TEST_F(RoutineTest, ExceptionEndsOnlyThatRoutineWithALogLine) {
     EXPECT_TRUE(survivor);
     EXPECT_EQ(world.log.Count("boom"), 1);
 }
+
+TEST_F(RoutineTest, AwaitingATweenGoesOnAfterItCompletesOrIsKilled) {
+    Node* ball = world.runtime.CreateNode("Ball");
+    Tween endless;
+    auto steps = [&]() -> Routine {
+        co_await DOScale(ball, 2.f, 0.1f);  // 6 frames
+        Mark("moved");
+        co_await Tween{};  // no tween: goes on at once
+        Mark("empty");
+        endless = DOScale(ball, 3.f, 0.5f).SetLoops(-1, LoopType::Yoyo);
+        co_await endless;
+        Mark("killed");
+    };
+    world.Frames(1);  // frame 1
+    host->StartCoroutine(steps());
+    world.Frames(6);  // the scale tween ends in frame 7
+    EXPECT_FLOAT_EQ(ball->localScale.x, 2);
+    EXPECT_TRUE(trace.empty());
+    world.Frames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"moved@8", "empty@8"}));
+    world.Frames(30);
+    EXPECT_EQ(trace.size(), 2u);  // an endless loop is waited for until it is killed
+    endless.Kill();
+    world.Frames(1);
+    EXPECT_EQ(trace.back(), "killed@" + std::to_string(frame()));
+}

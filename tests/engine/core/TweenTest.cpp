@@ -108,22 +108,51 @@ TEST_F(TweenTest, BezierMoveEndsAtTargetAndBendsTowardsControls) {
     EXPECT_NEAR(maxY, 75, 2);  // the curve's apex at t = 0.5
 }
 
-TEST_F(TweenTest, TweensStartedOrKilledDuringAnUpdateAreDeferred) {
-    // A completion that starts a new tween and kills another running one.
+// A chain of tweens (each started in the previous one's OnComplete) loses no frame per link: the
+// next tween advances in the frame the previous one ends, exactly like a tween started from an
+// Update or a routine in that frame.
+TEST_F(TweenTest, OneStartRuleForUpdateRoutineAndOnComplete) {
+    struct Starter : Component {
+        long long at = 0;
+        Node* target = nullptr;
+        void Update() override {
+            if (Time::Current().frameCount == at) DOScale(target, 0.f, 0.1f).SetEase(Ease::Linear);
+        }
+    };
+    Node* fromUpdate = world.runtime.CreateNode("FromUpdate");
+    Node* fromRoutine = world.runtime.CreateNode("FromRoutine");
+    Node* chained = world.runtime.CreateNode("Chained");
+    for (Node* n : {fromUpdate, fromRoutine, chained}) n->localScale = {2, 2, 2};
+    long long end = world.runtime.time.frameCount + 3;  // the first tween ends in its third frame
+    auto* starter = fromUpdate->AddComponent<Starter>();
+    starter->at = end;
+    starter->target = fromUpdate;
+    auto routine = [&]() -> Routine {
+        co_await WaitUntil([&] { return world.runtime.time.frameCount == end; });
+        DOScale(fromRoutine, 0.f, 0.1f).SetEase(Ease::Linear);
+    };
+    starter->StartCoroutine(routine());
+    float first = 0;
+    DOTween::To([&] { return first; }, [&](float v) { first = v; }, 1.f, 0.045f).OnComplete([&] {
+        DOScale(chained, 0.f, 0.1f).SetEase(Ease::Linear);
+    });
+    for (int i = 0; i < 12; ++i) {
+        world.Frames(1);
+        SCOPED_TRACE(world.runtime.time.frameCount);
+        EXPECT_FLOAT_EQ(chained->localScale.x, fromUpdate->localScale.x);
+        EXPECT_FLOAT_EQ(chained->localScale.x, fromRoutine->localScale.x);
+    }
+    EXPECT_FLOAT_EQ(chained->localScale.x, 0);
+    EXPECT_LT(fromUpdate->localScale.x, 2);  // the starts did happen
+
+    // A kill from a callback during the walk still lands: the other tween never completes.
     Node* other = world.runtime.CreateNode("Other");
     bool otherDone = false;
     DOScale(other, 9.f, 1.f).OnComplete([&] { otherDone = true; });
-    DOScale(node, 2.f, 0.1f).OnComplete([&] {
-        DOKill(other);
-        DOScale(node, 0.f, 0.1f).SetEase(Ease::Linear);
-    });
-    world.Step(0.1f);
-    EXPECT_FLOAT_EQ(x(), 2);  // the new tween has not advanced in the frame it was created
-    world.Step(0.05f);
-    EXPECT_NEAR(x(), 1, 0.2f);
+    DOScale(node, 2.f, 0.1f).OnComplete([&] { DOKill(other); });
     world.Step(1.2f);
     EXPECT_FALSE(otherDone);
-    EXPECT_FLOAT_EQ(x(), 0);
+    EXPECT_EQ(world.runtime.tweens.ActiveCount(), 0);
 }
 
 TEST_F(TweenTest, DestroyingTheNodeKillsItsTweensAndUnscaledIgnoresTimeScale) {

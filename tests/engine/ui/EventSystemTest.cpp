@@ -1,4 +1,7 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -8,6 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/Screen.h"
 #include "tests/support/World.h"
 
 using namespace vimo;
@@ -143,6 +147,20 @@ TEST_F(EventSystemTest, PressGoesToTheTopMostTargetThatTakesRaycasts) {
         {"invisible still blocks", [](Node*, Node* over) { over->GetComponent<Image>()->color.a = 0; },
          "Over:down"},
         {"sibling order decides", [](Node* under, Node*) { under->SetAsLastSibling(); }, "Under:down"},
+        // A ring drawn by the ball above, reaching over the one below: as a plain image it takes the
+        // press, as a decoration it lets the press through.
+        {"ring image takes the press",
+         [](Node*, Node* over) {
+             over->GetComponent<Image>()->raycastTarget = false;
+             Runtime::Current().CreateNode("Ring", over)->AddComponent<Image>();
+         },
+         "Over:down"},
+        {"ring decoration lets it through",
+         [](Node*, Node* over) {
+             over->GetComponent<Image>()->raycastTarget = false;
+             Image::AddDecoration(Runtime::Current().CreateNode("Ring", over));
+         },
+         "Under:down"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -204,4 +222,60 @@ TEST_F(EventSystemTest, DestroyedTargetsGetNothingMore) {
     world.Frames(1);
     world.Release();
     EXPECT_EQ(g_log, (std::vector<std::string>{"A:enter", "A:down"}));
+}
+
+TEST_F(EventSystemTest, AFastMoveEntersEveryNodeOnItsWay) {
+    // Five small targets in a row, 75 units wide and 5 apart; one move jumps from the first to
+    // the last, at several screen sizes.
+    struct Case {
+        int w, h;
+    };
+    for (Case k : {Case{1080, 1920}, Case{540, 960}, Case{2160, 3840}}) {
+        SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h));
+        g_log.clear();
+        Screen::Metrics(world.runtime) = {k.w, k.h, 420};
+        world.Frames(1);
+        Node* row = world.runtime.CreateNode("Row", root);
+        std::vector<Node*> boxes;
+        for (int i = 0; i < 5; ++i) {
+            Node* n =
+                Box(std::string(1, static_cast<char>('A' + i)), -320.f + 80.f * static_cast<float>(i), row);
+            n->sizeDelta = {75, 75};
+            boxes.push_back(n);
+        }
+        world.Press(boxes[0]);
+        world.MoveTo(boxes[4]);
+        world.Release();
+        EXPECT_EQ(g_log,
+                  (std::vector<std::string>{"A:enter", "A:down", "A:exit", "B:enter", "B:exit", "C:enter",
+                                            "C:exit", "D:enter", "D:exit", "E:enter", "A:up"}));
+        world.runtime.DestroyImmediate(row);
+    }
+    EXPECT_FALSE(world.events().multiTouchEnabled);  // one pointer, as the game expects
+}
+
+TEST_F(EventSystemTest, TapByNamePrefersTheActiveNodeAndFailsOnAHiddenOne) {
+    Node* hiddenPanel = world.runtime.CreateNode("Panel", root);  // found first, depth first
+    Box("Play", 0, hiddenPanel);
+    hiddenPanel->SetActive(false);
+    Box("Play", 300);
+    world.Tap("Play");
+    EXPECT_EQ(g_log.back(), "Play:click");
+    EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "Play:click"), 1);
+
+    Box("Shop", -300)->SetActive(false);
+    EXPECT_NONFATAL_FAILURE(world.Tap("Shop"), "the only node named 'Shop' is hidden");
+    EXPECT_NONFATAL_FAILURE(world.Tap("Nothing"), "no node named 'Nothing'");
+}
+
+TEST(WorldAudio, TestsHearTheClipsThatExist) {
+    World world;
+    auto* audio = world.runtime.GetService<AudioDevice>();
+    ASSERT_EQ(audio, &world.audio);
+    audio->PlayOneShot(0, "Sounds/pop", 1);
+    audio->Play(1, "Sounds/levelup", 1, 0.5f);
+    audio->PlayOneShot(0, "Sounds/no-such-clip", 1);
+    world.Step(0.6f);
+    EXPECT_EQ(world.SoundsHeard(), (std::vector<std::string>{"Sounds/pop", "Sounds/levelup"}));
+    EXPECT_EQ(world.log.Count("Sounds/no-such-clip"), 1);
 }

@@ -51,6 +51,46 @@ TEST_F(LayoutTest, GridPlacesTheBoardMarkersRowZeroAtTheBottom) {
         }
 }
 
+// The grid puts its children back in their cells every frame, so balls live in a sibling container
+// and take their slots from the markers' world positions, before the first frame too.
+TEST_F(LayoutTest, BallsBesideTheGridFollowTheMarkersAndStayWhereTheyAreMoved) {
+    Node* board = world.runtime.CreateNode("Board", root);
+    board->sizeDelta = {800, 800};
+    board->anchoredPosition = {0, -200};
+    Node* panel = world.runtime.CreateNode("Grid4", board);
+    panel->anchorMin = {0, 0};
+    panel->anchorMax = {1, 1};
+    for (int i = 0; i < 16; ++i) world.runtime.CreateNode("m" + std::to_string(i), panel);
+    auto* grid = panel->AddComponent<GridLayout>();
+    grid->cellSize = {150, 150};
+    grid->spacing = {50, 50};
+    grid->startCorner = GridLayout::Corner::LowerLeft;
+    grid->childAlignment = TextAnchor::MiddleCenter;
+    grid->constraint = GridLayout::Constraint::FixedColumnCount;
+    grid->constraintCount = 4;
+    Node* balls = world.runtime.CreateNode("Balls", board);
+    balls->anchorMin = {0, 0};
+    balls->anchorMax = {1, 1};
+    Node* ball = world.runtime.CreateNode("Ball", balls);
+    ball->sizeDelta = {150, 150};
+
+    LayoutRebuilder::ForceRebuildLayoutImmediate(board);  // a scene builder reading slots at once
+    Node* slot5 = panel->GetChild(5);                     // row 1, column 1
+    ball->setPosition(slot5->position());
+    world.Frames(3);
+    ExpectNear(World::ScreenCenter(ball), World::ScreenCenter(slot5));
+    ExpectNear(World::ScreenCenter(slot5), {540 - 100, 960 - 200 - 100});
+
+    Node* slot6 = panel->GetChild(6);
+    DOMove(ball, slot6->position(), 0.2f);
+    world.Step(0.5f);
+    ExpectNear(World::ScreenCenter(ball), World::ScreenCenter(slot6));
+
+    slot6->anchoredPosition += Vec2{30, 30};  // a marker itself cannot be moved
+    world.Frames(1);
+    ExpectNear(World::ScreenCenter(slot6), World::ScreenCenter(ball));
+}
+
 TEST_F(LayoutTest, GridCornersAxesAndInactiveChildren) {
     struct Case {
         const char* name;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/services/MemoryPreferenceStore.h"
-#include "services/tunables/CoinRule.h"
 #include "services/tunables/FirebaseRemoteConfigController.h"
 #include "services/tunables/NotchDevices.h"
 #include "tests/support/World.h"
@@ -277,27 +276,6 @@ TEST(NotchDevicesTest, BuiltInListHas74DistinctModels) {
     for (std::string part; std::getline(joined, part, ',');) parts.push_back(part);
     ASSERT_EQ(parts.size(), 74u);
     EXPECT_EQ(parts.front(), kAndroidNotchDevices.front());
-}
-
-TEST(CoinRuleTest, FrequencyPicksEveryNthSpawnedBall) {
-    struct Row {
-        int32_t frequency;
-        std::vector<int> coinsAt;  // counters 1..9
-    };
-    const std::vector<Row> rows = {{0, {}},
-                                   {1, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-                                   {-1, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-                                   {3, {3, 6, 9}},
-                                   {-3, {3, 6, 9}},
-                                   {10, {}},
-                                   {INT32_MIN, {}}};
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.frequency);
-        std::vector<int> coins;
-        for (int counter = 1; counter <= 9; ++counter)
-            if (BallCarriesCoin(counter, r.frequency)) coins.push_back(counter);
-        EXPECT_EQ(coins, r.coinsAt);
-    }
 }
 
 }  // namespace

@@ -1,0 +1,219 @@
+#include "game/board/BoardItem.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UITweens.h"
+#include "game/board/BoardManager.h"
+#include "game/board/BoardRules.h"
+#include "game/board/BoardTheme.h"
+#include "game/board/BurstAnimationController.h"
+#include "game/board/GameDataController.h"
+#include "game/board/LevelManager.h"
+#include "game/board/TraceManager.h"
+#include "game/ui/SoundManager.h"
+
+namespace vimo {
+
+namespace {
+float Duration() {
+    auto* data = GameDataController::instance.get();
+    return data ? data->AnimationDuration : 0.35f;
+}
+GameState State() {
+    auto* data = GameDataController::instance.get();
+    return data ? data->gamestate : GameState::Paused;
+}
+}  // namespace
+
+void BoardItem::RemapReferences(const CloneMap& map) {
+    amountofUI = map.Map(amountofUI);
+    coin = map.Map(coin);
+    innerCircle = map.Map(innerCircle);
+}
+
+void BoardItem::setAmountAndUI() {
+    const std::string label = board::BallLabel(amount);
+    color = BoardTheme::BallColor(board::ColorIndexOfValue(amount));
+    if (auto* disc = GetComponent<Image>()) {
+        disc->sprite = board::UsesKImage(label) ? KImage : DefaultImage;
+        disc->color = color;
+    }
+    if (hasCoin && coin) coin->SetActive(true);
+    if (amountofUI) amountofUI->text = label;
+    if (innerCircle) innerCircle->color = {color.r, color.g, color.b, 0.75f};
+}
+
+// ---- pointer --------------------------------------------------------------------------------------
+
+void BoardItem::OnPointerDown(PointerEventData&) {
+    auto* trace = TraceManager::instance.get();
+    GameState s = State();
+    if (!trace || (s != GameState::Playing && s != GameState::PausedForSwapTwo)) return;
+    trace->StartCollecting();
+    trace->TryAddMe(this);
+}
+
+void BoardItem::OnPointerEnter(PointerEventData&) {
+    if (auto* trace = TraceManager::instance.get()) trace->TryAddMe(this);
+}
+
+void BoardItem::OnPointerUp(PointerEventData&) {
+    if (auto* trace = TraceManager::instance.get()) trace->ReleaseCollecting();
+}
+
+void BoardItem::OnPointerExit(PointerEventData&) {}
+
+void BoardItem::OnPointerClick(PointerEventData&) {
+    auto* board = BoardManager::instance.get();
+    auto* sound = SoundManager::instance.get();
+    if (!board) return;
+    switch (State()) {
+        case GameState::PausedForShuffle:
+            if (sound) sound->PlaySoundFx("moveword");
+            board->ShuffleBoard();
+            break;
+        case GameState::PausedForMerge:
+            if (sound) sound->PlaySoundFx("success");
+            if (auto* trace = TraceManager::instance.get())
+                trace->StartCoroutine(trace->MergeButtonClick(this));
+            break;
+        case GameState::PausedForDelete:
+            board->DeleteBoardItem(this);
+            break;
+        default:
+            break;
+    }
+}
+
+// ---- animations -----------------------------------------------------------------------------------
+
+void BoardItem::AddMeAnimation() {
+    if (!innerCircle) return;
+    Node* ring = innerCircle->node();
+    Image* image = innerCircle;
+    Ref<Image> alive(image);
+    DOScale(ring, 1.35f, 0.5f).SetEase(Ease::OutCirc).OnComplete([ring, alive] {
+        ring->localScale = Vec3::one();
+        if (Image* i = alive.get()) i->color.a = 0.75f;
+    });
+    image->color.a = 0.75f;
+    DOFade(image, 0.f, 0.5f).SetEase(Ease::Linear);
+}
+
+void BoardItem::AnimateAfterMerge() {
+    Node* self = node();
+    DOScale(self, 1.3f, 0.1f).SetEase(Ease::OutQuint).SetLoops(2, LoopType::Yoyo).OnComplete([this, self] {
+        self->localScale = Vec3::one();
+        auto* data = GameDataController::instance.get();
+        if (data && amount >= 16 && amount > data->HighsBoardItemScore) {
+            data->HighsBoardItemScore = amount;
+            StartCoroutine(NewHighestEffect());
+        }
+    });
+}
+
+Routine BoardItem::NewHighestEffect() {
+    co_await NextFrame();
+    if (auto* sound = SoundManager::instance.get()) sound->PlaySoundFx2("correctWord");
+    auto* levels = LevelManager::instance.get();
+    Node* grand = node()->parent() ? node()->parent()->parent() : nullptr;
+    if (!levels || !levels->BurstPrefab || !grand) co_return;
+    Node* burstNode = runtime().Instantiate(levels->BurstPrefab, nullptr);
+    burstNode->SetParent(grand, false);
+    burstNode->setPosition(node()->position());
+    burstNode->SetActive(true);
+    if (auto* burst = burstNode->GetComponent<BurstAnimationController>()) {
+        burst->type = 1;
+        burst->particleColor = color;
+        burst->circleCount = 20;
+        burst->fdistancefrom = 60;
+        burst->fdistanceto = 300;
+        burst->BrustForHighestButton();
+    }
+}
+
+void BoardItem::Popup() {
+    Node* self = node();
+    DOScale(self, 1.25f, 0.5f).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo).OnComplete([self] {
+        self->localScale = Vec3::one();
+    });
+}
+
+void BoardItem::MoveDown(int toX, int toY) {
+    auto* board = BoardManager::instance.get();
+    if (!board) return;
+    if (board->ItemAt(row, column) == this)
+        board->BoardItems[static_cast<size_t>(row)][static_cast<size_t>(column)] = nullptr;
+    row = toX;
+    column = toY;
+    board->BoardItems[static_cast<size_t>(toX)][static_cast<size_t>(toY)] = this;
+    DOLocalMove(node(), Vec3(board->SlotPosition(toX, toY)), Duration()).SetEase(Ease::OutBounce);
+}
+
+void BoardItem::MoveDown() {
+    auto* board = BoardManager::instance.get();
+    if (!board) return;
+    const int top = board->row - 1;
+    const bool highest = row == top;
+    Vec2 start = board->SlotPosition(top, column) + Vec2(0, highest ? 550.f : 150.f);
+    node()->setLocalPosition(Vec3(start));
+    DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), highest ? 1.5f * Duration() : Duration())
+        .SetEase(Ease::OutBounce);
+}
+
+void BoardItem::Move() {
+    auto* board = BoardManager::instance.get();
+    if (!board) return;
+    DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), Duration()).SetEase(Ease::Linear);
+}
+
+void BoardItem::MoveForShuffle() {
+    auto* board = BoardManager::instance.get();
+    if (!board) return;
+    DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), 2 * Duration()).SetEase(Ease::InOutBack);
+}
+
+void BoardItem::GainCoin() {
+    if (!hasCoin) return;
+    hasCoin = false;
+    auto* board = BoardManager::instance.get();
+    if (!board || !board->ShopButtonposition) return;
+    Node* target = board->ShopButtonposition;
+    Canvas* canvas = Canvas::RootOf(target);
+    const float canvasScale = canvas ? canvas->scaleFactor() : 1.f;
+    Vec3 s = target->position() - Vec3(target->rectSize().x / 2 * canvasScale, 0, 0);
+    if (!coin || !coin->alive()) return;
+    const int w = Screen::width(), h = Screen::height();
+    const int r = runtime().random.Range(w / 8, w / 5);
+    Node* flying = coin;
+    coin = nullptr;
+    flying->SetParent(canvas ? canvas->node() : nullptr, true);
+    flying->SetActive(true);
+    Vec3 lifted = flying->position() + Vec3(-25, 50, 0);
+    DOScale(flying, 1.8f, 0.25f).SetEase(Ease::OutQuint);
+    DOMove(flying, lifted, 0.25f).SetEase(Ease::OutQuint).OnComplete([flying, s, r, w, h] {
+        if (auto* sound = SoundManager::instance.get()) sound->PlaySoundFx2("getcoin", 0.35f);
+        Vec3 c1(static_cast<float>(w / 2), static_cast<float>(h * 4 / 5), 0);
+        Vec3 c2 = s - Vec3(static_cast<float>(r / 2), static_cast<float>(r / 2), 0);
+        DOBezierMove(flying, c1, c2, s, 0.35f).SetDelay(0.1f).SetEase(Ease::OutQuad).OnComplete([flying] {
+            flying->runtime().Destroy(flying);
+            auto* data = GameDataController::instance.get();
+            if (!data) return;
+            data->credit(data->credit() + 1);
+            auto* board = BoardManager::instance.get();
+            if (board && board->ShopButton)
+                if (auto* label = board->ShopButton->node()->GetComponentInChildren<Text>(true))
+                    label->text = std::to_string(data->credit());
+        });
+    });
+}
+
+void BoardItem::OnDestroy() { DOKill(node()); }
+
+}  // namespace vimo

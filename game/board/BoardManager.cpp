@@ -1,0 +1,610 @@
+#include "game/board/BoardManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Tween.h"
+#include "engine/services/PlayerPrefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GridLayout.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Text.h"
+#include "game/board/BoardItem.h"
+#include "game/board/CoinRule.h"
+#include "game/board/GameDataController.h"
+#include "game/board/LevelManager.h"
+#include "game/board/TraceManager.h"
+#include "game/economy/AdsController.h"
+#include "game/ui/GameUIManager.h"
+#include "game/ui/LocalizationController.h"
+#include "game/ui/SoundManager.h"
+#include "libs/ads/MyAdManager.h"
+#include "services/analytics/FirebaseController.h"
+#include "services/consent/PeltaGdprManager.h"
+#include "services/tunables/FirebaseRemoteConfigController.h"
+
+namespace vimo {
+
+namespace {
+using Tunables = FirebaseRemoteConfigController;
+
+GameDataController* Data() { return GameDataController::instance.get(); }
+GameState State() { return Data() ? Data()->gamestate : GameState::Paused; }
+void SetState(GameState s) {
+    if (auto* d = Data()) d->gamestate = s;
+}
+SoundManager* Sound() { return SoundManager::instance.get(); }
+std::string Localized(const std::string& key) {
+    auto* loc = LocalizationController::instance.get();
+    return loc ? loc->GetLocalizedValue(key) : key;
+}
+int CurrentLevel() {
+    auto* levels = LevelManager::instance.get();
+    return levels ? levels->CurrentLevel() : 1;
+}
+}  // namespace
+
+// ---- start-up ---------------------------------------------------------------------------------------
+
+void BoardManager::Awake() {
+    SingletonBehaviour<BoardManager>::Awake();
+    if (destroyRequested()) return;
+    // One finger drives the board: a second one would start a second path.
+    EventSystem::Of(runtime()).multiTouchEnabled = false;
+}
+
+void BoardManager::Start() {
+    if (ShopButton && Data())
+        if (auto* label = ShopButton->node()->GetComponentInChildren<Text>(true))
+            label->text = std::to_string(Data()->credit());
+    if (BoardItemPrefab) {
+        BoardItemPrefabClone = runtime().Instantiate(BoardItemPrefab, BoardItemPrefab->parent());
+        BoardItemPrefabClone->SetActive(false);
+    }
+    int size = PlayerPrefs::GetInt("boardSize", 5);
+    if (size != 5 && size != 4) {
+        // A size the game never stores would leave an empty board that cannot be played.
+        Debug::LogError("stored boardSize " + std::to_string(size) + " is neither 5 nor 4; playing 5x5");
+        size = 5;
+    }
+    InitBoardSize(size);
+    SetBoardContainer();
+    InitBoardLocations();
+}
+
+void BoardManager::AllocateBoardItems() {
+    BoardItems.assign(static_cast<size_t>(std::max(0, row)),
+                      std::vector<BoardItem*>(static_cast<size_t>(std::max(0, column)), nullptr));
+}
+
+void BoardManager::SetBallSize(float size, float coinSize) {
+    if (!BoardItemPrefabClone) return;
+    BoardItemPrefabClone->sizeDelta = {size, size};
+    if (Node* c = BoardItemPrefabClone->Find("coin")) c->sizeDelta = {coinSize, coinSize};
+}
+
+void BoardManager::ApplySize(int size) {
+    if (size != 5 && size != 4) return;
+    if (BoardSizeText) BoardSizeText->text = size == 5 ? "5x5" : "4x4";
+    row = column = size;
+    SetBallSize(size == 5 ? BallSizeFor5 : BallSizeFor4, size == 5 ? 45.f : 60.f);
+    boardSize = size == 5 ? BoardSize::_5X5 : BoardSize::_4X4;
+}
+
+void BoardManager::InitBoardSize(int size) {
+    if (size != 5 && size != 4)
+        Debug::LogError("stored boardSize " + std::to_string(size) +
+                        " is neither 5 nor 4; the board keeps its size");
+    ApplySize(size);
+    AllocateBoardItems();
+    PlayerPrefs::SetInt("boardSize", size);
+}
+
+void BoardManager::ToogleBoardSize() {
+    if (auto* s = Sound()) s->PlayButtonClick();
+    if (!boardSizes.empty()) {
+        auto it = std::find(boardSizes.begin(), boardSizes.end(), boardSize);
+        BoardSize next =
+            (it == boardSizes.end() || it + 1 == boardSizes.end()) ? boardSizes.front() : *(it + 1);
+        const int size = next == BoardSize::_5X5 ? 5 : next == BoardSize::_4X4 ? 4 : 0;
+        if (size) {
+            ApplySize(size);
+            PlayerPrefs::SetInt("boardSize", size);
+        }
+    }
+    AllocateBoardItems();
+}
+
+void BoardManager::SetBoardButtonColors() {
+    // The theme's menu colours come with the themes; until then the size in use keeps the
+    // buttons' own colours and the other one is greyed.
+    auto grey = [](Button* b) {
+        if (!b) return;
+        if (auto* img = b->GetComponent<Image>()) img->color = {0.5f, 0.5f, 0.5f, 1};
+        if (auto* t = b->node()->GetComponentInChildren<Text>(true))
+            t->color = {151 / 255.f, 151 / 255.f, 151 / 255.f, 1};
+    };
+    auto lit = [](Button* b) {
+        if (!b) return;
+        if (auto* img = b->GetComponent<Image>()) img->color = Color::white();
+        if (auto* t = b->node()->GetComponentInChildren<Text>(true)) t->color = Color::black();
+    };
+    if (boardSize == BoardSize::_5X5) {
+        grey(_4X4Button);
+        lit(_5X5Button);
+    } else {
+        grey(_5X5Button);
+        lit(_4X4Button);
+    }
+}
+
+void BoardManager::SetBoardContainer() {
+    if (BoardLocationsObjects4X4.empty() || !BoardLocationsObjects4X4[0]) return;
+    Node* grid = BoardLocationsObjects4X4[0]->parent();
+    Node* container = grid ? grid->parent() : nullptr;
+    if (!container) return;
+    const float aspect =
+        static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
+    const float lo = aspect > 0.7f ? 0.2f : 0.02f;
+    container->anchorMin = {lo, 0};
+    container->anchorMax = {1 - lo, 1};
+}
+
+void BoardManager::InitBoardLocations() {
+    BoardLocations4X4.assign(4, std::vector<Vec2>(4));
+    BoardLocations5X5.assign(5, std::vector<Vec2>(5));
+    auto layoutGrid = [](const std::vector<Node*>& markers, int side, float& ballSize) -> Node* {
+        if (markers.empty() || !markers[0] || !markers[0]->parent()) return nullptr;
+        Node* gridNode = markers[0]->parent();
+        auto* grid = gridNode->GetComponent<GridLayout>();
+        if (!grid) return gridNode;
+        board::SlotGridGeometry g = board::SlotGrid(gridNode->rectSize().x, side);
+        grid->cellSize = {g.cellSize, g.cellSize};
+        grid->spacing = {g.spacing, g.spacing};
+        ballSize = g.cellSize;
+        return gridNode;
+    };
+    Node* g4 = layoutGrid(BoardLocationsObjects4X4, 4, BallSizeFor4);
+    Node* g5 = layoutGrid(BoardLocationsObjects5X5, 5, BallSizeFor5);
+    if (g4) LayoutRebuilder::ForceRebuildLayoutImmediate(g4->parent() ? g4->parent() : g4);
+    if (g5) LayoutRebuilder::ForceRebuildLayoutImmediate(g5->parent() ? g5->parent() : g5);
+    auto read = [](const std::vector<Node*>& markers, int side, std::vector<std::vector<Vec2>>& table) {
+        for (int r = 0; r < side; ++r)
+            for (int c = 0; c < side; ++c) {
+                size_t i = static_cast<size_t>(r * side + c);
+                if (i < markers.size() && markers[i])
+                    table[size_t(r)][size_t(c)] = markers[i]->localPosition().xy();
+            }
+    };
+    read(BoardLocationsObjects4X4, 4, BoardLocations4X4);
+    read(BoardLocationsObjects5X5, 5, BoardLocations5X5);
+}
+
+void BoardManager::setBoardLocations() {
+    if (boardSize == BoardSize::_5X5) {
+        BoardLocations = &BoardLocations5X5;
+        SetBallSize(BallSizeFor5, 45);
+    } else {
+        BoardLocations = &BoardLocations4X4;
+        SetBallSize(BallSizeFor4, 60);
+    }
+}
+
+Vec2 BoardManager::SlotPosition(int r, int c) const {
+    const auto* table = BoardLocations
+                            ? BoardLocations
+                            : (boardSize == BoardSize::_5X5 ? &BoardLocations5X5 : &BoardLocations4X4);
+    if (r < 0 || c < 0 || size_t(r) >= table->size() || size_t(c) >= (*table)[size_t(r)].size()) return {};
+    return (*table)[size_t(r)][size_t(c)];
+}
+
+BoardItem* BoardManager::ItemAt(int r, int c) const {
+    if (r < 0 || c < 0 || size_t(r) >= BoardItems.size() || size_t(c) >= BoardItems[size_t(r)].size())
+        return nullptr;
+    return BoardItems[size_t(r)][size_t(c)];
+}
+
+board::Grid BoardManager::Snapshot() const {
+    board::Grid g;
+    g.side = std::clamp(row, 0, board::kMaxSide);
+    for (int r = 0; r < g.side; ++r)
+        for (int c = 0; c < g.side; ++c) {
+            BoardItem* b = ItemAt(r, c);
+            g.at(r, c) = b ? b->amount : 0;
+        }
+    return g;
+}
+
+void BoardManager::ClearBoard() {
+    if (BoardPanel)
+        while (BoardPanel->childCount() > 0) runtime().Destroy(BoardPanel->GetChild(0), true);
+    AllocateBoardItems();
+}
+
+// ---- new game and spawning --------------------------------------------------------------------------
+
+void BoardManager::PlayNewGame() {
+    auto* ui = GameUIManager::instance.get();
+    if (ui) {
+        if (row == 4)
+            ui->RewardedBoosterClaimCounter4X4(0);
+        else
+            ui->RewardedBoosterClaimCounter5X5(0);
+        if (ui->ActiveScreen == Screens::YesNoMenu) {
+            FirebaseController::SendFirebaseData("ce_restart_game_click");
+            ui->CloseYesNoMenu();
+        }
+        if (ui->ActiveScreen == Screens::PauseMenu) {
+            FirebaseController::SendFirebaseData("ce_restart_end_game_click");
+            ui->ClosePauseMenu();
+        }
+    }
+    if (PeltaGdprManager::_isInitialized) MyAdManager::ShowInterstitial();
+    SetState(GameState::Playing);
+    InitBoardLocations();
+    setBoardLocations();
+    ClearBoard();
+    ResetGamesState();
+    if (ui) ui->UpdateScoreText();
+    coinCounter = runtime().random.Range(0, 9);
+    StartCoroutine(FullBoardForNewGame());
+    if (auto* levels = LevelManager::instance.get()) levels->InitLevel();
+}
+
+Routine BoardManager::FullBoardForNewGame() {
+    setBoardLocations();
+    Debug::Log("FullBoardForNewGame");
+    co_await WaitSeconds(1.f);
+    for (int r = 0; r < row; ++r)
+        for (int c = 0; c < column; ++c) generateBoardItemAndSetBoard(r, c);
+    SavePuzzleState();
+    if (auto* d = Data(); d && !puzzleState.empty())
+        d->HighsBoardItemScore = *std::max_element(puzzleState.begin(), puzzleState.end());
+}
+
+Node* BoardManager::CreateBall(int r, int c, int32_t value, bool coin) {
+    if (!BoardItemPrefabClone) return nullptr;
+    Node* ball = runtime().Instantiate(BoardItemPrefabClone, BoardPanel);
+    ball->SetActive(true);
+    auto* item = ball->GetComponent<BoardItem>();
+    item->row = r;
+    item->column = c;
+    item->amount = value;
+    item->hasCoin = coin;
+    if (item->coin) item->coin->SetActive(coin);
+    item->setAmountAndUI();
+    ball->setName("BoardItem_" + std::to_string(r) + "_" + std::to_string(c));
+    ball->localScale = Vec3::one();
+    BoardItems[size_t(r)][size_t(c)] = item;
+    return ball;
+}
+
+Node* BoardManager::InstantiateRandomBoardItem() {
+    if (!BoardItemPrefabClone) return nullptr;
+    Node* ball = runtime().Instantiate(BoardItemPrefabClone, BoardPanel);
+    ball->SetActive(true);
+    auto* item = ball->GetComponent<BoardItem>();
+    item->amount = board::SpawnValue(runtime().random.Range(0, board::kSpawnDraws));
+    item->hasCoin = false;
+    if (item->coin) item->coin->SetActive(false);
+    ++coinCounter;
+    if (BallCarriesCoin(coinCounter, Tunables::CoinFrequency())) item->hasCoin = true;
+    item->setAmountAndUI();
+    return ball;
+}
+
+void BoardManager::generateBoardItemAndSetBoard(int r, int c) {
+    Node* ball = InstantiateRandomBoardItem();
+    if (!ball) return;
+    auto* item = ball->GetComponent<BoardItem>();
+    item->row = r;
+    item->column = c;
+    ball->setName("BoardItem_" + std::to_string(r) + "_" + std::to_string(c));
+    ball->SetParent(BoardPanel, false);
+    ball->localScale = Vec3::one();
+    ball->setLocalPosition(Vec3(SlotPosition(row - 1, c)));
+    item->MoveDown();
+    BoardItems[size_t(r)][size_t(c)] = item;
+}
+
+Routine BoardManager::ResetBoardAfterSwipe() {
+    board::Grid grid = Snapshot();
+    const board::FallPlan plan = board::PlanFall(grid);
+    for (const board::FallMove& m : plan.Moves())
+        if (BoardItem* b = ItemAt(m.from.row, m.from.column)) b->MoveDown(m.to.row, m.to.column);
+    for (const board::Slot& s : plan.Refills()) generateBoardItemAndSetBoard(s.row, s.column);
+    co_await NextFrame();
+    SavePuzzleState();
+    StartCoroutine(CheckGameIsOver());
+}
+
+// ---- saved board -------------------------------------------------------------------------------------
+
+void BoardManager::SavePuzzleState() {
+    std::vector<int32_t> values;
+    std::vector<uint8_t> coins;
+    for (int r = 0; r < row; ++r)
+        for (int c = 0; c < column; ++c) {
+            BoardItem* b = ItemAt(r, c);
+            if (!b) {
+                // A board in the middle of a change is never written over the last whole one.
+                Debug::LogError("SavePuzzleState: slot [" + std::to_string(r) + ", " + std::to_string(c) +
+                                "] is empty; the saved board is kept");
+                return;
+            }
+            values.push_back(b->amount);
+            coins.push_back(b->hasCoin ? 1 : 0);
+        }
+    puzzleState = values;
+    const std::string n = std::to_string(row);
+    PlayerPrefs::SetString("PuzzleState" + n, board::BoardValuesText(values));
+    PlayerPrefs::SetString("PuzzleStateStar" + n, board::BoardFlagsText(coins));
+    if (auto* levels = LevelManager::instance.get()) {
+        PlayerPrefs::SetFloat("MergeCount" + n, levels->MergeCount);
+        PlayerPrefs::SetInt("CurrentLevel" + n, levels->CurrentLevel());
+    }
+}
+
+void BoardManager::MediationForPlayerPrefKeys(const std::string& key, int type) {
+    if (!PlayerPrefs::HasKey(key)) return;
+    const std::string target = key + std::to_string(row);
+    if (type == 1)
+        PlayerPrefs::SetInt(target, PlayerPrefs::GetInt(key, 0));
+    else
+        PlayerPrefs::SetString(target, PlayerPrefs::GetString(key, ""));
+    PlayerPrefs::DeleteKey(key);
+}
+
+int BoardManager::GetPuzzleState() {
+    MediationForPlayerPrefKeys("BaseofCostInGame", 1);
+    MediationForPlayerPrefKeys("PuzzleState", 0);
+    MediationForPlayerPrefKeys("PuzzleStateStar", 0);
+    puzzleState.clear();
+    puzzleStateStar.clear();
+    const std::string n = std::to_string(row);
+    const std::string values = PlayerPrefs::GetString("PuzzleState" + n, "");
+    if (values.empty()) return -1;
+    const std::string flags = PlayerPrefs::GetString("PuzzleStateStar" + n, "");
+    if (flags.empty()) return -1;
+    board::SavedBoard saved = board::ParseSavedBoard(values, flags, row);
+    if (!saved.ok()) {
+        Debug::LogError("error while parsing gamestate :" + saved.error);
+        return -1;
+    }
+    puzzleState = std::move(saved.values);
+    puzzleStateStar = std::move(saved.coins);
+    if (auto* d = Data()) d->HighsBoardItemScore = *std::max_element(puzzleState.begin(), puzzleState.end());
+    return 0;
+}
+
+Routine BoardManager::LoadBoardFromSavedState() {
+    if (puzzleState.empty() || puzzleState.size() != size_t(row * column) ||
+        puzzleStateStar.size() != puzzleState.size())
+        co_return;
+    if (auto* d = Data()) d->HighsBoardItemScore = *std::max_element(puzzleState.begin(), puzzleState.end());
+    const std::vector<int32_t> values = puzzleState, coins = puzzleStateStar;
+    for (int i = 0; i < row; ++i) {
+        for (int j = 0; j < column; ++j) {
+            const size_t k = size_t(i * row + j);
+            Node* ball = CreateBall(i, j, values[k], coins[k] == 1);
+            if (!ball) continue;
+            ball->setLocalPosition(Vec3(SlotPosition(row - 1, j) + Vec2(0, 150)));
+            ball->GetComponent<BoardItem>()->Move();
+        }
+        co_await WaitSeconds(0.1f);
+    }
+}
+
+void BoardManager::ResetGamesState() {
+    const std::string n = std::to_string(row);
+    PlayerPrefs::SetString("PuzzleState" + n, "");
+    PlayerPrefs::SetString("PuzzleStateStar" + n, "");
+    if (auto* d = Data()) d->Score(0);
+    PlayerPrefs::SetFloat("MergeCount" + n, 0);
+    PlayerPrefs::SetInt("CurrentLevel" + n, 1);
+    if (auto* levels = LevelManager::instance.get()) {
+        levels->MergeCount = 0;
+        levels->CurrentLevel(1);
+    }
+    puzzleState.clear();
+    puzzleStateStar.clear();
+}
+
+void BoardManager::ResumeGame() {
+    MyAdManager::ShowBanner();
+    InitBoardLocations();
+    auto* ui = GameUIManager::instance.get();
+    if (ui) {
+        ui->firstPlayforBoosterButtons = true;
+        if (ui->MainMenuPlayButton)
+            if (auto* b = ui->MainMenuPlayButton->GetComponent<Button>()) b->interactable = false;
+    }
+    if (auto* d = Data()) {
+        d->InitScoreAndHighScore();
+        d->SetRemoteConfig();
+    }
+    if (auto* s = Sound()) s->PlaySoundFx("start");
+    if (ui) {
+        ui->StartCoroutine(ui->MainMenuToGameplay());
+        ui->ActiveScreen = Screens::Gameplayscreen;
+    }
+    if (GetPuzzleState() == -1) {
+        PlayNewGame();
+    } else {
+        SetState(GameState::Playing);
+        if (ui) ui->SetScoreTextFromSavedState();
+        setBoardLocations();
+        ClearBoard();
+        StartCoroutine(LoadBoardFromSavedState());
+    }
+    if (ui) ui->SetBoosterButtonsCosts();
+    MyAdManager::ShowInterstitial();
+    if (auto* levels = LevelManager::instance.get()) levels->InitLevel();
+    FirebaseController::SendFirebaseData(boardSize == BoardSize::_5X5 ? "ce_play_game_size_5"
+                                                                      : "ce_play_game_size_4");
+}
+
+// ---- game over and hints ---------------------------------------------------------------------------
+
+Routine BoardManager::CheckGameIsOver() {
+    const board::MoveCheck result = board::CheckMoves(Snapshot());
+    if (result != board::MoveCheck::NoMove) co_return;
+    Debug::Log("True game over");
+    co_await NextFrame();
+    GameOver();
+}
+
+void BoardManager::GameOver() {
+    SetState(GameState::Paused);
+    StartCoroutine(GameOverAnimation());
+}
+
+Routine BoardManager::GameOverAnimation() {
+    auto panelOpen = [] {
+        auto* levels = LevelManager::instance.get();
+        return levels && levels->LevelFinishMenu && levels->LevelFinishMenu->activeSelf();
+    };
+    while (panelOpen()) co_await NextFrame();
+    for (int r = 0; r < row; ++r)
+        for (int c = 0; c < column - 1; ++c) {
+            if (BoardItem* b = ItemAt(r, c)) b->Popup();
+            co_await WaitSeconds(0.1f);
+        }
+    if (auto* ui = GameUIManager::instance.get()) ui->OpenPauseMeu();
+}
+
+Routine BoardManager::CheckForHint() {
+    const float pause = (Data() ? Data()->AnimationDuration : 0.35f) * 0.5f;
+    board::Hint hint = board::FindHorizontalHint(Snapshot());
+    if (hint.result == board::HintSearch::EmptySlot) co_return;
+    if (hint.result == board::HintSearch::None) {
+        co_await NextFrame();
+        hint = board::FindVerticalHint(Snapshot());
+        if (hint.result != board::HintSearch::Found) co_return;
+    }
+    if (BoardItem* a = ItemAt(hint.first.row, hint.first.column)) a->Popup();
+    co_await WaitSeconds(pause);
+    if (BoardItem* b = ItemAt(hint.second.row, hint.second.column)) b->Popup();
+}
+
+// ---- boosters -----------------------------------------------------------------------------------------
+
+void BoardManager::SendBoosterEvents(const std::string& name) {
+    const int n = PlayerPrefs::GetInt("boardSize", 5);
+    FirebaseController::SendFirebaseData(
+        board::SizedLevelName("c_booster_" + name + "_", n, "_level_", CurrentLevel()));
+    FirebaseController::SendFirebaseData("c_booster_" + name);
+}
+
+void BoardManager::EnterBoosterMode(GameState mode, const char* instructionKey) {
+    SetState(mode);
+    if (auto* ui = GameUIManager::instance.get()) {
+        ui->EnableSwipeForTwoPanel(Localized(instructionKey), Localized("booster_return"));
+        ui->DisableUIButtons();
+    }
+}
+
+void BoardManager::CancelBoosterMode() {
+    SetState(GameState::Playing);
+    if (auto* ui = GameUIManager::instance.get()) ui->DisableSwipeForTwoPanel();
+}
+
+void BoardManager::Shuffle() {
+    if (auto* s = Sound()) s->PlayButtonClick();
+    if (!Data() || !Data()->IsCreditEnoughForUsingBooster(BoosterButtons::Shuffle)) return;
+    const GameState s = State();
+    if (s == GameState::Playing || s == GameState::Paused)
+        EnterBoosterMode(GameState::PausedForShuffle, "booster_shuffle");
+    else if (s == GameState::PausedForShuffle)
+        CancelBoosterMode();
+}
+
+void BoardManager::Collect() {
+    if (auto* s = Sound()) s->PlayButtonClick();
+    if (!Data() || !Data()->IsCreditEnoughForUsingBooster(BoosterButtons::Merge)) return;
+    const GameState s = State();
+    if (s == GameState::Playing || s == GameState::Paused)
+        EnterBoosterMode(GameState::PausedForMerge, "booster_merge");
+    else if (s == GameState::PausedForMerge)
+        CancelBoosterMode();
+}
+
+void BoardManager::Swap() {
+    auto* ads = AdsController::instance.get();
+    if (ads && ads->isfromRewardedVideo) {
+        EnterBoosterMode(GameState::PausedForSwapTwo, "booster_swap");
+        return;
+    }
+    if (!Data() || !Data()->IsCreditEnoughForUsingBooster(BoosterButtons::Swap)) return;
+    const GameState s = State();
+    if (s == GameState::Playing || s == GameState::Paused) {
+        EnterBoosterMode(GameState::PausedForSwapTwo, "booster_swap");
+    } else if (s == GameState::PausedForSwapTwo) {
+        Debug::Log("disable ediliyor");
+        CancelBoosterMode();
+    }
+}
+
+void BoardManager::Hammer() {
+    auto* ads = AdsController::instance.get();
+    const bool rewarded = ads && ads->isfromRewardedVideo;
+    Debug::Log(rewarded ? "rewarded video hammer isfromrewarded true"
+                        : "rewarded video hammer isfromrewarded false");
+    if (rewarded) {
+        EnterBoosterMode(GameState::PausedForDelete, "booster_delete");
+        return;
+    }
+    if (!Data() || !Data()->IsCreditEnoughForUsingBooster(BoosterButtons::Delete)) return;
+    const GameState s = State();
+    if (s == GameState::Playing || s == GameState::Paused)
+        EnterBoosterMode(GameState::PausedForDelete, "booster_delete");
+    else if (s == GameState::PausedForDelete)
+        CancelBoosterMode();
+}
+
+void BoardManager::ShuffleBoard() {
+    if (State() == GameState::Paused) return;
+    SendBoosterEvents("shuffle");
+    auto& rnd = runtime().random;
+    for (int i = 0; i < 149; ++i) {
+        const int a = rnd.Range(0, row), b = rnd.Range(0, column);
+        const int c = rnd.Range(0, row), d = rnd.Range(0, column);
+        std::swap(BoardItems[size_t(a)][size_t(b)], BoardItems[size_t(c)][size_t(d)]);
+        if (BoardItem* x = ItemAt(a, b)) x->row = a, x->column = b;
+        if (BoardItem* y = ItemAt(c, d)) y->row = c, y->column = d;
+    }
+    for (int r = 0; r < row; ++r)
+        for (int c = 0; c < column; ++c)
+            if (BoardItem* item = ItemAt(r, c)) item->MoveForShuffle();
+    if (auto* d = Data()) d->UpdateCreditAfterUsingBooster(BoosterButtons::Shuffle);
+    SavePuzzleState();
+    CancelBoosterMode();
+}
+
+void BoardManager::DeleteBoardItem(BoardItem* g) {
+    SendBoosterEvents("delete");
+    if (ItemAt(g->row, g->column) == g) BoardItems[size_t(g->row)][size_t(g->column)] = nullptr;
+    if (auto* s = Sound()) s->PlaySoundFx("pop");
+    // The routine runs on the board, not on the ball it destroys.
+    StartCoroutine(DeleteAfterShrink(g));
+}
+
+Routine BoardManager::DeleteAfterShrink(BoardItem* g) {
+    Node* n = g->node();
+    co_await DOScale(n, 0.f, 0.4f).SetEase(Ease::InBack);
+    runtime().Destroy(n);
+    co_await WaitForRoutine(StartCoroutine(ResetBoardAfterSwipe()));
+    SetState(GameState::Playing);
+    if (auto* ui = GameUIManager::instance.get()) ui->DisableSwipeForTwoPanel();
+    auto* ads = AdsController::instance.get();
+    if (!(ads && ads->isfromRewardedVideo))
+        if (auto* d = Data()) d->UpdateCreditAfterUsingBooster(BoosterButtons::Delete);
+    if (ads) ads->isfromRewardedVideo = false;
+}
+
+}  // namespace vimo

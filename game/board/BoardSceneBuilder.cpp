@@ -1,0 +1,406 @@
+#include "game/board/BoardSceneBuilder.h"
+
+#include <string>
+
+#include "engine/core/Node.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GridLayout.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RadialLayout.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UILineRenderer.h"
+#include "game/board/BoardItem.h"
+#include "game/board/BoardManager.h"
+#include "game/board/BurstAnimationController.h"
+#include "game/board/GameDataController.h"
+#include "game/board/LevelManager.h"
+#include "game/board/TraceManager.h"
+#include "game/economy/AdsController.h"
+#include "game/economy/ShopController.h"
+#include "game/ui/GameUIManager.h"
+#include "game/ui/LocalizationController.h"
+#include "game/ui/SoundManager.h"
+#include "game/ui/TimerUtility.h"
+#include "services/analytics/AdjustEventManager.h"
+#include "services/leaderboards/LeaderBoardManager.h"
+#include "services/notifications/LocalNotificationController.h"
+
+namespace vimo {
+
+namespace {
+
+Node* Make(Runtime& rt, Node* parent, const std::string& name, Vec2 anchoredPosition = {},
+           Vec2 size = {100, 100}) {
+    Node* n = rt.CreateNode(name, parent);
+    n->anchoredPosition = anchoredPosition;
+    n->sizeDelta = size;
+    return n;
+}
+
+Node* Stretch(Runtime& rt, Node* parent, const std::string& name) {
+    Node* n = rt.CreateNode(name, parent);
+    n->anchorMin = {0, 0};
+    n->anchorMax = {1, 1};
+    n->sizeDelta = {0, 0};
+    return n;
+}
+
+// Decoration never takes the pointer from what lies beneath it.
+Image* Decoration(Node* n, Color color, Sprite sprite = Sprite::Solid()) {
+    Image* img = Image::AddDecoration(n);
+    img->color = color;
+    img->sprite = std::move(sprite);
+    return img;
+}
+
+Text* Label(Runtime& rt, Node* parent, const std::string& name, const std::string& text, float fontSize,
+            Vec2 pos = {}, Vec2 size = {300, 80}) {
+    Node* n = Make(rt, parent, name, pos, size);
+    auto* t = n->AddComponent<Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->wrap = false;
+    return t;
+}
+
+Button* MakeButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color color) {
+    Node* n = Make(rt, parent, name, pos, size);
+    auto* img = n->AddComponent<Image>();
+    img->color = color;
+    return n->AddComponent<Button>();
+}
+
+// A modal panel: a full-screen dimmer with the card "BG" that slides in. Inactive until opened.
+Node* ModalPanel(Runtime& rt, Node* parent, const std::string& name) {
+    Node* root = Stretch(rt, parent, name);
+    auto* dimmer = root->AddComponent<Image>();
+    dimmer->color = {0, 0, 0, 0};
+    Node* bg = Make(rt, root, "BG", {0, 2000}, {900, 1100});
+    auto* card = bg->AddComponent<Image>();
+    card->color = Color::FromRGBA8(250, 246, 238);
+    root->SetActive(false);
+    return root;
+}
+
+// Slot markers: invisible cells of a grid layout, marker r*N + c being slot [r, c] (row 0 at the
+// bottom, filled left to right).
+Node* SlotGrid(Runtime& rt, Node* container, int side, std::vector<Node*>& markers) {
+    Node* grid = Stretch(rt, container, "Grid" + std::to_string(side) + "X" + std::to_string(side));
+    auto* layout = grid->AddComponent<GridLayout>();
+    layout->startCorner = GridLayout::Corner::LowerLeft;
+    layout->startAxis = GridLayout::Axis::Horizontal;
+    layout->childAlignment = TextAnchor::MiddleCenter;
+    layout->constraint = GridLayout::Constraint::FixedColumnCount;
+    layout->constraintCount = side;
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c)
+            markers.push_back(rt.CreateNode("Slot_" + std::to_string(r) + "_" + std::to_string(c), grid));
+    return grid;
+}
+
+// The ball: a disc (the one raycast target), the selection ring behind the label, the label and
+// the coin child.
+Node* BallTemplate(Runtime& rt, Node* parent, const std::string& name) {
+    Node* ball = Make(rt, parent, name, {}, {150, 150});
+    auto* disc = ball->AddComponent<Image>();
+    disc->sprite = Sprite::Disc();
+    Node* ring = Stretch(rt, ball, "InnerCircle");
+    Image* ringImage = Decoration(ring, {1, 1, 1, 0.75f}, Sprite::Disc());
+    Text* label = Label(rt, ball, "Text", "2", 64);
+    label->node()->anchorMin = {0, 0};
+    label->node()->anchorMax = {1, 1};
+    label->node()->sizeDelta = {0, 0};
+    label->color = Color::white();
+    label->fontStyle = FontStyle::Bold;
+    Node* coin = Make(rt, ball, "coin", {0, -55}, {45, 45});
+    Decoration(coin, Color::FromRGBA8(255, 200, 40), Sprite::Disc());
+    coin->SetActive(false);
+    auto* item = ball->AddComponent<BoardItem>();
+    item->amountofUI = label;
+    item->innerCircle = ringImage;
+    item->coin = coin;
+    item->DefaultImage = Sprite::Disc();
+    item->KImage = Sprite::Disc();
+    item->KImage.name = "KDisc";
+    return ball;
+}
+
+Button* BoosterButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos, Color color) {
+    Button* b = MakeButton(rt, parent, name, pos, {180, 180}, color);
+    Decoration(Make(rt, b->node(), "Icon", {0, 15}, {90, 90}), Color::white(), Sprite::Disc());
+    Label(rt, b->node(), "CostText", "", 36, {0, -60}, {180, 50});
+    Node* lock = Stretch(rt, b->node(), "LockPanel");
+    Decoration(lock, {0.2f, 0.2f, 0.2f, 0.7f});
+    return b;
+}
+
+}  // namespace
+
+Node* BoardSceneBuilder::BuildPersistent(Runtime& rt) {
+    rt.BeginBuild();
+    Node* root = rt.CreateNode("GameDataController");
+    auto* data = root->AddComponent<GameDataController>();
+    const Color palette[15] = {
+        Color::FromRGBA8(238, 228, 218), Color::FromRGBA8(237, 224, 200), Color::FromRGBA8(242, 177, 121),
+        Color::FromRGBA8(245, 149, 99),  Color::FromRGBA8(246, 124, 95),  Color::FromRGBA8(246, 94, 59),
+        Color::FromRGBA8(237, 207, 114), Color::FromRGBA8(237, 204, 97),  Color::FromRGBA8(237, 200, 80),
+        Color::FromRGBA8(237, 197, 63),  Color::FromRGBA8(120, 190, 90),  Color::FromRGBA8(80, 170, 200),
+        Color::FromRGBA8(90, 110, 210),  Color::FromRGBA8(150, 90, 200),  Color::FromRGBA8(60, 58, 50)};
+    Color* fields[15] = {&data->boardItemColor2,   &data->boardItemColor4,   &data->boardItemColor8,
+                         &data->boardItemColor16,  &data->boardItemColor32,  &data->boardItemColor64,
+                         &data->boardItemColor128, &data->boardItemColor256, &data->boardItemColor512,
+                         &data->boardItemColor1K,  &data->boardItemColor2K,  &data->boardItemColor4K,
+                         &data->boardItemColor8K,  &data->boardItemColor16K, &data->boardItemColor32K};
+    for (int i = 0; i < 15; ++i) *fields[i] = palette[i];
+    root->AddComponent<TimerUtility>();
+    root->AddComponent<LocalNotificationController>();
+    root->AddComponent<AdjustEventManager>();
+    rt.DontDestroyOnLoad(root);
+    // Sound and texts keep objects of their own: a later copy of either removes its whole object.
+    rt.CreateNode("SoundManager")->AddComponent<SoundManager>();
+    rt.CreateNode("LocalizationController")->AddComponent<LocalizationController>();
+    rt.EndBuild();
+    return root;
+}
+
+Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas) {
+    rt.BeginBuild();
+    Node* top = canvas->node();
+    Node* managers = rt.CreateNode("PuzzleManagers");
+    auto* boardManager = managers->AddComponent<BoardManager>();
+    auto* trace = managers->AddComponent<TraceManager>();
+    auto* levels = managers->AddComponent<LevelManager>();
+    auto* ui = managers->AddComponent<GameUIManager>();
+    auto* shop = managers->AddComponent<ShopController>();
+    managers->AddComponent<AdsController>();
+    managers->AddComponent<LeaderBoardManager>();
+
+    // ---- main menu: play and size buttons
+    Node* menu = Stretch(rt, top, "MainMenu");
+    Button* play =
+        MakeButton(rt, menu, "MainMenuPlayButton", {0, -200}, {420, 160}, Color::FromRGBA8(90, 180, 90));
+    Label(rt, play->node(), "Text", "PLAY", 60);
+    ui->MainMenuPlayButton = play->node();
+    Node* sizeSelector = Make(rt, menu, "BoardSizeSelector", {0, -420}, {600, 120});
+    Button* b4 = MakeButton(rt, sizeSelector, "_4X4Button", {-150, 0}, {260, 110}, Color::white());
+    Label(rt, b4->node(), "Text", "4x4", 44);
+    Decoration(Make(rt, b4->node(), "newImage", {0, -50}, {200, 8}), Color::white());
+    Button* b5 = MakeButton(rt, sizeSelector, "_5X5Button", {150, 0}, {260, 110}, Color::white());
+    Label(rt, b5->node(), "Text", "5x5", 44);
+    Text* sizeText = Label(rt, menu, "BoardSizeText", "5x5", 48, {0, -540});
+
+    // ---- gameplay screen
+    Node* gameplay = Stretch(rt, top, "GamePlayPanel");
+    ui->GamePlayPanel = gameplay;
+    Node* boardArea = Make(rt, gameplay, "BoardArea", {0, -120}, {1080, 1080});
+    Node* container = Stretch(rt, boardArea, "BoardContainer");
+    SlotGrid(rt, container, 5, boardManager->BoardLocationsObjects5X5);
+    SlotGrid(rt, container, 4, boardManager->BoardLocationsObjects4X4);
+    Node* panel = Stretch(rt, container, "BoardPanel");
+    Node* lineNode = Stretch(rt, container, "LineRenderer");
+    auto* line = lineNode->AddComponent<UILineRenderer>();
+    line->lineThickness = 25;
+    Node* follower = Make(rt, container, "LineFollower", {}, {1, 1});
+
+    Node* templates = Make(rt, gameplay, "Templates");
+    templates->SetActive(false);
+    Node* ball = BallTemplate(rt, templates, "BoardItem");
+
+    // heads-up display
+    Text* score = Label(rt, gameplay, "ScoreText", "0", 56, {0, 800}, {700, 90});
+    Text* high = Label(rt, gameplay, "HighScoreText", "0", 40, {0, 720}, {500, 70});
+    Button* shopButton =
+        MakeButton(rt, gameplay, "ShopButton", {360, 860}, {260, 90}, Color::FromRGBA8(60, 60, 70));
+    Node* coinSpot = Make(rt, shopButton->node(), "ShopButtonPosition", {-90, 0}, {60, 60});
+    Decoration(coinSpot, Color::FromRGBA8(255, 200, 40), Sprite::Disc());
+    Text* credit = Label(rt, shopButton->node(), "CreditText", "0", 44, {30, 0}, {180, 80});
+    Button* home =
+        MakeButton(rt, gameplay, "HomeButton", {-440, 860}, {120, 120}, Color::FromRGBA8(60, 60, 70));
+    Button* newGame =
+        MakeButton(rt, gameplay, "NewGameButton", {0, 520}, {140, 140}, Color::FromRGBA8(60, 60, 70));
+    Node* preview = BallTemplate(rt, gameplay, "CollectedBoardItem");
+    preview->anchoredPosition = {0, 520};
+    preview->GetComponent<Image>()->raycastTarget = false;
+    preview->SetActive(false);
+
+    Node* celebration = Make(rt, gameplay, "CelebrationPanel", {0, 70}, {800, 140});
+    celebration->AddComponent<CanvasGroup>();
+    Label(rt, celebration, "Text", "", 72, {}, {800, 140});
+    celebration->localScale = {0.5f, 0.5f, 1};
+    celebration->SetActive(false);
+
+    Text* strip1 = Label(rt, gameplay, "BackBoardPanelText", "", 44, {0, -760}, {1000, 70});
+    Text* strip2 = Label(rt, gameplay, "BackBoardPanelButtonDisableText", "", 36, {0, -830}, {1000, 60});
+
+    Button* shuffle =
+        BoosterButton(rt, gameplay, "ShuffleButton", {-390, -700}, Color::FromRGBA8(120, 170, 230));
+    Button* swap = BoosterButton(rt, gameplay, "SwapButton", {-130, -700}, Color::FromRGBA8(230, 170, 90));
+    Button* del = BoosterButton(rt, gameplay, "DeleteButton", {130, -700}, Color::FromRGBA8(230, 110, 110));
+    Button* merge = BoosterButton(rt, gameplay, "MergeButton", {390, -700}, Color::FromRGBA8(160, 120, 220));
+    // The strip sits over the buttons only while a booster waits; keep it drawn on top.
+    strip1->node()->SetAsLastSibling();
+    strip2->node()->SetAsLastSibling();
+
+    // level bar
+    Node* bar = Make(rt, gameplay, "LevelBar", {0, 620}, {700, 40});
+    Decoration(bar, Color::FromRGBA8(220, 220, 220));
+    auto* slider = bar->AddComponent<Slider>();
+    slider->interactable = false;
+    Node* fillArea = Stretch(rt, bar, "Fill Area");
+    Node* fill = Stretch(rt, fillArea, "Fill");
+    Image* fillImage = Decoration(fill, Color::white());
+    slider->fillRect = fill;
+    Node* currentBG = Make(rt, bar, "CurrentLevelBG", {-390, 0}, {80, 80});
+    Image* currentBGImage = Decoration(currentBG, Color::white(), Sprite::Disc());
+    Text* currentText = Label(rt, currentBG, "CurrentLevelText", "1", 40, {}, {80, 80});
+    Node* nextBG = Make(rt, bar, "NextLevelBG", {390, 0}, {80, 80});
+    Decoration(nextBG, Color::white(), Sprite::Disc());
+    Text* nextText = Label(rt, nextBG, "NextLevelText", "2", 40, {}, {80, 80});
+
+    // burst template: circles or bars spread by a radial layout
+    Node* burst = Make(rt, templates, "BurstPrefab", {}, {10, 10});
+    auto* radial = burst->AddComponent<RadialLayout>();
+    auto* burstCtl = burst->AddComponent<BurstAnimationController>();
+    burstCtl->radialLayout = radial;
+    Node* circle = Make(rt, burst, "Circle", {}, {30, 30});
+    Decoration(circle, Color::white(), Sprite::Disc());
+    circle->SetActive(false);
+    Node* barParticle = Make(rt, burst, "Bar", {}, {12, 40});
+    Decoration(barParticle, Color::white());
+    barParticle->SetActive(false);
+    burstCtl->CirclePrefab = circle;
+    burstCtl->BarPrefab = barParticle;
+    Node* burstTransform = Stretch(rt, gameplay, "BurstTransform");
+
+    // ---- level-finished panel
+    Node* finish = ModalPanel(rt, top, "LevelFinishMenu");
+    Node* card = finish->Find("BG");
+    Text* info = Label(rt, card, "InfoText", "", 64, {0, 420}, {800, 100});
+    Text* cong = Label(rt, card, "CongText", "", 48, {0, 320}, {800, 80});
+    Node* reward = Make(rt, card, "RewardArea", {0, 40}, {400, 400});
+    Node* coinImage = Make(rt, reward, "CoinImage", {}, {220, 220});
+    Decoration(coinImage, Color::FromRGBA8(255, 200, 40), Sprite::Disc());
+    Node* boosterBG = Make(rt, reward, "BoosterButtonBG", {}, {260, 260});
+    Image* boosterBGImage = Decoration(boosterBG, Color::white());
+    Node* boosterImage = Make(rt, boosterBG, "BoosterButtonImage", {}, {160, 160});
+    Image* boosterImageImage = Decoration(boosterImage, Color::white(), Sprite::Disc());
+    Node* unlock = Make(rt, boosterBG, "UnLock", {80, 80}, {90, 90});
+    Decoration(unlock, {0.2f, 0.2f, 0.2f, 1});
+    Button* go = MakeButton(rt, card, "GoButton", {0, -380}, {360, 140}, Color::FromRGBA8(90, 180, 90));
+    Label(rt, go->node(), "Text", "GO", 56);
+    Node* crossPromo = Make(rt, card, "CrossPromoOnFinishScreen", {400, -520}, {300, 160});
+    Decoration(crossPromo, Color::FromRGBA8(240, 240, 240));
+
+    // ---- end-of-game panel
+    Node* pause = ModalPanel(rt, top, "PauseMenu");
+    Node* pauseCard = pause->Find("BG");
+    Text* header = Label(rt, pauseCard, "PauseMenuHeaderText", "", 64, {0, 420}, {800, 100});
+    Node* gameover = Make(rt, pauseCard, "GameoverPanel", {0, -100}, {800, 700});
+    Button* again = MakeButton(rt, gameover, "PauseMenuNewGameButton", {0, -200}, {420, 140},
+                               Color::FromRGBA8(90, 180, 90));
+    Node* rewarded = Make(rt, pauseCard, "RewardedVideoPanel", {0, -100}, {800, 700});
+    rewarded->SetActive(false);
+
+    // ---- new-game confirmation
+    Node* yesNo = ModalPanel(rt, top, "YesNoMenu");
+    Button* yes = MakeButton(rt, yesNo->Find("BG"), "YesButton", {-180, -300}, {300, 130},
+                             Color::FromRGBA8(90, 180, 90));
+    Button* no =
+        MakeButton(rt, yesNo->Find("BG"), "NoButton", {180, -300}, {300, 130}, Color::FromRGBA8(200, 90, 90));
+
+    // ---- the shop's panel (its content comes with the economy)
+    Node* shopPanel = ModalPanel(rt, top, "ShopPanel");
+    Button* shopClose = MakeButton(rt, shopPanel->Find("BG"), "CloseButton", {380, 480}, {100, 100},
+                                   Color::FromRGBA8(60, 60, 70));
+
+    // ---- wiring
+    boardManager->BoardItemPrefab = ball;
+    boardManager->BoardPanel = panel;
+    boardManager->ShopButton = shopButton;
+    boardManager->ShopButtonposition = coinSpot;
+    boardManager->_4X4Button = b4;
+    boardManager->_5X5Button = b5;
+    boardManager->BoardSizeText = sizeText;
+
+    trace->uilinerendererlastpoint = follower;
+    trace->lineRenderer = line;
+    trace->collectedBoardItem = preview->GetComponent<BoardItem>();
+    trace->scoreInGame = score;
+    trace->bestScore = high;
+    trace->CelebrationPanel = celebration;
+
+    levels->levelslider = slider;
+    levels->CurrentLevelText = currentText;
+    levels->NextLevelText = nextText;
+    levels->LevelFinishMenu = finish;
+    levels->infoText = info;
+    levels->congtext = cong;
+    levels->sliderLoadImage = fillImage;
+    levels->BurstPrefab = burst;
+    levels->BurstTransform = burstTransform;
+    levels->CurrentLevelBG = currentBGImage;
+    levels->CoinImage = coinImage;
+    levels->BoosterButtonImage = boosterImageImage;
+    levels->BoosterButtonBG = boosterBGImage;
+    levels->UnLock = unlock;
+    levels->GoButton = go->node();
+    levels->CrossPromoOnFinishScreen = crossPromo;
+
+    ui->BackBoardPanelText = strip1;
+    ui->BackBoardPanelButtonDisableText = strip2;
+    ui->HomeButton = home;
+    ui->NewGameButton = newGame;
+    ui->PauseMenu = pause;
+    ui->YesNoMenu = yesNo;
+    ui->creditText = credit;
+    ui->scoreText = score;
+    ui->highScoreText = high;
+    ui->ShuffleButton = shuffle;
+    ui->ShuffleButtonCostText = shuffle->node()->Find("CostText")->GetComponent<Text>();
+    ui->SwapButton = swap;
+    ui->SwapButtonCostText = swap->node()->Find("CostText")->GetComponent<Text>();
+    ui->DeleteButton = del;
+    ui->DeleteButtonCostText = del->node()->Find("CostText")->GetComponent<Text>();
+    ui->MergeButton = merge;
+    ui->MergeButtonCostText = merge->node()->Find("CostText")->GetComponent<Text>();
+    ui->GameoverPanel = gameover;
+    ui->RewardedVideoPanel = rewarded;
+    ui->PauseMenuHeaderText = header;
+    shop->ShopPanel = shopPanel;
+
+    // Button bindings, as the scene binds them.
+    play->onClick.AddListener([] {
+        if (auto* s = SoundManager::instance.get()) s->PlayButtonClick();
+        if (auto* b = BoardManager::instance.get()) b->ResumeGame();
+    });
+    auto toggle = [] {
+        if (auto* b = BoardManager::instance.get()) {
+            b->ToogleBoardSize();
+            b->SetBoardButtonColors();
+        }
+    };
+    b4->onClick.AddListener(toggle);
+    b5->onClick.AddListener(toggle);
+    shuffle->onClick.AddListener([] { BoardManager::instance->Shuffle(); });
+    swap->onClick.AddListener([] { BoardManager::instance->Swap(); });
+    del->onClick.AddListener([] { BoardManager::instance->Hammer(); });
+    merge->onClick.AddListener([] { BoardManager::instance->Collect(); });
+    home->onClick.AddListener([] { GameUIManager::instance->Home(); });
+    newGame->onClick.AddListener([] { GameUIManager::instance->OpenYesNoMenu(); });
+    yes->onClick.AddListener([] {
+        GameUIManager::instance->ClickYesOnYesNoMenu();
+        BoardManager::instance->PlayNewGame();
+    });
+    no->onClick.AddListener([] { GameUIManager::instance->CloseYesNoMenu(); });
+    again->onClick.AddListener([] { BoardManager::instance->PlayNewGame(); });
+    go->onClick.AddListener([] { LevelManager::instance->CloseLevelFinisPopUp(); });
+    shopClose->onClick.AddListener([] { ShopController::instance->CloseShopPanel(); });
+    rt.EndBuild();
+    return managers;
+}
+
+}  // namespace vimo

@@ -1,0 +1,278 @@
+#include "game/board/LevelManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Tween.h"
+#include "engine/services/PlayerPrefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UITweens.h"
+#include "game/board/BoardManager.h"
+#include "game/board/BoardRules.h"
+#include "game/board/BoardTheme.h"
+#include "game/board/BurstAnimationController.h"
+#include "game/board/GameDataController.h"
+#include "game/ui/GameUIManager.h"
+#include "game/ui/LocalizationController.h"
+#include "game/ui/SoundManager.h"
+#include "libs/ads/MyAdManager.h"
+#include "services/analytics/AdjustEventManager.h"
+#include "services/analytics/FirebaseController.h"
+#include "services/notifications/LocalNotificationController.h"
+#include "services/tunables/FirebaseRemoteConfigController.h"
+
+namespace vimo {
+
+namespace {
+using Tunables = FirebaseRemoteConfigController;
+std::string Localized(const std::string& key) {
+    auto* loc = LocalizationController::instance.get();
+    return loc ? loc->GetLocalizedValue(key) : key;
+}
+int BoardSide() {
+    auto* board = BoardManager::instance.get();
+    return board && board->row > 0 ? board->row : 5;
+}
+}  // namespace
+
+void LevelManager::Awake() {
+    SingletonBehaviour<LevelManager>::Awake();
+    if (destroyRequested()) return;
+    if (CrossPromoOnFinishScreen) {
+        CrossPromoOnFinishScreen->SetActive(false);
+        CrossPromoOnFinishScreen->anchoredPosition.x = 400;
+    }
+}
+
+void LevelManager::RequestNotificationPermission() {
+    if (auto* n = LocalNotificationController::instance.get()) n->RequestPermissionAndScheduleNotifications();
+}
+
+void LevelManager::CurrentLevel(int32_t value) {
+    _currentLevel = value;
+    if (value == 2) RequestNotificationPermission();
+}
+
+void LevelManager::InitLevel() {
+    ThresholdOfLevelUp = Tunables::ThresholdOfLevelUp();
+    const std::string n = std::to_string(PlayerPrefs::GetInt("boardSize", 0));
+    if (!PlayerPrefs::HasKey("CurrentLevel" + n))
+        PlayerPrefs::SetInt("CurrentLevel" + n, CalculateCurrentLevel());
+    _currentLevel = PlayerPrefs::GetInt("CurrentLevel" + n, 1);
+    if (_currentLevel < 1) {
+        // Only a new game lowers a level, to 1; a stored level below that is damage.
+        Debug::LogError("stored CurrentLevel" + n + " " + std::to_string(_currentLevel) +
+                        " is no level; starting at 1");
+        _currentLevel = 1;
+    }
+    if (_currentLevel == 2) RequestNotificationPermission();
+    NextLevel = _currentLevel + 1;
+    MergeCount = PlayerPrefs::GetFloat("MergeCount" + n, 0);
+    if (!(MergeCount >= 0)) {
+        Debug::LogError("stored MergeCount" + n + " is no progress; starting the bar empty");
+        MergeCount = 0;
+    }
+    UpdateSliderColorAndNumber();
+    UpdateSlider();
+    if (auto* ui = GameUIManager::instance.get()) ui->SetBoosterButtonsApperance();
+    IsPlaying = true;
+}
+
+int LevelManager::CalculateCurrentLevel() {
+    auto* data = GameDataController::instance.get();
+    if (!data) return 1;
+    return board::EstimateLevel(data->Score(), data->HighsBoardItemScore);
+}
+
+void LevelManager::UpdateMergeCount(int mergecountoneshot) {
+    MergeCount += board::MergePoints(mergecountoneshot, BoardSide());
+    UpdateSlider();
+}
+
+void LevelManager::UpdateSlider() {
+    if (MergeCount < ThresholdOfLevelUp) {
+        if (levelslider) levelslider->setValue(std::clamp(MergeCount / ThresholdOfLevelUp, 0.f, 1.f));
+        return;
+    }
+    const int old = _currentLevel;
+    OpenLevelFinisPopUp();
+    _currentLevel = old + 1;
+    if (old == 1) RequestNotificationPermission();
+    NextLevel = old + 2;
+    MergeCount = 0;
+    if (levelslider) levelslider->setValue(1);
+    SendLevelEventFirebase(old + 1);
+    AdjustEventManager::SendLevelMilestone(BoardSide(), old + 1);
+}
+
+void LevelManager::UpdateSliderColorAndNumber() {
+    if (CurrentLevelText) CurrentLevelText->text = std::to_string(_currentLevel);
+    if (NextLevelText) NextLevelText->text = std::to_string(NextLevel);
+    const Color current = BoardTheme::BallColor(board::ColorIndex(_currentLevel));
+    if (CurrentLevelBG) CurrentLevelBG->color = current;
+    if (sliderLoadImage) sliderLoadImage->color = current;
+    if (NextLevelText && NextLevelText->node()->parent())
+        if (auto* bg = NextLevelText->node()->parent()->GetComponent<Image>())
+            bg->color = BoardTheme::BallColor(board::ColorIndex(NextLevel));
+}
+
+void LevelManager::SendLevelEventFirebase(int level) {
+    const int n = PlayerPrefs::GetInt("boardSize", 5);
+    const std::string name = board::SizedLevelName("c_reach_", n, "_level_", level);
+    if (!PlayerPrefs::HasKey(name)) {
+        PlayerPrefs::SetInt(name, 1);
+        FirebaseController::SendFirebaseData(name);
+    }
+    try {
+        FirebaseController::LogLevelUp(_currentLevel, "Board" + std::to_string(n));
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string(" eventi hata verdi ") + e.what());
+    }
+}
+
+// ---- level-finished panel -------------------------------------------------------------------------
+
+void LevelManager::OpenLevelFinisPopUp() {
+    SetIfBoosterShow();
+    if (infoText) infoText->text = Localized("levelup");
+    if (congtext) congtext->text = Localized("celeb_text_" + std::to_string(runtime().random.Range(1, 7)));
+    if (auto* sound = SoundManager::instance.get()) sound->PlaySwipemenu();
+    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = Screens::LevelFinishMenu;
+    if (!LevelFinishMenu) return;
+    Node* card = LevelFinishMenu->Find("BG");
+    if (card) card->anchoredPosition = {0, 2000};
+    LevelFinishMenu->localScale = Vec3::one();
+    LevelFinishMenu->SetActive(true);
+    if (auto* backdrop = LevelFinishMenu->GetComponent<Image>()) {
+        backdrop->color.a = 0;
+        DOFade(backdrop, 0.5f, 0.4f).SetEase(Ease::Linear);
+    }
+    if (card) DOAnchorPosY(card, 0, 0.4f).SetEase(Ease::OutBack);
+    if (_currentLevel % 3 == 1 && Tunables::IsCrossPromoEndScreenEnabled() && CrossPromoOnFinishScreen) {
+        CrossPromoOnFinishScreen->SetActive(true);
+        CrossPromoOnFinishScreen->anchoredPosition.x = 400;
+        DOAnchorPosX(CrossPromoOnFinishScreen, -9, 0.35f).SetEase(Ease::OutBack).SetDelay(0.5f);
+    }
+}
+
+void LevelManager::SetIfBoosterShow() {
+    auto* ui = GameUIManager::instance.get();
+    struct Candidate {
+        int unlock;
+        Button* button;
+    };
+    const Candidate order[] = {{Tunables::MergeButtonUnlockIndex(), ui ? ui->MergeButton : nullptr},
+                               {Tunables::ShuffleButtonUnlockIndex(), ui ? ui->ShuffleButton : nullptr},
+                               {Tunables::DeleteButtonUnlockIndex(), ui ? ui->DeleteButton : nullptr},
+                               {Tunables::SwapButtonUnlockIndex(), ui ? ui->SwapButton : nullptr}};
+    const Candidate* unlocked = nullptr;
+    for (const Candidate& c : order)
+        if (c.unlock == NextLevel) unlocked = &c;
+
+    if (unlocked) {
+        // The card shows the booster as its gameplay button looks: the icon's picture and colour
+        // on the button's colour.
+        Image* icon = nullptr;
+        Image* face = nullptr;
+        if (unlocked->button) {
+            face = unlocked->button->GetComponent<Image>();
+            if (Node* i = unlocked->button->node()->Find("Icon")) icon = i->GetComponent<Image>();
+        }
+        if (BoosterButtonImage) {
+            if (icon) {
+                BoosterButtonImage->sprite = icon->sprite;
+                BoosterButtonImage->color = icon->color;
+            }
+            BoosterButtonImage->node()->localScale = Vec3::zero();
+        }
+        if (BoosterButtonBG) {
+            if (face) BoosterButtonBG->color = face->color;
+            BoosterButtonBG->node()->SetActive(true);
+        }
+        if (CoinImage) CoinImage->SetActive(false);
+        if (UnLock) {
+            Node* lock = UnLock;
+            Image* booster = BoosterButtonImage;
+            lock->localScale = Vec3::one();
+            lock->localRotationZ = 0;
+            DORotate(lock, 720, 0.5f).SetEase(Ease::Linear).SetDelay(1.f).OnComplete([lock, booster] {
+                lock->localScale = Vec3::zero();
+                if (booster) DOScale(booster->node(), 1.f, 0.5f).SetEase(Ease::OutBounce);
+            });
+        }
+    } else {
+        if (BoosterButtonBG) BoosterButtonBG->node()->SetActive(false);
+        if (CoinImage) CoinImage->SetActive(true);
+    }
+    if (GoButton) {
+        DOKill(GoButton);
+        GoButton->localScale = Vec3::one();
+        DOScale(GoButton, 1.2f, 0.75f).SetLoops(-1, LoopType::Yoyo);
+    }
+}
+
+void LevelManager::CloseLevelFinisPopUp() {
+    StartCoroutine(LevelUpAnimation());
+    if (auto* sound = SoundManager::instance.get()) sound->PlaySwipemenu();
+    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = Screens::Gameplayscreen;
+    if (LevelFinishMenu) {
+        Node* menu = LevelFinishMenu;
+        Node* card = menu->Find("BG");
+        if (auto* backdrop = menu->GetComponent<Image>()) {
+            backdrop->color.a = 0.5f;
+            DOFade(backdrop, 0.f, 0.4f).SetEase(Ease::Linear);
+        }
+        auto closed = [this, menu, card] {
+            if (card) card->anchoredPosition.y = 2000;
+            if (_currentLevel % 3 == 2 && CrossPromoOnFinishScreen) {
+                CrossPromoOnFinishScreen->anchoredPosition.x = 400;
+                CrossPromoOnFinishScreen->SetActive(false);
+            }
+            menu->SetActive(false);
+            if (UnLock) DOKill(UnLock);
+        };
+        if (card) {
+            card->anchoredPosition.y = 0;
+            DOAnchorPosY(card, -2000, 0.4f).SetEase(Ease::InBack).OnComplete(closed);
+        } else {
+            closed();
+        }
+    }
+    MyAdManager::ShowInterstitial();
+}
+
+Routine LevelManager::LevelUpAnimation() {
+    co_await NextFrame();
+    UpdateSliderColorAndNumber();
+    UpdateSlider();
+    if (auto* ui = GameUIManager::instance.get()) ui->SetBoosterButtonsApperance();
+    if (auto* sound = SoundManager::instance.get()) sound->PlaySoundFx2("levelup");
+    Canvas* canvas = BurstTransform ? Canvas::RootOf(BurstTransform) : nullptr;
+    const int w = Screen::width(), h = Screen::height();
+    for (int i = 0; i < 12 && BurstPrefab; ++i) {
+        Node* burstNode = runtime().Instantiate(BurstPrefab, canvas ? canvas->node() : BurstTransform);
+        const float x = static_cast<float>(runtime().random.Range(-w / 3, w / 3));
+        const float y = static_cast<float>(runtime().random.Range(-h / 3, h / 3));
+        burstNode->setLocalPosition({x, y, 0});
+        burstNode->SetActive(true);
+        if (auto* burst = burstNode->GetComponent<BurstAnimationController>()) {
+            burst->particleColor = CurrentLevelBG ? CurrentLevelBG->color : Color::white();
+            burst->type = 0;
+            burst->circleCount = 20 + runtime().random.Range(0, 15);
+            burst->fdistancefrom = 0;
+            burst->fdistanceto = runtime().random.Range(300.f, static_cast<float>(w));
+            burst->Brust();
+        }
+        co_await WaitSeconds(0.05f);
+    }
+    co_await WaitSeconds(3.f);
+}
+
+}  // namespace vimo

@@ -1,0 +1,50 @@
+#pragma once
+// Turns one finger's drag across the balls into a path, draws it as a line that follows the
+// finger, previews the merged value, and on release merges the path into its last ball. In the
+// Swap booster's mode it collects the two balls to exchange instead.
+#include <string>
+#include <vector>
+
+#include "engine/core/Routine.h"
+#include "libs/utilities/SingletonBehaviour.h"
+
+namespace vimo {
+
+class BoardItem;
+class Node;
+class Text;
+class UILineRenderer;
+
+class TraceManager : public SingletonBehaviour<TraceManager> {
+  public:
+    enum class MouseStates { Clicked = 0, Released = 1 };
+
+    MouseStates mouseState = MouseStates::Released;
+    std::vector<BoardItem*> SelectedBoardItems;
+    Node* uilinerendererlastpoint = nullptr;
+    UILineRenderer* lineRenderer = nullptr;
+    BoardItem* collectedBoardItem = nullptr;
+    Text* scoreInGame = nullptr;
+    Text* bestScore = nullptr;
+    Node* CelebrationPanel = nullptr;
+    // The text key of the last celebration shown.
+    std::string lastCelebrationKey;
+
+    void StartCollecting();
+    void ReleaseCollecting();
+    void TryAddMe(BoardItem* g);
+    Routine checkCollectedBoardItems();
+    void Celebrate(int count);
+    Routine MergeButtonClick(BoardItem* g);
+
+    void Start() override;
+    void Update() override;
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+
+  private:
+    void RebuildLine();
+    Routine SwapRelease();
+    void ShowPreviewOff();
+};
+
+}  // namespace vimo

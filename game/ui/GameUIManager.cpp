@@ -1,0 +1,357 @@
+#include "game/ui/GameUIManager.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Tween.h"
+#include "engine/services/PlayerPrefs.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UILineRenderer.h"
+#include "game/board/BoardManager.h"
+#include "game/board/BoardRules.h"
+#include "game/board/GameDataController.h"
+#include "game/board/LevelManager.h"
+#include "game/board/TraceManager.h"
+#include "game/economy/AdsController.h"
+#include "game/economy/ShopController.h"
+#include "game/ui/LocalizationController.h"
+#include "game/ui/PopupSlide.h"
+#include "game/ui/SoundManager.h"
+#include "libs/ads/MyAdManager.h"
+#include "services/analytics/FirebaseController.h"
+#include "services/tunables/FirebaseRemoteConfigController.h"
+
+namespace vimo {
+
+namespace {
+using Tunables = FirebaseRemoteConfigController;
+GameDataController* Data() { return GameDataController::instance.get(); }
+SoundManager* Sound() { return SoundManager::instance.get(); }
+std::string Localized(const std::string& key) {
+    auto* loc = LocalizationController::instance.get();
+    return loc ? loc->GetLocalizedValue(key) : key;
+}
+int CurrentLevel() {
+    auto* levels = LevelManager::instance.get();
+    return levels ? levels->CurrentLevel() : 1;
+}
+bool IsBoosterMode(GameState s) {
+    return s == GameState::PausedForSwapTwo || s == GameState::PausedForDelete ||
+           s == GameState::PausedForMerge || s == GameState::PausedForShuffle;
+}
+void SetButtonOn(Button* b, bool on) {
+    if (!b) return;
+    b->interactable = on;
+    b->node()->localScale = on ? Vec3::one() : Vec3::zero();
+}
+}  // namespace
+
+void GameUIManager::Start() {
+    UIButtons.clear();
+    for (Button* b : {ShuffleButton, SwapButton, MergeButton, DeleteButton, HomeButton, NewGameButton})
+        if (b) UIButtons.push_back(b);
+    if (BackBoardPanelButtonDisableText) BackBoardPanelButtonDisableText->node()->SetActive(false);
+    DisableSwipeForTwoPanel();
+    UpdateShopButton();
+    if (GamePlayPanel) GamePlayPanel->localScale = Vec3::zero();
+}
+
+void GameUIManager::Update() {
+    auto* events = EventSystem::Find(runtime());
+    if (events && events->GetKeyUp(KeyCode::Escape)) Back();
+}
+
+// ---- screen flow ------------------------------------------------------------------------------------
+
+Routine GameUIManager::MainMenuToGameplay() {
+    co_await NextFrame();
+    if (MainMenuPlayButton) ScaleDown(MainMenuPlayButton);
+    co_await WaitSeconds(0.85f);
+    if (GamePlayPanel) ScaleUp(GamePlayPanel);
+}
+
+Routine GameUIManager::GameplayToMainMenu() {
+    if (MainMenuPlayButton)
+        if (auto* b = MainMenuPlayButton->GetComponent<Button>()) b->interactable = true;
+    if (GamePlayPanel) ScaleDown(GamePlayPanel);
+    co_await WaitSeconds(0.085f);
+    if (MainMenuPlayButton) ScaleUp(MainMenuPlayButton);
+    if (auto* levels = LevelManager::instance.get()) levels->IsPlaying = false;
+}
+
+void GameUIManager::Home() {
+    if (auto* s = Sound()) s->PlayButtonClick();
+    MyAdManager::ShowInterstitial();
+    if (auto* d = Data()) d->gamestate = GameState::Paused;
+    ActiveScreen = Screens::WelcomeScreen;
+    StartCoroutine(GameplayToMainMenu());
+}
+
+void GameUIManager::ScaleUp(Node* g) {
+    if (!g) return;
+    DOKill(g);
+    DOScale(g, 1.f, 0.35f).SetEase(Ease::OutBack).OnComplete([g] { g->localScale = Vec3::one(); });
+}
+
+void GameUIManager::ScaleDown(Node* g) {
+    if (!g) return;
+    DOKill(g);
+    DOScale(g, 0.f, 0.35f).SetEase(Ease::InBack).OnComplete([g] { g->localScale = Vec3::zero(); });
+}
+
+namespace {
+std::string RestartEvent(const char* infix) {
+    return board::SizedLevelName("c_game_restart_", PlayerPrefs::GetInt("boardSize", 5), infix,
+                                 CurrentLevel());
+}
+}  // namespace
+
+void GameUIManager::OpenYesNoMenu() {
+    if (auto* s = Sound()) s->PlaySwipemenu();
+    ActiveScreen = Screens::YesNoMenu;
+    PopupSlide::Open(YesNoMenu, true);
+}
+
+void GameUIManager::CloseYesNoMenu() {
+    if (auto* s = Sound()) s->PlaySwipemenu();
+    ActiveScreen = Screens::Gameplayscreen;
+    PopupSlide::Close(YesNoMenu);
+    FirebaseController::SendFirebaseData(RestartEvent("_no_level_"));
+}
+
+void GameUIManager::ClickYesOnYesNoMenu() {
+    FirebaseController::SendFirebaseData(RestartEvent("_yes_level_"));
+}
+
+void GameUIManager::Back() {
+    if (auto* s = Sound()) s->PlayButtonClick();
+    if (backButtonDisabled) return;
+    auto* d = Data();
+    switch (ActiveScreen) {
+        case Screens::Gameplayscreen:
+            if (d && IsBoosterMode(d->gamestate)) {
+                d->gamestate = GameState::Playing;
+                DisableSwipeForTwoPanel();
+            } else {
+                Home();
+            }
+            break;
+        case Screens::PauseMenu:
+            // The panel closes first: closing returns to the gameplay screen, and going home
+            // must be the last word, or Back on the main menu would go home again.
+            if (d && d->gamestate == GameState::Paused) {
+                ClosePauseMenu();
+                Home();
+            }
+            break;
+        case Screens::YesNoMenu:
+            CloseYesNoMenu();
+            break;
+        case Screens::ShopPanel:
+            if (auto* shop = ShopController::instance.get()) shop->CloseShopPanel();
+            break;
+        case Screens::LevelFinishMenu:
+            if (auto* levels = LevelManager::instance.get()) levels->CloseLevelFinisPopUp();
+            break;
+        default:
+            // The other panels' close operations come with their panels.
+            break;
+    }
+}
+
+// ---- instruction strip and gameplay buttons ---------------------------------------------------------
+
+void GameUIManager::EnableSwipeForTwoPanel(const std::string& message, const std::string& deactivatemessage) {
+    if (BackBoardPanelButtonDisableText) {
+        Node* second = BackBoardPanelButtonDisableText->node();
+        DOKill(second);
+        second->localScale = Vec3::one();
+        second->SetActive(true);
+        BackBoardPanelButtonDisableText->text = deactivatemessage;
+    }
+    if (BackBoardPanelText) {
+        BackBoardPanelText->node()->SetActive(true);
+        BackBoardPanelText->text = message;
+    }
+}
+
+void GameUIManager::DisableSwipeForTwoPanel() {
+    EnableUIButtons();
+    if (BackBoardPanelText) BackBoardPanelText->node()->SetActive(false);
+    if (BackBoardPanelButtonDisableText) BackBoardPanelButtonDisableText->node()->SetActive(false);
+    if (auto* trace = TraceManager::instance.get())
+        if (trace->lineRenderer) trace->lineRenderer->lineThickness = 25;
+    if (auto* board = BoardManager::instance.get()) board->StartCoroutine(board->CheckGameIsOver());
+}
+
+void GameUIManager::Warn(const std::string& v) {
+    if (!BackBoardPanelText) return;
+    Text* line = BackBoardPanelText;
+    Node* n = line->node();
+    n->SetActive(true);
+    line->text = v;
+    n->localScale = {1, 0, 1};
+    DOScale(n, Vec3(1, 1, 1), 0.3f).OnComplete([n, line] {
+        DOScale(n, Vec3(1, 1, 1), 0.01f).SetDelay(2.f).OnComplete([line] {
+            line->text = Localized("booster_swap");
+        });
+    });
+}
+
+void GameUIManager::DisableUIButtons() {
+    for (Button* b : UIButtons) SetButtonOn(b, false);
+    if (ActiveScreen == Screens::PauseMenu) {
+        ClosePauseMenu();
+        return;
+    }
+    Button* keep = nullptr;
+    switch (Data() ? Data()->gamestate : GameState::Paused) {
+        case GameState::PausedForSwapTwo:
+            keep = SwapButton;
+            break;
+        case GameState::PausedForDelete:
+            keep = DeleteButton;
+            break;
+        case GameState::PausedForMerge:
+            keep = MergeButton;
+            break;
+        case GameState::PausedForShuffle:
+            keep = ShuffleButton;
+            break;
+        default:
+            break;
+    }
+    SetButtonOn(keep, true);
+}
+
+void GameUIManager::EnableUIButtons() {
+    for (Button* b : UIButtons) SetButtonOn(b, true);
+}
+
+// ---- heads-up display ---------------------------------------------------------------------------------
+
+void GameUIManager::UpdateScoreText() {
+    if (scoreText && Data())
+        scoreText->text = std::to_string(Data()->Score()) + " / " + std::to_string(Data()->HighScore());
+}
+
+void GameUIManager::UpdateHighScoreText() {
+    if (highScoreText && Data()) highScoreText->text = board::FormatN0(Data()->HighScore());
+}
+
+void GameUIManager::SetScoreTextFromSavedState() {
+    if (!Data()) return;
+    if (scoreText) scoreText->text = board::FormatN0(Data()->Score());
+    if (highScoreText) highScoreText->text = board::FormatN0(Data()->HighScore());
+}
+
+void GameUIManager::UpdateShopButton() {
+    if (creditText && Data()) creditText->text = std::to_string(Data()->credit());
+}
+
+void GameUIManager::SetBoosterButtonsCosts() {
+    auto cost = [](Text* t, int32_t v) {
+        if (t) t->text = std::to_string(v) + " <sprite=0>";
+    };
+    cost(ShuffleButtonCostText, Tunables::ShuffleCost());
+    cost(DeleteButtonCostText, Tunables::DeleteCost());
+    cost(MergeButtonCostText, Tunables::MergeCost());
+    cost(SwapButtonCostText, Tunables::SwapCost());
+    UpdateShopButton();
+    if (CostofVideoOnWatchButton)
+        CostofVideoOnWatchButton->text = "+" + std::to_string(Tunables::CostOfVideo());
+    UpdateScoreText();
+    UpdateHighScoreText();
+}
+
+void GameUIManager::SetBoosterButtonsApperance() {
+    StartCoroutine(SetBoosterButtonApperance(MergeButton, Tunables::MergeButtonUnlockIndex()));
+    StartCoroutine(SetBoosterButtonApperance(ShuffleButton, Tunables::ShuffleButtonUnlockIndex()));
+    StartCoroutine(SetBoosterButtonApperance(DeleteButton, Tunables::DeleteButtonUnlockIndex()));
+    StartCoroutine(SetBoosterButtonApperance(SwapButton, Tunables::SwapButtonUnlockIndex()));
+    firstPlayforBoosterButtons = false;
+}
+
+Routine GameUIManager::SetBoosterButtonApperance(Button* button, int UnlockIndex) {
+    if (!button) co_return;
+    Node* lock = button->node()->Find("LockPanel");
+    const int level = CurrentLevel();
+    if (level < UnlockIndex) {
+        if (lock) lock->SetActive(true);
+        co_return;
+    }
+    if (level == UnlockIndex && !firstPlayforBoosterButtons) {
+        co_await WaitSeconds(0.5f);
+        co_await UnlockAnimation(button);
+        co_return;
+    }
+    if (lock) lock->SetActive(false);
+}
+
+Routine GameUIManager::UnlockAnimation(Button* button) {
+    Node* lock = button->node()->Find("LockPanel");
+    if (!lock) co_return;
+    if (auto* s = Sound()) s->PlaySoundFx("lock");
+    DORotate(lock, 720, 0.7f).SetEase(Ease::Linear);
+    Node* icon = button->node()->Find("Icon");
+    co_await WaitSeconds(1.f);
+    lock->SetActive(false);
+    if (icon) {
+        if (auto* s = Sound()) s->PlaySoundFx("dailygiftcoinoutbox");
+        DOScale(icon, 1.3f, 0.5f).SetEase(Ease::OutBack).OnComplete([icon] {
+            icon->localScale = Vec3::one();
+        });
+    }
+}
+
+// ---- end-of-game panel ----------------------------------------------------------------------------------
+
+int& GameUIManager::CounterFor(bool fourByFour) {
+    auto& cache = fourByFour ? _rewardedBoosterClaimCounter4X4 : _rewardedBoosterClaimCounter5X5;
+    if (!cache)
+        cache = PlayerPrefs::GetInt(
+            fourByFour ? "RewardedBoosterClaimCounter4X4" : "RewardedBoosterClaimCounter5X5", 0);
+    return *cache;
+}
+
+int GameUIManager::RewardedBoosterClaimCounter4X4() { return CounterFor(true); }
+void GameUIManager::RewardedBoosterClaimCounter4X4(int value) {
+    CounterFor(true) = value;
+    PlayerPrefs::SetInt("RewardedBoosterClaimCounter4X4", value);
+}
+int GameUIManager::RewardedBoosterClaimCounter5X5() { return CounterFor(false); }
+void GameUIManager::RewardedBoosterClaimCounter5X5(int value) {
+    CounterFor(false) = value;
+    PlayerPrefs::SetInt("RewardedBoosterClaimCounter5X5", value);
+}
+
+void GameUIManager::OpenPauseMeu() {
+    if (auto* s = Sound()) s->PlaySwipemenu();
+    ActiveScreen = Screens::PauseMenu;
+    PopupSlide::Open(PauseMenu, true);
+    SetBoosterWithTimer();
+}
+
+void GameUIManager::SetBoosterWithTimer() {
+    // The rewarded offer comes with the shell's end-of-game panel; until then, and whenever no
+    // rewarded video is ready, the panel shows the plain game-over body.
+    OpenGameOverPanel();
+}
+
+void GameUIManager::OpenGameOverPanel() {
+    if (RewardedVideoPanel) RewardedVideoPanel->SetActive(false);
+    if (PauseMenuHeaderText) PauseMenuHeaderText->text = Localized("game_over");
+    if (GameoverPanel) GameoverPanel->SetActive(true);
+}
+
+void GameUIManager::ClosePauseMenu() {
+    auto* ads = AdsController::instance.get();
+    if (!(ads && ads->isfromRewardedVideo))
+        if (auto* s = Sound()) s->PlaySwipemenu();
+    ActiveScreen = Screens::Gameplayscreen;
+    PopupSlide::Close(PauseMenu);
+}
+
+}  // namespace vimo

@@ -1,0 +1,103 @@
+#pragma once
+// The screen manager of the main scene: the active screen and the Back key, the move between the
+// main menu and the gameplay screen, the booster instruction strip with the gameplay buttons
+// around it, the heads-up texts and booster buttons, and the end-of-game panel.
+//
+// What is here is what the puzzle needs today; the main-menu entrance, the exit confirmation, the
+// watch button and the rewarded offer of the end-of-game panel come with the shell.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Routine.h"
+#include "game/ui/Screens.h"
+#include "libs/utilities/SingletonBehaviour.h"
+
+namespace vimo {
+
+class Button;
+class Image;
+class Node;
+class Text;
+
+class GameUIManager : public SingletonBehaviour<GameUIManager> {
+  public:
+    bool backButtonDisabled = false;
+    bool firstPlayforBoosterButtons = false;
+    Screens ActiveScreen = Screens::WelcomeScreen;
+    Node* GamePlayPanel = nullptr;
+    Text* BackBoardPanelText = nullptr;
+    Text* BackBoardPanelButtonDisableText = nullptr;
+    Button* HomeButton = nullptr;
+    Button* NewGameButton = nullptr;
+    Node* PauseMenu = nullptr;
+    Node* YesNoMenu = nullptr;
+    Node* MainMenuPlayButton = nullptr;
+    std::vector<Button*> UIButtons;
+
+    // ---- heads-up display
+    Text* creditText = nullptr;
+    Text* scoreText = nullptr;
+    Text* highScoreText = nullptr;
+    Text* CostofVideoOnWatchButton = nullptr;
+    Button* ShuffleButton = nullptr;
+    Text* ShuffleButtonCostText = nullptr;
+    Button* SwapButton = nullptr;
+    Text* SwapButtonCostText = nullptr;
+    Button* DeleteButton = nullptr;
+    Text* DeleteButtonCostText = nullptr;
+    Button* MergeButton = nullptr;
+    Text* MergeButtonCostText = nullptr;
+
+    // ---- end-of-game panel
+    Node* GameoverPanel = nullptr;
+    Node* RewardedVideoPanel = nullptr;
+    Text* PauseMenuHeaderText = nullptr;
+
+    int RewardedBoosterClaimCounter4X4();
+    void RewardedBoosterClaimCounter4X4(int value);
+    int RewardedBoosterClaimCounter5X5();
+    void RewardedBoosterClaimCounter5X5(int value);
+
+    // ---- screen flow
+    Routine MainMenuToGameplay();
+    Routine GameplayToMainMenu();
+    void Home();
+    void ScaleUp(Node* g);
+    void ScaleDown(Node* g);
+    void OpenYesNoMenu();
+    void CloseYesNoMenu();
+    void ClickYesOnYesNoMenu();
+    void Back();
+    void EnableSwipeForTwoPanel(const std::string& message, const std::string& deactivatemessage);
+    void DisableSwipeForTwoPanel();
+    void Warn(const std::string& v);
+    void DisableUIButtons();
+    void EnableUIButtons();
+
+    // ---- heads-up display
+    void UpdateScoreText();
+    void UpdateHighScoreText();
+    void SetScoreTextFromSavedState();
+    void UpdateShopButton();
+    void SetBoosterButtonsCosts();
+    void SetBoosterButtonsApperance();
+    Routine SetBoosterButtonApperance(Button* button, int UnlockIndex);
+
+    // ---- end-of-game panel
+    void OpenPauseMeu();
+    void ClosePauseMenu();
+    void SetBoosterWithTimer();
+    void OpenGameOverPanel();
+
+    void Start() override;
+    void Update() override;
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+
+  private:
+    Routine UnlockAnimation(Button* button);
+    int& CounterFor(bool fourByFour);
+    std::optional<int> _rewardedBoosterClaimCounter4X4, _rewardedBoosterClaimCounter5X5;
+};
+
+}  // namespace vimo

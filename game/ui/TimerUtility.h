@@ -1,0 +1,34 @@
+#pragma once
+// The pacing clocks of play: the hint after some idle seconds, and the two long clocks (rating
+// prompt, interstitials) whose totals survive restarts. They count only while the game state is
+// Playing.
+#include "engine/core/Routine.h"
+#include "libs/utilities/SingletonBehaviour.h"
+
+namespace vimo {
+
+class TimerUtility : public SingletonBehaviour<TimerUtility> {
+  public:
+    float HintDuration = 8;
+    float HintDurationDec = 8;
+    float RateDuration = 0;
+    float RateDurationInGame = 0;
+    bool RateController = false;
+    float FullScreenAdsDuration = 0;
+    float FullScreenAdsDurationInGame = 0;
+    bool FullScreenAdsController = false;
+    bool RemoteIsReady = false;
+    RoutineHandle hintcor;
+
+    void InitRateDuration();
+    void InitFullScreenAdsDuration();
+    void SaveDurations();
+    void CancelHint();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+};
+
+}  // namespace vimo

@@ -1,0 +1,89 @@
+#pragma once
+// A scriptable MAX SDK for tests. Every notification is queued and raised on the main thread in
+// the next frame (the fake joins the runtime's frame), or at once by Pump(). Each ad unit answers
+// from its AdUnitScript; a load with no answer stays pending until AnswerLoad().
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "platform/ads_max/MaxSdk.h"
+#include "platform/common/AdScript.h"
+
+namespace vimo::platform {
+
+class FakeMaxSdk : public MaxSdk, public System {
+  public:
+    // Registers itself as the runtime's MaxSdk and joins its frame.
+    explicit FakeMaxSdk(Runtime& runtime);
+    ~FakeMaxSdk() override;
+
+    // ---- script
+    bool autoInitialize = true;  // false: initialization completes at CompleteInitialization()
+    std::string networkName = "AppLovin";
+    double revenuePerImpression = 0.0125;
+    AdUnitScript& Script(const std::string& adUnitId) { return units_[adUnitId].script; }
+    void CompleteInitialization();
+    // Answers the oldest pending load of the unit; false when none is pending.
+    bool AnswerLoad(const std::string& adUnitId, LoadOutcome outcome);
+    int PendingLoads(const std::string& adUnitId) const;
+    void ClickBanner(const std::string& adUnitId);
+    void PayBanner(const std::string& adUnitId);
+    // Raises what is queued now.
+    void Pump();
+    void EarlyUpdate() override { Pump(); }
+
+    // ---- what was asked, e.g. "LoadInterstitial inter-unit", "CreateBanner b BottomCenter"
+    std::vector<std::string> calls;
+    int Count(const std::string& call) const;
+    std::string sdkKey;
+    bool hasUserConsent = false;
+    bool doNotSell = false;
+    bool creativeDebuggerEnabled = true;
+    bool bannerVisible = false;
+    Color bannerColor;
+
+    // ---- MaxSdk
+    void SetSdkKey(const std::string& key) override;
+    void SetHasUserConsent(bool v) override;
+    void SetDoNotSell(bool v) override;
+    void InitializeSdk() override;
+    bool IsInitialized() const override { return initialized_; }
+    void SetCreativeDebuggerEnabled(bool enabled) override;
+    void ShowMediationDebugger() override;
+    void CreateBanner(const std::string& adUnitId, MaxBannerPosition position) override;
+    void SetBannerBackgroundColor(const std::string& adUnitId, Color color) override;
+    void LoadBanner(const std::string& adUnitId) override;
+    void ShowBanner(const std::string& adUnitId) override;
+    void HideBanner(const std::string& adUnitId) override;
+    void DestroyBanner(const std::string& adUnitId) override;
+    void LoadInterstitial(const std::string& adUnitId) override;
+    bool IsInterstitialReady(const std::string& adUnitId) const override;
+    void ShowInterstitial(const std::string& adUnitId) override;
+    void LoadRewardedAd(const std::string& adUnitId) override;
+    bool IsRewardedAdReady(const std::string& adUnitId) const override;
+    void ShowRewardedAd(const std::string& adUnitId) override;
+
+  private:
+    enum class Format { Banner, Interstitial, Rewarded };
+    struct Unit {
+        AdUnitScript script;
+        Format format = Format::Interstitial;
+        bool loaded = false;
+        int pendingLoads = 0;
+    };
+    void Load(const std::string& adUnitId, Format format);
+    void Answer(const std::string& adUnitId, LoadOutcome outcome);
+    MaxAdInfo Info(const std::string& adUnitId, Format format) const;
+    void Queue(std::function<void()> notification) { queue_.push_back(std::move(notification)); }
+
+    Runtime& runtime_;
+    std::map<std::string, Unit> units_;
+    std::deque<std::function<void()>> queue_;
+    bool initialized_ = false;
+    bool initializeRequested_ = false;
+};
+
+}  // namespace vimo::platform

@@ -1,0 +1,66 @@
+// The start scene's choice of the next scene, and the background fitter.
+#include <gtest/gtest.h>
+
+#include "engine/ui/Image.h"
+#include "engine/ui/RatioFitter.h"
+#include "game/ui/BackgroundFitter.h"
+#include "game/ui/Loader.h"
+#include "tests/support/World.h"
+
+namespace vimo {
+namespace {
+
+void RegisterScenes(World& w) {
+    w.runtime.RegisterScene("Start", [](Runtime& rt) { rt.CreateNode("Loader")->AddComponent<Loader>(); });
+    w.runtime.RegisterScene("Tutorial", [](Runtime& rt) { rt.CreateNode("Tutorial"); });
+    w.runtime.RegisterScene("Main", [](Runtime& rt) { rt.CreateNode("Main"); });
+}
+
+TEST(Loader, FirstLaunchOpensTheTutorialAndEveryLaterOneTheMainScene) {
+    World world;
+    RegisterScenes(world);
+    world.runtime.LoadSceneNow("Start");
+    world.Frames(2);
+    EXPECT_EQ(world.runtime.activeScene(), "Tutorial");
+    // The flag is on disk before the tutorial runs: an interrupted tutorial is not shown again.
+    world.ReopenPrefs();
+    EXPECT_EQ(world.prefs().GetInt("FirstOpen", 0), 1);
+
+    for (int launch = 2; launch <= 3; ++launch) {
+        SCOPED_TRACE(launch);
+        world.runtime.LoadSceneNow("Start");
+        world.Frames(2);
+        EXPECT_EQ(world.runtime.activeScene(), "Main");
+    }
+}
+
+TEST(Loader, AnyStoredFirstOpenCountsAsAnEarlierLaunch) {
+    World world;
+    RegisterScenes(world);
+    world.prefs().SetInt("FirstOpen", 0);  // only its presence matters
+    world.runtime.LoadSceneNow("Start");
+    world.Frames(2);
+    EXPECT_EQ(world.runtime.activeScene(), "Main");
+}
+
+TEST(BackgroundFitter, TakesThePicturesRatioAndKeepsTheSceneRatioWhenTheSizeIsUnknown) {
+    struct Case {
+        Sprite sprite;
+        float ratio;
+    };
+    for (const Case& c : {Case{Sprite::File("bg.png", {1080, 2400}), 1080.f / 2400.f},
+                          Case{Sprite::File("missing.png"), 0.75f}, Case{Sprite::Solid(), 0.75f}}) {
+        SCOPED_TRACE(c.sprite.name);
+        World world;
+        Node* n = world.runtime.CreateNode("Background");
+        n->AddComponent<Image>()->sprite = c.sprite;
+        auto* fitter = n->AddComponent<AspectRatioFitter>();
+        fitter->aspectRatio = 0.75f;
+        n->AddComponent<BackgroundFitter>();
+        world.Frames(1);
+        EXPECT_FLOAT_EQ(fitter->aspectRatio, c.ratio);
+    }
+}
+
+}  // namespace
+}  // namespace vimo
