@@ -57,7 +57,8 @@ struct HttpRequestState {
 
     // After libcurl is done: its verdict, kept while the last input is inflated and blocks joined.
     CURLcode code = CURLE_OK;
-    size_t joined = 0;  // blocks already moved into result.body
+    size_t joined = 0;       // blocks already moved into result.body
+    size_t joinedBytes = 0;  // of the next block
 
     ~HttpRequestState() {
         if (inflating) inflateEnd(&zs);
@@ -120,7 +121,7 @@ class Trash {
         pending_.push_back(std::move(buffer));
     }
     bool empty() const { return pending_.empty(); }
-    // Releases what kReleaseTime allows: the pages of a big buffer are handed back a mebibyte at a time
+    // Releases what kReleaseTime allows: the pages of a big buffer are handed back a few at a time
     // (their content no longer matters), so that freeing it at the end is cheap.
     void Release() {
         const auto end = SteadyClock::now() + kReleaseTime;
@@ -132,7 +133,11 @@ class Trash {
             const uintptr_t last = (base + front.capacity()) / page * page;
             const uintptr_t from = std::max(first, base + done_);
             if (from + page <= last) {
-                const size_t len = std::min<size_t>(kBlockSize, last - from) / page * page;
+                // Up to the next 2 MiB boundary: a whole huge page is dropped at once, a part of one
+                // has to be split first.
+                constexpr uintptr_t kHuge = 2u << 20;
+                const uintptr_t next = std::min(last, (from / kHuge + 1) * kHuge);
+                const size_t len = (next - from) / page * page;
                 ::madvise(reinterpret_cast<void*>(from), len, MADV_DONTNEED);
                 done_ = from + len - base;
                 continue;
@@ -431,10 +436,18 @@ struct HttpClient::Impl {
         if (s.blocks.size() <= 1) return true;
         // One allocation of the final size (untouched pages cost nothing yet), then a share per frame.
         if (s.joined == 0) s.result.body.reserve(s.received);
+        // In quarter blocks, so that the slice is looked at often (fresh pages are zeroed as they are
+        // first touched, which costs as much as the copy).
         while (s.joined < s.blocks.size() && InSlice(s)) {
-            std::string& block = s.blocks[s.joined++];
-            s.result.body.append(block);
-            trash.Add(std::move(block));
+            std::string& block = s.blocks[s.joined];
+            const size_t take = std::min(block.size() - s.joinedBytes, kBlockSize / 4);
+            s.result.body.append(block, s.joinedBytes, take);
+            s.joinedBytes += take;
+            if (s.joinedBytes == block.size()) {
+                trash.Add(std::move(block));
+                ++s.joined;
+                s.joinedBytes = 0;
+            }
         }
         return s.joined == s.blocks.size();
     }
