@@ -273,7 +273,8 @@ void AdMobManager::ShowInterstitial(std::function<void(bool)> onComplete) {
         return;
     }
     if (_initializationState == InitState::Initialized) {
-        if (!_interstitialAd || !_isInterstitialAdLoading) RequestInterstitialAd();
+        // One load at a time: a second request while one is under way would only be thrown away.
+        if (!_isInterstitialAdLoading) RequestInterstitialAd();
     } else {
         Debug::Log("ShowInterstitial() --> Not initialized!");
     }
