@@ -21,6 +21,7 @@
 #include "game/tutorial/BoosterTutorialOpener.h"
 #include "game/tutorial/TraceManagerForTutorial.h"
 #include "game/tutorial/TutorialController.h"
+#include "game/ui/LocalizationController.h"
 #include "game/ui/LocalizedText.h"
 
 namespace vimo {
@@ -133,6 +134,9 @@ Node* TutorialSceneBuilder::BuildTutorial(Runtime& rt, Canvas* canvas, std::vect
         std::clamp(PlayerPrefs::GetInt("Theme", 7), 0, static_cast<int>(themes.size()) - 1);
     const Theme& theme = themes[static_cast<size_t>(themeIndex)];
     Node* top = canvas->node();
+    // On the very first launch the tutorial is the first scene that shows text.
+    if (!LocalizationController::instance)
+        rt.CreateNode("LocalizationController")->AddComponent<LocalizationController>();
 
     Node* managers = rt.CreateNode("BoardManagerForTutorial");
     auto* boardManager = managers->AddComponent<BoardManagerForTutorial>();

@@ -14,10 +14,10 @@ class Runtime;
 
 struct TutorialSceneBuilder {
     // The "Tutorial" scene's content under `canvas` (the caller adds the background and the sound
-    // manager): the two instruction lines, the tutorial board with its slot markers, the ball
-    // template, the tracing line and the skip button. The balls take their colours from `themes`
-    // (the stored "Theme", default 7, held inside the list); the lines and the skip button from
-    // the same theme. The scene loads "Main" when it ends.
+    // manager; the localization controller is added when none is alive): the two instruction lines, the
+    // tutorial board with its slot markers, the ball template, the tracing line and the skip button. The
+    // balls take their colours from `themes` (the stored "Theme", default 7, held inside the list); the lines
+    // and the skip button from the same theme. The scene loads "Main" when it ends.
     static Node* BuildTutorial(Runtime& runtime, Canvas* canvas, std::vector<Theme> themes);
     // The booster demonstrations under the main scene's `canvas`: the tutorial panel (inactive)
     // with its picture board template, pointer and buttons, the TutorialController and the
