@@ -44,6 +44,20 @@ void BoardManagerForTutorial::Start() {
     setBoardLocations();
     ClearBoard(true);
     StartCoroutine(FirstStep());
+    locator_.centre = [](int r, int c) -> std::optional<Vec2> {
+        auto* board = instance.get();
+        if (!board || r < 0 || c < 0 || r >= board->row || c >= board->column) return std::nullopt;
+        const size_t marker = static_cast<size_t>(r * board->column + c);
+        if (marker >= board->BoardLocationsObjects.size() || !board->BoardLocationsObjects[marker])
+            return std::nullopt;
+        return board->BoardLocationsObjects[marker]->position().xy();
+    };
+    runtime().SetService<InputScript::SlotLocator>(&locator_);
+}
+
+void BoardManagerForTutorial::OnDestroy() {
+    if (runtime().GetService<InputScript::SlotLocator>() == &locator_)
+        runtime().SetService<InputScript::SlotLocator>(nullptr);
 }
 
 int BoardManagerForTutorial::ThemeIndex() const {

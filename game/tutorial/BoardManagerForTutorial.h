@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/InputScript.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "game/ui/Theme.h"
@@ -67,6 +68,7 @@ class BoardManagerForTutorial : public SingletonBehaviour<BoardManagerForTutoria
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
     std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
@@ -80,6 +82,8 @@ class BoardManagerForTutorial : public SingletonBehaviour<BoardManagerForTutoria
     Census CountBalls() const;
     void PlaceTwelveTwos();
     bool leaving_ = false;
+    // Lets an input script's "drag" find the tutorial's slots while this board exists.
+    InputScript::SlotLocator locator_;
 };
 
 }  // namespace vimo

@@ -113,11 +113,15 @@ Node* TutorialBall(Runtime& rt, Node* parent, const std::string& name, float siz
     return ball;
 }
 
-// A ball picture of the demonstration board: a disc with its value, no behaviour.
+// A ball picture of the demonstration board: a disc with its value, no behaviour. The colours are
+// the game's ball colours when the game data is awake, else the default theme's.
 Node* BallPicture(Runtime& rt, Node* parent, const std::string& name, Vec2 position, float size, int value) {
+    static const Color daylight[6] = {Color::FromRGBA8(61, 187, 240),  Color::FromRGBA8(124, 131, 253),
+                                      Color::FromRGBA8(255, 126, 121), Color::FromRGBA8(255, 181, 71),
+                                      Color::FromRGBA8(76, 195, 138),  Color::FromRGBA8(181, 123, 224)};
+    const int index = board::ColorIndexOfValue(value);
     Node* n = Place(rt, parent, name, position, {size, size});
-    Color color = GameDataController::instance ? BoardTheme::BallColor(board::ColorIndexOfValue(value))
-                                               : Color::FromRGBA8(61, 187, 240);
+    const Color color = GameDataController::instance ? BoardTheme::BallColor(index) : daylight[index % 6];
     AddImage(n, color, Sprite::Disc());
     Text* label = AddLabel(rt, n, "Text", {}, {size, size}, size * 0.42f, Color::white(), true);
     label->wrap = false;
