@@ -127,15 +127,19 @@ Text* Label(Runtime& rt, const char* name, Node* parent, Vec2 pos, Vec2 size, co
 }
 }  // namespace
 
+void HouseAdNetwork::EnsureCanvas() {
+    if (_canvas) return;
+    // Above the game's canvases, so that an ad covers everything.
+    Canvas* c = Canvas::Create(runtime(), "HouseAdsCanvas");
+    c->sortingOrder = 1000;
+    runtime().DontDestroyOnLoad(c->node());
+    _canvas = c->node();
+}
+
 void HouseAdNetwork::ShowFullScreen(bool rewarded, std::function<void()> onReward,
                                     std::function<void()> onClosed) {
     Runtime& rt = runtime();
-    if (!_canvas) {
-        Canvas* c = Canvas::Create(rt, "HouseAdsCanvas");
-        c->sortingOrder = 1000;
-        rt.DontDestroyOnLoad(c->node());
-        _canvas = c->node();
-    }
+    EnsureCanvas();
     CloseCard();
     const HouseAdTitle& title = NextTitle();
     Node* card = Panel(rt, "HouseAdCard", _canvas.get(), {0, 0}, {1, 1}, {0, 0}, {0, 0},
@@ -181,12 +185,7 @@ void HouseAdNetwork::CloseCard() {
 
 void HouseAdNetwork::ShowBanner(HouseAdBannerPlace place, Color background) {
     Runtime& rt = runtime();
-    if (!_canvas) {
-        Canvas* c = Canvas::Create(rt, "HouseAdsCanvas");
-        c->sortingOrder = 1000;
-        rt.DontDestroyOnLoad(c->node());
-        _canvas = c->node();
-    }
+    EnsureCanvas();
     if (!_banner) {
         const HouseAdTitle& title = NextTitle();
         const float y = place == HouseAdBannerPlace::Top      ? 1.f

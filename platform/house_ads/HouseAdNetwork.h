@@ -75,6 +75,7 @@ class HouseAdNetwork : public Component {
     };
     const HouseAdTitle& NextTitle();
     void CloseCard();
+    void EnsureCanvas();
 
     std::vector<Pending> _pending;
     Ref<Node> _canvas, _banner, _card, _close;

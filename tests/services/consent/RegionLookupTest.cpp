@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 
 #include "engine/services/PlayerPrefs.h"
 #include "tests/services/consent/ConsentFixture.h"
@@ -11,17 +12,33 @@ namespace {
 
 class RegionLookupTest : public ConsentFixture {
   protected:
+    // What the server answers; written by the test, read by the server's thread. Declared before
+    // the server, which stops (and waits for a slow handler) before these go.
+    struct Answer {
+        int status = 200;
+        std::string reply;
+        int delayMs = 0;
+    };
+    std::mutex answerMutex;
+    Answer answer;
     HttpTestServer server;
-    int status = 200;
-    std::string reply;
-    int delayMs = 0;
+
+    void Script(int status, std::string reply, int delayMs = 0) {
+        std::lock_guard lock(answerMutex);
+        answer = {status, std::move(reply), delayMs};
+    }
 
     void SetUp() override {
         ConsentFixture::SetUp();
         server.Get("/", [this](const httplib::Request&, httplib::Response& res) {
-            if (delayMs) server.SleepUnlessStopping(std::chrono::milliseconds(delayMs));
-            res.status = status;
-            res.set_content(reply, "application/json");
+            Answer a;
+            {
+                std::lock_guard lock(answerMutex);
+                a = answer;
+            }
+            if (a.delayMs) server.SleepUnlessStopping(std::chrono::milliseconds(a.delayMs));
+            res.status = a.status;
+            res.set_content(a.reply, "application/json");
         });
         ASSERT_TRUE(server.Start());
         auto s = ConsentSettings::Current();
@@ -58,9 +75,7 @@ TEST_F(RegionLookupTest, EachReplyIsStoredOrLoggedAsItDeserves) {
         PlayerPrefs::DeleteKey(PeltaGdprUtilities::IsCustomGdprRegionKey);
         PeltaGdprUtilities::ResetForNewRun();
         world.log.Clear();
-        status = c.status;
-        reply = c.reply;
-        delayMs = c.delayMs;
+        Script(c.status, c.reply, c.delayMs);
         const int before = server.requestCount();
         EXPECT_EQ(PeltaGdprUtilities::IsCustomGdprRegion(), c.custom);
         // (the server counts a request once it has answered, which a timed-out one has not yet)
@@ -77,7 +92,7 @@ TEST_F(RegionLookupTest, EachReplyIsStoredOrLoggedAsItDeserves) {
 }
 
 TEST_F(RegionLookupTest, AStoredResultIsNeverAskedForAgainAndAFailureIsAskedForNextRun) {
-    reply = R"({"country":"US","region":"California"})";
+    Script(200, R"({"country":"US","region":"California"})");
     consent->status = platform::ConsentStatus::NotRequired;
     EXPECT_EQ(PeltaGdprManager::GdprType(), PeltaGdprType::Custom);
     PeltaGdprUtilities::ResetForNewRun();  // the next run
@@ -90,11 +105,11 @@ TEST_F(RegionLookupTest, AStoredResultIsNeverAskedForAgainAndAFailureIsAskedForN
     EXPECT_EQ(PeltaGdprManager::GdprType(), PeltaGdprType::Default);
     EXPECT_EQ(server.requestCount(), 1) << "with consent obtained the region is not looked up";
 
-    status = 500;
+    Script(500, R"({"country":"US","region":"California"})");
     consent->status = platform::ConsentStatus::NotRequired;
     EXPECT_EQ(PeltaGdprManager::GdprType(), PeltaGdprType::None);
     PeltaGdprUtilities::ResetForNewRun();
-    status = 200;
+    Script(200, R"({"country":"US","region":"California"})");
     EXPECT_EQ(PeltaGdprManager::GdprType(), PeltaGdprType::Custom)
         << "a failed lookup is tried again next run";
     EXPECT_EQ(server.requestCount(), 3);
