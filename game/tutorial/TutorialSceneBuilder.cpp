@@ -147,10 +147,10 @@ Node* TutorialSceneBuilder::BuildTutorial(Runtime& rt, Canvas* canvas, std::vect
     auto* trace = managers->AddComponent<TraceManagerForTutorial>();
 
     Node* content = Stretch(rt, top, "TutorialPanel");
-    Text* upper = AddLabel(rt, content, "UpperText", {0, 640}, {980, 230}, 60, theme.GamePlayScore, true);
-    Text* lower = AddLabel(rt, content, "LoverText", {0, -600}, {980, 200}, 46, theme.GamePlayScore, false);
+    Text* upper = AddLabel(rt, content, "UpperText", {0, 700}, {980, 230}, 60, theme.GamePlayScore, true);
+    Text* lower = AddLabel(rt, content, "LoverText", {0, -500}, {980, 190}, 46, theme.GamePlayScore, false);
 
-    Node* boardArea = Place(rt, content, "BoardArea", {0, 20}, {kBoardWidth, kBoardWidth});
+    Node* boardArea = Place(rt, content, "BoardArea", {0, 90}, {kBoardWidth, kBoardWidth});
     AddImage(Stretch(rt, boardArea, "BoardBackground"), {1, 1, 1, 0.35f}, Sprite::Solid());
     Node* markers = Stretch(rt, boardArea, "BacboardPanel");
     auto* layout = markers->AddComponent<GridLayout>();
@@ -181,7 +181,8 @@ Node* TutorialSceneBuilder::BuildTutorial(Runtime& rt, Canvas* canvas, std::vect
     preview->GetComponent<Image>()->raycastTarget = false;
     preview->SetActive(false);
 
-    Button* skip = AddTextButton(rt, content, "SkipButton", {0, -800}, {360, 130},
+    // Where the first launch's skip button has always been: bottom centre.
+    Button* skip = AddTextButton(rt, content, "SkipButton", {0, -700}, {360, 130},
                                  theme.PanelsButtonsBackground, Color::white(), "tut_skip", 52);
 
     boardManager->row = kTutorialSide;
