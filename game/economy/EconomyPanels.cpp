@@ -22,10 +22,10 @@ const Color kBlue = Color::FromRGBA8(66, 133, 244);
 // A collect button: the caption above, the amount with the coin below.
 Text* CollectButton(Runtime& rt, Node* bg, const std::string& name, const std::string& key, Vec2 pos,
                     Color color) {
-    Button* b = MakeButton(rt, bg, name, pos, {380, 170}, color);
-    Text* caption = Label(rt, b->node(), "Text", key, 40, {0, 34}, {360, 70});
+    Button* b = MakeButton(rt, bg, name, pos, {400, 200}, color);
+    Text* caption = Label(rt, b->node(), "Text", key, 40, {0, 40}, {380, 100});
     caption->color = Color::white();
-    Text* amount = Label(rt, b->node(), "CountText", "", 44, {0, -38}, {360, 64});
+    Text* amount = Label(rt, b->node(), "CountText", "", 44, {0, -50}, {380, 80});
     amount->color = Color::white();
     amount->sprites.push_back(Sprite::File("icons/coin.svg"));
     b->node()->SetActive(false);
@@ -37,18 +37,16 @@ DailyGiftController* EconomyPanels::BuildDailyGift(Runtime& rt, Node* canvas) {
     Node* panel = ModalPanel(rt, canvas, "DailyGiftPanel", {960, 1300});
     Node* bg = panel->Find("BG");
     bg->anchoredPosition = {0, 0};
-    Text* title = Label(rt, bg, "TitleText", "daily_title", 72, {0, 540}, {880, 120});
+    Text* title = Label(rt, bg, "TitleText", "daily_title", 72, {0, 530}, {880, 160});
     title->fontRole = FontRole::Title;
-    Text* pick = Label(rt, bg, "picktext", "daily_pick", 46, {0, 400}, {880, 130});
-    Text* cong = Label(rt, bg, "CongText", "daily_congrats", 52, {0, 400}, {880, 130});
+    Text* pick = Label(rt, bg, "picktext", "daily_pick", 46, {0, 370}, {880, 170});
+    Text* cong = Label(rt, bg, "CongText", "daily_congrats", 52, {0, 370}, {880, 170});
     cong->color.a = 0.01f;
 
     auto* gift = rt.CreateNode("DailyGiftController", canvas)->AddComponent<DailyGiftController>();
     for (int i = 0; i < 3; ++i) {
         Button* box =
             MakeButton(rt, bg, "GiftBox" + std::to_string(i), {-290.f + 290.f * i, 0}, {230, 200}, kBox);
-        Node* ribbon = Make(rt, box->node(), "Ribbon", {}, {40, 200});
-        Decoration(ribbon, kGold);
         // The lid turns about its left end, as a hinge.
         Node* lid = Make(rt, box->node(), "kapak", {-125, 115}, {250, 60});
         lid->pivot = {0, 0.5f};
@@ -58,14 +56,14 @@ DailyGiftController* EconomyPanels::BuildDailyGift(Runtime& rt, Node* canvas) {
         gift->Buttons.push_back(box->node());
     }
 
-    Node* coin = Make(rt, bg, "CoinImagBig", {}, {120, 120});
+    Node* coin = Make(rt, bg, "CoinImagBig", {0, -130}, {120, 120});
     Node* rays = Make(rt, coin, "isik", {}, {300, 300});
     Decoration(rays, Color::white(), Sprite::File("icons/rays.svg"));
     Decoration(Make(rt, coin, "CoinImage", {}, {120, 120}), Color::white(), Sprite::File("icons/coin.svg"));
     coin->SetActive(false);
 
-    Text* count = CollectButton(rt, bg, "CollectButton", "daily_collect", {-215, -470}, kGreen);
-    Text* doubleCount = CollectButton(rt, bg, "DoubleCollectButton", "daily_double", {215, -470}, kBlue);
+    Text* count = CollectButton(rt, bg, "CollectButton", "daily_collect", {-220, -480}, kGreen);
+    Text* doubleCount = CollectButton(rt, bg, "DoubleCollectButton", "daily_double", {220, -480}, kBlue);
     Node* collect = count->node()->parent();
     Node* twice = doubleCount->node()->parent();
     collect->GetComponent<Button>()->onClick.AddListener([gift] { gift->Collect(); });
