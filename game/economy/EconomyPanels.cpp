@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/economy/DailyGiftController.h"
+#include "game/economy/RateController.h"
 #include "game/ui/PanelKit.h"
 
 namespace vimo {
@@ -78,6 +79,38 @@ DailyGiftController* EconomyPanels::BuildDailyGift(Runtime& rt, Node* canvas) {
     gift->coincountText = count;
     gift->DoublecoincountText = doubleCount;
     return gift;
+}
+
+RateController* EconomyPanels::BuildRate(Runtime& rt, Node* canvas) {
+    Node* panel = ModalPanel(rt, canvas, "RatePanel", {960, 900});
+    Node* bg = panel->Find("BG");
+    Text* title = Label(rt, bg, "TitleText", "rate_title", 60, {0, 310}, {740, 170});
+    title->fontRole = FontRole::Title;
+    Label(rt, bg, "RateText", "rate_text", 46, {0, 170}, {880, 140});
+
+    auto* rate = rt.CreateNode("RateController", canvas)->AddComponent<RateController>();
+    Button** stars[5] = {&rate->Star1, &rate->Star2, &rate->Star3, &rate->Star4, &rate->Star5};
+    for (int i = 0; i < 5; ++i) {
+        Button* star = MakeButton(rt, bg, "Star" + std::to_string(i + 1), {-340.f + 170.f * i, 0}, {150, 150},
+                                  rate->grayStar);
+        star->node()->GetComponent<Image>()->sprite = Sprite::File("icons/star_plain.svg");
+        star->onClick.AddListener([rate, i] { rate->ClickStarButton(i + 1); });
+        *stars[i] = star;
+    }
+    Button* send = MakeButton(rt, bg, "SendButton", {0, -260}, {440, 150}, kGreen);
+    Label(rt, send->node(), "Text", "rate_send", 52, {}, {420, 140})->color = Color::white();
+    send->onClick.AddListener([rate] { rate->Send(); });
+    Button* close = MakeButton(rt, bg, "CloseButton", {415, 385}, {90, 90}, Color::FromRGBA8(120, 110, 100));
+    close->node()->GetComponent<Image>()->sprite = Sprite::File("icons/close.svg");
+    close->onClick.AddListener([rate] { rate->CloseRatePanel(); });
+
+    Text* note = Label(rt, canvas, "NoteText", "", 40, {0, -700}, {900, 120});
+    note->color = Color::white();
+    note->node()->SetActive(false);
+
+    rate->RatePanel = panel;
+    rate->NoteText = note;
+    return rate;
 }
 
 }  // namespace vimo

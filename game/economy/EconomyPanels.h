@@ -5,6 +5,7 @@
 namespace vimo {
 
 class DailyGiftController;
+class RateController;
 class Node;
 class Runtime;
 
@@ -13,6 +14,9 @@ struct EconomyPanels {
     // congratulation texts and the collect and double buttons. The controller sits on its own
     // object "DailyGiftController" so that its check runs while the panel is hidden.
     static DailyGiftController* BuildDailyGift(Runtime& runtime, Node* canvas);
+    // The rating panel: title, prompt, five stars, send and close; and the short note line
+    // "NoteText" near the bottom of the screen. The controller sits on "RateController".
+    static RateController* BuildRate(Runtime& runtime, Node* canvas);
 };
 
 }  // namespace vimo

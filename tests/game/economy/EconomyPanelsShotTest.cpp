@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/economy/DailyGiftController.h"
 #include "game/economy/EconomyPanels.h"
+#include "game/economy/RateController.h"
 #include "game/ui/LocalizationController.h"
 #include "tests/engine/backend/OffscreenFrame.h"
 
@@ -76,6 +77,26 @@ TEST(EconomyPanelsShot, DailyGiftInFourLanguages) {
         f.world.Frames(1);
         Save(f, std::string("dailygift_open_") + lang);
         ExpectLabelsFit(f, gift->DailyGiftPanel);
+    }
+}
+
+TEST(EconomyPanelsShot, RatePanelInFourLanguages) {
+    for (const char* lang : kLanguages) {
+        SCOPED_TRACE(lang);
+        OffscreenFrame f(540, 960);
+        auto* loc = f.world.runtime.CreateNode("Loc")->AddComponent<LocalizationController>();
+        RateController* rate = EconomyPanels::BuildRate(f.world.runtime, f.canvas);
+        loc->language = lang;
+        loc->LoadLocalizationData();
+        f.world.Frames(1);
+        loc->RefreshAllLabels();
+        rate->OpenRatePanel();
+        rate->ClickStarButton(4);
+        rate->ShowNote("share_copied");
+        f.world.Step(0.6f);
+        Save(f, std::string("rate_") + lang);
+        ExpectLabelsFit(f, rate->RatePanel);
+        ExpectLabelsFit(f, rate->NoteText->node());
     }
 }
 
