@@ -1,11 +1,15 @@
-// Vimo on the desktop. Until the game's scenes are assembled here, it shows the engine's demo.
+// Vimo on the desktop: the game's three scenes in a window, or offscreen / headless for
+// automation, with input scripts and recorded sessions.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <memory>
 
-#include "app/DemoScene.h"
+#include "app/Scenes.h"
+#include "app/ThemeFile.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/backend/App.h"
+#include "engine/backend/InputScript.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/services/DataFolder.h"
@@ -17,38 +21,68 @@ using namespace vimo;
 
 int main(int argc, char** argv) {
     CLI::App cli{"Vimo, a number-merge puzzle"};
+    cli.set_version_flag("--version", std::string("vimo ") + VIMO_VERSION);
     bool headless = false, offscreen = false, software = false;
-    std::string screenshot, dataDir, script, assets;
+    std::string screenshot, dataDir, script, assets, lang, record;
     long frames = 0;
     uint32_t seed = 12345;
     int width = 540, height = 960;
     auto* headlessFlag = cli.add_flag("--headless", headless, "Run without drawing anything (automation)");
-    cli.add_flag("--offscreen", offscreen, "Draw into memory with the software renderer, no window")
-        ->excludes(headlessFlag);
+    auto* offscreenFlag =
+        cli.add_flag("--offscreen", offscreen, "Draw into memory with the software renderer, no window")
+            ->excludes(headlessFlag);
     cli.add_option("--screenshot", screenshot, "Save the last frame as PNG (window or offscreen)");
     cli.add_option("--frames", frames, "Stop after this many frames (offscreen/headless default: 120)")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", dataDir, "Folder for the stored preferences");
-    cli.add_option(
+    auto* scriptOption = cli.add_option(
         "--script", script,
-        "Input script: wait S, frame N, press X Y, move X Y, release, tap X Y, tapnode NAME, back, "
-        "screenshot FILE, quit; X Y in canvas reference units (1080 wide, y up) unless "
-        "'units pixels' switches to screen pixels");
-    cli.add_option("--seed", seed, "Seed of the game's random source");
+        "Input script, one command a line: wait S, frame N, tap X Y, tap NAME, press X Y, move X Y, "
+        "release, drag R,C R,C ..., back, key NAME, pause, resume, screenshot FILE, quit (see README)");
+    cli.add_option("--record", record, "Window mode: write what you do as an input script to FILE")
+        ->excludes(headlessFlag)
+        ->excludes(offscreenFlag)
+        ->excludes(scriptOption);
+    auto* seedOption = cli.add_option("--seed", seed,
+                                      "Seed of the game's random source (default: the "
+                                      "script's seed line, else 12345)");
     cli.add_option("--width", width, "Window width in points (offscreen/headless: pixels)")
         ->check(CLI::Range(64, 8192));
     cli.add_option("--height", height, "Window height in points (offscreen/headless: pixels)")
         ->check(CLI::Range(64, 8192));
     cli.add_option("--assets", assets, "Folder of the game's data (default: the source tree's assets)");
+    cli.add_option("--lang", lang, "The device language the game sees, e.g. de, ar, pt_BR, zh_TW")
+        ->check([](const std::string& v) -> std::string {
+            bool ok = v.size() >= 2 && v.size() <= 10;
+            for (char c : v) ok = ok && (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '-');
+            return ok ? "" : "a language identifier such as de, pt_BR or zh_TW";
+        });
     cli.add_flag("--software", software, "Window mode: use the software renderer");
+    bool sound = false;
+    cli.add_flag("--sound", sound, "Offscreen/headless: play sound on the machine's device (default: none)");
     CLI11_PARSE(cli, argc, argv);
 
     // The libraries that read shipped data (the stored-value pass phrase among them) look here.
     if (!assets.empty()) setenv("VIMO_ASSETS", assets.c_str(), 1);
+    std::filesystem::path assetsRoot =
+        assets.empty() ? std::filesystem::path(VIMO_SOURCE_ASSETS_DIR) : std::filesystem::path(assets);
+
+    // A recorded session names its seed; an explicit --seed still wins.
+    if (!script.empty() && seedOption->count() == 0)
+        if (auto s = InputScript::ReadSeed(script)) seed = *s;
+
+    std::string themeError;
+    auto theme = ThemeFile::Load(assetsRoot / "themes" / "default.json", themeError);
+    if (!theme) {
+        std::fprintf(stderr, "vimo: %s\n", themeError.c_str());
+        return 1;
+    }
 
     // Declared before the runtime so that they outlive it: its teardown may still save.
     DataFolder data = dataDir.empty() ? DataFolder() : DataFolder(dataDir);
     DeviceInfo device = DeviceInfo::Detect();
+    if (!lang.empty()) device.SetLocale(lang);
+    Debug::Log("Device language: " + device.language + " (" + device.systemLanguage + ")");
     SqlitePreferenceStore prefs(PreferenceFilePath(data.path()));
 
     Runtime runtime(seed);
@@ -63,21 +97,23 @@ int main(int argc, char** argv) {
     o.maxFrames = frames;
     o.screenshot = screenshot;
     o.script = script;
+    o.record = record;
+    o.seed = seed;
     o.forceSoftware = software;
     if (!assets.empty()) o.assetsDir = assets;
-    std::filesystem::path assetsRoot =
-        assets.empty() ? std::filesystem::path(VIMO_SOURCE_ASSETS_DIR) : std::filesystem::path(assets);
 
     SdlAudioDevice::Options audioOptions;
-    if (headless) audioOptions.driver = "dummy";  // automation makes no noise
+    if ((headless || offscreen) && !sound) audioOptions.driver = "dummy";  // automation makes no noise
+    audioOptions.openInBackground = true;  // the first frame does not wait for the sound device
     SdlAudioDevice audio(assetsRoot, audioOptions);
     audio.Attach(runtime);
 
     App app(runtime, o);
     if (!app.ok()) return 1;
-    runtime.RegisterScene("Demo", BuildDemoScene);
-    runtime.LoadSceneNow("Demo");
+    RegisterGameScenes(runtime, *theme);
+    runtime.LoadSceneNow(kStartScene);
     int rc = app.Run();
     prefs.Save();
+    audio.AbandonAtExit();  // after the last save: exit without waiting for SDL's audio thread
     return rc;
 }

@@ -2,6 +2,7 @@
 // Save() (the goal is at most 0.1 ms), and how long until the save is committed to the file.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -55,20 +56,34 @@ BENCHMARK(BM_Set20);
 
 // Times only the Save() call on the main thread. With waitEachTime the writer is idle at every
 // save (the usual case: one save per merge, merges far apart); without, saves come back to back
-// while the writer is busy and each merges with the one still waiting.
+// while the writer is busy and each merges with the one still waiting. A mean hides the rare slow
+// save that makes a frame late, so the counters give the median, the 99th percentile and the
+// slowest call, in microseconds.
 void TimeMainThreadSave(benchmark::State& state, bool waitEachTime) {
     BenchFile f;
     SqlitePreferenceStore store(f.file());
+    std::vector<double> samples;
+    samples.reserve(1 << 16);
     int round = 0;
     for (auto _ : state) {
         Change(store, ++round);
         auto t0 = std::chrono::steady_clock::now();
         store.Save();
         auto t1 = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        double seconds = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(seconds);
+        samples.push_back(seconds * 1e6);
         if (waitEachTime) store.WaitIdle();
     }
     store.WaitIdle();
+    if (samples.empty()) return;
+    std::sort(samples.begin(), samples.end());
+    auto at = [&](double q) {
+        return samples[static_cast<size_t>(q * static_cast<double>(samples.size() - 1))];
+    };
+    state.counters["p50_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+    state.counters["max_us"] = samples.back();
 }
 
 void BM_SaveMainThreadIdleWriter(benchmark::State& state) { TimeMainThreadSave(state, true); }

@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
+#include <functional>
 #include <map>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -28,6 +31,31 @@ struct SdlAudioDevice::Impl {
     std::set<std::string> reported;
     std::vector<int> owner;  // per mixer voice: the channel that started it, -1 for none
     int mainVoice[AudioDevice::kMaxChannels];
+    bool abandoned = false;
+
+    // Background opening: requests made meanwhile wait in `deferred` and are replayed in order.
+    std::thread opener;
+    std::atomic<bool> openerDone{false};
+    bool opening = false;      // opener started or about to be, not yet joined
+    bool startOpener = false;  // the first LateUpdate starts it
+    std::vector<std::function<void()>> deferred;
+    bool deferredPlaying[AudioDevice::kMaxChannels] = {};
+    bool deferredMusic = false;
+
+    // The opening has not finished (or not even started): requests wait.
+    bool Busy() const { return opening && !openerDone; }
+
+    // Waits for the opening (opening here at once if the thread never started).
+    void Settle() {
+        if (!opening) return;
+        if (startOpener) {
+            startOpener = false;
+            Open();
+            openerDone = true;
+        }
+        if (opener.joinable()) opener.join();
+        opening = false;
+    }
 
     std::filesystem::path File(std::string_view name) const {
         std::filesystem::path base = root / std::filesystem::path(std::string(name));
@@ -108,6 +136,9 @@ struct SdlAudioDevice::Impl {
     }
 
     void Close() {
+        if (startOpener) opening = startOpener = false;  // never started: nothing to open or close
+        Settle();
+        if (abandoned) return;
         if (open) {
             Mix_HaltChannel(-1);
             Mix_HaltMusic();
@@ -165,7 +196,66 @@ SdlAudioDevice::SdlAudioDevice(std::filesystem::path assetsRoot, Options options
     : impl_(std::make_unique<Impl>()) {
     impl_->root = std::move(assetsRoot);
     impl_->options = std::move(options);
-    impl_->Open();
+    if (impl_->options.openInBackground && impl_->options.driver.empty()) {
+        impl_->opening = impl_->startOpener = true;
+        std::fill(std::begin(impl_->mainVoice), std::end(impl_->mainVoice), -1);
+    } else {
+        impl_->Open();
+    }
+}
+
+void SdlAudioDevice::LateUpdate() {
+    if (impl_->startOpener) {
+        impl_->startOpener = false;
+        impl_->opener = std::thread([impl = impl_.get()] {
+            impl->Open();
+            impl->openerDone = true;
+        });
+    }
+    if (impl_->opening && impl_->openerDone) Flush();
+    AudioDevice::LateUpdate();
+}
+
+bool SdlAudioDevice::Pending(std::function<void()> request) {
+    if (impl_->Busy()) {
+        impl_->deferred.push_back(std::move(request));
+        return true;
+    }
+    if (impl_->opening) Flush();  // just finished: what waited goes first
+    return false;
+}
+
+void SdlAudioDevice::Flush() const {
+    if (!impl_->opening) return;
+    impl_->Settle();
+    auto requests = std::exchange(impl_->deferred, {});
+    std::fill(std::begin(impl_->deferredPlaying), std::end(impl_->deferredPlaying), false);
+    impl_->deferredMusic = false;
+    for (auto& r : requests) r();
+}
+
+bool SdlAudioDevice::Answered() const {
+    if (impl_->Busy()) return true;
+    Flush();
+    return false;
+}
+
+void SdlAudioDevice::AbandonAtExit() {
+    if (impl_->startOpener) impl_->opening = impl_->startOpener = false;
+    Flush();
+    if (impl_->open) {
+        // Halting takes SDL's audio lock: once it returns no voice reads a clip, so they can go.
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        for (auto& [n, c] : impl_->chunks)
+            if (c) Mix_FreeChunk(c);
+        for (auto& [n, m] : impl_->music)
+            if (m) Mix_FreeMusic(m);
+        impl_->chunks.clear();
+        impl_->music.clear();
+    }
+    impl_->abandoned = true;
+    impl_->open = false;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
@@ -173,12 +263,23 @@ SdlAudioDevice::~SdlAudioDevice() {
     impl_->Close();
 }
 
-bool SdlAudioDevice::silent() const { return !impl_->open; }
-const std::string& SdlAudioDevice::driver() const { return impl_->driver; }
+bool SdlAudioDevice::silent() const {
+    Flush();
+    return !impl_->open;
+}
+const std::string& SdlAudioDevice::driver() const {
+    Flush();
+    return impl_->driver;
+}
 std::filesystem::path SdlAudioDevice::ClipFile(std::string_view name) const { return impl_->File(name); }
 
 bool SdlAudioDevice::LoadClip(std::string_view name) {
     std::string n(name);
+    if (impl_->Busy()) {
+        bool found = !impl_->File(n).empty();
+        if (found) Pending([this, n] { impl_->Chunk(n); });
+        return found;
+    }
     if (!impl_->open) {
         if (impl_->File(n).empty()) impl_->Report(n, "no .wav, .ogg or .mp3 under " + impl_->root.string());
         return !impl_->File(n).empty();
@@ -187,6 +288,10 @@ bool SdlAudioDevice::LoadClip(std::string_view name) {
 }
 
 void SdlAudioDevice::DoPlay(int channel, const std::string& clip, float volume, bool loop) {
+    if (Pending([=, this] { DoPlay(channel, clip, volume, loop); })) {
+        impl_->deferredPlaying[channel] = true;
+        return;
+    }
     if (!impl_->open) return;
     if (Mix_Chunk* c = impl_->Chunk(clip)) {
         DoStopMain(channel);
@@ -195,6 +300,10 @@ void SdlAudioDevice::DoPlay(int channel, const std::string& clip, float volume, 
 }
 
 void SdlAudioDevice::DoStopMain(int channel) {
+    if (Pending([=, this] { DoStopMain(channel); })) {
+        impl_->deferredPlaying[channel] = false;
+        return;
+    }
     int& v = impl_->mainVoice[channel];
     if (impl_->open && v >= 0 && impl_->owner[static_cast<size_t>(v)] == channel) {
         Mix_HaltChannel(v);
@@ -204,11 +313,19 @@ void SdlAudioDevice::DoStopMain(int channel) {
 }
 
 void SdlAudioDevice::DoPlayOneShot(int channel, const std::string& clip, float volume) {
+    if (Pending([=, this] { DoPlayOneShot(channel, clip, volume); })) {
+        impl_->deferredPlaying[channel] = true;
+        return;
+    }
     if (!impl_->open) return;
     if (Mix_Chunk* c = impl_->Chunk(clip)) impl_->Start(channel, c, volume, false, false);
 }
 
 void SdlAudioDevice::DoStop(int channel) {
+    if (Pending([=, this] { DoStop(channel); })) {
+        impl_->deferredPlaying[channel] = false;
+        return;
+    }
     impl_->mainVoice[channel] = -1;
     if (!impl_->open) return;
     for (size_t v = 0; v < impl_->owner.size(); ++v)
@@ -219,12 +336,14 @@ void SdlAudioDevice::DoStop(int channel) {
 }
 
 void SdlAudioDevice::DoSetVolume(int channel, float volume) {
+    if (Pending([=, this] { DoSetVolume(channel, volume); })) return;
     if (!impl_->open) return;
     for (size_t v = 0; v < impl_->owner.size(); ++v)
         if (impl_->owner[v] == channel) Mix_Volume(static_cast<int>(v), MixVolume(volume));
 }
 
 bool SdlAudioDevice::DoIsPlaying(int channel) const {
+    if (Answered()) return impl_->deferredPlaying[channel];
     if (!impl_->open) return false;
     for (size_t v = 0; v < impl_->owner.size(); ++v)
         if (impl_->owner[v] == channel && Mix_Playing(static_cast<int>(v))) return true;
@@ -232,6 +351,10 @@ bool SdlAudioDevice::DoIsPlaying(int channel) const {
 }
 
 void SdlAudioDevice::DoPlayMusic(const std::string& clip, float volume, bool loop) {
+    if (Pending([=, this] { DoPlayMusic(clip, volume, loop); })) {
+        impl_->deferredMusic = true;
+        return;
+    }
     if (!impl_->open) {
         if (impl_->File(clip).empty())
             impl_->Report(clip, "no .wav, .ogg or .mp3 under " + impl_->root.string());
@@ -255,10 +378,12 @@ void SdlAudioDevice::DoPlayMusic(const std::string& clip, float volume, bool loo
 }
 
 void SdlAudioDevice::DoSetMusicVolume(float volume) {
+    if (Pending([=, this] { DoSetMusicVolume(volume); })) return;
     if (impl_->open) Mix_VolumeMusic(MixVolume(volume));
 }
 
 void SdlAudioDevice::DoPauseMusic(bool paused) {
+    if (Pending([=, this] { DoPauseMusic(paused); })) return;
     if (!impl_->open) return;
     if (paused)
         Mix_PauseMusic();
@@ -267,14 +392,20 @@ void SdlAudioDevice::DoPauseMusic(bool paused) {
 }
 
 void SdlAudioDevice::DoStopMusic() {
+    if (Pending([this] { DoStopMusic(); })) {
+        impl_->deferredMusic = false;
+        return;
+    }
     if (impl_->open) Mix_HaltMusic();
 }
 
 bool SdlAudioDevice::DoIsMusicPlaying() const {
+    if (Answered()) return impl_->deferredMusic;
     return impl_->open && Mix_PlayingMusic() && !Mix_PausedMusic();
 }
 
 void SdlAudioDevice::DoPauseAll(bool paused) {
+    if (Pending([=, this] { DoPauseAll(paused); })) return;
     if (!impl_->open) return;
     if (paused)
         Mix_Pause(-1);

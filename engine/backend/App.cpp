@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 
 #include "engine/backend/SdlInput.h"
 #include "engine/backend/UIRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/images/ImageCache.h"
 #include "engine/services/DeviceInfo.h"
+#include "engine/services/PreferenceStore.h"
 #include "engine/text/TextRasterizer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
@@ -29,6 +31,43 @@ class CachedSpriteSizes : public SpriteSizeProvider {
   private:
     ImageCache& images_;
 };
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+extern "C" void OnStopSignal(int sig) { g_stopSignal = sig; }
+
+// The recorder sees the same points and keys the input system gets (see SdlInput).
+Vec2 MousePixels(int x, int y, const PointerMapping& m) {
+    float sx = static_cast<float>(m.pixelWidth) / static_cast<float>(std::max(m.pointWidth, 1));
+    float sy = static_cast<float>(m.pixelHeight) / static_cast<float>(std::max(m.pointHeight, 1));
+    return {(static_cast<float>(x) + 0.5f) * sx,
+            static_cast<float>(m.pixelHeight) - (static_cast<float>(y) + 0.5f) * sy};
+}
+
+KeyCode RecordedKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;
+        case SDLK_RETURN:
+            return KeyCode::Return;
+        case SDLK_SPACE:
+            return KeyCode::Space;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        default:
+            return KeyCode::None;
+    }
+}
 }  // namespace
 
 App::App(Runtime& runtime, Options options)
@@ -39,6 +78,15 @@ App::App(Runtime& runtime, Options options)
         if (!script_) ok_ = false;
     }
     if (options_.mode != Mode::Window && options_.maxFrames == 0 && !script_) options_.maxFrames = 120;
+    if (!options_.record.empty()) {
+        if (options_.mode != Mode::Window) {
+            Debug::LogError("--record writes what a person does in the window; it needs window mode.");
+            ok_ = false;
+        } else {
+            recorder_ = std::make_unique<InputRecorder>(options_.record, options_.seed);
+            if (!recorder_->ok()) ok_ = false;
+        }
+    }
     images_ = std::make_unique<ImageCache>(options_.assetsDir);
     spriteSizes_ = std::make_unique<CachedSpriteSizes>(*images_);
     runtime_.SetService<SpriteSizeProvider>(spriteSizes_.get());
@@ -113,11 +161,19 @@ bool App::Frame(float dt) {
     if (input_) {
         PointerMapping map{display_->pointWidth(), display_->pointHeight(), display_->pixelWidth(),
                            display_->pixelHeight()};
+        if (recorder_) events_.UpdateCanvasesAndLayouts();  // points are recorded in canvas units
         SDL_Event e;
-        while (SDL_PollEvent(&e))
+        while (SDL_PollEvent(&e)) {
+            bool wasPaused = runtime_.applicationPaused();
             if (!input_->Handle(e, map)) stop_ = true;
-        if (stop_) return false;
+            if (recorder_ && !stop_) Record(e, wasPaused);
+        }
     }
+    if (g_stopSignal) {
+        Debug::Log(std::string("Stopping on ") + (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") + ".");
+        stop_ = true;
+    }
+    if (stop_) return false;
     UpdateScreen();
     if (script_) {
         // Reference units map through the canvas as it will be this frame.
@@ -127,26 +183,77 @@ bool App::Frame(float dt) {
     }
     runtime_.Step(dt);
     ++frames_;
+    if (recorder_) recorder_->Stepped();
     for (const auto& f : pendingShots_)
         if (!SaveScreenshot(f)) screenshotFailed_ = true;
     pendingShots_.clear();
 
     bool last = runtime_.quitRequested() || (options_.maxFrames > 0 && frames_ >= options_.maxFrames) ||
-                (script_ && options_.maxFrames == 0 && script_->finished());
+                (script_ && (script_->failed() || (options_.maxFrames == 0 && script_->finished())));
     if (last && !options_.screenshot.empty() && !SaveScreenshot(options_.screenshot))
         screenshotFailed_ = true;
     if (display_) display_->Present();
     return !last;
 }
 
+void App::Record(const SDL_Event& e, bool wasPaused) {
+    long long frame = runtime_.time.frameCount;
+    PointerMapping map{display_->pointWidth(), display_->pointHeight(), display_->pixelWidth(),
+                       display_->pixelHeight()};
+    auto ref = [&](int x, int y) { return InputScript::ScreenToReference(runtime_, MousePixels(x, y, map)); };
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                recorder_->PointerDown(frame, ref(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                recorder_->PointerUp(frame, ref(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                recorder_->PointerMove(frame, ref(e.motion.x, e.motion.y));
+            break;
+        case SDL_KEYDOWN:
+            if (KeyCode k = RecordedKey(e.key.keysym.sym); k != KeyCode::None && !e.key.repeat)
+                recorder_->KeyDown(frame, k);
+            break;
+        case SDL_KEYUP:
+            if (KeyCode k = RecordedKey(e.key.keysym.sym); k != KeyCode::None) recorder_->KeyUp(frame, k);
+            break;
+        default:
+            break;
+    }
+    if (runtime_.applicationPaused() != wasPaused) recorder_->Pause(frame, runtime_.applicationPaused());
+}
+
+void App::GoToBackground() {
+    if (!runtime_.applicationPaused()) runtime_.SetApplicationPaused(true);
+    if (auto* prefs = runtime_.GetService<PreferenceStore>()) prefs->Save();
+}
+
 int App::Run() {
     if (!ok_) return 1;
+    struct sigaction stop {
+    }, oldTerm{}, oldInt{};
+    if (options_.handleSignals) {
+        // Replaces SDL's own handlers, which only reach a window's event queue.
+        g_stopSignal = 0;
+        stop.sa_handler = OnStopSignal;
+        sigemptyset(&stop.sa_mask);
+        sigaction(SIGTERM, &stop, &oldTerm);
+        sigaction(SIGINT, &stop, &oldInt);
+    }
     Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 before = SDL_GetPerformanceCounter();
     bool paced = options_.mode == Mode::Window && (display_->software() || !options_.vsync);
-    for (;;) {
+    // A recorded session steps like its replay will.
+    bool realTime = options_.mode == Mode::Window && !recorder_;
+    // A script with a line it cannot read does not start.
+    bool scriptOk = !script_ || !script_->failed();
+    while (scriptOk) {
         float dt = options_.fixedStep;
-        if (options_.mode == Mode::Window) {
+        if (realTime) {
             Uint64 now = SDL_GetPerformanceCounter();
             dt = std::min(0.1f,
                           static_cast<float>(static_cast<double>(now - before) / static_cast<double>(freq)));
@@ -158,11 +265,18 @@ int App::Run() {
             double spent =
                 static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(freq);
             if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+            if (!realTime) before = SDL_GetPerformanceCounter();
         }
     }
+    if (recorder_) recorder_->Finish(runtime_.time.frameCount);
+    GoToBackground();
     if (!runtime_.isQuitting()) runtime_.Quit();
+    if (options_.handleSignals) {
+        sigaction(SIGTERM, &oldTerm, nullptr);
+        sigaction(SIGINT, &oldInt, nullptr);
+    }
+    if (script_ && script_->failed()) return 2;
     if (screenshotFailed_) return 3;
-    if (script_ && script_->errorCount() > 0) return 2;
     return 0;
 }
 

@@ -9,10 +9,15 @@
 //     return app.Run();
 //
 // Window mode steps with the real frame time (capped at 0.1 s); offscreen and headless modes
-// step a fixed 1/60 s so that a script replays exactly. Headless draws nothing and opens
-// nothing; offscreen draws into memory. Screen size and density go to Screen::Metrics and to the
-// runtime's DeviceInfo service when there is one; the sizes of picture files are answered for
+// step a fixed 1/60 s so that a script replays exactly (a window that records does too). Headless draws
+// nothing and opens nothing; offscreen draws into memory. Screen size and density go to Screen::Metrics and
+// to the runtime's DeviceInfo service when there is one; the sizes of picture files are answered for
 // Sprite::nativeSize in every mode.
+//
+// However the session ends (the window closed, the script's end or quit, SIGTERM or SIGINT, a
+// script error, the frame limit), the app first goes to the background: every component gets
+// OnApplicationPause(true) and the preference store is saved, as a phone does before it kills an
+// app, so nothing played is lost.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -22,6 +27,8 @@
 #include "engine/backend/Display.h"
 #include "engine/backend/InputScript.h"
 #include "engine/core/Runtime.h"
+
+union SDL_Event;
 
 namespace vimo {
 
@@ -44,6 +51,9 @@ class App {
         long maxFrames = 0;                // 0: until quit (offscreen and headless without a script: 120)
         std::filesystem::path screenshot;  // saved after the last frame
         std::filesystem::path script;
+        std::filesystem::path record;  // window mode: write the person's input here as a script
+        uint32_t seed = 0;             // written at the top of a recording
+        bool handleSignals = true;     // SIGTERM and SIGINT end the session cleanly
         bool vsync = true;
         bool forceSoftware = false;
         float fixedStep = 1.f / 60.f;
@@ -58,7 +68,7 @@ class App {
     bool ok() const { return ok_; }
 
     // Runs frames until the window closes, the game quits, the script ends or maxFrames pass.
-    // 0 on success; 2 when the script had bad lines; 3 when a screenshot failed.
+    // 0 on success; 2 when the script had a bad line or a command failed; 3 when a screenshot failed.
     int Run();
     // One frame with the given step; false once the app should stop.
     bool Frame(float dt);
@@ -69,9 +79,13 @@ class App {
     TextRasterizer* text() const { return text_.get(); }
     long frameCount() const { return frames_; }
     bool SaveScreenshot(const std::filesystem::path& file);
+    // OnApplicationPause(true) to every component (unless already in the background), then the
+    // preference store's Save.
+    void GoToBackground();
 
   private:
     void UpdateScreen();
+    void Record(const SDL_Event& e, bool wasPaused);
     Runtime& runtime_;
     Options options_;
     EventSystem& events_;
@@ -82,6 +96,7 @@ class App {
     std::unique_ptr<UIRenderer> renderer_;
     std::unique_ptr<SdlInput> input_;
     std::optional<InputScript> script_;
+    std::unique_ptr<InputRecorder> recorder_;
     std::vector<std::string> pendingShots_;
     long frames_ = 0;
     bool ok_ = true;

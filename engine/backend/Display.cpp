@@ -1,11 +1,51 @@
 #include "engine/backend/Display.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
 
 #include "engine/core/Log.h"
 
 namespace vimo {
+
+namespace {
+// Writes an RGBA32 surface as PNG. Screenshots are written at the end of automated runs, where
+// the default settings (all five row filters tried, zlib level 6) cost more than the frame: one
+// filter and zlib's fastest level give the same pixels several times faster, in a larger file.
+bool WritePng(SDL_Surface* s, const std::filesystem::path& file, std::string& error) {
+    FILE* out = std::fopen(file.string().c_str(), "wb");
+    if (!out) {
+        error = "cannot create the file";
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = false;
+    if (info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, out);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(s->w), static_cast<png_uint_32>(s->h), 8,
+                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_compression_level(png, 1);
+        png_write_info(png, info);
+        for (int y = 0; y < s->h; ++y)
+            png_write_row(png, static_cast<png_const_bytep>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+        png_write_end(png, nullptr);
+        ok = true;
+    } else {
+        error = "libpng failed";
+    }
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    if (std::fclose(out) != 0 && ok) {
+        ok = false;
+        error = "the file could not be written to the end";
+    }
+    return ok;
+}
+}  // namespace
 
 std::unique_ptr<Display> Display::Create(const Options& o) {
     std::unique_ptr<Display> d(new Display());
@@ -118,8 +158,9 @@ bool Display::SaveScreenshot(const std::filesystem::path& file) const {
     if (!s) return false;
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    bool ok = IMG_SavePNG(s, file.string().c_str()) == 0;
-    if (!ok) Debug::LogError("Screenshot could not be saved to " + file.string() + ": " + IMG_GetError());
+    std::string error;
+    bool ok = WritePng(s, file, error);
+    if (!ok) Debug::LogError("Screenshot could not be saved to " + file.string() + ": " + error);
     SDL_FreeSurface(s);
     return ok;
 }

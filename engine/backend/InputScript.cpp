@@ -1,13 +1,17 @@
 #include "engine/backend/InputScript.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
-#include <fstream>
+#include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/UITree.h"
 
 namespace vimo {
@@ -31,6 +35,20 @@ bool Number(std::string_view s, double& out) {
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 
+// "R,C" with two whole numbers 0..99.
+bool Slot(std::string_view s, Vec2& out) {
+    size_t comma = s.find(',');
+    if (comma == std::string_view::npos) return false;
+    int r = 0, c = 0;
+    auto a = std::from_chars(s.data(), s.data() + comma, r);
+    auto b = std::from_chars(s.data() + comma + 1, s.data() + s.size(), c);
+    if (a.ec != std::errc() || a.ptr != s.data() + comma || b.ec != std::errc() ||
+        b.ptr != s.data() + s.size() || r < 0 || c < 0 || r > 99 || c > 99)
+        return false;
+    out = {static_cast<float>(r), static_cast<float>(c)};
+    return true;
+}
+
 // The rest of the line after the command word, for names and file paths with spaces.
 std::string Rest(std::string_view line, std::string_view word) {
     size_t at = line.find(word);
@@ -41,13 +59,59 @@ std::string Rest(std::string_view line, std::string_view word) {
     return std::string(rest);
 }
 
+struct KeyNameEntry {
+    const char* name;
+    KeyCode key;
+};
+// The first name of each key is the one the recorder writes.
+constexpr KeyNameEntry kKeyNames[] = {
+    {"Escape", KeyCode::Escape},  {"Back", KeyCode::Escape},      {"Return", KeyCode::Return},
+    {"Enter", KeyCode::Return},   {"Space", KeyCode::Space},      {"Backspace", KeyCode::Backspace},
+    {"Tab", KeyCode::Tab},        {"Up", KeyCode::UpArrow},       {"Down", KeyCode::DownArrow},
+    {"Left", KeyCode::LeftArrow}, {"Right", KeyCode::RightArrow},
+};
+
+bool SameWord(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+Node* FindActiveIn(Node* n, std::string_view name) {
+    if (!n->activeInHierarchy()) return nullptr;
+    if (n->name() == name) return n;
+    for (Node* c : n->children())
+        if (Node* hit = FindActiveIn(c, name)) return hit;
+    return nullptr;
+}
+
+std::string Format(Vec2 p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f %.3f", static_cast<double>(p.x), static_cast<double>(p.y));
+    return buf;
+}
+
 }  // namespace
+
+KeyCode InputScript::KeyFromName(std::string_view name) {
+    for (const auto& k : kKeyNames)
+        if (SameWord(name, k.name)) return k.key;
+    return KeyCode::None;
+}
+
+const char* InputScript::KeyName(KeyCode key) {
+    for (const auto& k : kKeyNames)
+        if (k.key == key) return k.name;
+    return "None";
+}
 
 InputScript InputScript::Parse(std::string_view text, std::string_view sourceName) {
     InputScript s;
     s.source_ = std::string(sourceName);
     int lineNo = 0;
     size_t pos = 0;
+    bool anyCommand = false;
     while (pos <= text.size()) {
         size_t nl = text.find('\n', pos);
         std::string_view line =
@@ -59,70 +123,114 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
         if (w.empty()) continue;
         auto bad = [&](const std::string& why) {
             Debug::LogError(s.source_ + " line " + std::to_string(lineNo) + ": " + why + " (\"" +
-                            std::string(line) + "\"); line skipped.");
+                            std::string(line) + "\").");
             ++s.errors_;
+            s.failed_ = true;
+        };
+        auto add = [&](Op op, Vec2 p = {}, double amount = 0, std::string text = {}) {
+            s.commands_.push_back({op, p, amount, std::move(text), lineNo});
         };
         std::string_view op = w[0];
         double a = 0, b = 0;
-        auto point = [&](Op kind) {
-            if (w.size() != 3 || !Number(w[1], a) || !Number(w[2], b))
-                return bad(std::string(op) + " needs two numbers, X and Y");
-            s.commands_.push_back({kind, {static_cast<float>(a), static_cast<float>(b)}, 0, {}, lineNo});
-        };
-        if (op == "wait") {
+        bool twoNumbers = w.size() == 3 && Number(w[1], a) && Number(w[2], b);
+        Vec2 xy{static_cast<float>(a), static_cast<float>(b)};
+        if (op != "seed") anyCommand = true;
+        if (op == "seed") {
+            if (w.size() != 2 || !Number(w[1], a) || a < 0 || a > 4294967295.0 || a != std::floor(a)) {
+                bad("seed needs a whole number 0 .. 4294967295");
+            } else if (anyCommand || s.seed_) {
+                bad("seed belongs once at the top, before any command");
+            } else {
+                s.seed_ = static_cast<uint32_t>(a);
+            }
+        } else if (op == "wait") {
             if (w.size() != 2 || !Number(w[1], a) || a < 0) {
                 bad("wait needs a number of seconds, 0 or more");
                 continue;
             }
-            s.commands_.push_back({Op::Wait, {}, a, {}, lineNo});
+            add(Op::Wait, {}, a);
         } else if (op == "frame" || op == "frames") {
             a = 1;
             if (w.size() > 2 || (w.size() == 2 && (!Number(w[1], a) || a < 1 || a != std::floor(a)))) {
                 bad("frame takes an optional whole number of frames");
                 continue;
             }
-            s.commands_.push_back({Op::Frames, {}, a, {}, lineNo});
-        } else if (op == "press") {
-            point(Op::Press);
-        } else if (op == "move") {
-            point(Op::Move);
-        } else if (op == "tap") {
-            size_t before = s.commands_.size();
-            point(Op::Press);
-            if (s.commands_.size() > before) {
-                s.commands_.push_back({Op::Frames, {}, 1, {}, lineNo});
-                s.commands_.push_back({Op::Release, {}, 0, {}, lineNo});
-            }
-        } else if (op == "tapnode") {
-            std::string name = Rest(line, op);
-            if (name.empty()) {
-                bad("tapnode needs a node name");
+            add(Op::Frames, {}, a);
+        } else if (op == "press" || op == "move") {
+            if (!twoNumbers) {
+                bad(std::string(op) + " needs two numbers, X and Y");
                 continue;
             }
-            s.commands_.push_back({Op::PressNode, {}, 0, name, lineNo});
-            s.commands_.push_back({Op::Frames, {}, 1, {}, lineNo});
-            s.commands_.push_back({Op::Release, {}, 0, {}, lineNo});
-        } else if (op == "release" && w.size() == 1) {
-            s.commands_.push_back({Op::Release, {}, 0, {}, lineNo});
+            add(op == "press" ? Op::Press : Op::Move, xy);
+        } else if (op == "tap" && twoNumbers) {
+            add(Op::Press, xy);
+            add(Op::Frames, {}, 1);
+            add(Op::Release);
+        } else if (op == "tap" || op == "tapnode") {
+            std::string name = Rest(line, op);
+            if (name.empty()) {
+                bad(std::string(op) + " needs a node name (or, for tap, X and Y)");
+                continue;
+            }
+            add(Op::PressNode, {}, 0, name);
+            add(Op::Frames, {}, 1);
+            add(Op::Release);
+        } else if (op == "drag") {
+            std::vector<Vec2> slots;
+            bool ok = w.size() >= 3;
+            for (size_t i = 1; ok && i < w.size(); ++i) {
+                Vec2 rc;
+                ok = Slot(w[i], rc);
+                slots.push_back(rc);
+            }
+            if (!ok) {
+                bad("drag needs two or more slots written ROW,COLUMN");
+                continue;
+            }
+            add(Op::PressSlot, slots[0]);
+            for (size_t i = 1; i < slots.size(); ++i) {
+                add(Op::Frames, {}, 1);
+                add(Op::MoveSlot, slots[i]);
+            }
+            add(Op::Frames, {}, 1);
+            add(Op::Release);
+        } else if (op == "release" && (w.size() == 1 || twoNumbers)) {
+            if (w.size() == 1)
+                add(Op::Release);
+            else
+                add(Op::ReleaseAt, xy);
+        } else if ((op == "key" || op == "keydown" || op == "keyup") && w.size() == 2) {
+            KeyCode k = KeyFromName(w[1]);
+            if (k == KeyCode::None) {
+                bad("unknown key \"" + std::string(w[1]) +
+                    "\" (Escape, Back, Return, Enter, Space, Backspace, Tab, Up, Down, Left, Right)");
+                continue;
+            }
+            if (op != "keyup") add(Op::KeyDown, {}, static_cast<double>(k));
+            if (op != "keydown") add(Op::KeyUp, {}, static_cast<double>(k));
         } else if (op == "back" && w.size() == 1) {
-            s.commands_.push_back({Op::Back, {}, 0, {}, lineNo});
+            add(Op::Back);
+        } else if (op == "pause" && w.size() == 1) {
+            add(Op::Pause);
+        } else if (op == "resume" && w.size() == 1) {
+            add(Op::Resume);
         } else if (op == "quit" && w.size() == 1) {
-            s.commands_.push_back({Op::Quit, {}, 0, {}, lineNo});
+            add(Op::Quit);
         } else if (op == "screenshot") {
             std::string file = Rest(line, op);
             if (file.empty()) {
                 bad("screenshot needs a file name");
                 continue;
             }
-            s.commands_.push_back({Op::Screenshot, {}, 0, file, lineNo});
+            add(Op::Screenshot, {}, 0, file);
         } else if (op == "units") {
             if (w.size() != 2 || (w[1] != "reference" && w[1] != "pixels")) {
                 bad("units is either \"reference\" or \"pixels\"");
                 continue;
             }
-            s.commands_.push_back({Op::Units, {}, 0, std::string(w[1]), lineNo});
+            add(Op::Units, {}, 0, std::string(w[1]));
         } else {
-            bad("unknown command \"" + std::string(op) + "\"");
+            bad("cannot read \"" + std::string(op) + "\" with these arguments");
         }
     }
     return s;
@@ -139,6 +247,22 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file) 
     return Parse(buf.str(), file.filename().string());
 }
 
+std::optional<uint32_t> InputScript::ReadSeed(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    while (in && std::getline(in, line)) {
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        auto w = Words(line);
+        if (w.empty()) continue;
+        double v = 0;
+        if (w[0] != "seed" || w.size() != 2 || !Number(w[1], v) || v < 0 || v > 4294967295.0 ||
+            v != std::floor(v))
+            return std::nullopt;
+        return static_cast<uint32_t>(v);
+    }
+    return std::nullopt;
+}
+
 Vec2 InputScript::ReferenceToScreen(const Runtime& runtime, Vec2 ref) {
     std::vector<Canvas*> canvases;
     UITree::RootCanvases(runtime, canvases);
@@ -148,14 +272,48 @@ Vec2 InputScript::ReferenceToScreen(const Runtime& runtime, Vec2 ref) {
     return {v.x + ref.x * c->scaleFactor(), v.y + ref.y * c->scaleFactor()};
 }
 
+Vec2 InputScript::ScreenToReference(const Runtime& runtime, Vec2 screen) {
+    std::vector<Canvas*> canvases;
+    UITree::RootCanvases(runtime, canvases);
+    if (canvases.empty()) return screen;
+    Canvas* c = canvases.front();
+    Rect v = c->viewport();
+    float k = c->scaleFactor() > 0 ? c->scaleFactor() : 1.f;
+    return {(screen.x - v.x) / k, (screen.y - v.y) / k};
+}
+
+Node* InputScript::FindActive(const Runtime& runtime, std::string_view name) {
+    for (Node* r : runtime.roots())
+        if (Node* hit = FindActiveIn(r, name)) return hit;
+    return nullptr;
+}
+
+void InputScript::Fail(const Command& c, const std::string& why) {
+    Debug::LogError(source_ + " line " + std::to_string(c.line) + ": " + why + "; the run stops.");
+    ++errors_;
+    failed_ = true;
+}
+
 void InputScript::Update(Runtime& runtime, EventSystem& events,
                          const std::function<void(const std::string&)>& screenshot) {
+    if (failed_) return;
     const Time& time = runtime.time;
     if (waiting_) {
         if (time.unscaledTime + 1e-6 < waitUntilTime_ || time.frameCount < waitUntilFrame_) return;
         waiting_ = false;
     }
-    while (next_ < commands_.size() && !waiting_) {
+    auto slot = [&](const Command& c) -> std::optional<Vec2> {
+        int r = static_cast<int>(c.point.x), col = static_cast<int>(c.point.y);
+        auto* locator = runtime.GetService<SlotLocator>();
+        if (!locator || !locator->centre) {
+            Fail(c, "there is no board to drag on");
+            return std::nullopt;
+        }
+        auto p = locator->centre(r, col);
+        if (!p) Fail(c, "the board has no slot [" + std::to_string(r) + "," + std::to_string(col) + "]");
+        return p;
+    };
+    while (next_ < commands_.size() && !waiting_ && !failed_) {
         const Command& c = commands_[next_++];
         auto at = [&](Vec2 p) { return pixels_ ? p : ReferenceToScreen(runtime, p); };
         switch (c.op) {
@@ -178,23 +336,49 @@ void InputScript::Update(Runtime& runtime, EventSystem& events,
                 events.QueuePointerMove(last_);
                 break;
             case Op::PressNode: {
-                Node* n = runtime.FindDeep(c.text);
+                Node* n = FindActive(runtime, c.text);
                 if (!n) {
-                    Debug::LogError(source_ + " line " + std::to_string(c.line) + ": no node named \"" +
-                                    c.text + "\".");
-                    ++errors_;
+                    Fail(c, runtime.FindDeep(c.text) ? "\"" + c.text + "\" is hidden"
+                                                     : "no object named \"" + c.text + "\"");
                     break;
                 }
                 last_ = n->localToWorld().Apply(n->rect().center());
                 events.QueuePointerDown(last_);
                 break;
             }
+            case Op::PressSlot:
+                if (auto p = slot(c)) {
+                    last_ = *p;
+                    events.QueuePointerDown(last_);
+                }
+                break;
+            case Op::MoveSlot:
+                if (auto p = slot(c)) {
+                    last_ = *p;
+                    events.QueuePointerMove(last_);
+                }
+                break;
             case Op::Release:
+                events.QueuePointerUp(last_);
+                break;
+            case Op::ReleaseAt:
+                last_ = at(c.point);
                 events.QueuePointerUp(last_);
                 break;
             case Op::Back:
                 events.QueueKeyDown(KeyCode::Escape);
                 events.QueueKeyUp(KeyCode::Escape);
+                break;
+            case Op::KeyDown:
+                events.QueueKeyDown(static_cast<KeyCode>(static_cast<int>(c.amount)));
+                break;
+            case Op::KeyUp:
+                events.QueueKeyUp(static_cast<KeyCode>(static_cast<int>(c.amount)));
+                break;
+            case Op::Pause:
+            case Op::Resume:
+                if (runtime.applicationPaused() != (c.op == Op::Pause))
+                    runtime.SetApplicationPaused(c.op == Op::Pause);
                 break;
             case Op::Screenshot:
                 if (screenshot) screenshot(c.text);
@@ -207,6 +391,73 @@ void InputScript::Update(Runtime& runtime, EventSystem& events,
                 return;
         }
     }
+}
+
+// ---- recording
+
+InputRecorder::InputRecorder(const std::filesystem::path& file, uint32_t seed)
+    : file_(file), out_(file, std::ios::binary | std::ios::trunc) {
+    if (!out_) {
+        Debug::LogError("Cannot write the recording " + file.string() + ".");
+        return;
+    }
+    out_ << "# A session recorded by vimo; replay it with: vimo --seed " << seed << " --script "
+         << file.filename().string() << "\nseed " << seed << "\n";
+    out_.flush();
+}
+
+void InputRecorder::Line(long long frame, const std::string& command) {
+    if (!out_ || finished_) return;
+    if (!pending_.empty() && frame != pendingFrame_) Flush();
+    pendingFrame_ = frame;
+    pending_.push_back(command);
+}
+
+void InputRecorder::Flush() {
+    if (pending_.empty()) return;
+    if (pendingFrame_ > lastFrame_) out_ << "frame " << (pendingFrame_ - lastFrame_) << "\n";
+    lastFrame_ = std::max(lastFrame_, pendingFrame_);
+    for (const auto& l : pending_) out_ << l << "\n";
+    pending_.clear();
+    out_.flush();
+}
+
+void InputRecorder::PointerDown(long long frame, Vec2 p) {
+    pressed_ = true;
+    Line(frame, "press " + Format(p));
+}
+
+void InputRecorder::PointerMove(long long frame, Vec2 p) {
+    // A free pointer's moves are written too: they enter and leave objects as the pressed one's do.
+    Line(frame, "move " + Format(p));
+}
+
+void InputRecorder::PointerUp(long long frame, Vec2 p) {
+    if (!pressed_) return;
+    pressed_ = false;
+    Line(frame, "release " + Format(p));
+}
+
+void InputRecorder::KeyDown(long long frame, KeyCode key) {
+    Line(frame, std::string("keydown ") + InputScript::KeyName(key));
+}
+
+void InputRecorder::KeyUp(long long frame, KeyCode key) {
+    Line(frame, std::string("keyup ") + InputScript::KeyName(key));
+}
+
+void InputRecorder::Pause(long long frame, bool paused) { Line(frame, paused ? "pause" : "resume"); }
+
+void InputRecorder::Finish(long long frame) {
+    if (!out_ || finished_) return;
+    // What came in the frame the session ended in was never stepped, so it is not replayed.
+    pending_.clear();
+    Flush();
+    // The session's last Step was frame - 1: the replay waits until then and ends after it.
+    if (frame - 1 > lastFrame_) out_ << "frame " << (frame - 1 - lastFrame_) << "\n";
+    out_ << "# end of the session\n";
+    out_.flush();
+    finished_ = true;
 }
 
 }  // namespace vimo

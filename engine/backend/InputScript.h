@@ -4,18 +4,27 @@
 //
 //     # coordinates are canvas reference units (1080 wide, origin bottom-left, y up) unless
 //     # "units pixels" switches to screen pixels (y up from the bottom-left of the screen)
+//     seed 7              the seed the session was played with (header only; see seed())
 //     wait 0.5            seconds on the runtime's clock
 //     frame 3             three frames (default one)
 //     tap 540 960         press, one frame, release
-//     press 100 200 / move 300 200 / release
-//     tapnode PlayButton  the centre of the first node of that name
+//     tap PlayButton      the same at the centre of the first active node of that name
+//     tapnode PlayButton  another spelling of the line above
+//     press 100 200 / move 300 200 / release [X Y]
+//     drag 0,1 0,2 1,2    press on the ball at slot [0,1], one frame per slot, release on the last
 //     back                the Back key (Escape down and up)
+//     key Space           a key down and up; keydown NAME and keyup NAME send one half
+//     pause / resume      the app goes to the background and comes back
 //     screenshot out.png  after this frame is drawn
 //     quit
 //
-// A line that cannot be read is reported with its number and skipped; errorCount() tells the
-// caller, which should then fail the run.
+// Key names: Escape (or Back), Return (or Enter), Space, Backspace, Tab, Up, Down, Left, Right.
+// A line that cannot be read, a name no active node carries, or a slot the board cannot place
+// stops the run: the line is logged with its number, failed() turns true, and the caller ends the
+// session (the app with exit code 2).
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,14 +37,41 @@ namespace vimo {
 
 class Runtime;
 class EventSystem;
+class Node;
+enum class KeyCode;
 
 class InputScript {
   public:
-    enum class Op { Wait, Frames, Press, PressNode, Move, Release, Back, Screenshot, Units, Quit };
+    // The hook through which "drag" finds the board: the game registers one as a runtime service
+    // (runtime.SetService<InputScript::SlotLocator>(&locator)) while its board exists. It answers
+    // the centre of slot [row, column] in screen pixels, or nothing for a slot the board lacks.
+    struct SlotLocator {
+        std::function<std::optional<Vec2>(int row, int column)> centre;
+    };
+
+    enum class Op {
+        Wait,
+        Frames,
+        Press,
+        PressNode,
+        PressSlot,
+        Move,
+        MoveSlot,
+        Release,
+        ReleaseAt,
+        Back,
+        KeyDown,
+        KeyUp,
+        Pause,
+        Resume,
+        Screenshot,
+        Units,
+        Quit
+    };
     struct Command {
         Op op;
         Vec2 point;
-        double amount = 0;  // seconds or frames
+        double amount = 0;  // seconds, frames, or a key code
         std::string text;   // node name, file, or unit
         int line = 0;
     };
@@ -49,15 +85,29 @@ class InputScript {
     void Update(Runtime& runtime, EventSystem& events,
                 const std::function<void(const std::string&)>& screenshot);
 
-    bool finished() const { return next_ >= commands_.size() && !waiting_; }
+    bool finished() const { return failed_ || (next_ >= commands_.size() && !waiting_); }
     bool quitRequested() const { return quit_; }
+    // A line could not be read or a command could not be carried out; the run should stop.
+    bool failed() const { return failed_; }
     int errorCount() const { return errors_; }
     const std::vector<Command>& commands() const { return commands_; }
+    // The seed named by a "seed N" line, if any.
+    std::optional<uint32_t> seed() const { return seed_; }
+    // The same, read from a file before the runtime exists (quietly: Load reports the errors).
+    static std::optional<uint32_t> ReadSeed(const std::filesystem::path& file);
 
-    // A point in reference units of the first root canvas, as screen pixels.
+    // A point in reference units of the first root canvas, as screen pixels, and back.
     static Vec2 ReferenceToScreen(const Runtime& runtime, Vec2 reference);
+    static Vec2 ScreenToReference(const Runtime& runtime, Vec2 screen);
+    // The first node of that name, depth first, that is active in the scene; null if none.
+    static Node* FindActive(const Runtime& runtime, std::string_view name);
+    // "Space" -> KeyCode::Space, and back; None for a name that is not known.
+    static KeyCode KeyFromName(std::string_view name);
+    static const char* KeyName(KeyCode key);
 
   private:
+    void Fail(const Command& c, const std::string& why);
+
     std::vector<Command> commands_;
     size_t next_ = 0;
     bool waiting_ = false;
@@ -66,8 +116,47 @@ class InputScript {
     bool pixels_ = false;
     Vec2 last_;  // where the pointer was last sent
     bool quit_ = false;
+    bool failed_ = false;
     int errors_ = 0;
+    std::optional<uint32_t> seed_;
     std::string source_;
+};
+
+// Writes what a person does in the window as an input script that replays it: pointer presses,
+// moves, releases, keys, Back, the app going to the background and returning, with
+// the frames between them. Points are written in canvas reference units, so the replay does not
+// depend on the window's size in pixels. The actions of a frame are written (and flushed) once
+// that frame has been stepped, so a session that ends abruptly still leaves a script up to its
+// last frame.
+class InputRecorder {
+  public:
+    InputRecorder(const std::filesystem::path& file, uint32_t seed);
+    bool ok() const { return static_cast<bool>(out_); }
+    const std::filesystem::path& file() const { return file_; }
+
+    // `frame` is the runtime's frame count when the action happened (before that frame's Step).
+    void PointerDown(long long frame, Vec2 reference);
+    void PointerMove(long long frame, Vec2 reference);
+    void PointerUp(long long frame, Vec2 reference);
+    void KeyDown(long long frame, KeyCode key);
+    void KeyUp(long long frame, KeyCode key);
+    void Pause(long long frame, bool paused);
+    // The frame the actions were given in has been stepped: they are written.
+    void Stepped() { Flush(); }
+    // The session ends before the Step of `frame`: pads with the frames played since the last
+    // action, so the replay runs as many frames.
+    void Finish(long long frame);
+
+  private:
+    void Line(long long frame, const std::string& command);
+    void Flush();
+    std::filesystem::path file_;
+    std::vector<std::string> pending_;  // the actions of frame pendingFrame_
+    long long pendingFrame_ = 0;
+    std::ofstream out_;
+    long long lastFrame_ = 0;
+    bool pressed_ = false;
+    bool finished_ = false;
 };
 
 }  // namespace vimo

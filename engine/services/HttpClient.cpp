@@ -1,9 +1,13 @@
 #include "engine/services/HttpClient.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 
@@ -26,7 +30,37 @@ struct HttpRequestState {
     std::string statusLine;
     size_t maxBody = 0;
     bool tooLarge = false;
+    bool undecodable = false;
     bool head = false;
+
+    // The body as it arrives. With a known length (and no content coding) it goes straight into
+    // result.body, reserved once; otherwise into blocks joined at the end, so that a growing body is
+    // never copied to a larger buffer inside one frame.
+    bool bodyStarted = false;
+    bool reserved = false;
+    std::vector<std::string> blocks;
+    size_t received = 0;  // decoded bytes kept so far
+
+    // Content coding done here rather than in libcurl, so that inflating is paced like copying.
+    bool inflating = false;
+    z_stream zs{};
+    std::string compressed;  // input accepted from libcurl but not yet inflated
+    size_t compressedPos = 0;
+
+    // Pacing: bytes taken in this frame and the end of this frame's time slice (opened by the first
+    // work of the frame); a paused transfer resumes in the next frame.
+    size_t frameBytes = 0;
+    bool sliceOpen = false;
+    std::chrono::steady_clock::time_point sliceEnd;
+    bool paused = false;
+
+    // After libcurl is done: its verdict, kept while the last input is inflated and blocks joined.
+    CURLcode code = CURLE_OK;
+    size_t joined = 0;  // blocks already moved into result.body
+
+    ~HttpRequestState() {
+        if (inflating) inflateEnd(&zs);
+    }
 };
 }  // namespace detail
 
@@ -53,15 +87,161 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Per transfer and frame: about this much body is taken before the transfer pauses until the next
+// frame, so that copying and inflating a reply never holds a frame for long.
+constexpr size_t kFrameBudget = 1u << 20;
+constexpr size_t kBlockSize = 1u << 20;
+// Time each transfer may take in one frame for copying, inflating or joining, whatever the bytes
+// (highly repetitive gzip input inflates several times slower per byte than ordinary content), and
+// the time for giving memory back.
+constexpr std::chrono::microseconds kSliceTime{400};
+constexpr std::chrono::microseconds kReleaseTime{300};
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Buffers to give back a share per frame instead of all at once.
+class Trash {
+  public:
+    void Add(std::string&& buffer) {
+        if (buffer.capacity() <= kSmall) {
+            std::string().swap(buffer);
+            return;
+        }
+        pending_.push_back(std::move(buffer));
+    }
+    bool empty() const { return pending_.empty(); }
+    // Releases what kReleaseTime allows: the pages of a big buffer are handed back a mebibyte at a time
+    // (their content no longer matters), so that freeing it at the end is cheap.
+    void Release() {
+        const auto end = SteadyClock::now() + kReleaseTime;
+        const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+        while (!pending_.empty() && SteadyClock::now() < end) {
+            std::string& front = pending_.front();
+            const auto base = reinterpret_cast<uintptr_t>(front.data());
+            const uintptr_t first = (base + page - 1) / page * page;
+            const uintptr_t last = (base + front.capacity()) / page * page;
+            const uintptr_t from = std::max(first, base + done_);
+            if (from + page <= last) {
+                const size_t len = std::min<size_t>(kBlockSize, last - from) / page * page;
+                ::madvise(reinterpret_cast<void*>(from), len, MADV_DONTNEED);
+                done_ = from + len - base;
+                continue;
+            }
+            std::string().swap(front);
+            pending_.erase(pending_.begin());
+            done_ = 0;
+        }
+    }
+
+  private:
+    static constexpr size_t kSmall = 64 * 1024;
+    std::vector<std::string> pending_;
+    size_t done_ = 0;  // bytes of the front buffer already handed back
+};
+
+// Opens the transfer's time slice for this frame at its first work; true while it lasts.
+bool InSlice(State& s) {
+    const auto now = SteadyClock::now();
+    if (!s.sliceOpen) {
+        s.sliceOpen = true;
+        s.sliceEnd = now + kSliceTime;
+    }
+    return now < s.sliceEnd;
+}
+
+// Keeps decoded bytes; false once the reply is over the limit.
+bool Keep(State& s, const char* data, size_t n) {
+    if (n > s.maxBody - s.received) {
+        s.tooLarge = true;
+        return false;
+    }
+    s.received += n;
+    s.frameBytes += n;
+    if (s.reserved) {
+        s.result.body.append(data, n);
+        return true;
+    }
+    while (n > 0) {
+        if (s.blocks.empty() || s.blocks.back().size() == kBlockSize) {
+            s.blocks.emplace_back();
+            // The first block grows as it fills (most replies are small); later ones are whole at once.
+            if (s.blocks.size() > 1) s.blocks.back().reserve(kBlockSize);
+        }
+        std::string& block = s.blocks.back();
+        const size_t take = std::min(n, kBlockSize - block.size());
+        block.append(data, take);
+        data += take;
+        n -= take;
+    }
+    return true;
+}
+
+// Inflates what is waiting, within this frame's budget; false when the content is not valid. Highly
+// repetitive input (a gzip bomb) inflates several times slower per byte than ordinary content, so
+// the time spent counts as well as the bytes made.
+bool Inflate(State& s) {
+    char out[64 * 1024];
+    while (s.compressedPos < s.compressed.size() && s.frameBytes < kFrameBudget && InSlice(s)) {
+        s.zs.next_in = reinterpret_cast<Bytef*>(s.compressed.data() + s.compressedPos);
+        s.zs.avail_in = static_cast<uInt>(std::min<size_t>(s.compressed.size() - s.compressedPos, 1u << 30));
+        s.zs.next_out = reinterpret_cast<Bytef*>(out);
+        s.zs.avail_out = static_cast<uInt>(std::min(sizeof out, kFrameBudget - s.frameBytes));
+        const uInt before = s.zs.avail_in;
+        const int rc = inflate(&s.zs, Z_NO_FLUSH);
+        s.compressedPos += before - s.zs.avail_in;
+        const size_t produced = reinterpret_cast<char*>(s.zs.next_out) - out;
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+            s.undecodable = true;
+            return false;
+        }
+        if (produced > 0 && !Keep(s, out, produced)) return false;
+        // A gzip body may hold several members one after another.
+        if (rc == Z_STREAM_END && s.compressedPos < s.compressed.size() && inflateReset(&s.zs) != Z_OK) {
+            s.undecodable = true;
+            return false;
+        }
+        if (rc == Z_BUF_ERROR && produced == 0) break;
+    }
+    if (s.compressedPos == s.compressed.size()) {
+        s.compressed.clear();
+        s.compressedPos = 0;
+    }
+    return true;
+}
+
+bool InflatePending(const State& s) { return s.compressedPos < s.compressed.size(); }
+
+// At the first byte of the body the final reply's headers are all in: how to decode and where to keep.
+void StartBody(State& s) {
+    s.bodyStarted = true;
+    auto coding = s.result.headers.Get("Content-Encoding");
+    std::string_view c = coding ? Trim(*coding) : std::string_view();
+    if (EqualsNoCase(c, "gzip") || EqualsNoCase(c, "x-gzip") || EqualsNoCase(c, "deflate")) {
+        // 32 + 15: a gzip or zlib header, whichever comes.
+        s.inflating = inflateInit2(&s.zs, 15 + 32) == Z_OK;
+        if (!s.inflating) s.undecodable = true;
+        return;
+    }
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(s.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0 &&
+        static_cast<uint64_t>(length) <= s.maxBody) {
+        s.result.body.reserve(static_cast<size_t>(length));
+        s.reserved = true;
+    }
+}
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* s = static_cast<State*>(user);
-    size_t n = size * count;
-    if (s->result.body.size() + n > s->maxBody) {
-        s->tooLarge = true;
-        return 0;  // makes libcurl end the transfer with a write error
+    const size_t n = size * count;
+    if (s->frameBytes >= kFrameBudget || InflatePending(*s) || !InSlice(*s)) {
+        s->paused = true;
+        return CURL_WRITEFUNC_PAUSE;  // libcurl hands the same bytes again once resumed
     }
-    s->result.body.append(data, n);
-    return n;
+    if (!s->bodyStarted) StartBody(*s);
+    if (s->undecodable) return 0;
+    if (!s->inflating) return Keep(*s, data, n) ? n : 0;  // 0 makes libcurl end with a write error
+    s->compressed.append(data, n);
+    return Inflate(*s) ? n : 0;
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -170,8 +350,21 @@ std::optional<std::string> HttpHeaders::Get(std::string_view name) const {
 struct HttpClient::Impl {
     CURLM* multi = nullptr;
     std::vector<std::shared_ptr<State>> active;    // in libcurl's hands
+    std::vector<std::shared_ptr<State>> settling;  // libcurl done; the body is still inflated or joined
     std::vector<std::shared_ptr<State>> finished;  // waiting for delivery in the next Poll
+    Trash trash;
     bool destroyed = false;
+
+    // Hands a request's buffers to the trash.
+    void Discard(State& s) {
+        for (auto& block : s.blocks) trash.Add(std::move(block));
+        s.blocks.clear();
+        trash.Add(std::move(s.result.body));
+        s.result.body = std::string();
+        trash.Add(std::move(s.compressed));
+        s.compressed = std::string();
+        s.compressedPos = 0;
+    }
 
     Impl() {
         GlobalInit();
@@ -200,12 +393,60 @@ struct HttpClient::Impl {
         finished.push_back(s);
     }
 
+    // libcurl is done with the transfer; the body may still need frames of its own.
     void Complete(const std::shared_ptr<State>& s, CURLcode code) {
         long status = 0;
         curl_easy_getinfo(s->easy, CURLINFO_RESPONSE_CODE, &status);
         s->result.statusCode = status;
+        s->code = code;
+        Release(*s);
+        if (!s->tooLarge && !s->undecodable && (InflatePending(*s) || s->blocks.size() > 1))
+            settling.push_back(s);
+        else
+            Finish(s);
+    }
+
+    // One frame's share of inflating the last input and joining the blocks; true when the body is whole.
+    bool Settle(State& s) {
+        s.frameBytes = 0;
+        s.sliceOpen = false;
+        if (InflatePending(s)) {
+            if (!Inflate(s)) return true;
+            if (InflatePending(s)) return false;
+        }
+        if (s.blocks.size() <= 1) return true;
+        // One allocation of the final size (untouched pages cost nothing yet), then a share per frame.
+        if (s.joined == 0) s.result.body.reserve(s.received);
+        while (s.joined < s.blocks.size() && InSlice(s)) {
+            std::string& block = s.blocks[s.joined++];
+            s.result.body.append(block);
+            trash.Add(std::move(block));
+        }
+        return s.joined == s.blocks.size();
+    }
+
+    void Finish(const std::shared_ptr<State>& s) {
+        const bool refused = s->tooLarge || s->undecodable || s->code == CURLE_FILESIZE_EXCEEDED;
+        if (refused) {
+            Discard(*s);
+        } else {
+            if (!s->reserved && s->blocks.size() == 1) s->result.body = std::move(s->blocks[0]);
+            s->blocks.clear();
+            trash.Add(std::move(s->compressed));
+            s->compressed = std::string();
+        }
+        const CURLcode code = s->code;
+        const long status = s->result.statusCode;
         std::string detail = s->errorBuffer[0] ? s->errorBuffer : curl_easy_strerror(code);
-        if (code == CURLE_OK) {
+        if (s->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            s->result.error = HttpErrorKind::DataProcessingError;
+            s->result.errorText = "Response too large";
+            s->result.detail = "the reply exceeds " + std::to_string(s->maxBody) + " bytes";
+        } else if (s->undecodable) {
+            s->result.error = HttpErrorKind::DataProcessingError;
+            s->result.errorText = "Response could not be decoded";
+            s->result.detail = "the reply's content coding is not valid";
+        } else if (code == CURLE_OK) {
             if (status >= 400) {
                 s->result.error = HttpErrorKind::ProtocolError;
                 s->result.errorText = ProtocolErrorText(*s);
@@ -214,17 +455,11 @@ struct HttpClient::Impl {
             s->result.error = HttpErrorKind::Timeout;
             s->result.errorText = "Request timeout";
             s->result.detail = detail;
-        } else if (code == CURLE_WRITE_ERROR && s->tooLarge) {
-            s->result.error = HttpErrorKind::DataProcessingError;
-            s->result.errorText = "Response too large";
-            s->result.detail = "the reply exceeds " + std::to_string(s->maxBody) + " bytes";
-            s->result.body.clear();
         } else {
             s->result.error = HttpErrorKind::ConnectionError;
             s->result.errorText = ConnectionErrorText(code);
             s->result.detail = detail;
         }
-        Release(*s);
         s->phase = State::Phase::Finished;
         finished.push_back(s);
     }
@@ -233,6 +468,7 @@ struct HttpClient::Impl {
         if (s.phase == State::Phase::Done) return;
         if (s.phase == State::Phase::Running) {
             Release(s);
+            Discard(s);
             s.result = HttpResult{};
             s.result.error = HttpErrorKind::ConnectionError;
             s.result.errorText = "Request aborted";
@@ -240,15 +476,14 @@ struct HttpClient::Impl {
         s.result.cancelled = true;
         s.callback = nullptr;
         s.phase = State::Phase::Done;
-        active.erase(std::remove_if(active.begin(), active.end(), [&](auto& p) { return p.get() == &s; }),
-                     active.end());
-        finished.erase(
-            std::remove_if(finished.begin(), finished.end(), [&](auto& p) { return p.get() == &s; }),
-            finished.end());
+        for (auto* list : {&active, &settling, &finished})
+            list->erase(std::remove_if(list->begin(), list->end(), [&](auto& p) { return p.get() == &s; }),
+                        list->end());
     }
 
     void CancelAll() {
         auto all = active;
+        all.insert(all.end(), settling.begin(), settling.end());
         all.insert(all.end(), finished.begin(), finished.end());
         for (auto& s : all) Cancel(*s);
     }
@@ -341,7 +576,8 @@ HttpRequest HttpClient::Send(HttpRequestOptions options, HttpCallback onDone) {
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 32L);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    // A reply declaring more than the limit is refused before its body is read.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s->maxBody));
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Vimo/0.1");
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, s.get());
@@ -352,6 +588,12 @@ HttpRequest HttpClient::Send(HttpRequestOptions options, HttpCallback onDone) {
         long ms = static_cast<long>(std::min(options.timeoutSeconds * 1000.0, 24.0 * 3600 * 1000));
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(ms, 1L));
     }
+    // Compressed replies are inflated here, a frame's share at a time (see OnBody), so only the codings
+    // zlib reads are asked for.
+    const bool ownEncoding = std::any_of(options.headers.begin(), options.headers.end(),
+                                         [](auto& h) { return EqualsNoCase(h.first, "Accept-Encoding"); });
+    if (!ownEncoding)
+        s->requestHeaders = curl_slist_append(s->requestHeaders, "Accept-Encoding: gzip, deflate");
     for (auto& [name, value] : options.headers) {
         std::string line = name + ": " + value;
         if (line.find_first_of("\r\n") != std::string::npos) {
@@ -374,13 +616,32 @@ HttpRequest HttpClient::Send(HttpRequestOptions options, HttpCallback onDone) {
 void HttpClient::CancelAll() { impl_->CancelAll(); }
 
 int HttpClient::activeCount() const {
-    return static_cast<int>(impl_->active.size() + impl_->finished.size());
+    return static_cast<int>(impl_->active.size() + impl_->settling.size() + impl_->finished.size());
 }
 
 void HttpClient::Poll() {
     // Callbacks may start, cancel or even destroy the client; keep the internals alive meanwhile.
     std::shared_ptr<Impl> impl = impl_;
     if (!impl->active.empty()) {
+        // A new frame: every transfer gets its share again, and a paused one resumes once the input it
+        // already gave us is inflated.
+        std::vector<std::shared_ptr<State>> broken;
+        for (auto& s : impl->active) {
+            s->frameBytes = 0;
+            s->sliceOpen = false;
+            if (!s->paused) continue;
+            if (InflatePending(*s) && !Inflate(*s)) {
+                broken.push_back(s);
+                continue;
+            }
+            if (InflatePending(*s)) continue;
+            s->paused = false;
+            curl_easy_pause(s->easy, CURLPAUSE_CONT);  // may hand over the held bytes right here
+        }
+        for (auto& s : broken) {
+            impl->active.erase(std::find(impl->active.begin(), impl->active.end(), s));
+            impl->Complete(s, CURLE_WRITE_ERROR);
+        }
         int running = 0;
         curl_multi_perform(impl->multi, &running);
         CURLMsg* msg;
@@ -397,6 +658,16 @@ void HttpClient::Poll() {
             impl->Complete(s, code);
         }
     }
+    if (!impl->settling.empty()) {
+        auto settling = std::exchange(impl->settling, {});
+        for (auto& s : settling) {
+            if (impl->Settle(*s))
+                impl->Finish(s);
+            else
+                impl->settling.push_back(s);
+        }
+    }
+    if (!impl->trash.empty()) impl->trash.Release();
     if (impl->finished.empty()) return;
     auto ready = std::exchange(impl->finished, {});
     for (auto& s : ready) {
@@ -404,6 +675,8 @@ void HttpClient::Poll() {
         s->phase = State::Phase::Done;
         auto callback = std::exchange(s->callback, nullptr);
         if (callback && !impl->destroyed) callback(s->result);
+        // Nobody kept the request: its body goes back to the system over the next frames, not now.
+        if (s.use_count() == 1 && !impl->destroyed) impl->Discard(*s);
     }
 }
 

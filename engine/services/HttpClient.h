@@ -12,6 +12,13 @@
 //
 // TLS peers are verified; redirects are followed (http and https only). Destroying the client
 // cancels every transfer and runs no callback.
+//
+// Big replies never hold a frame: each transfer takes about 1 MiB (and at most a fraction of a
+// millisecond) per frame, copied or inflated (gzip and deflate are asked for and decoded here), then
+// pauses until the next frame; a finished body is joined and a dropped one given back to the system
+// the same way. A reply declaring more than the limit is refused before its body is read. The body
+// of a request nobody holds (no HttpRequest kept) is released after its callback, over a few frames;
+// a caller that keeps a big body frees it itself.
 #include <coroutine>
 #include <cstddef>
 #include <functional>
@@ -140,8 +147,9 @@ class HttpClient : public System {
     // Requests started and not yet delivered.
     int activeCount() const;
 
-    // Replies larger than this end as DataProcessingError (the videos of the promotion feed are the
-    // largest thing the game downloads).
+    // Replies larger than this (after decoding) end as DataProcessingError "Response too large"; a
+    // reply whose content coding is broken ends as DataProcessingError too. The videos of the
+    // promotion feed are the largest thing the game downloads. Applies to requests started after.
     void SetMaxBodyBytes(size_t bytes) { maxBodyBytes_ = bytes; }
 
     // Moves every transfer along without waiting and delivers what has finished.

@@ -1,5 +1,7 @@
 #include "engine/services/SqlitePreferenceStore.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -114,7 +116,12 @@ void SqlitePreferenceStore::Batch::Absorb(Batch&& newer) {
         changes = std::move(newer.changes);
         return;
     }
-    for (auto& [key, value] : newer.changes) changes.insert_or_assign(key, std::move(value));
+    // Nodes move across: no allocation, and no key copied, while the caller holds the lock.
+    while (!newer.changes.empty()) {
+        auto node = newer.changes.extract(newer.changes.begin());
+        auto [it, inserted, rest] = changes.insert(std::move(node));
+        if (!inserted) it->second = std::move(rest.mapped());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -538,6 +545,11 @@ int SqlitePreferenceStore::failedCommits() const {
 // Writer thread
 
 void SqlitePreferenceStore::WriterLoop() {
+    // Save() wakes this thread; as a normal thread it would often be run at once on the main
+    // thread's core, and Save() would return only when the commit blocks (about 0.1 ms later).
+    // A batch thread never preempts the thread that wakes it.
+    sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
     // A batch whose commit failed; the next save is applied on top of it and both go together.
     std::optional<Batch> carry;
     std::unique_lock<std::mutex> lock(mutex_);
@@ -562,6 +574,7 @@ void SqlitePreferenceStore::WriterLoop() {
             carry = std::move(batch);
         }
 
+        batch = Batch{};  // freed before the lock is taken again: Save() may be waiting for it
         lock.lock();
         if (!ok) ++failedCommits_;
         retryWaiting_ = !ok;

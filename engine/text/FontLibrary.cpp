@@ -59,10 +59,20 @@ const std::vector<std::string>& SharedTail() {
 
 struct FontLibrary::Impl {
     FcConfig* config = nullptr;
+    std::map<std::pair<std::string, int>, FcCharSet*> charsets;  // per face (file, index); owned
     std::map<std::pair<std::string, bool>, std::optional<FontFace>> families;
     std::map<char32_t, std::optional<FontFace>> byCodepoint;
     std::map<std::tuple<std::string, FontRole, bool>, FontChain> chains;
     bool warnedEmpty = false;
+
+    FontFace Face(FcPattern* p, std::string family) {
+        FontFace f = FaceOf(p, std::move(family));
+        FcCharSet* cs = nullptr;
+        auto key = std::make_pair(f.file, f.index);
+        if (!charsets.count(key) && FcPatternGetCharSet(p, FC_CHARSET, 0, &cs) == FcResultMatch && cs)
+            charsets[key] = FcCharSetCopy(cs);
+        return f;
+    }
 };
 
 FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) {
@@ -72,7 +82,14 @@ FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()) {
 }
 
 FontLibrary::~FontLibrary() {
+    for (auto& [k, cs] : impl_->charsets) FcCharSetDestroy(cs);
     if (impl_->config) FcConfigDestroy(impl_->config);
+}
+
+std::optional<bool> FontLibrary::Covers(const FontFace& face, char32_t codepoint) const {
+    auto it = impl_->charsets.find({face.file, face.index});
+    if (it == impl_->charsets.end()) return std::nullopt;
+    return FcCharSetHasChar(it->second, codepoint) != FcFalse;
 }
 
 FontLibrary& FontLibrary::Shared() {
@@ -99,7 +116,7 @@ std::optional<FontFace> FontLibrary::FindFamily(std::string_view family, bool bo
                 std::string name = GetString(match, FC_FAMILY, n);
                 if (name.empty()) break;
                 if (SameName(name, family)) {
-                    found = FaceOf(match, std::string(family));
+                    found = impl_->Face(match, std::string(family));
                     break;
                 }
             }
@@ -130,7 +147,8 @@ std::optional<FontFace> FontLibrary::FaceFor(char32_t codepoint) {
                 if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch &&
                     FcCharSetHasChar(has, codepoint)) {
                     std::string family = GetString(set->fonts[i], FC_FAMILY);
-                    if (!GetString(set->fonts[i], FC_FILE).empty()) found = FaceOf(set->fonts[i], family);
+                    if (!GetString(set->fonts[i], FC_FILE).empty())
+                        found = impl_->Face(set->fonts[i], family);
                 }
             }
             FcFontSetDestroy(set);

@@ -10,7 +10,8 @@
 //     const FontChain& chain = fonts.ChainFor("ja", FontRole::Body);
 //     chain.faces[0].file;   // ".../NotoSansCJK-Regular.ttc", index 0
 //
-// Everything is resolved once and kept; the library is main-thread only.
+// Everything is resolved once and kept; the library is main-thread only. It never opens a font
+// file: fontconfig's cache knows each face's family, style and character coverage.
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,10 @@ class FontLibrary {
 
     // Some installed face that has a glyph for `codepoint`, or nothing. Cached per code point.
     std::optional<FontFace> FaceFor(char32_t codepoint);
+
+    // Whether a face this library found has a glyph for `codepoint`, from fontconfig's record of
+    // its character map (the font file itself is not read). Nothing for a face it does not know.
+    std::optional<bool> Covers(const FontFace& face, char32_t codepoint) const;
 
     // The chain of a language identifier as the game spells it ("en", "zh_CN", "ar", "th", "hi", ...);
     // unknown identifiers get the Latin chain. Bold asks for bold files where the family has them.

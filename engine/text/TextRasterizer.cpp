@@ -2,11 +2,16 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
 #include <fribidi.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <list>
 #include <map>
 #include <set>
@@ -71,6 +76,41 @@ bool IsCommon(char32_t c) {
     return t == FRIBIDI_TYPE_EN || t == FRIBIDI_TYPE_ES || t == FRIBIDI_TYPE_ET || t == FRIBIDI_TYPE_CS ||
            t == FRIBIDI_TYPE_ON || t == FRIBIDI_TYPE_WS;
 }
+
+// ---- font files
+
+// A file mapped read-only into memory; empty when it cannot be opened or is larger than SDL's
+// memory streams take.
+class MappedFile {
+  public:
+    explicit MappedFile(const std::string& path) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && st.st_size > 0 && st.st_size < std::numeric_limits<int>::max()) {
+            void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) {
+                data_ = static_cast<const uint8_t*>(p);
+                size_ = static_cast<size_t>(st.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (data_) munmap(const_cast<uint8_t*>(data_), size_);
+    }
+    MappedFile(MappedFile&& o) noexcept
+        : data_(std::exchange(o.data_, nullptr)), size_(std::exchange(o.size_, 0)) {}
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    MappedFile& operator=(MappedFile&&) = delete;
+    const uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+
+  private:
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+};
 
 // ---- keys
 
@@ -164,9 +204,10 @@ struct TextRasterizer::Impl {
         }
     };
     std::map<FontKey, TTF_Font*> open;
-    // Font files read once into memory: FreeType then loads glyphs without a seek and a read
-    // each. Declared before nothing that outlives it: the destructor closes the fonts first.
-    std::map<std::string, std::vector<uint8_t>> files;
+    // Font files mapped into memory (not copied: the CJK collection alone is 20 MB), each the
+    // first time a text draws with it. FreeType then reads glyphs without a seek and a read each,
+    // and only the pages it touches are loaded. The destructor closes the fonts before unmapping.
+    std::map<std::string, MappedFile> files;
     std::map<std::pair<std::string, int>, std::unordered_map<char32_t, bool>> coverage;
 
     struct Entry {
@@ -210,7 +251,7 @@ struct TextRasterizer::Impl {
         FontKey key{face.file, face.index, size, style};
         if (auto it = open.find(key); it != open.end()) return it->second;
         TTF_Font* f = nullptr;
-        if (const std::vector<uint8_t>* data = FileData(face.file)) {
+        if (const MappedFile* data = FileData(face.file)) {
             SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
             f = rw ? TTF_OpenFontIndexRW(rw, 1, size, face.index) : nullptr;
         }
@@ -227,20 +268,16 @@ struct TextRasterizer::Impl {
         return f;
     }
 
-    const std::vector<uint8_t>* FileData(const std::string& file) {
-        if (auto it = files.find(file); it != files.end()) return it->second.empty() ? nullptr : &it->second;
-        std::vector<uint8_t>& data = files[file];
-        SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-        Sint64 size = rw ? SDL_RWsize(rw) : -1;
-        if (size > 0) {
-            data.resize(static_cast<size_t>(size));
-            if (SDL_RWread(rw, data.data(), 1, data.size()) != data.size()) data.clear();
-        }
-        if (rw) SDL_RWclose(rw);
-        return data.empty() ? nullptr : &data;
+    const MappedFile* FileData(const std::string& file) {
+        auto it = files.find(file);
+        if (it == files.end()) it = files.emplace(file, MappedFile(file)).first;
+        return it->second.size() > 0 ? &it->second : nullptr;
     }
 
+    // fontconfig knows the coverage of the faces it found; only a face it does not know is
+    // opened to ask FreeType.
     bool Covers(const FontFace& face, char32_t c) {
+        if (auto known = fonts->Covers(face, c)) return *known;
         auto& map = coverage[{face.file, face.index}];
         if (auto it = map.find(c); it != map.end()) return it->second;
         TTF_Font* f = Font(face, 16, false, false);
@@ -693,6 +730,11 @@ void TextRasterizer::Clear() {
 }
 
 size_t TextRasterizer::entryCount() const { return impl_->lru.size(); }
+std::vector<std::string> TextRasterizer::OpenedFontFiles() const {
+    std::vector<std::string> out;
+    for (const auto& [file, mapped] : impl_->files) out.push_back(file);
+    return out;
+}
 size_t TextRasterizer::bytesUsed() const { return impl_->bytes; }
 uint64_t TextRasterizer::renderCount() const { return impl_->renders; }
 

@@ -102,6 +102,8 @@ class TextRasterizer {
 
     void Clear();
     size_t entryCount() const;
+    // The font files opened so far (each when a text first drew or measured with it).
+    std::vector<std::string> OpenedFontFiles() const;
     size_t bytesUsed() const;
     // Rasterisations since construction (a cache hit does not count): lets a test see the cache work.
     uint64_t renderCount() const;

@@ -66,7 +66,13 @@ void BoardManager::Start() {
         BoardItemPrefabClone = runtime().Instantiate(BoardItemPrefab, BoardItemPrefab->parent());
         BoardItemPrefabClone->SetActive(false);
     }
-    InitBoardSize(PlayerPrefs::GetInt("boardSize", 5));
+    int size = PlayerPrefs::GetInt("boardSize", 5);
+    if (size != 5 && size != 4) {
+        // A size the game never stores would leave an empty board that cannot be played.
+        Debug::LogError("stored boardSize " + std::to_string(size) + " is neither 5 nor 4; playing 5x5");
+        size = 5;
+    }
+    InitBoardSize(size);
     SetBoardContainer();
     InitBoardLocations();
 }
@@ -257,7 +263,8 @@ Routine BoardManager::FullBoardForNewGame() {
     for (int r = 0; r < row; ++r)
         for (int c = 0; c < column; ++c) generateBoardItemAndSetBoard(r, c);
     SavePuzzleState();
-    if (auto* d = Data()) d->HighsBoardItemScore = *std::max_element(puzzleState.begin(), puzzleState.end());
+    if (auto* d = Data(); d && !puzzleState.empty())
+        d->HighsBoardItemScore = *std::max_element(puzzleState.begin(), puzzleState.end());
 }
 
 Node* BoardManager::CreateBall(int r, int c, int32_t value, bool coin) {
@@ -376,7 +383,9 @@ int BoardManager::GetPuzzleState() {
 }
 
 Routine BoardManager::LoadBoardFromSavedState() {
-    if (puzzleState.size() != size_t(row * column) || puzzleStateStar.size() != puzzleState.size()) co_return;
+    if (puzzleState.empty() || puzzleState.size() != size_t(row * column) ||
+        puzzleStateStar.size() != puzzleState.size())
+        co_return;
     if (auto* d = Data()) d->HighsBoardItemScore = *std::max_element(puzzleState.begin(), puzzleState.end());
     const std::vector<int32_t> values = puzzleState, coins = puzzleStateStar;
     for (int i = 0; i < row; ++i) {
@@ -587,8 +596,7 @@ void BoardManager::DeleteBoardItem(BoardItem* g) {
 
 Routine BoardManager::DeleteAfterShrink(BoardItem* g) {
     Node* n = g->node();
-    Tween shrink = DOScale(n, 0.f, 0.4f).SetEase(Ease::InBack);
-    while (shrink.IsActive()) co_await NextFrame();
+    co_await DOScale(n, 0.f, 0.4f).SetEase(Ease::InBack);
     runtime().Destroy(n);
     co_await WaitForRoutine(StartCoroutine(ResetBoardAfterSwipe()));
     SetState(GameState::Playing);

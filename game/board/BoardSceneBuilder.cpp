@@ -51,10 +51,9 @@ Node* Stretch(Runtime& rt, Node* parent, const std::string& name) {
 
 // Decoration never takes the pointer from what lies beneath it.
 Image* Decoration(Node* n, Color color, Sprite sprite = Sprite::Solid()) {
-    auto* img = n->AddComponent<Image>();
+    Image* img = Image::AddDecoration(n);
     img->color = color;
     img->sprite = std::move(sprite);
-    img->raycastTarget = false;
     return img;
 }
 
@@ -160,9 +159,10 @@ Node* BoardSceneBuilder::BuildPersistent(Runtime& rt) {
     root->AddComponent<TimerUtility>();
     root->AddComponent<LocalNotificationController>();
     root->AddComponent<AdjustEventManager>();
-    if (!SoundManager::instance) root->AddComponent<SoundManager>();
-    if (!LocalizationController::instance) root->AddComponent<LocalizationController>();
     rt.DontDestroyOnLoad(root);
+    // Sound and texts keep objects of their own: a later copy of either removes its whole object.
+    rt.CreateNode("SoundManager")->AddComponent<SoundManager>();
+    rt.CreateNode("LocalizationController")->AddComponent<LocalizationController>();
     rt.EndBuild();
     return root;
 }

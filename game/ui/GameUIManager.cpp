@@ -139,9 +139,11 @@ void GameUIManager::Back() {
             }
             break;
         case Screens::PauseMenu:
+            // The panel closes first: closing returns to the gameplay screen, and going home
+            // must be the last word, or Back on the main menu would go home again.
             if (d && d->gamestate == GameState::Paused) {
-                Home();
                 ClosePauseMenu();
+                Home();
             }
             break;
         case Screens::YesNoMenu:

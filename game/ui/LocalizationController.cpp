@@ -50,6 +50,11 @@ const std::vector<LanguageOption>& LocalizationController::Languages() {
     return list;
 }
 
+std::string LocalizationController::ShownForDisplay(const LanguageOption& option) {
+    return ArabicFixer::ContainsArabic(option.shown) ? ArabicFixer::Fix(option.shown, true, true)
+                                                     : option.shown;
+}
+
 bool LocalizationController::IsKnownLanguage(std::string_view id) {
     if (id == kPseudoLanguage) return true;
     for (const auto& l : Languages())
@@ -116,6 +121,11 @@ void LocalizationController::setLanguage() {
 bool LocalizationController::ReadTable(std::string_view id, std::unordered_map<std::string, std::string>& out,
                                        std::string& why) const {
     std::filesystem::path path = DataFilePath(id, assetsRoot);
+    // Only the shipped identifiers name a file: `language` may have come from anywhere.
+    if (!IsKnownLanguage(id)) {
+        why = "\"" + std::string(id) + "\" is not a language of the game";
+        return false;
+    }
     Debug::Log("Localization: loading " + path.string());
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -174,52 +184,61 @@ std::string LocalizationController::GetLocalizedMailBodyValue() const {
     return it->second;
 }
 
+namespace {
+
+// Prefix and suffix around the number of each built sentence, exactly as shipped (spaces
+// included). English is the row for every language without one of its own.
+struct BuiltSentences {
+    const char* id;
+    const char* watchPrefix;
+    const char* watchSuffix;
+    const char* reachPrefix;
+    const char* reachSuffix;
+};
+
+const BuiltSentences kEnglishSentences = {"en", "Watch a short video to earn ", " golds!", "Reach Level ",
+                                          " for "};
+
+const BuiltSentences kSentences[] = {
+    {"de", "Sehen Sie sich ein kurzes Video an, um ", "Gold zu verdienen!", "Erreiche Level ", "!"},
+    {"fr", "Regardez une courte vidéo pour gagner ", " pièces d'or!", "Atteignez le niveau ", "!"},
+    {"es", "Mira un video corto para ganar ", " de oro!", "Alcanza el nivel ", "!"},
+    {"it", "Guarda un breve video per guadagnare ", " monete d'oro!", "Raggiungi il livello ", "!"},
+    {"pt", "Assista a um pequeno vídeo para ganhar ", "  de ouro!", "Alcance o nível ", "!"},
+    {"ru", "Посмотрите короткое видео и заработайте ", " золотых!", "Достигни ", " уровня!"},
+    {"tr", "", " altın kazanmak için kısa bir video izleyin!", "Kullanmak için ", ". seviyeye gelin!"},
+    {"id", "Tonton video pendek untuk mendapat ", " emas!", "Level ", " diperlukan!"},
+    {"pl", "Obejrzyj krótki film i zdobądź ", " złotych!", "Osiągnij poziom ", "!"},
+    {"ja", "短いビデオを見て、", "ゴールドを稼ぎましょう", "レベル", "に到達！"},
+    {"ko", "짧은 비디오를보고", "골드를 벌어 라.", "", " 레벨에 도달하십시오!"},
+    {"zh_CN", "观看短视频即可获得", " 金币！", "达到", "级！"},
+    {"zh_TW", "觀看短視頻即可獲得", "金幣！", "達到", "級！"},
+    {"ar", " شاهد فيديو قصير لكسب", " ذهبية!", "المستوى ", " مطلوب!"},
+    {"th", "ดูวิดีโอสั้น ๆ เพื่อรับ ", " gold!", "ถึงระด ", "!"},
+    {"hi", "", " सोना कमाने के लिए एक छोटा वीडियो देखें!", "स्त", " तक पहुंचें!"},
+    {"vi", "Xem một đoạn video ngắn để kiếm ", " vàng!", "Đạt cấp ", "!"},
+};
+
+const BuiltSentences& SentencesFor(std::string_view language) {
+    for (const auto& s : kSentences)
+        if (language == s.id) return s;
+    return kEnglishSentences;
+}
+
+}  // namespace
+
 std::string LocalizationController::getWatchVideoText(int coincount) const {
-    const std::string n = std::to_string(coincount);
-    const std::string& l = language;
-    if (l == "de") return "Sehen Sie sich ein kurzes Video an, um " + n + "Gold zu verdienen!";
-    if (l == "fr") return "Regardez une courte vidéo pour gagner " + n + " pièces d'or!";
-    if (l == "es") return "Mira un video corto para ganar " + n + " de oro!";
-    if (l == "it") return "Guarda un breve video per guadagnare " + n + " monete d'oro!";
-    if (l == "pt") return "Assista a um pequeno vídeo para ganhar " + n + "  de ouro!";
-    if (l == "ru") return "Посмотрите короткое видео и заработайте " + n + " золотых!";
-    if (l == "tr") return n + " altın kazanmak için kısa bir video izleyin!";
-    if (l == "id") return "Tonton video pendek untuk mendapat " + n + " emas!";
-    if (l == "pl") return "Obejrzyj krótki film i zdobądź " + n + " złotych!";
-    if (l == "ja") return "短いビデオを見て、" + n + "ゴールドを稼ぎましょう";
-    if (l == "ko") return "짧은 비디오를보고" + n + "골드를 벌어 라.";
-    if (l == "zh_CN") return "观看短视频即可获得" + n + " 金币！";
-    if (l == "zh_TW") return "觀看短視頻即可獲得" + n + "金幣！";
-    if (l == "ar") return " شاهد فيديو قصير لكسب" + n + " ذهبية!";
-    if (l == "th") return "ดูวิดีโอสั้น ๆ เพื่อรับ " + n + " gold!";
-    if (l == "hi") return n + " सोना कमाने के लिए एक छोटा वीडियो देखें!";
-    if (l == "vi") return "Xem một đoạn video ngắn để kiếm " + n + " vàng!";
-    std::string english = "Watch a short video to earn " + n + " golds!";
-    return l == kPseudoLanguage ? Pseudolocalize(english) : english;
+    const BuiltSentences& s = SentencesFor(language);
+    std::string text = s.watchPrefix + std::to_string(coincount) + s.watchSuffix;
+    return language == kPseudoLanguage ? Pseudolocalize(text) : text;
 }
 
 std::string LocalizationController::getReachXLevelText(int level, const std::string& boostername) const {
-    const std::string n = std::to_string(level);
-    const std::string& l = language;
-    if (l == "de") return "Erreiche Level " + n + "!";
-    if (l == "fr") return "Atteignez le niveau " + n + "!";
-    if (l == "es") return "Alcanza el nivel " + n + "!";
-    if (l == "it") return "Raggiungi il livello " + n + "!";
-    if (l == "pt") return "Alcance o nível " + n + "!";
-    if (l == "ru") return "Достигни " + n + " уровня!";
-    if (l == "tr") return "Kullanmak için " + n + ". seviyeye gelin!";
-    if (l == "id") return "Level " + n + " diperlukan!";
-    if (l == "pl") return "Osiągnij poziom " + n + "!";
-    if (l == "ja") return "レベル" + n + "に到達！";
-    if (l == "ko") return n + " 레벨에 도달하십시오!";
-    if (l == "zh_CN") return "达到" + n + "级！";
-    if (l == "zh_TW") return "達到" + n + "級！";
-    if (l == "ar") return "المستوى " + n + " مطلوب!";
-    if (l == "th") return "ถึงระด " + n + "!";
-    if (l == "hi") return "स्त" + n + " तक पहुंचें!";
-    if (l == "vi") return "Đạt cấp " + n + "!";
-    std::string english = "Reach Level " + n + " for " + boostername + "!";
-    return l == kPseudoLanguage ? Pseudolocalize(english) : english;
+    const BuiltSentences& s = SentencesFor(language);
+    std::string text = s.reachPrefix + std::to_string(level) + s.reachSuffix;
+    // Only the English sentence names the booster.
+    if (&s == &kEnglishSentences) text += boostername + "!";
+    return language == kPseudoLanguage ? Pseudolocalize(text) : text;
 }
 
 const std::string& LocalizationController::TitleFont() const {
@@ -238,6 +257,18 @@ void LocalizationController::ApplyTo(Text& label, const std::string& key, const 
     // share them) and the chain that draws what the title face lacks.
     label.language = language == kPseudoLanguage ? "en" : language;
     label.text = GetLocalizedValue(key);
+}
+
+bool LocalizationController::ChangeLanguage(const std::string& id) {
+    if (!IsKnownLanguage(id) || id == kPseudoLanguage) {
+        Debug::LogWarning("Localization: no language \"" + id + "\" to change to");
+        return false;
+    }
+    language = id;
+    PlayerPrefs::SetString(kLanguageKey, id);
+    LoadLocalizationData();
+    RefreshAllLabels();
+    return true;
 }
 
 void LocalizationController::RefreshAllLabels() const {

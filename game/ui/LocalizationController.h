@@ -60,6 +60,9 @@ class LocalizationController : public SingletonBehaviour<LocalizationController>
     const std::string& TitleFont() const;
     // Sets a label's font and language for the current language and its text from the table.
     void ApplyTo(Text& label, const std::string& key, const std::string& texttag) const;
+    // The settings' language list: stores `id`, loads its table and refreshes every label. An
+    // identifier the list does not offer is refused with a log line and false.
+    bool ChangeLanguage(const std::string& id);
     // Every LocalizedText of every loaded scene, inactive ones included, fetches its text again
     // (after a change of language).
     void RefreshAllLabels() const;
@@ -77,6 +80,8 @@ class LocalizationController : public SingletonBehaviour<LocalizationController>
 
     // The eighteen languages in the order the settings list shows them.
     static const std::vector<LanguageOption>& Languages();
+    // A list entry's name ready to draw: "العربية" comes back shaped like the Arabic table texts.
+    static std::string ShownForDisplay(const LanguageOption& option);
     // True for the eighteen identifiers and the pseudo language.
     static bool IsKnownLanguage(std::string_view id);
     // The device's language by its English name (DeviceInfo::systemLanguage: "Spanish",

@@ -45,6 +45,18 @@ AdManager::AdManager() {
     };
 }
 
+const char* AdManager::ToString(InitState state) {
+    switch (state) {
+        case InitState::NotInitialized:
+            return "NotInitialized";
+        case InitState::Initializing:
+            return "Initializing";
+        case InitState::Initialized:
+            return "Initialized";
+    }
+    return "?";
+}
+
 MaxBannerPosition AdManager::MaxPositionOf(BannerPosition position) const {
     return _maxBannerPositions.at(position);
 }

@@ -84,6 +84,9 @@ class AdManager : public Component {
         BottomRight = 8,
     };
 
+    // The state's name as the log lines give it ("Initializing").
+    static const char* ToString(InitState state);
+
     using BoolGetter = std::function<bool()>;
     using IntervalGetter = std::function<int32_t()>;
     using AudioMuteStateSetter = std::function<void(bool)>;

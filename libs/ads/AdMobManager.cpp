@@ -13,17 +13,6 @@
 namespace vimo {
 
 namespace {
-const char* StateName(AdManager::InitState s) {
-    switch (s) {
-        case AdManager::InitState::NotInitialized:
-            return "NotInitialized";
-        case AdManager::InitState::Initializing:
-            return "Initializing";
-        case AdManager::InitState::Initialized:
-            return "Initialized";
-    }
-    return "?";
-}
 const std::string kNoUnit;
 const AdManagerSettings* Settings() { return AdManager::ADManagerSettings; }
 }  // namespace
@@ -101,10 +90,13 @@ void AdMobManager::RequestBanner(platform::AdPosition position) {
     _bannerView = _sdk->CreateBannerView(BannerAdUnitId(), size, position);
     auto view = _bannerView;
     auto alive = _alive;
+    // The view holds these listeners, so they hold the view only weakly.
+    std::weak_ptr<platform::BannerView> weak = view;
     _bannerListeners = {
-        view->OnBannerAdLoaded.Add([this, alive, view] {
-            Post(alive, [this, view] {
-                if (view != _bannerView) return;  // a view destroyed meanwhile
+        view->OnBannerAdLoaded.Add([this, alive, weak] {
+            Post(alive, [this, weak] {
+                auto view = weak.lock();
+                if (!view || view != _bannerView) return;  // a view destroyed meanwhile
                 Debug::Log("Banner view loaded an ad with response : " + view->GetResponseInfo());
                 _retryAttemptBannerView = 0;
                 _isBannerAdLoaded = true;
@@ -112,9 +104,9 @@ void AdMobManager::RequestBanner(platform::AdPosition position) {
                 BannerViewLoaded.Invoke();
             });
         }),
-        view->OnBannerAdLoadFailed.Add([this, alive, view](const platform::AdError& error) {
-            Post(alive, [this, view, error] {
-                if (view != _bannerView) return;
+        view->OnBannerAdLoadFailed.Add([this, alive, weak](const platform::AdError& error) {
+            Post(alive, [this, weak, error] {
+                if (weak.lock() != _bannerView) return;
                 _isBannerAdLoaded = false;
                 Debug::LogError("Banner view failed to load an ad with error : " + error.message);
                 BannerViewLoadFailed.Invoke();
@@ -138,7 +130,9 @@ void AdMobManager::RequestBanner(platform::AdPosition position) {
 
 bool AdMobManager::TryShowBannerView() {
     if (_initializationState != InitState::Initialized) {
-        Debug::Log(adlog::Line("AdMobManager", "TryShowBannerView", StateName(_initializationState)) + "!");
+        Debug::Log(
+            adlog::Line("AdMobManager", "TryShowBannerView", AdManager::ToString(_initializationState)) +
+            "!");
         return false;
     }
     if (_bannerView && _bannerInitializationState != InitState::NotInitialized) {
@@ -226,14 +220,14 @@ void AdMobManager::OnInterstitialLoaded(std::shared_ptr<platform::InterstitialAd
     _interstitialAd = ad;
     auto alive = _alive;
     _interstitialListeners = {
-        ad->OnAdFullScreenContentClosed.Add([this, alive, ad] {
-            Post(alive, [this, ad] {
+        ad->OnAdFullScreenContentClosed.Add([this, alive] {
+            Post(alive, [this] {
                 Debug::Log("Interstitial ad full screen content closed.");
                 RequestInterstitialAd();
                 FinishInterstitial(true);
             });
         }),
-        ad->OnAdFullScreenContentFailed.Add([this, alive, ad](const platform::AdError& e) {
+        ad->OnAdFullScreenContentFailed.Add([this, alive](const platform::AdError& e) {
             Post(alive, [this, e] {
                 Debug::LogError("Interstitial ad failed to open full screen content with error : " +
                                 e.message);
@@ -273,7 +267,8 @@ void AdMobManager::ShowInterstitial(std::function<void(bool)> onComplete) {
         return;
     }
     if (_initializationState == InitState::Initialized) {
-        if (!_interstitialAd || !_isInterstitialAdLoading) RequestInterstitialAd();
+        // One load at a time: a second request while one is under way would only be thrown away.
+        if (!_isInterstitialAdLoading) RequestInterstitialAd();
     } else {
         Debug::Log("ShowInterstitial() --> Not initialized!");
     }
@@ -291,7 +286,8 @@ bool AdMobManager::IsRewardedAdReady() const {
 
 bool AdMobManager::ShowRewardedAd(std::function<void(RewardedAdResult)> callback) {
     if (_initializationState != InitState::Initialized || _rewardedAdElements.empty()) {
-        Debug::Log(fmt::format("{0}() --> {1}!", "ShowRewardedAd", StateName(_initializationState)));
+        Debug::Log(
+            fmt::format("{0}() --> {1}!", "ShowRewardedAd", AdManager::ToString(_initializationState)));
         return false;
     }
     if (_rewardedAdElements[0]->ShowRewardedAd(callback)) return true;
@@ -301,14 +297,19 @@ bool AdMobManager::ShowRewardedAd(std::function<void(RewardedAdResult)> callback
 }
 
 void AdMobManager::OnDestroy() {
-    // Queued SDK work must not reach a dead adapter; the ads themselves are let go.
+    // Queued SDK work must not reach a dead adapter; the ads themselves are let go. When the SDK
+    // has gone first (a test's fake), its ads cannot be asked for anything any more.
     *_alive = false;
+    if (!_sdk || platform::MobileAds::Current() != _sdk) {
+        _rewardedAdElements.clear();
+        _interstitialAd.reset();
+        _bannerView.reset();
+        _sdk = nullptr;
+        return;
+    }
     for (auto& e : _rewardedAdElements) e->DestroyRewardedAd();
     DestroyInterstitial();
-    if (_bannerView) {
-        _bannerView->Destroy();
-        _bannerView.reset();
-    }
+    DestroyBannerView();
 }
 
 // ---- one rewarded unit

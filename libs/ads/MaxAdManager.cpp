@@ -10,17 +10,6 @@
 namespace vimo {
 
 namespace {
-const char* StateName(AdManager::InitState s) {
-    switch (s) {
-        case AdManager::InitState::NotInitialized:
-            return "NotInitialized";
-        case AdManager::InitState::Initializing:
-            return "Initializing";
-        case AdManager::InitState::Initialized:
-            return "Initialized";
-    }
-    return "?";
-}
 const std::string kNoUnit;
 }  // namespace
 
@@ -119,7 +108,8 @@ void MaxAdManager::InitializeBannerAds(platform::MaxBannerPosition bannerPositio
 
 bool MaxAdManager::TryShowBanner() {
     if (_initializationState != InitState::Initialized) {
-        Debug::Log(adlog::Line("MaxAdManager", "TryShowBanner", StateName(_initializationState)) + "!");
+        Debug::Log(adlog::Line("MaxAdManager", "TryShowBanner", AdManager::ToString(_initializationState)) +
+                   "!");
         return false;
     }
     if (_bannerInitializationState == InitState::NotInitialized) {
@@ -279,7 +269,8 @@ bool MaxAdManager::IsRewardedReady() { return _sdk && _sdk->IsRewardedAdReady(Re
 void MaxAdManager::ShowRewardedAd(std::function<void(RewardedAdResult)> rewardedAdCallback) {
     _isRewarded = false;
     if (_initializationState != InitState::Initialized) {
-        Debug::Log(fmt::format("{0}() --> {1}!", "ShowRewardedAd", StateName(_initializationState)));
+        Debug::Log(
+            fmt::format("{0}() --> {1}!", "ShowRewardedAd", AdManager::ToString(_initializationState)));
         if (rewardedAdCallback) rewardedAdCallback(RewardedAdResult::NotInitialized);
         return;
     }

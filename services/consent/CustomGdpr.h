@@ -9,10 +9,17 @@
 
 namespace vimo {
 
+class Node;
+class Runtime;
+
 class CustomGdpr : public Component {
   public:
     Ref<Text> headerText, descriptionText, acceptText, consentText;
     Ref<Button> acceptButton;
+
+    // Builds the dialog under `parent` (a canvas node), closed: a dimmed screen with a white card
+    // holding the header, the description with its links, the switch with its label and the button.
+    static CustomGdpr* Build(Runtime& runtime, Node* parent);
 
     void Awake() override;
     // Sets the texts for the device's system language, then shows the dialog.

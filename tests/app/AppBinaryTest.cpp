@@ -8,8 +8,11 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "engine/services/PreferenceFile.h"
+#include "engine/services/SqlitePreferenceStore.h"
 
 namespace fs = std::filesystem;
 
@@ -58,13 +61,177 @@ TEST_F(AppBinary, OffscreenScriptRunsSilentlyAndSavesAScreenshot) {
     char magic[8] = {};
     png.read(magic, 8);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
-    // No sound card: the game runs silent and says so once.
-    EXPECT_EQ(Count(r.output, "no sound device"), 1) << r.output;
+    // Automation makes no sound: the sound card is not even looked for.
+    EXPECT_EQ(Count(r.output, "no sound device"), 0) << r.output;
     // The store lives where the save inspector looks for it.
     EXPECT_TRUE(fs::exists(vimo::PreferenceFilePath(dir / "data"))) << r.output;
+}
+
+TEST_F(AppBinary, SoundInAutomationOnlyWhenAsked) {
+    // Asked for, on a machine without a sound card: the game runs silent and says so once.
+    auto r = RunVimo("--offscreen --sound --frames 2 --data-dir " + (dir / "data").string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(Count(r.output, "no sound device"), 1) << r.output;
 }
 
 TEST_F(AppBinary, BadArgumentsAndMissingScriptFail) {
     EXPECT_NE(RunVimo("--frames notanumber").status, 0);
     EXPECT_NE(RunVimo("--headless --script " + (dir / "missing.txt").string()).status, 0);
+}
+
+namespace {
+
+// Writes a script next to the test's data and returns the arguments that run it offscreen.
+struct Session {
+    fs::path dir;
+    fs::path data;
+    std::string Args(const std::string& name, const std::string& script,
+                     const std::string& extra = "") const {
+        fs::path file = dir / (name + ".txt");
+        std::ofstream(file) << script;
+        return "--offscreen --data-dir " + data.string() + " --script " + file.string() + " " + extra;
+    }
+};
+
+std::vector<vimo::PreferenceStore::Entry> StoreOf(const fs::path& data) {
+    vimo::SqlitePreferenceStore store(vimo::PreferenceFilePath(data));
+    return store.Entries();
+}
+
+std::string Describe(const std::vector<vimo::PreferenceStore::Entry>& entries) {
+    std::ostringstream out;
+    for (const auto& e : entries) {
+        out << e.key << "=";
+        std::visit([&out](const auto& v) { out << v; }, e.value);
+        out << "\n";
+    }
+    return out.str();
+}
+
+}  // namespace
+
+TEST_F(AppBinary, TheFirstLaunchOpensTheTutorialWhoseSkipButtonLeadsToTheMenuAndLaterLaunchesOpenTheMenu) {
+    Session s{dir, dir / "data"};
+    // Each tap fails the run (exit 2) unless its object is on screen.
+    auto first = RunVimo(s.Args("first", "wait 0.3\ntap SkipButton\nwait 1.5\ntap MainMenuPlayButton\n"));
+    EXPECT_EQ(first.status, 0) << first.output;
+    auto entries = StoreOf(s.data);
+    EXPECT_NE(Describe(entries).find("FirstOpen=1"), std::string::npos) << Describe(entries);
+
+    auto later = RunVimo(s.Args("later", "wait 0.3\ntap MainMenuPlayButton\ntap MainMenuSettingsButton\n"));
+    EXPECT_EQ(later.status, 0) << later.output;
+    auto noTutorial = RunVimo(s.Args("again", "wait 0.3\ntap SkipButton\n"));
+    EXPECT_EQ(noTutorial.status, 2) << noTutorial.output;
+    EXPECT_NE(noTutorial.output.find("again.txt line 2: no object named \"SkipButton\""), std::string::npos)
+        << noTutorial.output;
+}
+
+TEST_F(AppBinary, BackOnTheMenuKeepsTheMenu) {
+    Session s{dir, dir / "data"};
+    RunVimo(s.Args("first", "wait 0.1\n"));  // the tutorial's launch
+    // Until the exit confirmation exists, Back on the menu leaves it as it is.
+    auto r = RunVimo(s.Args("back", "wait 0.3\nback\nwait 0.5\ntap MainMenuPlayButton\n"));
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST_F(AppBinary, ScriptErrorsExitWithCodeTwoAndTheLineNumber) {
+    Session s{dir, dir / "data"};
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* message;
+    };
+    for (Case c : {Case{"unreadable", "wait 0.1\n\ntap 10\n", "unreadable.txt line 3:"},
+                   Case{"missing", "wait 0.1\n# the skip button is not in the menu\ntap NoSuchThing\n",
+                        "missing.txt line 3: no object named \"NoSuchThing\""},
+                   Case{"noboard", "wait 0.1\ndrag 0,0 0,1\n", "noboard.txt line 2: there is no board"}}) {
+        SCOPED_TRACE(c.name);
+        auto r = RunVimo(s.Args(c.name, c.script));
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}
+
+TEST_F(AppBinary, TheSameSeedAndScriptLeaveIdenticalStores) {
+    std::string script =
+        "wait 0.3\ntap SkipButton\nwait 1.2\ntap MainMenuPlayButton\nback\npause\nwait 0.2\n"
+        "resume\ntap MainMenuThemeButton\nwait 0.5\n";
+    std::vector<std::string> stores;
+    for (const char* run : {"a", "b"}) {
+        Session s{dir, dir / run};
+        auto r = RunVimo(s.Args(std::string("run-") + run, script, "--seed 99"));
+        ASSERT_EQ(r.status, 0) << r.output;
+        stores.push_back(Describe(StoreOf(s.data)));
+    }
+    EXPECT_FALSE(stores[0].empty());
+    EXPECT_EQ(stores[0], stores[1]);
+}
+
+TEST_F(AppBinary, SigtermGoesToTheBackgroundAndQuitsCleanly) {
+    Session s{dir, dir / "data"};
+    std::string args = s.Args("long", "wait 60\n");
+    fs::path out = dir / "out.txt";
+    std::string cmd = "env -u DISPLAY SDL_AUDIODRIVER=nosuchdriver " + std::string(VIMO_BINARY) + " " + args +
+                      " >" + out.string() + " 2>&1 & pid=$!; sleep 1; kill -TERM $pid; wait $pid";
+    int status = std::system(("bash -c '" + cmd + "'").c_str());
+    std::stringstream log;
+    log << std::ifstream(out).rdbuf();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log.str();
+    EXPECT_NE(log.str().find("Stopping on SIGTERM"), std::string::npos) << log.str();
+    EXPECT_NE(Describe(StoreOf(s.data)).find("FirstOpen=1"), std::string::npos);
+}
+
+TEST_F(AppBinary, VersionAndLanguageOptions) {
+    auto v = RunVimo("--version");
+    EXPECT_EQ(v.status, 0);
+    EXPECT_NE(v.output.find("vimo " VIMO_VERSION), std::string::npos) << v.output;
+    EXPECT_NE(RunVimo("--headless --frames 1 --lang 'de;rm'").status, 0);
+    Session s{dir, dir / "data"};
+    auto ar = RunVimo(s.Args("lang", "wait 0.1\n", "--lang ar"));
+    EXPECT_EQ(ar.status, 0) << ar.output;
+    EXPECT_NE(ar.output.find("Device language: ar (Arabic)"), std::string::npos) << ar.output;
+}
+
+// A person at the window, played by xdotool on a virtual display: the recorded session replays
+// to the same store. Skipped where Xvfb or xdotool are not installed.
+TEST_F(AppBinary, ARecordedWindowSessionReplaysToTheSameStore) {
+    if (std::system("command -v xvfb-run >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "needs xvfb-run and xdotool";
+    fs::path rec = dir / "session.txt";
+    fs::path live = dir / "live";
+    fs::path helper = dir / "person.sh";
+    // Menu (first launch: the tutorial, whose skip button sits at the bottom centre), then the
+    // menu's buttons; the window is 540 x 960 points.
+    std::ofstream(helper) << "set -e\n"
+                          << "SDL_AUDIODRIVER=nosuchdriver " << VIMO_BINARY
+                          << " --software --seed 31 --data-dir " << live.string() << " --record "
+                          << rec.string() << " &\n"
+                          << "pid=$!\n"
+                          << "for i in $(seq 50); do w=$(xdotool search --pid $pid 2>/dev/null | head -1); "
+                             "[ -n \"$w\" ] && break; sleep 0.1; done\n"
+                          << "sleep 0.8\n"
+                          << "xdotool mousemove --window $w 270 830 click 1\n"
+                          << "sleep 1.6\n"
+                          << "xdotool mousemove --window $w 270 510 click 1\n"
+                          << "sleep 0.3\n"
+                          << "xdotool key --window $w Escape\n"
+                          << "sleep 0.3\n"
+                          << "kill -TERM $pid; wait $pid\n";
+    int status =
+        std::system(("xvfb-run -a -s '-screen 0 800x1100x24' bash " + helper.string() + " 2>&1").c_str());
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::stringstream text;
+    text << std::ifstream(rec).rdbuf();
+    ASSERT_NE(text.str().find("press"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("seed 31"), std::string::npos);
+
+    auto replay = RunVimo("--headless --data-dir " + (dir / "replay").string() + " --script " + rec.string());
+    EXPECT_EQ(replay.status, 0) << replay.output << text.str();
+    EXPECT_EQ(Describe(StoreOf(dir / "replay")), Describe(StoreOf(live)));
+    // The replayed person reached the menu through the tutorial's skip button.
+    fs::path further = dir / "further.txt";
+    std::ofstream(further) << text.str() << "tap MainMenuPlayButton\n";
+    auto more =
+        RunVimo("--headless --data-dir " + (dir / "further").string() + " --script " + further.string());
+    EXPECT_EQ(more.status, 0) << more.output << text.str();
 }

@@ -7,9 +7,12 @@
 #include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 namespace vimo {
 
@@ -85,6 +88,35 @@ void HttpTestServer::Get(const std::string& pattern, Handler handler) {
     server_->Get(pattern, std::move(handler));
 }
 
+void HttpTestServer::GetGenerated(const std::string& pattern, size_t bytes, bool chunked,
+                                  std::atomic<size_t>* served) {
+    auto write = [served](size_t offset, size_t length, httplib::DataSink& sink) {
+        char piece[64 * 1024];
+        const size_t n = std::min(length, sizeof piece);
+        for (size_t i = 0; i < n; ++i) piece[i] = GeneratedByte(offset + i);
+        if (!sink.write(piece, n)) return false;
+        if (served) *served += n;
+        return true;
+    };
+    server_->Get(pattern, [=](const httplib::Request&, httplib::Response& res) {
+        if (chunked) {
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [=](size_t offset, httplib::DataSink& sink) {
+                                                 if (offset >= bytes) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 return write(offset, bytes - offset, sink);
+                                             });
+        } else {
+            res.set_content_provider(bytes, "application/octet-stream",
+                                     [=](size_t offset, size_t length, httplib::DataSink& sink) {
+                                         return write(offset, length, sink);
+                                     });
+        }
+    });
+}
+
 void HttpTestServer::Post(const std::string& pattern, Handler handler) {
     server_->Post(pattern, std::move(handler));
 }
@@ -133,6 +165,39 @@ int UnusedLocalPort() {
         port = ntohs(addr.sin_port);
     ::close(fd);
     return port;
+}
+
+namespace {
+
+// Feeds `chunk` to deflate `times` times and returns the whole output.
+std::string Compress(std::string_view chunk, size_t times, int windowBits) {
+    z_stream z{};
+    std::string out;
+    if (deflateInit2(&z, 9, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK) return out;
+    std::vector<char> buffer(1 << 16);
+    for (size_t round = 0; round <= times; ++round) {
+        const bool last = round == times;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
+        z.avail_in = last ? 0 : static_cast<uInt>(chunk.size());
+        int rc;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            z.avail_out = static_cast<uInt>(buffer.size());
+            rc = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            out.append(buffer.data(), buffer.size() - z.avail_out);
+        } while (z.avail_out == 0 || (last && rc != Z_STREAM_END));
+    }
+    deflateEnd(&z);
+    return out;
+}
+
+}  // namespace
+
+std::string CompressForReply(std::string_view data, int windowBits) { return Compress(data, 1, windowBits); }
+
+std::string GzipOfZeros(size_t bytes) {
+    const std::string mebibyte(1 << 20, '\0');
+    return Compress(mebibyte, bytes / mebibyte.size(), 31);
 }
 
 }  // namespace vimo

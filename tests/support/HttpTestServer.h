@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <httplib.h>
@@ -37,6 +38,12 @@ class HttpTestServer {
 
     // GET handlers also answer HEAD (without the body).
     void Get(const std::string& pattern, Handler handler);
+    // Serves `bytes` bytes of GeneratedByte(0), GeneratedByte(1), ... made as they are sent (nothing of
+    // that size is held), with a Content-Length or chunked. `served`, if given, counts the bytes
+    // handed to the connection.
+    void GetGenerated(const std::string& pattern, size_t bytes, bool chunked,
+                      std::atomic<size_t>* served = nullptr);
+    static char GeneratedByte(size_t i) { return static_cast<char>('a' + (i % 26) + (i / 4096 % 2) * 32); }
     void Post(const std::string& pattern, Handler handler);
 
     // Binds to an ephemeral port and starts serving; false when no port could be bound.
@@ -69,5 +76,11 @@ class HttpTestServer {
 
 // A port on 127.0.0.1 on which nothing listens (bound once and released).
 int UnusedLocalPort();
+
+// `data` compressed as a gzip member (windowBits 31) or a zlib stream (15), for a reply with
+// Content-Encoding gzip or deflate.
+std::string CompressForReply(std::string_view data, int windowBits = 31);
+// A gzip member of `bytes` (whole MiB) zero bytes, about a thousandth of that size: a "gzip bomb".
+std::string GzipOfZeros(size_t bytes);
 
 }  // namespace vimo

@@ -29,16 +29,19 @@ struct Recipe {
     float seconds;
     std::function<void(SoundBuffer&)> build;
     int rate = kRate;
+    // Loudest sample. The frequent ticks and clicks sit well below the occasional rewards, and
+    // nothing reaches full scale: the effects play over the music at the same volume setting.
+    float peak = 0.55f;
 };
 
 std::vector<Recipe> Recipes() {
     return {
         {"buttonClick", 0.05f,
          [](SoundBuffer& s) {
-             s.Noise({.length = 0.012f, .gain = 0.5f, .decay = 300, .lowpass = 0.6f, .seed = 7});
-             s.Tone(
-                 {.from = 1800, .to = 1100, .length = 0.035f, .gain = 0.5f, .attack = 0.001f, .decay = 90});
-         }},
+             s.Noise({.length = 0.008f, .gain = 0.2f, .decay = 400, .lowpass = 0.35f, .seed = 7});
+             s.Tone({.from = 1250, .to = 820, .length = 0.04f, .gain = 0.5f, .attack = 0.002f, .decay = 80});
+         },
+         kRate, 0.4f},
         {"collectNumber", 0.06f,
          [](SoundBuffer& s) {
              s.Tone({.from = 1400,
@@ -47,8 +50,9 @@ std::vector<Recipe> Recipes() {
                      .gain = 0.6f,
                      .attack = 0.002f,
                      .decay = 55,
-                     .wave = Wave::Triangle});
-         }},
+                     .wave = Wave::Sine});
+         },
+         kRate, 0.35f},
         {"releaseNumber", 0.08f,
          [](SoundBuffer& s) {
              s.Tone({.from = 900,
@@ -57,13 +61,15 @@ std::vector<Recipe> Recipes() {
                      .gain = 0.6f,
                      .attack = 0.002f,
                      .decay = 35,
-                     .wave = Wave::Triangle});
-         }},
+                     .wave = Wave::Sine});
+         },
+         kRate, 0.35f},
         {"swipeMenu", 0.22f,
          [](SoundBuffer& s) {
              s.Noise({.length = 0.22f, .gain = 0.6f, .decay = 14, .lowpass = 0.12f, .seed = 3});
              s.Tone({.from = 260, .to = 820, .length = 0.2f, .gain = 0.12f, .attack = 0.05f, .decay = 12});
-         }},
+         },
+         kRate, 0.4f},
         {"start", 0.32f,
          [](SoundBuffer& s) {
              int notes[] = {72, 76, 79};
@@ -104,14 +110,17 @@ std::vector<Recipe> Recipes() {
          }},
         {"getcoin", 0.28f,
          [](SoundBuffer& s) {
-             Ping(s, 0, Note(83), 0.06f, 0.3f, Wave::Square, 4);
-             Ping(s, 0.06f, Note(88), 0.22f, 0.3f, Wave::Square, 12);
+             // Two bell strikes, B5 then E6, each with a quiet octave above for the shine.
+             Ping(s, 0, Note(83), 0.07f, 0.4f, Wave::Sine, 10);
+             Ping(s, 0, Note(95), 0.07f, 0.08f, Wave::Sine, 20);
+             Ping(s, 0.06f, Note(88), 0.22f, 0.45f, Wave::Sine, 12);
+             Ping(s, 0.06f, Note(100), 0.2f, 0.08f, Wave::Sine, 18);
          }},
         {"correctWord", 0.42f,
          [](SoundBuffer& s) {
              Ping(s, 0, Note(84), 0.42f, 0.4f, Wave::Sine, 8);
              Ping(s, 0, Note(91), 0.42f, 0.25f, Wave::Sine, 10);
-             Ping(s, 0.04f, Note(96), 0.38f, 0.2f, Wave::Sine, 12);
+             Ping(s, 0.04f, Note(88), 0.38f, 0.18f, Wave::Sine, 12);
          }},
         {"levelup", 0.6f,
          [](SoundBuffer& s) {
@@ -123,27 +132,28 @@ std::vector<Recipe> Recipes() {
          }},
         {"coinfirst", 0.16f,
          [](SoundBuffer& s) {
-             s.Tone({.from = 1200,
-                     .to = 2400,
+             s.Tone({.from = 880,
+                     .to = 1760,
                      .length = 0.16f,
                      .gain = 0.35f,
                      .attack = 0.01f,
                      .decay = 14,
-                     .wave = Wave::Triangle,
+                     .wave = Wave::Sine,
                      .vibratoHz = 30,
                      .vibratoDepth = 0.02f});
          }},
         {"lock", 0.12f,
          [](SoundBuffer& s) {
-             s.Noise({.length = 0.015f, .gain = 0.5f, .decay = 250, .lowpass = 0.4f, .seed = 5});
-             Ping(s, 0, 220, 0.05f, 0.35f, Wave::Square, 60);
+             // Two soft knocks, a fifth apart: the lock turning, then opening.
+             s.Noise({.length = 0.012f, .gain = 0.25f, .decay = 300, .lowpass = 0.2f, .seed = 5});
+             Ping(s, 0, 440, 0.05f, 0.4f, Wave::Triangle, 60);
              s.Noise(
-                 {.start = 0.05f, .length = 0.015f, .gain = 0.4f, .decay = 250, .lowpass = 0.4f, .seed = 9});
-             Ping(s, 0.05f, 330, 0.07f, 0.3f, Wave::Square, 50);
+                 {.start = 0.05f, .length = 0.012f, .gain = 0.2f, .decay = 300, .lowpass = 0.2f, .seed = 9});
+             Ping(s, 0.05f, 660, 0.07f, 0.4f, Wave::Triangle, 45);
          }},
         {"dailygiftcoinoutbox", 0.3f,
          [](SoundBuffer& s) {
-             int notes[] = {91, 93, 96};
+             int notes[] = {79, 81, 84};
              for (int i = 0; i < 3; ++i) Ping(s, 0.05f * i, Note(notes[i]), 0.2f, 0.3f, Wave::Sine, 16);
          }},
         {"dailygiftboxbring", 0.3f,
@@ -155,23 +165,28 @@ std::vector<Recipe> Recipes() {
          [](SoundBuffer& s) {
              s.Noise({.length = 0.03f, .gain = 0.5f, .decay = 120, .lowpass = 0.5f, .seed = 17});
              s.Tone({.from = 400, .to = 1600, .length = 0.15f, .gain = 0.35f, .attack = 0.003f, .decay = 14});
-             Ping(s, 0.12f, Note(96), 0.33f, 0.25f, Wave::Sine, 9);
-             Ping(s, 0.18f, Note(100), 0.27f, 0.18f, Wave::Sine, 10);
+             Ping(s, 0.12f, Note(84), 0.33f, 0.25f, Wave::Sine, 9);
+             Ping(s, 0.18f, Note(88), 0.27f, 0.18f, Wave::Sine, 10);
          }},
-        // A quiet loop of four chords; it is long next to the effects, so it is kept at a low rate.
-        {"bgMusic", 6.f,
+        // A calm loop of eight bars in three (C, Am, F, G, C, Am, Dm, G), each chord strummed softly
+        // on every beat over a long bass note, with a slow line of single notes on top. It is long
+        // next to the effects, so it is kept at a low rate.
+        {"bgMusic", 12.f,
          [](SoundBuffer& s) {
-             int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
-             for (int c = 0; c < 4; ++c) {
+             int chords[8][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62},
+                                 {60, 64, 67}, {57, 60, 64}, {50, 53, 57}, {55, 59, 62}};
+             int melody[8] = {76, 72, 69, 71, 79, 76, 74, 71};
+             for (int c = 0; c < 8; ++c) {
                  float at = 1.5f * c;
                  Ping(s, at, Note(chords[c][0] - 24), 1.45f, 0.3f, Wave::Sine, 1.5f);
                  for (int k = 0; k < 3; ++k)
                      for (int beat = 0; beat < 3; ++beat)
-                         Ping(s, at + 0.5f * beat + 0.06f * k, Note(chords[c][k] + 12), 0.42f, 0.09f,
-                              Wave::Triangle, 6);
+                         Ping(s, at + 0.5f * beat + 0.05f * k, Note(chords[c][k] + 12), 0.38f,
+                              beat == 0 ? 0.08f : 0.05f, Wave::Sine, 6);
+                 Ping(s, at + 0.02f, Note(melody[c]), 1.3f, 0.1f, Wave::Sine, 2.2f);
              }
          },
-         11025},
+         11025, 0.45f},
     };
 }
 
@@ -185,7 +200,7 @@ int main(int argc, char** argv) {
     for (const auto& r : Recipes()) {
         SoundBuffer s(r.rate, r.seconds);
         r.build(s);
-        s.Normalize(0.8f);
+        s.Normalize(r.peak);
         auto file = dir / (std::string(r.name) + ".wav");
         if (!WriteWav(file, s)) {
             std::fprintf(stderr, "cannot write %s\n", file.string().c_str());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <cstdlib>
 
@@ -240,6 +241,48 @@ TEST(SdlAudioDevice, ChannelsAndMusicFollowTheirCalls) {
 
     for (int i = 0; i < 3; ++i) audio.PlayOneShot(1, "Sounds/missing", 1);
     EXPECT_EQ(log.Count("Sounds/missing"), 1) << log.Dump();
+}
+
+// The window opens the sound device after the first frame, on a thread: what is asked before it is
+// open waits and plays in order; the device is left to the process's end without waiting.
+TEST(SdlAudioDevice, OpensInTheBackgroundAfterTheFirstFrame) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // SDL's own choice, on a machine without a sound card
+    SdlAudioDevice::Options background;
+    background.openInBackground = true;
+    {
+        SdlAudioDevice never(Assets(), background);
+        never.PlayOneShot(0, "Sounds/pop", 1);
+    }  // no frame ran: nothing was opened
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+
+    LogCapture log;
+    Runtime runtime;
+    SdlAudioDevice audio(Assets(), background);
+    audio.Attach(runtime);
+    audio.PlayMusic("Sounds/bgMusic", 0.5f);
+    audio.Play(2, "Sounds/levelup", 1, 0, /*loop=*/true);
+    audio.PlayOneShot(3, "Sounds/pop", 1);
+    audio.Stop(3);
+    EXPECT_TRUE(audio.IsPlaying(2));  // answered from what waits
+    EXPECT_FALSE(audio.IsPlaying(3));
+    EXPECT_TRUE(audio.IsMusicPlaying());
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+    runtime.Step(1.f / 60);  // the opening starts here
+    for (int i = 0; i < 200 && SDL_WasInit(SDL_INIT_AUDIO) == 0; ++i) SDL_Delay(5);
+    EXPECT_FALSE(audio.silent());  // waits for the thread
+    EXPECT_EQ(audio.driver(), "dummy");
+    EXPECT_TRUE(audio.IsPlaying(2));
+    EXPECT_FALSE(audio.IsPlaying(3));
+    EXPECT_TRUE(audio.IsMusicPlaying());
+    EXPECT_EQ(log.lines().size(), 0u) << log.Dump();
+
+    audio.AbandonAtExit();
+    EXPECT_FALSE(audio.IsPlaying(2));
+    EXPECT_FALSE(audio.IsMusicPlaying());
+    // What the process's end would do, so that later tests in this process start clean.
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

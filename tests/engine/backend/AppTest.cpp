@@ -89,13 +89,41 @@ TEST_F(AppTest, OffscreenRunSavesTheLastFrameAndFillsTheDeviceScreen) {
     world.runtime.SetService<DeviceInfo>(nullptr);
 }
 
-TEST_F(AppTest, BadScriptLinesFailTheRunButTheGoodOnesStillPlay) {
-    BuildScene();
-    App::Options o;
-    o.mode = App::Mode::Headless;
-    o.script = WriteScript("tap 540\nwiggle\ntap 540 960\n");
-    EXPECT_EQ(App(world.runtime, o).Run(), 2);
-    EXPECT_EQ(clicks, 1);
+TEST_F(AppTest, AScriptErrorStopsTheRunAtOnceAfterGoingToTheBackground) {
+    struct PauseProbe : Component {
+        std::vector<bool> calls;
+        void OnApplicationPause(bool p) override { calls.push_back(p); }
+    };
+    struct Case {
+        const char* script;
+        int clicks;
+        int line;
+    };
+    // An unreadable line stops the run before it plays; a missing object where the run reaches it.
+    for (Case c : {Case{"tap 540 960\nwiggle\ntap 540 960\n", 0, 2},
+                   Case{"tap 540 960\ntap NoSuchButton\ntap 540 960\n", 1, 2},
+                   Case{"tap 540 960\ndrag 0,0 0,1\ntap 540 960\n", 1, 2}}) {
+        SCOPED_TRACE(c.script);
+        World w;
+        int clicks = 0;
+        Node* b = w.runtime.CreateNode("PlayButton", w.canvas()->node());
+        b->sizeDelta = {200, 200};
+        b->AddComponent<Image>();
+        b->AddComponent<Button>()->onClick.AddListener([&clicks] { ++clicks; });
+        auto* probe = w.runtime.CreateNode("Probe")->AddComponent<PauseProbe>();
+        w.prefs().SetInt("Unsaved", 1);
+        auto file = w.dataDir / "script.txt";
+        std::ofstream(file) << c.script;
+        App::Options o;
+        o.mode = App::Mode::Headless;
+        o.script = file;
+        EXPECT_EQ(App(w.runtime, o).Run(), 2);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_TRUE(w.log.Contains("script.txt line " + std::to_string(c.line) + ":"));
+        EXPECT_EQ(probe->calls, std::vector<bool>{true});
+        w.ReopenPrefs();
+        EXPECT_EQ(w.prefs().GetInt("Unsaved", 0), 1) << "the store is saved on the way out";
+    }
 }
 
 TEST(App, MissingScriptOrScreenshotInHeadlessModeFail) {

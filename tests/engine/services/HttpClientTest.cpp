@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
@@ -178,6 +180,78 @@ TEST_F(HttpClientTest, AReplyOverTheLimitIsADataProcessingError) {
     ASSERT_TRUE(StepUntil([&] { return d.called; }));
     EXPECT_EQ(d.result.error, HttpErrorKind::DataProcessingError);
     EXPECT_TRUE(d.result.body.empty());
+}
+
+// Large replies arrive whole however they are sent, but at most about 1 MiB of each is taken per
+// frame (copied or inflated), so a 5 MiB body needs several frames and never holds one for long.
+TEST_F(HttpClientTest, LargeRepliesArriveWholeAFrameShareAtATime) {
+    constexpr size_t kSize = 5u << 20;
+    std::string expected(kSize, '\0');
+    for (size_t i = 0; i < kSize; ++i) expected[i] = HttpTestServer::GeneratedByte(i);
+    const std::string gzip = CompressForReply(expected, 31), zlib = CompressForReply(expected, 15);
+    server.Stop();
+    HttpTestServer large;
+    large.GetGenerated("/length", kSize, false);
+    large.GetGenerated("/chunked", kSize, true);
+    for (auto [path, body, coding] :
+         {std::tuple{"/gzip", &gzip, "gzip"}, std::tuple{"/deflate", &zlib, "deflate"}})
+        large.Get(path, [body = body, coding = coding](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Content-Encoding", coding);
+            res.set_content(*body, "application/octet-stream");
+        });
+    ASSERT_TRUE(large.Start());
+    for (const char* path : {"/length", "/chunked", "/gzip", "/deflate"}) {
+        SCOPED_TRACE(path);
+        Delivery d;
+        const long long started = runtime.time.frameCount;
+        client.Get(large.Url(path), 20, Record(d));
+        ASSERT_TRUE(StepUntil([&] { return d.called; }, 20000ms));
+        EXPECT_TRUE(d.result.ok()) << d.result.errorText << ": " << d.result.detail;
+        EXPECT_EQ(d.result.body.size(), kSize);
+        EXPECT_TRUE(d.result.body == expected);
+        EXPECT_GE(d.frame - started, 5);
+    }
+}
+
+TEST_F(HttpClientTest, OversizeRepliesAreRefusedWithoutBeingKept) {
+    std::atomic<size_t> served{0};
+    const std::string bomb = GzipOfZeros(64u << 20);
+    server.Stop();
+    HttpTestServer large;
+    large.GetGenerated("/declared", 1u << 30, false, &served);
+    large.GetGenerated("/endless", size_t(1) << 40, true);
+    large.Get("/bomb", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(bomb, "application/octet-stream");
+    });
+    large.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(std::string("\x1f\x8b\x08\x00not deflate at all", 22), "application/octet-stream");
+    });
+    ASSERT_TRUE(large.Start());
+    struct Case {
+        const char* path;
+        size_t limit;
+        const char* errorText;
+    };
+    const Case cases[] = {
+        {"/declared", 256u << 20, "Response too large"},  // a Content-Length of 1 GiB, refused at once
+        {"/endless", 8u << 20, "Response too large"},
+        {"/bomb", 8u << 20, "Response too large"},  // 64 KiB that inflate to 64 MiB
+        {"/broken", 8u << 20, "Response could not be decoded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        client.SetMaxBodyBytes(c.limit);
+        Delivery d;
+        client.Get(large.Url(c.path), 20, Record(d));
+        ASSERT_TRUE(StepUntil([&] { return d.called; }, 20000ms));
+        EXPECT_EQ(d.result.error, HttpErrorKind::DataProcessingError) << ToString(d.result.error);
+        EXPECT_EQ(d.result.errorText, c.errorText) << d.result.detail;
+        EXPECT_TRUE(d.result.body.empty());
+    }
+    // What the server managed to push into the connection before it was dropped, not the gigabyte.
+    EXPECT_LT(served.load(), 16u << 20);
 }
 
 TEST_F(HttpClientTest, ACancelledRequestRunsNoCallback) {

@@ -74,6 +74,26 @@ TEST_F(TextRasterizerTest, EveryScriptDrawsWithRealGlyphs) {
     }
 }
 
+// Coverage comes from fontconfig, so a font file is opened only when a text draws with it: the
+// 20 MB CJK collection costs nothing until a CJK text is drawn.
+TEST_F(TextRasterizerTest, AFontFileIsOpenedOnlyWhenATextUsesIt) {
+    auto opened = [&](const char* part) {
+        int n = 0;
+        for (const auto& f : text.OpenedFontFiles()) n += f.find(part) != std::string::npos;
+        return n;
+    };
+    ASSERT_NE(text.Render(Req("Score 120 · Level 6")).surface, nullptr);
+    ASSERT_NE(text.Render(Req("Reach Level 6", "ja")).surface, nullptr);  // Latin in a CJK chain
+    EXPECT_EQ(opened("CJK"), 1) << "the chain's first face gives the line height";
+    TextRasterizer latin;
+    ASSERT_NE(latin.Render(Req("Score 120")).surface, nullptr);
+    ASSERT_NE(latin.Render(Req("Достигни 6 уровня!", "ru")).surface, nullptr);
+    for (const auto& f : latin.OpenedFontFiles()) EXPECT_EQ(f.find("CJK"), std::string::npos) << f;
+    EXPECT_EQ(latin.OpenedFontFiles().size(), 1u);
+    ASSERT_NE(latin.Render(Req("Player 名前")).surface, nullptr);
+    EXPECT_EQ(latin.OpenedFontFiles().size(), 2u);
+}
+
 TEST_F(TextRasterizerTest, UncoveredCharactersAreCounted) {
     const RenderedText& img = text.Render(Req("A\U0010FFFD"));
     EXPECT_EQ(img.missingGlyphs, 1);

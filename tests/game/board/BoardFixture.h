@@ -2,6 +2,7 @@
 // A main scene with the puzzle in the headless world, driven by real pointer input.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "game/board/TraceManager.h"
 #include "game/ui/GameUIManager.h"
 #include "services/analytics/FirebaseController.h"
+#include "services/notifications/LocalNotificationController.h"
 #include "services/tunables/FirebaseRemoteConfigController.h"
 #include "tests/support/World.h"
 
@@ -69,6 +71,17 @@ class BoardFixture : public ::testing::Test {
         Play();
     }
 
+  public:
+    // A full board without a single pair: the values a test writes into it are the only moves.
+    static std::vector<int> Checker(int n = 5) {
+        std::vector<int> v;
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c) v.push_back((r + c) % 2 ? 64 : 128);
+        return v;
+    }
+    static size_t At(int r, int c, int n = 5) { return static_cast<size_t>(r * n + c); }
+
+  protected:
     std::vector<int> Values() {
         std::vector<int> out;
         for (int r = 0; r < board().row; ++r)

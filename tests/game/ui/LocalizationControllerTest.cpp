@@ -210,6 +210,15 @@ TEST(LocalizationController, BrokenDataFileFallsBackToEnglish) {
     }
 }
 
+TEST(LocalizationController, UnknownLanguageNamesNoFile) {
+    LocWorld w;
+    auto& loc = w.Start();
+    loc.language = "../../config/settings.json";
+    loc.LoadLocalizationData();
+    EXPECT_EQ(loc.GetLocalizedValue("game_over"), "Game Over");
+    EXPECT_TRUE(w.world.log.Contains("is not a language of the game"));
+}
+
 TEST(LocalizationController, BrokenEnglishLeavesEveryTextMissing) {
     LocWorld w("German");
     auto root = w.Assets({{"de", "[]"}});
@@ -255,6 +264,13 @@ TEST(LocalizedText, FillsLabelsAndFollowsALanguageChange) {
         EXPECT_EQ(body->language, id);
     }
     EXPECT_EQ(w.world.log.Count("font degistirildi"), 1);
+
+    // The settings' list stores the choice and refreshes the labels in one call.
+    EXPECT_TRUE(loc.ChangeLanguage("pl"));
+    EXPECT_EQ(PlayerPrefs::GetString("language"), "pl");
+    EXPECT_EQ(body->text, RawValue("pl", "settings_music"));
+    for (const char* refused : {"qps", "xx", ""}) EXPECT_FALSE(loc.ChangeLanguage(refused)) << refused;
+    EXPECT_EQ(loc.language, "pl");
 }
 
 // A label placed before the controller in the scene still finds its text when it starts.
@@ -268,6 +284,15 @@ TEST(LocalizedText, LabelBeforeTheControllerInTheScene) {
     world.runtime.EndBuild();
     world.Frames(1);
     EXPECT_EQ(label->text, "Game Over");
+}
+
+TEST(LocalizationController, LanguageListInSettingsOrder) {
+    const auto& list = LocalizationController::Languages();
+    std::string ids;
+    for (const auto& l : list) ids += std::string(l.id) + " ";
+    EXPECT_EQ(ids, "en de fr es it pt ru tr id pl ja ko zh_CN zh_TW ar th hi vi ");
+    EXPECT_EQ(LocalizationController::ShownForDisplay(list[1]), "Deutsch");
+    EXPECT_EQ(LocalizationController::ShownForDisplay(list[14]), ArabicFixer::Fix("العربية", true, true));
 }
 
 TEST(FixGUITextCS, ShapesItsTextWithItsOptions) {

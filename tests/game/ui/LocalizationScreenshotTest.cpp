@@ -86,6 +86,27 @@ TEST(LocalizationScreenshot, EveryScriptDrawsRealGlyphs) {
     }
 }
 
+// Beyond one label per script: no text of any table holds a character the fonts lack.
+TEST(LocalizationScreenshot, EveryTableTextHasItsGlyphs) {
+    TextRasterizer text;
+    LocalizationController loc;
+    for (const auto& lang : LocalizationController::Languages()) {
+        SCOPED_TRACE(lang.id);
+        TextRequest name;
+        name.text = LocalizationController::ShownForDisplay(lang);  // each name in its own script
+        EXPECT_EQ(text.Measure(name).missingGlyphs, 0) << lang.shown;
+        loc.language = lang.id;
+        loc.LoadLocalizationData();
+        for (const auto& [key, value] : loc.localizedText) {
+            TextRequest req;
+            req.text = value;
+            req.language = lang.id;
+            req.pixelSize = 16;
+            EXPECT_EQ(text.Measure(req).missingGlyphs, 0) << key << ": " << value;
+        }
+    }
+}
+
 // The three title faces are real installed families, not fontconfig's nearest substitute.
 TEST(LocalizationScreenshot, TitleFontsAreInstalled) {
     LocalizationController loc;

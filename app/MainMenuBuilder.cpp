@@ -1,0 +1,125 @@
+#include "app/MainMenuBuilder.h"
+
+#include "app/ThemeFile.h"
+#include "engine/core/Node.h"
+#include "engine/core/Runtime.h"
+#include "engine/services/PlayerPrefs.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace vimo {
+
+namespace {
+
+// The logo: a rounded frame drawn in seven pieces, open on the right, around the title balls.
+Node* BuildLogo(Runtime& rt, Node* parent, Vec2 at, Vec2 size, const ThemeFile& theme) {
+    Node* logo = Place(rt, parent, "MainMenuLogo", at, size);
+    const float c = 120;        // corner piece
+    const float t = c * 0.36f;  // stroke, as drawn by icons/logo_corner_*.svg
+    float hx = size.x / 2, hy = size.y / 2;
+    struct Corner {
+        const char* name;
+        Vec2 position;
+        const char* file;
+        const char* colour;
+    };
+    for (const Corner& k :
+         {Corner{"topright", {hx - c / 2, hy - c / 2}, "icons/logo_corner_tr.svg", "Ball_2"},
+          Corner{"topleft", {-hx + c / 2, hy - c / 2}, "icons/logo_corner_tl.svg", "Ball_4"},
+          Corner{"bottomright", {hx - c / 2, -hy + c / 2}, "icons/logo_corner_br.svg", "Ball_16"},
+          Corner{"bottomleft", {-hx + c / 2, -hy + c / 2}, "icons/logo_corner_bl.svg", "Ball_8"}}) {
+        Node* n = Place(rt, logo, k.name, k.position, {c, c});
+        auto* img = AddImage(n, Sprite::File(k.file), theme[k.colour], false);
+        img->type = Image::Type::Filled;
+        img->fillMethod = Image::FillMethod::Horizontal;
+    }
+    struct Bar {
+        const char* name;
+        Vec2 position, size;
+        Image::FillMethod fill;
+        const char* colour;
+    };
+    for (const Bar& b :
+         {Bar{"top", {0, hy - t / 2}, {size.x - 2 * c + 2, t}, Image::FillMethod::Horizontal, "Ball_2"},
+          Bar{"left", {-hx + t / 2, 0}, {t, size.y - 2 * c + 2}, Image::FillMethod::Vertical, "Ball_4"},
+          Bar{"bottom",
+              {0, -hy + t / 2},
+              {size.x - 2 * c + 2, t},
+              Image::FillMethod::Horizontal,
+              "Ball_8"}}) {
+        auto* img =
+            AddImage(Place(rt, logo, b.name, b.position, b.size), Sprite::Solid(), theme[b.colour], false);
+        img->type = Image::Type::Filled;
+        img->fillMethod = b.fill;
+    }
+    return logo;
+}
+
+}  // namespace
+
+MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const ThemeFile& theme) {
+    MainMenuParts m;
+    m.root = Stretch(rt, canvas, "MainMenu");
+    Color ink = theme["MainMenuBoardSizeText"];
+
+    // A soft halo behind the title, shown under the default theme only.
+    m.MainMenuDefalutThemeBg = Place(rt, m.root, "MainMenuDefalutThemeBg", {0, 420}, {860, 860});
+    AddImage(m.MainMenuDefalutThemeBg, Sprite::Disc(), Color{1, 1, 1, 0.6f}, false);
+
+    m.MainMenuLogo = BuildLogo(rt, m.root, {0, 470}, {620, 300}, theme);
+    m.MainMenu2 = MakeBall(rt, m.root, "MainMenu2", {-150, 470}, 136, "2", theme["MainMenu2"]);
+    m.MainMenu4 = MakeBall(rt, m.root, "MainMenu4", {0, 470}, 136, "4", theme["MainMenu4"]);
+    m.MainMenu8 = MakeBall(rt, m.root, "MainMenu8", {150, 470}, 136, "8", theme["MainMenu8"]);
+    m.title = AddLabel(rt, m.root, "Title", {0, 220}, {900, 170}, "Vimo", 150, ink)->node();
+
+    m.MainMenuPlayButton =
+        MakeRoundButton(rt, m.root, "MainMenuPlayButton", {0, -60}, 300, "icons/play.svg",
+                        theme["MainMenuPlayButtonBackground"], theme["MainMenuPlayButtonIcon"]);
+    // The play triangle looks centred a little right of the middle.
+    m.MainMenuPlayButton.icon->node()->anchoredPosition.x += 10;
+
+    m.boardSizeSelector = Place(rt, m.root, "BoardSizeSelector", {0, -370}, {480, 132});
+    AddImage(m.boardSizeSelector, Sprite::File("icons/button_pill.svg"), Color{1, 1, 1, 0.95f}, false);
+    Color arrows = theme["MainMenuBoardSizeButton"];
+    m._4X4Button = MakeRoundButton(rt, m.boardSizeSelector, "_4X4Button", {-170, 6}, 100,
+                                   "icons/chevron_left.svg", arrows, Color::white());
+    m._5X5Button = MakeRoundButton(rt, m.boardSizeSelector, "_5X5Button", {170, 6}, 100,
+                                   "icons/chevron_right.svg", arrows, Color::white());
+    int n = PlayerPrefs::GetInt("boardSize", 5) == 4 ? 4 : 5;
+    std::string size = std::to_string(n) + "\u00d7" + std::to_string(n);
+    m.MainMenuBoardSize = AddLabel(rt, m.boardSizeSelector, "MainMenuBoardSize", {0, 6}, {220, 120}, size, 64,
+                                   theme["MainMenuBoardSizeText"]);
+
+    struct Small {
+        RoundButton* out;
+        const char* name;
+        const char* icon;
+        const char* background;
+        const char* foreground;
+    };
+    Small row[] = {
+        {&m.MainMenuThemeButton, "MainMenuThemeButton", "icons/palette.svg", "MainMenuThemeButtonBackground",
+         "MainMenuThemeButtonIcon"},
+        {&m.MainMenuShopButton, "MainMenuShopButton", "icons/bag.svg", "MainMenuShopButtonBackground",
+         "MainMenuShopButtonIcon"},
+        {&m.MainMenuLeaderboardButton, "MainMenuLeaderboardButton", "icons/trophy.svg",
+         "MainMenuLeaderboardButtonBackground", "MainMenuLeaderboardButtonIcon"},
+        {&m.MainMenuSettingsButton, "MainMenuSettingsButton", "icons/settings.svg",
+         "MainMenuSetttingsButtonBackground", "MainMenuSettingsButtonIcon"},
+    };
+    for (int i = 0; i < 4; ++i)
+        *row[i].out = MakeRoundButton(rt, m.root, row[i].name, {-330.f + 220.f * i, -620}, 150, row[i].icon,
+                                      theme[row[i].background], theme[row[i].foreground]);
+
+    // The cross-promotion tile waits off the right edge until its feed and its switch say so.
+    m.CrossPromoOnMainScreen = rt.CreateNode("CrossPromoOnMainScreen", m.root);
+    m.CrossPromoOnMainScreen->anchorMin = m.CrossPromoOnMainScreen->anchorMax = {1, 0.5f};
+    m.CrossPromoOnMainScreen->pivot = {1, 0.5f};
+    m.CrossPromoOnMainScreen->sizeDelta = {240, 240};
+    m.CrossPromoOnMainScreen->anchoredPosition = {350, -860};
+    AddImage(m.CrossPromoOnMainScreen, Sprite::File("icons/button_disc.svg"), Color::white());
+    m.CrossPromoOnMainScreen->SetActive(false);
+    return m;
+}
+
+}  // namespace vimo

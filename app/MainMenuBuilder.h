@@ -1,0 +1,33 @@
+#pragma once
+// The main menu of the "Main" scene: the logo with its seven pieces, the title balls 2, 4 and 8,
+// the play button, the board-size selector, the theme, shop, leaderboard and settings buttons and
+// the cross-promotion tile (hidden). Objects carry the names of the fields that reference them.
+#include "app/UiKit.h"
+
+namespace vimo {
+
+struct ThemeFile;
+
+struct MainMenuParts {
+    Node* root = nullptr;  // "MainMenu", a full-canvas group
+    Node* MainMenuDefalutThemeBg = nullptr;
+    Node* MainMenuLogo = nullptr;
+    Node* MainMenu2 = nullptr;
+    Node* MainMenu4 = nullptr;
+    Node* MainMenu8 = nullptr;
+    Node* title = nullptr;
+    RoundButton MainMenuPlayButton;
+    Node* boardSizeSelector = nullptr;  // the parent of _4X4Button
+    RoundButton _4X4Button, _5X5Button;
+    Text* MainMenuBoardSize = nullptr;
+    RoundButton MainMenuThemeButton, MainMenuShopButton, MainMenuLeaderboardButton, MainMenuSettingsButton;
+    Node* CrossPromoOnMainScreen = nullptr;
+};
+
+// The seven pieces of the logo, in the order the fill animation names them.
+inline constexpr const char* kLogoPieces[] = {"topright", "topleft", "bottomright", "bottomleft",
+                                              "top",      "left",    "bottom"};
+
+MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const ThemeFile& theme);
+
+}  // namespace vimo

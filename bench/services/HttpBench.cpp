@@ -1,0 +1,107 @@
+// The longest frame while big replies arrive from a local server: the client's Poll() is the whole of
+// what a frame pays for the web (the goal is at most 2 ms). Each run starts a 1 GiB reply and a gzip
+// bomb (about 1 MiB that inflates to 1 GiB) at the same time and polls them as a 60 fps loop would
+// (a short sleep stands for the rest of the frame) until both are delivered.
+//
+//     build/release/bench/services/bench_http
+//
+// Counters: longest_ms and p99_ms of Poll() over the run, frames until both were delivered, and the
+// same longest Poll() with no transfer (idle_longest_ms), the floor measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/services/HttpClient.h"
+#include "tests/support/HttpTestServer.h"
+
+using namespace vimo;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr size_t kGiB = size_t(1) << 30;
+
+struct Frames {
+    std::vector<double> ms;
+    double Longest() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    double P99() const {
+        if (ms.empty()) return 0;
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() * 99 / 100];
+    }
+};
+
+// Polls until `done` holds, timing each Poll().
+Frames Run(HttpClient& client, const std::function<bool()>& done) {
+    Frames frames;
+    while (!done()) {
+        const auto start = Clock::now();
+        client.Poll();
+        frames.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        std::this_thread::sleep_for(std::chrono::microseconds(1500));
+    }
+    return frames;
+}
+
+const std::string& Bomb() {
+    static const std::string bomb = GzipOfZeros(kGiB);
+    return bomb;
+}
+
+// range(0): 0 = the gigabyte declares its length, 1 = it comes chunked.
+// range(1): the client's size limit in MiB (the default 256 refuses both part way; 1536 takes both).
+void BM_LongestFrameWhileBigRepliesArrive(benchmark::State& state) {
+    const bool chunked = state.range(0) == 1;
+    const size_t limit = static_cast<size_t>(state.range(1)) << 20;
+    HttpTestServer server;
+    server.GetGenerated("/gigabyte", kGiB, chunked);
+    server.Get("/bomb", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(Bomb(), "application/octet-stream");
+    });
+    if (!server.Start()) {
+        state.SkipWithError("no local port");
+        return;
+    }
+    Frames all;
+    Frames idle;
+    size_t frames = 0;
+    std::string outcome;
+    for (auto _ : state) {
+        HttpClient client;
+        client.SetMaxBodyBytes(limit);
+        idle = Run(client, [n = 0]() mutable { return ++n > 200; });
+        // What each reply ended as: its size, or the error.
+        std::string big, bomb;
+        auto outcomeOf = [](std::string& into) {
+            return [&into](const HttpResult& r) {
+                into = r.ok() ? std::to_string(r.body.size()) + " bytes" : r.errorText;
+            };
+        };
+        client.Get(server.Url("/gigabyte"), 120, outcomeOf(big));
+        client.Get(server.Url("/bomb"), 120, outcomeOf(bomb));
+        Frames run = Run(client, [&] { return !big.empty() && !bomb.empty(); });
+        all.ms.insert(all.ms.end(), run.ms.begin(), run.ms.end());
+        frames = run.ms.size();
+        outcome = "gigabyte: " + big + "; bomb: " + bomb;
+    }
+    state.counters["longest_ms"] = all.Longest();
+    state.counters["p99_ms"] = all.P99();
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["idle_longest_ms"] = idle.Longest();
+    state.SetLabel(outcome);
+}
+BENCHMARK(BM_LongestFrameWhileBigRepliesArrive)
+    ->ArgsProduct({{0, 1}, {256, 1536}})
+    ->ArgNames({"chunked", "limit_mib"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,45 @@
+#pragma once
+// The AdMob SDK on the desktop: the house-ad network with the "adMob" load time and failure
+// rate. Every answer and notification is handed to a worker thread first, as AdMob calls back on
+// threads of its own.
+#include <memory>
+#include <string>
+
+#include "engine/core/Runtime.h"
+#include "platform/ads_admob/MobileAds.h"
+#include "platform/common/CallbackThreads.h"
+
+namespace vimo::platform {
+
+class HouseAdNetwork;
+
+class DesktopMobileAds : public MobileAds {
+  public:
+    explicit DesktopMobileAds(Runtime& runtime);
+    ~DesktopMobileAds() override;
+
+    void SetiOSAppPauseOnBackground(bool) override {}
+    void SetRequestConfiguration(const RequestConfiguration&) override {}
+    void Initialize(std::function<void()> onInitialized) override;
+    AdSize GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(int width) override {
+        return AdSize{width, 50, true};
+    }
+    std::shared_ptr<BannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
+                                                 AdPosition position) override;
+    void LoadInterstitialAd(const std::string& adUnitId, InterstitialLoadCallback onLoaded) override;
+    void LoadRewardedAd(const std::string& adUnitId, RewardedLoadCallback onLoaded) override;
+
+    HouseAdNetwork& Network();
+    void Deliver(std::function<void()> task) { threads_.Post(std::move(task)); }
+    // Waits until the SDK thread has delivered everything handed to it (scripts and tests, whose
+    // frames run faster than real time).
+    void Drain() { threads_.Drain(); }
+    // Micro-units of US dollars per impression, from settings.
+    int64_t valueMicros();
+
+  private:
+    Runtime& runtime_;
+    CallbackThreads threads_{1, 5};  // one SDK thread: a reward always precedes its close
+};
+
+}  // namespace vimo::platform

@@ -1,0 +1,135 @@
+#include "platform/consent/DesktopConsentPlatform.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "platform/common/Settings.h"
+
+namespace vimo::platform {
+
+DesktopConsentSituation DesktopConsentSituation::Load() {
+    DesktopConsentSituation s;
+    std::string where;
+    const nlohmann::json d = SettingsSection("consent.desktop", &where);
+    if (!d.is_object()) {
+        Debug::LogError("DesktopConsentPlatform: cannot read " + where + "; defaults used");
+        return s;
+    }
+    const std::string status = d.value("status", "required");
+    if (status == "notRequired")
+        s.status = ConsentStatus::NotRequired;
+    else if (status == "obtained")
+        s.status = ConsentStatus::Obtained;
+    else if (status == "unknown")
+        s.status = ConsentStatus::Unknown;
+    else
+        s.status = ConsentStatus::Required;
+    s.formRequired = d.value("formRequired", s.formRequired);
+    s.canRequestAdsBeforeForm = d.value("canRequestAdsBeforeForm", s.canRequestAdsBeforeForm);
+    s.formLoadSeconds = d.value("formLoadSeconds", s.formLoadSeconds);
+    return s;
+}
+
+DesktopConsentPlatform::DesktopConsentPlatform(Runtime& runtime, DesktopConsentSituation situation)
+    : runtime_(runtime), situation_(situation) {
+    runtime_.SetService<ConsentPlatform>(this);
+}
+
+DesktopConsentPlatform::~DesktopConsentPlatform() {
+    threads_.Drain();
+    if (runtime_.GetService<ConsentPlatform>() == this) runtime_.SetService<ConsentPlatform>(nullptr);
+}
+
+void DesktopConsentPlatform::Update(const ConsentRequestParameters&, FormErrorCallback onUpdated) {
+    status_ = situation_.status;
+    canRequestAds_ = situation_.status == ConsentStatus::Obtained ||
+                     situation_.status == ConsentStatus::NotRequired || situation_.canRequestAdsBeforeForm;
+    threads_.Post([cb = std::move(onUpdated)] { cb(std::nullopt); });
+}
+
+void DesktopConsentPlatform::LoadAndShowConsentFormIfRequired(FormErrorCallback onDismissed) {
+    if (status_ != ConsentStatus::Required || !situation_.formRequired) {
+        threads_.Post([cb = std::move(onDismissed)] { cb(std::nullopt); });
+        return;
+    }
+    formLoaded_ = true;
+    ShowDialog("ConsentForm", "We value your privacy", std::move(onDismissed));
+}
+
+void DesktopConsentPlatform::LoadConsentForm(std::function<void(bool, std::optional<FormError>)> onLoaded) {
+    formLoaded_ = true;
+    threads_.Post([cb = std::move(onLoaded)] { cb(true, std::nullopt); });
+}
+
+void DesktopConsentPlatform::ShowPrivacyOptionsForm(FormErrorCallback onDismissed) {
+    ShowDialog("PrivacyOptionsForm", "Privacy options", std::move(onDismissed));
+}
+
+void DesktopConsentPlatform::ShowDialog(const char* name, const std::string& title,
+                                        FormErrorCallback onDismissed) {
+    if (dialog_) {
+        threads_.Post([cb = std::move(onDismissed)] { cb(FormError{5, "A form is already on screen."}); });
+        return;
+    }
+    if (!canvas_) {
+        Canvas* c = Canvas::Create(runtime_, "ConsentFormsCanvas");
+        c->sortingOrder = 1100;
+        runtime_.DontDestroyOnLoad(c->node());
+        canvas_ = c->node();
+    }
+    auto panel = [&](const char* n, Node* parent, Vec2 pos, Vec2 size, Color color) {
+        Node* node = runtime_.CreateNode(n, parent);
+        node->anchoredPosition = pos;
+        node->sizeDelta = size;
+        node->AddComponent<Image>()->color = color;
+        return node;
+    };
+    auto label = [&](Node* parent, Vec2 pos, Vec2 size, const std::string& text, float fontSize,
+                     Color color) {
+        Node* node = runtime_.CreateNode("Label", parent);
+        node->anchoredPosition = pos;
+        node->sizeDelta = size;
+        auto* t = node->AddComponent<Text>();
+        t->text = text;
+        t->fontSize = fontSize;
+        t->color = color;
+        return t;
+    };
+    Node* root = panel(name, canvas_.get(), {0, 0}, {0, 0}, Color{0, 0, 0, 0.6f});
+    root->anchorMin = {0, 0};
+    root->anchorMax = {1, 1};
+    Node* card = panel("Card", root, {0, 0}, {940, 1100}, Color::white());
+    const Color ink{0.1f, 0.1f, 0.12f, 1};
+    label(card, {0, 420}, {840, 120}, title, 64, ink)->fontRole = FontRole::Title;
+    label(card, {0, 120}, {840, 460},
+          "Vimo and our partners use data from your device to show ads, to measure them and to improve the "
+          "game. "
+          "You can change your choice at any time in the settings.",
+          40, ink);
+    Node* yes = panel("Consent", card, {0, -260}, {760, 130}, Color::FromRGBA8(0x1A, 0x73, 0xE8));
+    label(yes, {0, 0}, {760, 130}, "Consent", 48, Color::white());
+    Node* no = panel("DoNotConsent", card, {0, -420}, {760, 130}, Color{0.9f, 0.9f, 0.92f, 1});
+    label(no, {0, 0}, {760, 130}, "Do not consent", 48, ink);
+    auto done = std::make_shared<FormErrorCallback>(std::move(onDismissed));
+    auto close = [this, done](bool consent) {
+        consented_ = consent;
+        // Either answer is a decision: the status is obtained and ads may be requested (without
+        // personalisation when declined).
+        status_ = ConsentStatus::Obtained;
+        canRequestAds_ = true;
+        if (dialog_) runtime_.Destroy(dialog_.get(), true);
+        dialog_.reset();
+        if (*done) threads_.Post([cb = std::move(*done)] { cb(std::nullopt); });
+        *done = nullptr;
+    };
+    yes->AddComponent<Button>()->onClick += [close] { close(true); };
+    no->AddComponent<Button>()->onClick += [close] { close(false); };
+    dialog_ = root;
+}
+
+}  // namespace vimo::platform

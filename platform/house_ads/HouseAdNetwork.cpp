@@ -1,0 +1,214 @@
+#include "platform/house_ads/HouseAdNetwork.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Text.h"
+#include "platform/common/Settings.h"
+
+namespace vimo::platform {
+
+HouseAdSettings HouseAdSettings::Load(const std::string& network) {
+    HouseAdSettings s;
+    std::string where;
+    const nlohmann::json section = SettingsSection("ads.houseAds", &where);
+    const nlohmann::json* house = &section;
+    if (!house->is_object()) {
+        Debug::LogError("HouseAds: cannot read " + where + "; defaults used");
+        return s;
+    }
+    auto num = [](const nlohmann::json& o, const char* k, double& out) {
+        if (auto it = o.find(k); it != o.end() && it->is_number()) out = it->get<double>();
+    };
+    num(*house, "interstitialSkipSeconds", s.interstitialSkipSeconds);
+    num(*house, "rewardedSeconds", s.rewardedSeconds);
+    num(*house, "rewardedSkipSeconds", s.rewardedSkipSeconds);
+    if (auto n = house->find(network); n != house->end() && n->is_object()) {
+        num(*n, "loadSeconds", s.loadSeconds);
+        num(*n, "failureRate", s.failureRate);
+        num(*n, "revenuePerImpression", s.revenuePerImpression);
+        if (auto micros = n->find("revenueMicrosPerImpression"); micros != n->end() && micros->is_number())
+            s.revenuePerImpression = micros->get<double>() / 1e6;
+        if (auto name = n->find("networkName"); name != n->end() && name->is_string()) s.networkName = *name;
+    }
+    if (auto titles = house->find("titles"); titles != house->end() && titles->is_array())
+        for (const auto& t : *titles) {
+            if (!t.is_object()) continue;
+            HouseAdTitle title;
+            title.name = t.value("name", "");
+            title.tagline = t.value("tagline", "");
+            ParseHexColor(t.value("color", "#3D5AFE"), title.color);
+            if (!title.name.empty()) s.titles.push_back(title);
+        }
+    return s;
+}
+
+HouseAdNetwork& HouseAdNetwork::For(Runtime& runtime, const std::string& network) {
+    const std::string name = "HouseAds." + network;
+    for (Node* root : runtime.roots())
+        if (root->name() == name)
+            if (auto* n = root->GetComponent<HouseAdNetwork>()) return *n;
+    Node* node = runtime.CreateNode(name);
+    runtime.DontDestroyOnLoad(node);
+    auto* n = node->AddComponent<HouseAdNetwork>();
+    n->settings = HouseAdSettings::Load(network);
+    return *n;
+}
+
+double HouseAdNetwork::NowSeconds() const { return runtime().time.realtimeSinceStartup; }
+
+const HouseAdTitle& HouseAdNetwork::NextTitle() {
+    static const HouseAdTitle fallback{"Vimo", "Merge your way up", Color::FromRGBA8(0x3D, 0x5A, 0xFE)};
+    if (settings.titles.empty()) return fallback;
+    return settings.titles[_nextTitle++ % settings.titles.size()];
+}
+
+void HouseAdNetwork::Load(std::function<void(bool)> done) {
+    const bool filled = runtime().random.Range(0.f, 1.f) >= static_cast<float>(settings.failureRate);
+    _pending.push_back({runtime().time.realtimeSinceStartup + settings.loadSeconds,
+                        [done = std::move(done), filled] { done(filled); }});
+}
+
+void HouseAdNetwork::Update() {
+    const double now = runtime().time.realtimeSinceStartup;
+    for (size_t i = 0; i < _pending.size();) {
+        if (_pending[i].due <= now) {
+            auto run = std::move(_pending[i].run);
+            _pending.erase(_pending.begin() + static_cast<long>(i));
+            run();
+        } else {
+            ++i;
+        }
+    }
+    if (!_card) return;
+    const double shown = now - _cardShownAt;
+    const double total = _cardRewarded ? settings.rewardedSeconds : settings.interstitialSkipSeconds;
+    const double skip = _cardRewarded ? settings.rewardedSkipSeconds : settings.interstitialSkipSeconds;
+    const int left = static_cast<int>(std::ceil(std::max(0.0, total - shown)));
+    if (_countdown)
+        _countdown->text = _cardRewarded ? (left > 0 ? "Reward in " + std::to_string(left) : "Reward granted")
+                                         : (left > 0 ? "Close in " + std::to_string(left) : "");
+    if (_cardRewarded && !_rewardGiven && shown >= settings.rewardedSeconds) {
+        _rewardGiven = true;
+        if (_onReward) _onReward();
+    }
+    if (_close && shown >= skip) _close->SetActive(true);
+}
+
+namespace {
+Node* Panel(Runtime& rt, const char* name, Node* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size,
+            Color color) {
+    Node* n = rt.CreateNode(name, parent);
+    n->anchorMin = anchorMin;
+    n->anchorMax = anchorMax;
+    n->anchoredPosition = pos;
+    n->sizeDelta = size;
+    n->AddComponent<Image>()->color = color;
+    return n;
+}
+Text* Label(Runtime& rt, const char* name, Node* parent, Vec2 pos, Vec2 size, const std::string& text,
+            float fontSize) {
+    Node* n = rt.CreateNode(name, parent);
+    n->anchoredPosition = pos;
+    n->sizeDelta = size;
+    auto* t = n->AddComponent<Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->fontRole = FontRole::Title;
+    return t;
+}
+}  // namespace
+
+void HouseAdNetwork::EnsureCanvas() {
+    if (_canvas) return;
+    // Above the game's canvases, so that an ad covers everything.
+    Canvas* c = Canvas::Create(runtime(), "HouseAdsCanvas");
+    c->sortingOrder = 1000;
+    runtime().DontDestroyOnLoad(c->node());
+    _canvas = c->node();
+}
+
+void HouseAdNetwork::ShowFullScreen(bool rewarded, std::function<void()> onReward,
+                                    std::function<void()> onClosed) {
+    Runtime& rt = runtime();
+    EnsureCanvas();
+    CloseCard();
+    const HouseAdTitle& title = NextTitle();
+    Node* card = Panel(rt, "HouseAdCard", _canvas.get(), {0, 0}, {1, 1}, {0, 0}, {0, 0},
+                       Color{0.05f, 0.05f, 0.08f, 0.96f});
+    Panel(rt, "Art", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 250}, {860, 860}, title.color);
+    Label(rt, "Title", card, {0, 250}, {800, 200}, title.name, 110);
+    Label(rt, "Tagline", card, {0, -300}, {900, 120}, title.tagline, 52);
+    Label(rt, "AdBadge", card, {-420, 880}, {200, 70}, "AD", 40);
+    _countdown = Label(rt, "Countdown", card, {0, -500}, {900, 100}, "", 56);
+    Node* install =
+        Panel(rt, "Install", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -700}, {600, 140}, title.color);
+    install->AddComponent<Button>();
+    Label(rt, "InstallLabel", install, {0, 0}, {600, 140}, "PLAY NOW", 60);
+    Node* close = Panel(rt, "Close", card, {1, 1}, {1, 1}, {-90, -90}, {120, 120}, Color{1, 1, 1, 0.9f});
+    Ref<HouseAdNetwork> self(this);
+    close->AddComponent<Button>()->onClick += [self] {
+        if (self) self->CloseCard();
+    };
+    auto* x = Label(rt, "X", close, {0, 0}, {120, 120}, "X", 64);
+    x->color = Color::black();
+    close->SetActive(false);
+    _card = card;
+    _close = close;
+    _cardShownAt = rt.time.realtimeSinceStartup;
+    _cardRewarded = rewarded;
+    _rewardGiven = false;
+    _onReward = std::move(onReward);
+    _onClosed = std::move(onClosed);
+}
+
+void HouseAdNetwork::CloseCard() {
+    if (!_card) return;
+    runtime().Destroy(_card.get(), true);
+    _card.reset();
+    _close.reset();
+    _countdown = nullptr;
+    _onReward = nullptr;
+    if (auto closed = std::move(_onClosed)) {
+        _onClosed = nullptr;
+        closed();
+    }
+}
+
+void HouseAdNetwork::ShowBanner(HouseAdBannerPlace place, Color background) {
+    Runtime& rt = runtime();
+    EnsureCanvas();
+    if (!_banner) {
+        const HouseAdTitle& title = NextTitle();
+        const float y = place == HouseAdBannerPlace::Top      ? 1.f
+                        : place == HouseAdBannerPlace::Bottom ? 0.f
+                                                              : 0.5f;
+        Node* b = Panel(rt, "HouseAdBanner", _canvas.get(), {0, y}, {1, y}, {0, 0}, {0, 170}, background);
+        b->pivot = {0.5f, y};
+        Panel(rt, "Swatch", b, {0, 0.5f}, {0, 0.5f}, {100, 0}, {130, 130}, title.color);
+        auto* t = Label(rt, "Title", b, {60, 25}, {800, 70}, title.name, 52);
+        t->color = Color::black();
+        auto* g = Label(rt, "Tagline", b, {60, -35}, {800, 50}, title.tagline, 34);
+        g->color = Color{0.25f, 0.25f, 0.25f, 1};
+        _banner = b;
+    }
+    _banner->SetActive(true);
+}
+
+void HouseAdNetwork::HideBanner() {
+    if (_banner) _banner->SetActive(false);
+}
+
+bool HouseAdNetwork::bannerVisible() const { return _banner && _banner->activeSelf(); }
+bool HouseAdNetwork::fullScreenShowing() const { return static_cast<bool>(_card); }
+Node* HouseAdNetwork::closeButton() const { return _close && _close->activeSelf() ? _close.get() : nullptr; }
+
+}  // namespace vimo::platform

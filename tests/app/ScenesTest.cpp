@@ -1,0 +1,156 @@
+// The game's scenes built headless: the objects other components find by name, the shipped theme,
+// and the way from the start scene through the tutorial's skip button to the menu.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/MainMenuBuilder.h"
+#include "app/Scenes.h"
+#include "app/ThemeFile.h"
+#include "engine/audio/RecordingAudioDevice.h"
+#include "engine/backend/InputScript.h"
+#include "engine/core/Node.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/ui/SoundManager.h"
+#include "tests/support/World.h"
+
+namespace vimo {
+namespace {
+
+std::filesystem::path Assets() {
+    const char* env = std::getenv("VIMO_ASSETS");
+    return env ? env : VIMO_SOURCE_ASSETS_DIR;
+}
+
+ThemeFile ShippedTheme() {
+    std::string error;
+    auto t = ThemeFile::Load(Assets() / "themes" / "default.json", error);
+    EXPECT_TRUE(t) << error;
+    return t.value_or(ThemeFile{});
+}
+
+TEST(ThemeFile, TheShippedThemeHasEveryFieldAndABackgroundThatExists) {
+    ThemeFile t = ShippedTheme();
+    EXPECT_EQ(t.colors.size(), ThemeFile::ColorFields().size());
+    EXPECT_TRUE(std::filesystem::exists(Assets() / t.Background)) << t.Background;
+    EXPECT_EQ(t.Ball(2), t["Ball_2"]);
+    EXPECT_EQ(t.Ball(1024), t["Ball_1K"]);
+    EXPECT_EQ(t.Ball(8192), t["Ball_8K"]);
+}
+
+TEST(ThemeFile, AWrongFieldIsNamedWithItsFile) {
+    std::string good;
+    {
+        std::ifstream in(Assets() / "themes" / "default.json");
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto replace = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    struct Case {
+        std::string json, message;
+    };
+    for (const Case& c :
+         {Case{"[1, 2]", "t.json: not a JSON object"}, Case{"{", "t.json: not a JSON object"},
+          Case{replace("\"Ball_16\": \"#FFB547\"", "\"Ball_16\": \"orange\""), "\"Ball_16\""},
+          Case{replace("\"MainMenu4\": \"#7C83FD\",", ""), "\"MainMenu4\""},
+          Case{replace("\"Ball_2\": \"#3DBBF0\"", "\"Ball_2\": \"#3DBBF0F\""), "\"Ball_2\""},
+          Case{replace("\"Background\": \"themes/daylight.svg\"", "\"Background\": 3"), "\"Background\""}}) {
+        SCOPED_TRACE(c.message);
+        std::string error;
+        EXPECT_FALSE(ThemeFile::Parse(c.json, "t.json", error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(error.rfind("t.json", 0), 0u) << error;
+    }
+    EXPECT_EQ(ParseHexColor("#11223344"), Color::FromRGBA8(0x11, 0x22, 0x33, 0x44));
+    EXPECT_EQ(ParseHexColor("#abcdef"), Color::FromRGBA8(0xab, 0xcd, 0xef));
+    EXPECT_FALSE(ParseHexColor("#abcdeg"));
+}
+
+struct Scenes : ::testing::Test {
+    World world;
+    ThemeFile theme = ShippedTheme();
+    RecordingAudioDevice audio{Assets()};
+    Scenes() {
+        audio.Attach(world.runtime);
+        RegisterGameScenes(world.runtime, theme);
+    }
+    Node* Active(const char* name) { return InputScript::FindActive(world.runtime, name); }
+};
+
+TEST_F(Scenes, TheMainMenuCarriesEveryPieceUnderItsFieldName) {
+    world.runtime.LoadSceneNow("Main");
+    world.Frames(2);
+    for (const char* name : {"MainMenuPlayButton", "MainMenuSettingsButton", "MainMenuShopButton",
+                             "MainMenuLeaderboardButton", "MainMenuThemeButton", "MainMenuLogo", "MainMenu2",
+                             "MainMenu4", "MainMenu8", "MainMenuDefalutThemeBg", "_4X4Button", "_5X5Button",
+                             "MainMenuBoardSize", "Background", "SoundManager"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(Active(name), nullptr);
+    }
+    Node* logo = Active("MainMenuLogo");
+    ASSERT_NE(logo, nullptr);
+    for (const char* piece : kLogoPieces) {
+        SCOPED_TRACE(piece);
+        bool found = false;
+        for (Node* c : logo->children())
+            if (c->name() == piece) {
+                found = true;
+                EXPECT_EQ(c->GetComponent<Image>()->type, Image::Type::Filled)
+                    << "its fill amount is animated";
+            }
+        EXPECT_TRUE(found);
+    }
+    // The board-size buttons share the selector that is scaled in and out.
+    EXPECT_EQ(Active("_4X4Button")->parent(), Active("_5X5Button")->parent());
+    EXPECT_EQ(Active("MainMenuBoardSize")->GetComponent<Text>()->text, "5\u00d75");
+    // The cross-promotion tile exists but waits hidden; the gameplay screen is there at scale 0.
+    Node* promo = world.runtime.FindDeep("CrossPromoOnMainScreen");
+    ASSERT_NE(promo, nullptr);
+    EXPECT_FALSE(promo->activeSelf());
+    Node* gameplay = world.runtime.FindDeep("GamePlayPanel");
+    ASSERT_NE(gameplay, nullptr);
+    EXPECT_EQ(gameplay->localScale.x, 0);
+    // The title balls wear the theme's colours.
+    EXPECT_EQ(Active("MainMenu8")->GetComponent<Image>()->color, theme["MainMenu8"]);
+}
+
+TEST_F(Scenes, TheMenuButtonsAnswerWithTheClick) {
+    world.runtime.LoadSceneNow("Main");
+    world.Frames(2);
+    audio.ClearEvents();
+    for (const char* name :
+         {"MainMenuPlayButton", "MainMenuThemeButton", "MainMenuShopButton", "MainMenuLeaderboardButton",
+          "MainMenuSettingsButton", "_4X4Button", "_5X5Button"})
+        world.Tap(name);
+    EXPECT_EQ(audio.Find(AudioEvent::Start, "Sounds/buttonClick").size(), 7u);
+}
+
+TEST_F(Scenes, StartTutorialSkipAndMainKeepOneSoundManagerAndItsMusic) {
+    world.runtime.LoadSceneNow(kStartScene);
+    world.Frames(3);
+    EXPECT_EQ(world.runtime.activeScene(), "Tutorial");
+    ASSERT_NE(Active("SkipButton"), nullptr);
+    world.Tap("SkipButton");
+    world.Step(0.9f);
+    EXPECT_EQ(world.runtime.activeScene(), "Tutorial")
+        << "the skip waits a second, as the tutorial's end does";
+    world.Step(0.3f);
+    EXPECT_EQ(world.runtime.activeScene(), "Main");
+    EXPECT_NE(Active("MainMenuPlayButton"), nullptr);
+    EXPECT_EQ(audio.Find(AudioEvent::Music).size(), 1u);
+    int managers = 0;
+    for (Node* r : world.runtime.roots()) managers += r->GetComponent<SoundManager>() != nullptr;
+    EXPECT_EQ(managers, 1);
+
+    world.runtime.LoadSceneNow(kStartScene);
+    world.Frames(3);
+    EXPECT_EQ(world.runtime.activeScene(), "Main");
+}
+
+}  // namespace
+}  // namespace vimo

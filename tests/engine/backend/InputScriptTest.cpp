@@ -1,0 +1,338 @@
+// Input scripts as automation and replays use them: the commands, their errors, the board hook,
+// and the recorder writing a script that plays back the same input on the same frames.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/backend/App.h"
+#include "engine/backend/InputScript.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Input.h"
+#include "tests/support/World.h"
+
+using namespace vimo;
+
+namespace {
+
+// What a ball sees of the pointer, and what the app-wide input shows, frame by frame.
+struct Journal {
+    std::vector<std::string> lines;
+    void Add(long long frame, const std::string& what) {
+        lines.push_back(std::to_string(frame) + " " + what);
+    }
+};
+
+struct Pad : Component, IPointerDownHandler, IPointerEnterHandler, IPointerUpHandler {
+    Journal* journal = nullptr;
+    void OnPointerDown(PointerEventData&) override {
+        journal->Add(Time::Current().frameCount, "down " + node()->name());
+    }
+    void OnPointerEnter(PointerEventData&) override {
+        journal->Add(Time::Current().frameCount, "enter " + node()->name());
+    }
+    void OnPointerUp(PointerEventData&) override {
+        journal->Add(Time::Current().frameCount, "up " + node()->name());
+    }
+};
+
+struct KeysAndPauses : Component {
+    Journal* journal = nullptr;
+    void Update() override {
+        for (KeyCode k : {KeyCode::Escape, KeyCode::Space, KeyCode::Return, KeyCode::UpArrow}) {
+            if (Input::GetKeyDown(k))
+                journal->Add(Time::Current().frameCount, std::string("keydown ") + InputScript::KeyName(k));
+            if (Input::GetKeyUp(k))
+                journal->Add(Time::Current().frameCount, std::string("keyup ") + InputScript::KeyName(k));
+        }
+    }
+    void OnApplicationPause(bool p) override {
+        journal->Add(Time::Current().frameCount, p ? "pause" : "resume");
+    }
+};
+
+// Three pads in a row stand in for board slots [0,0], [0,1], [0,2].
+struct ScriptWorld {
+    World world;
+    Journal journal;
+    std::map<std::pair<int, int>, Node*> slots;
+    InputScript::SlotLocator locator;
+
+    ScriptWorld() {
+        Node* canvas = world.canvas()->node();
+        for (int c = 0; c < 3; ++c) {
+            Node* n = world.runtime.CreateNode("Slot" + std::to_string(c), canvas);
+            n->sizeDelta = {200, 200};
+            n->anchoredPosition = {-300.f + 300.f * c, 0};
+            n->AddComponent<Image>();
+            n->AddComponent<Pad>()->journal = &journal;
+            slots[{0, c}] = n;
+        }
+        world.runtime.CreateNode("Keys")->AddComponent<KeysAndPauses>()->journal = &journal;
+        locator.centre = [this](int r, int c) -> std::optional<Vec2> {
+            auto it = slots.find({r, c});
+            if (it == slots.end()) return std::nullopt;
+            return World::ScreenCenter(it->second);
+        };
+    }
+    // Runs the script to its end the way the app does: commands, then the frame.
+    InputScript Run(const std::string& text, int maxFrames = 600) {
+        InputScript s = InputScript::Parse(text, "test.txt");
+        EventSystem& es = world.events();
+        for (int i = 0; i < maxFrames && !s.finished() && !s.quitRequested(); ++i) {
+            es.UpdateCanvasesAndLayouts();
+            s.Update(world.runtime, es, {});
+            world.Frames(1);
+        }
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST(InputScript, ReadsEveryCommandAndNamesTheLinesItCannotRead) {
+    struct Case {
+        const char* line;
+        bool ok;
+    };
+    for (Case c : {Case{"tap 10 20", true},
+                   Case{"tap PlayButton", true},
+                   Case{"tap Main Menu Button", true},
+                   Case{"tapnode PlayButton", true},
+                   Case{"tap", false},
+                   Case{"drag 0,1 0,2", true},
+                   Case{"drag 0,1 0,2 1,2 1,3", true},
+                   Case{"drag 0,1", false},
+                   Case{"drag 0,1 x,2", false},
+                   Case{"drag 0,1 0;2", false},
+                   Case{"drag -1,0 0,0", false},
+                   Case{"key Space", true},
+                   Case{"key enter", true},
+                   Case{"key Jump", false},
+                   Case{"keydown Up", true},
+                   Case{"keyup Back", true},
+                   Case{"pause", true},
+                   Case{"resume", true},
+                   Case{"pause now", false},
+                   Case{"release 3 4", true},
+                   Case{"release 3", false},
+                   Case{"back", true},
+                   Case{"wait -1", false},
+                   Case{"fly 3 4", false}}) {
+        SCOPED_TRACE(c.line);
+        World world;
+        InputScript s = InputScript::Parse(std::string("frame\n") + c.line + "\n", "t.txt");
+        EXPECT_EQ(!s.failed(), c.ok);
+        if (!c.ok) {
+            EXPECT_TRUE(world.log.Contains("t.txt line 2:"));
+        }
+    }
+}
+
+TEST(InputScript, ASeedLineBelongsAtTheTop) {
+    EXPECT_EQ(InputScript::Parse("# recorded\nseed 77\nframe 3\n").seed(), 77u);
+    EXPECT_FALSE(InputScript::Parse("frame 3\n").seed().has_value());
+    World world;
+    EXPECT_TRUE(InputScript::Parse("frame 3\nseed 7\n").failed());
+    EXPECT_TRUE(InputScript::Parse("seed 7\nseed 8\n").failed());
+    EXPECT_TRUE(InputScript::Parse("seed -7\n").failed());
+
+    auto file = world.dataDir / "s.txt";
+    std::ofstream(file) << "# a comment\n\nseed 4294967295\ntap 1 1\n";
+    EXPECT_EQ(InputScript::ReadSeed(file), 4294967295u);
+    std::ofstream(file) << "tap 1 1\nseed 5\n";
+    EXPECT_FALSE(InputScript::ReadSeed(file).has_value());
+}
+
+TEST(InputScript, TapByNamePrefersTheActiveObjectAndFailsWhenItIsHidden) {
+    ScriptWorld sw;
+    // A hidden twin comes first in the tree; the tap must land on the visible one.
+    Node* hidden = sw.world.runtime.CreateNode("Slot1", sw.world.canvas()->node());
+    hidden->SetActive(false);
+    hidden->SetAsFirstSibling();
+    for (const char* spelling : {"tap", "tapnode"}) {
+        SCOPED_TRACE(spelling);
+        sw.journal.lines.clear();
+        InputScript s = sw.Run(std::string(spelling) + " Slot1\n");
+        EXPECT_FALSE(s.failed());
+        EXPECT_TRUE(std::any_of(sw.journal.lines.begin(), sw.journal.lines.end(),
+                                [](const std::string& l) { return l.ends_with(" down Slot1"); }));
+    }
+    sw.slots[{0, 2}]->SetActive(false);
+    InputScript s = sw.Run("frame\ntap Slot2\ntap Slot0\n");
+    EXPECT_TRUE(s.failed());
+    EXPECT_TRUE(sw.world.log.Contains("test.txt line 2: \"Slot2\" is hidden"));
+    InputScript missing = sw.Run("tap Nowhere\n");
+    EXPECT_TRUE(sw.world.log.Contains("line 1: no object named \"Nowhere\""));
+}
+
+TEST(InputScript, DragPressesTheFirstSlotCrossesTheOthersAndReleasesOnTheLast) {
+    ScriptWorld sw;
+    sw.world.runtime.SetService<InputScript::SlotLocator>(&sw.locator);
+    InputScript s = sw.Run("drag 0,0 0,1 0,2\n");
+    EXPECT_FALSE(s.failed());
+    // One frame per slot: the press lands in the first frame, each move in the next.
+    std::vector<std::string> want = {"1 enter Slot0", "1 down Slot0", "2 enter Slot1", "3 enter Slot2",
+                                     "4 up Slot0"};
+    EXPECT_EQ(sw.journal.lines, want);
+    EXPECT_NEAR(Input::mousePosition().x, World::ScreenCenter(sw.slots[{0, 2}]).x, 0.01f);
+
+    InputScript bad = sw.Run("drag 0,0 4,4\n");
+    EXPECT_TRUE(bad.failed());
+    EXPECT_TRUE(sw.world.log.Contains("line 1: the board has no slot [4,4]"));
+    sw.world.runtime.SetService<InputScript::SlotLocator>(nullptr);
+    EXPECT_TRUE(sw.Run("drag 0,0 0,1\n").failed());
+    EXPECT_TRUE(sw.world.log.Contains("there is no board to drag on"));
+}
+
+TEST(InputScript, KeysPauseAndResume) {
+    ScriptWorld sw;
+    InputScript s =
+        sw.Run("key Space\nframe\nkeydown Up\nframe 2\nkeyup Up\nback\npause\nframe\npause\nresume\n");
+    EXPECT_FALSE(s.failed());
+    std::vector<std::string> want = {"1 keydown Space",  "1 keyup Space",  "2 keydown Up", "4 keyup Up",
+                                     "4 keydown Escape", "4 keyup Escape", "3 pause",      "4 resume"};
+    // Pauses act at once, before the frame's Step; keys are applied inside it.
+    std::sort(want.begin(), want.end());
+    auto got = sw.journal.lines;
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want);
+}
+
+TEST(InputRecorder, WritesASessionThatReplaysOnTheSameFrames) {
+    ScriptWorld sw;
+    auto file = sw.world.dataDir / "session.txt";
+    {
+        InputRecorder rec(file, 99);
+        ASSERT_TRUE(rec.ok());
+        Vec2 a = InputScript::ScreenToReference(sw.world.runtime, World::ScreenCenter(sw.slots[{0, 0}]));
+        Vec2 b = InputScript::ScreenToReference(sw.world.runtime, World::ScreenCenter(sw.slots[{0, 1}]));
+        rec.PointerMove(2, a);  // hovering, before the press
+        rec.PointerDown(5, a);
+        rec.Stepped();
+        rec.PointerMove(7, b);
+        rec.Stepped();
+        rec.PointerUp(9, b);
+        rec.KeyDown(9, KeyCode::Space);
+        rec.Stepped();
+        rec.KeyUp(12, KeyCode::Space);
+        rec.Pause(12, true);
+        rec.Stepped();
+        rec.Pause(20, false);
+        rec.Stepped();
+        rec.KeyDown(30, KeyCode::Escape);  // given in the frame the window closed: never stepped
+        rec.Finish(30);
+    }
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    EXPECT_EQ(InputScript::ReadSeed(file), 99u);
+    EXPECT_EQ(text.str().find("keydown Escape"), std::string::npos) << text.str();
+
+    InputScript s = sw.Run(text.str());
+    EXPECT_FALSE(s.failed()) << text.str();
+    std::vector<std::string> want = {"2 enter Slot0",   "5 down Slot0", "7 enter Slot1",  "9 up Slot0",
+                                     "9 keydown Space", "12 pause",     "12 keyup Space", "20 resume"};
+    auto got = sw.journal.lines;
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    // Journal frames are the frame count during the Step, one more than the recorder's.
+    for (auto& w : want) {
+        auto sp = w.find(' ');
+        long long f = std::stoll(w.substr(0, sp));
+        bool immediate = w.find("pause") != std::string::npos || w.find("resume") != std::string::npos;
+        w = std::to_string(immediate ? f : f + 1) + w.substr(sp);
+    }
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want) << text.str();
+    EXPECT_EQ(sw.world.runtime.time.frameCount, 30) << "the replay runs as many frames as the session";
+}
+
+namespace {
+
+// Plays a person at the window: pushes SDL events at chosen frames, as the desktop would deliver them.
+struct Person : Component {
+    std::multimap<long long, SDL_Event> plan;
+    void Update() override {
+        auto [from, to] = plan.equal_range(Time::Current().frameCount);
+        for (auto it = from; it != to; ++it) SDL_PushEvent(&it->second);
+    }
+};
+
+SDL_Event Mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x, e.motion.y = y, e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT, e.button.x = x, e.button.y = y;
+    }
+    return e;
+}
+
+SDL_Event Key(Uint32 type, SDL_Keycode k) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = k;
+    return e;
+}
+
+SDL_Event Window(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    return e;
+}
+
+}  // namespace
+
+TEST(InputRecorder, AWindowSessionRecordedWithItsSeedReplaysHeadlessToTheSameInput) {
+    std::filesystem::path file;
+    std::vector<std::string> live;
+    {
+        ScriptWorld sw;
+        file = sw.world.dataDir.parent_path() / ("vimo-recording-" + std::to_string(::getpid()) + ".txt");
+        App::Options o;
+        o.mode = App::Mode::Window;
+        o.width = 540;
+        o.height = 960;
+        o.record = file;
+        o.seed = 4242;
+        o.vsync = false;
+        o.forceSoftware = true;
+        App app(sw.world.runtime, o);
+        ASSERT_TRUE(app.ok());
+        // The pads sit at the canvas centre row; in window points (540 wide) the slots are at
+        // x = 120, 270, 420 and y = 480 (top-down).
+        auto* person = sw.world.runtime.CreateNode("Person")->AddComponent<Person>();
+        person->plan = {{3, Mouse(SDL_MOUSEMOTION, 120, 480)},    {4, Mouse(SDL_MOUSEBUTTONDOWN, 120, 480)},
+                        {6, Mouse(SDL_MOUSEMOTION, 200, 480)},    {7, Mouse(SDL_MOUSEMOTION, 270, 480)},
+                        {9, Mouse(SDL_MOUSEMOTION, 420, 480)},    {10, Mouse(SDL_MOUSEBUTTONUP, 420, 480)},
+                        {12, Key(SDL_KEYDOWN, SDLK_SPACE)},       {14, Key(SDL_KEYUP, SDLK_SPACE)},
+                        {15, Window(SDL_WINDOWEVENT_FOCUS_LOST)}, {18, Window(SDL_WINDOWEVENT_FOCUS_GAINED)},
+                        {20, Key(SDL_KEYDOWN, SDLK_ESCAPE)},      {21, Key(SDL_KEYUP, SDLK_ESCAPE)}};
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        person->plan.insert({25, quit});
+        EXPECT_EQ(app.Run(), 0);
+        live = sw.journal.lines;
+    }
+    ASSERT_FALSE(live.empty());
+    EXPECT_EQ(InputScript::ReadSeed(file), 4242u);
+
+    ScriptWorld replay;
+    App::Options o;
+    o.mode = App::Mode::Headless;
+    o.width = 540;
+    o.height = 960;
+    o.script = file;
+    App app(replay.world.runtime, o);
+    EXPECT_EQ(app.Run(), 0);
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    EXPECT_EQ(replay.journal.lines, live) << text.str();
+    std::filesystem::remove(file);
+}

@@ -1,0 +1,289 @@
+#include "libs/ads/AdManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "tests/libs/ads/AdsFixture.h"
+
+namespace vimo::testing {
+namespace {
+
+using platform::LoadOutcome;
+using platform::ShowOutcome;
+
+TEST_F(AdsFixture, InitStartsBothNetworksSideBySideAndSetsUpEveryFormat) {
+    int maxReady = 0, mobReady = 0;
+    AdManager& ads = AdManager::Instance();
+    ads.MaxAdInitialized += [&] { ++maxReady; };
+    ads.AdMobInitialized += [&] { ++mobReady; };
+    max->autoInitialize = false;
+    mob->autoInitialize = false;
+    ads.Init(settings, AdManager::BannerPosition::BottomCenter, Color{1, 1, 1, 1}, {}, {}, {}, {}, {}, {},
+             true);
+    // Both starts are requested before either has finished.
+    EXPECT_EQ(mob->Count("Initialize"), 1);
+    EXPECT_EQ(max->Count("InitializeSdk"), 1);
+    EXPECT_EQ(max->sdkKey, "test-key");
+    EXPECT_TRUE(max->hasUserConsent);
+    EXPECT_TRUE(max->doNotSell);
+    EXPECT_FALSE(max->creativeDebuggerEnabled);
+    EXPECT_EQ(mob->requestConfiguration.tagForChildDirectedTreatment,
+              platform::TagForChildDirectedTreatment::Unspecified);
+
+    mob->CompleteInitialization();
+    Settle();
+    EXPECT_EQ(mobReady, 1);
+    EXPECT_EQ(maxReady, 0) << "AdMob's start does not wait for MAX, nor the other way round";
+    max->CompleteInitialization();
+    Settle();
+    EXPECT_EQ(maxReady, 1);
+
+    EXPECT_EQ(max->Count("CreateBanner max-b BottomCenter"), 1);
+    EXPECT_EQ(max->Count("LoadInterstitial max-i"), 1);
+    EXPECT_EQ(max->Count("LoadRewardedAd max-r"), 1);
+    EXPECT_EQ(mob->Count("CreateBannerView mob-b Bottom adaptive-full-width"), 1);
+    EXPECT_EQ(mob->Count("LoadInterstitialAd mob-i"), 1);
+    EXPECT_EQ(mob->Count("LoadRewardedAd mob-r"), 1);
+    EXPECT_EQ(mob->Count("LoadRewardedAd mob-r2"), 1);
+
+    // A second start changes nothing.
+    Max().Init(platform::MaxBannerPosition::TopLeft, true, true, {}, {}, false);
+    Mob().Init(platform::AdPosition::Top, true, true);
+    EXPECT_EQ(max->Count("InitializeSdk"), 1);
+    EXPECT_EQ(mob->Count("Initialize"), 1);
+}
+
+TEST_F(AdsFixture, WithoutBackfillAdMobLoadsNoInterstitialAndKeepsOneRewardedUnit) {
+    settings = TestAdSettings(false, false);
+    Start();
+    EXPECT_EQ(mob->Count("LoadInterstitialAd mob-i"), 0);
+    EXPECT_EQ(mob->Count("LoadRewardedAd mob-r"), 1);
+    EXPECT_EQ(mob->Count("LoadRewardedAd mob-r2"), 0);
+    EXPECT_EQ(Mob().rewardedAdElements().size(), 1u);
+}
+
+TEST_F(AdsFixture, BannerPositionsMapOntoBothNetworks) {
+    using B = AdManager::BannerPosition;
+    using M = platform::MaxBannerPosition;
+    using A = platform::AdPosition;
+    struct Row {
+        B facade;
+        M max;
+        A adMob;
+    };
+    const Row rows[] = {
+        {B::TopLeft, M::TopLeft, A::TopLeft},
+        {B::TopCenter, M::TopCenter, A::Top},
+        {B::TopRight, M::TopRight, A::TopRight},
+        {B::Centered, M::Centered, A::Center},
+        {B::CenterLeft, M::CenterLeft, A::Center},
+        {B::CenterRight, M::CenterRight, A::Center},
+        {B::BottomLeft, M::BottomLeft, A::BottomLeft},
+        {B::BottomCenter, M::BottomCenter, A::Bottom},
+        {B::BottomRight, M::BottomRight, A::BottomRight},
+    };
+    AdManager& ads = AdManager::Instance();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.facade));
+        EXPECT_EQ(ads.MaxPositionOf(r.facade), r.max);
+        EXPECT_EQ(ads.AdMobPositionOf(r.facade), r.adMob);
+    }
+    Start({}, {}, {}, false, B::TopRight);
+    EXPECT_EQ(max->Count("CreateBanner max-b TopRight"), 1);
+    EXPECT_EQ(mob->Count("CreateBannerView mob-b TopRight adaptive-full-width"), 1);
+}
+
+TEST_F(AdsFixture, BannerWantedBeforeAnyLoadIsShownByTheFirstNetworkAndMaxReplacesAdMob) {
+    max->Script("max-b").defaultLoad.reset();  // both banners load slowly
+    mob->Script("mob-b").defaultLoad.reset();
+    AdManager& ads = Start();
+    int shown = 0, hidden = 0;
+    ads.BannerAdShown += [&] { ++shown; };
+    ads.BannerAdHidden += [&] { ++hidden; };
+
+    ads.ShowBanner();
+    EXPECT_FALSE(ads.IsBannerViewVisible());
+    EXPECT_TRUE(ads.ShouldDisplayBannerView());
+    ads.ShowBanner();  // already wanted: asks nobody again
+    EXPECT_EQ(max->Count("ShowBanner max-b"), 0);
+
+    mob->AnswerLoad("mob-b", LoadOutcome::Fill);
+    Settle();
+    EXPECT_TRUE(mob->bannerVisible());
+    EXPECT_TRUE(ads.IsBannerViewVisible());
+    EXPECT_EQ(shown, 1);
+
+    max->AnswerLoad("max-b", LoadOutcome::Fill);
+    Settle();
+    EXPECT_TRUE(max->bannerVisible);
+    EXPECT_FALSE(mob->bannerVisible()) << "a MAX banner takes the place of the AdMob one";
+    EXPECT_EQ(shown, 2);
+
+    ads.HideBanner();
+    EXPECT_FALSE(max->bannerVisible);
+    EXPECT_FALSE(ads.IsBannerViewVisible());
+    EXPECT_FALSE(ads.ShouldDisplayBannerView());
+    EXPECT_EQ(hidden, 1);
+    ads.ShowBanner();
+    EXPECT_EQ(max->Count("ShowBanner max-b"), 2) << "after HideBanner the networks are asked again";
+}
+
+TEST_F(AdsFixture, BannerEventsReachTheFacadeFromBothNetworks) {
+    max->Script("max-b").loads = {LoadOutcome::NoFill};
+    mob->Script("mob-b").loads = {LoadOutcome::Error};
+    AdManager& ads = AdManager::Instance();
+    std::vector<std::string> events;
+    ads.AnyBannerAdLoadFailed += [&] { events.push_back("any"); };
+    ads.MaxBannerAdLoadFailed += [&] { events.push_back("max"); };
+    ads.AdMobBannerAdLoadFailed += [&] { events.push_back("admob"); };
+    ads.BannerAdClicked += [&] { events.push_back("click"); };
+    Start();
+    std::sort(events.begin(), events.end());
+    EXPECT_EQ(events, (std::vector<std::string>{"admob", "any", "any", "max"}));
+    events.clear();
+    max->ClickBanner("max-b");
+    mob->ClickBanner();
+    Settle();
+    EXPECT_EQ(events, (std::vector<std::string>{"click", "click"}));
+
+    ads.DestroyBanner();
+    EXPECT_EQ(max->Count("DestroyBanner max-b"), 1);
+    EXPECT_FALSE(ads.ShouldDisplayBannerView());
+}
+
+TEST_F(AdsFixture, InterstitialPacingFollowsTheShowHookAndTheInterval) {
+    bool allowed = false;
+    AdManager& ads = Start([&] { return allowed; }, [] { return 30; });
+    std::vector<bool> results;
+    ads.ShowInterstitial([&](bool r) { results.push_back(r); });
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_EQ(max->Count("ShowInterstitial max-i"), 0) << "a refused interstitial calls no network";
+    EXPECT_FALSE(ads.IsInterstitialAdReady());
+
+    allowed = true;
+    EXPECT_TRUE(ads.IsInterstitialAdReady()) << "before any interstitial has closed there is no wait";
+    ads.ShowInterstitial([&](bool r) { results.push_back(r); });
+    Settle();
+    EXPECT_EQ(results, (std::vector<bool>{false, true}));
+    EXPECT_GT(ads.lastInterstitialShownTime(), 0);
+
+    world.Step(29.f);
+    EXPECT_FALSE(ads.ShouldShowInterstitial());
+    world.Step(1.1f);
+    EXPECT_TRUE(ads.ShouldShowInterstitial());
+}
+
+TEST_F(AdsFixture, InterstitialThatMaxCannotShowGoesToAdMobOnlyWithTheSwitch) {
+    for (bool backfill : {true, false}) {
+        SCOPED_TRACE(backfill);
+        settings = TestAdSettings(backfill, true);
+        TearDown();
+        SetUp();
+        max->Script("max-i").shows = {ShowOutcome::FailToShow};
+        AdManager& ads = Start();
+        std::vector<bool> results;
+        ads.ShowInterstitial([&](bool r) { results.push_back(r); });
+        Settle();
+        EXPECT_EQ(results, std::vector<bool>{backfill}) << "exactly one answer: AdMob's when it is tried";
+        EXPECT_EQ(mob->Count("LoadInterstitialAd mob-i"), backfill ? 2 : 0);
+        world.runtime.Destroy(ads.node());
+        world.Frames(1);
+    }
+}
+
+TEST_F(AdsFixture, RewardedResultsReachTheCallerOnceWithAdMobAsFallback) {
+    struct Case {
+        const char* name;
+        std::optional<ShowOutcome> maxShow;  // empty: MAX has nothing loaded
+        ShowOutcome adMobShow;
+        std::vector<Result> expected;
+        bool adMobShown;
+    };
+    const Case cases[] = {
+        {"max rewards", ShowOutcome::Complete, ShowOutcome::Complete, {Result::Rewarded}, false},
+        {"max closed early", ShowOutcome::CloseEarly, ShowOutcome::Complete, {Result::Cancelled}, false},
+        {"max fails to show", ShowOutcome::FailToShow, ShowOutcome::Complete, {Result::Rewarded}, true},
+        {"max not loaded", std::nullopt, ShowOutcome::CloseEarly, {Result::Cancelled}, true},
+        {"admob fails too",
+         ShowOutcome::FailToShow,
+         ShowOutcome::FailToShow,
+         {Result::FailedToDisplay},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.maxShow)
+            max->Script("max-r").defaultShow = *c.maxShow;
+        else
+            max->Script("max-r").defaultLoad.reset();
+        mob->Script("mob-r").defaultShow = c.adMobShow;
+        AdManager& ads = Start();
+        std::vector<Result> got;
+        ads.ShowRewardedAd([&](Result r) { got.push_back(r); });
+        Settle();
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(mob->Count("LoadRewardedAd mob-r") == 2, c.adMobShown)
+            << "AdMob reloads its unit after showing";
+        world.runtime.Destroy(ads.node());
+        world.Frames(1);
+    }
+}
+
+TEST_F(AdsFixture, RewardedWithNothingAnywhereStillEndsWithAnAnswer) {
+    max->Script("max-r").defaultLoad.reset();
+    mob->Script("mob-r").defaultLoad.reset();
+    mob->Script("mob-r2").defaultLoad.reset();
+    AdManager& ads = Start();
+    EXPECT_FALSE(ads.IsRewardedAdReady());
+    auto task = ads.ShowRewardedAdAsync();
+    Settle();
+    ASSERT_TRUE(task.isDone()) << "an awaiting caller must not wait for ever";
+    EXPECT_EQ(*task.result(), Result::NotLoaded);
+}
+
+TEST_F(AdsFixture, RevenueOfEveryMaxImpressionIsReportedAsAdImpression) {
+    std::vector<std::vector<AdManager::AnalyticsParameter>> events;
+    AdManager::AnalyticsEventLogger = [&](const std::string& name,
+                                          const std::vector<AdManager::AnalyticsParameter>& p) {
+        EXPECT_EQ(name, "ad_impression");
+        events.push_back(p);
+    };
+    max->networkName = "SomeNetwork";
+    AdManager& ads = Start();
+    ads.ShowInterstitial({});
+    ads.ShowRewardedAd([](Result) {});
+    max->PayBanner("max-b");
+    Settle();
+    AdManager::AnalyticsEventLogger = nullptr;
+    ASSERT_EQ(events.size(), 3u);
+    for (const auto& p : events) {
+        ASSERT_EQ(p.size(), 6u);
+        const char* names[] = {"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"};
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(p[i].name, names[i]);
+        EXPECT_EQ(std::get<std::string>(p[0].value), "AppLovin");
+        EXPECT_EQ(std::get<std::string>(p[1].value), "SomeNetwork");
+        EXPECT_DOUBLE_EQ(std::get<double>(p[4].value), 0.0125);
+        EXPECT_EQ(std::get<std::string>(p[5].value), "USD");
+    }
+    EXPECT_EQ(std::get<std::string>(events[0][2].value), "max-i");
+    EXPECT_EQ(std::get<std::string>(events[0][3].value), "INTER");
+}
+
+TEST_F(AdsFixture, AFailingRevenueReportIsLoggedAndGoesNoFurther) {
+    AdManager::AnalyticsEventLogger = [](const std::string&,
+                                         const std::vector<AdManager::AnalyticsParameter>&) {
+        throw std::runtime_error("analytics down");
+    };
+    Start();
+    max->PayBanner("max-b");
+    Settle();
+    AdManager::AnalyticsEventLogger = nullptr;
+    EXPECT_TRUE(world.log.Contains("AdManager --> OnMaxAdRevenuePaid() --> analytics down"));
+}
+
+}  // namespace
+}  // namespace vimo::testing

@@ -1,0 +1,124 @@
+// The desktop ad networks as a player meets them: house ads through the real facade and adapters,
+// with the countdown, the close button after the skip time and the reward only at the end.
+#include <gtest/gtest.h>
+
+#include "engine/core/Node.h"
+#include "engine/ui/Button.h"
+#include "libs/ads/AdManager.h"
+#include "libs/utilities/ThreadDispatcher.h"
+#include "platform/ads_admob/DesktopMobileAds.h"
+#include "platform/ads_max/DesktopMaxSdk.h"
+#include "platform/house_ads/HouseAdNetwork.h"
+#include "tests/libs/ads/AdsFixture.h"
+#include "tests/support/World.h"
+
+namespace vimo::testing {
+namespace {
+
+using platform::HouseAdNetwork;
+using Result = AdManager::RewardedAdResult;
+
+class HouseAdsTest : public ::testing::Test {
+  protected:
+    World world;
+    std::unique_ptr<platform::DesktopMaxSdk> max;
+    std::unique_ptr<platform::DesktopMobileAds> mob;
+    AdManagerSettings settings = TestAdSettings();
+
+    void SetUp() override {
+        ThreadDispatcher::Init();
+        world.Frames(1);
+        max = std::make_unique<platform::DesktopMaxSdk>(world.runtime);
+        mob = std::make_unique<platform::DesktopMobileAds>(world.runtime);
+        for (auto* n : {&MaxNet(), &MobNet()}) {
+            n->settings.loadSeconds = 0.5;
+            n->settings.failureRate = 0;
+        }
+    }
+    void TearDown() override {
+        mob.reset();
+        max.reset();
+    }
+    // Frames run faster than real time here: each one waits for the AdMob thread first.
+    void Step(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
+            mob->Drain();
+            world.Frames(1);
+        }
+    }
+    HouseAdNetwork& MaxNet() { return HouseAdNetwork::For(world.runtime, "max"); }
+    HouseAdNetwork& MobNet() { return HouseAdNetwork::For(world.runtime, "adMob"); }
+    AdManager& Start() {
+        AdManager& ads = AdManager::Instance();
+        ads.Init(settings, AdManager::BannerPosition::BottomCenter, Color{1, 1, 1, 1}, {}, {}, {}, {}, {}, {},
+                 false);
+        Step(2);
+        return ads;
+    }
+};
+
+TEST_F(HouseAdsTest, SettingsGiveTheTitlesAndTheTimes) {
+    const auto s = platform::HouseAdSettings::Load("max");
+    ASSERT_FALSE(s.titles.empty());
+    EXPECT_FALSE(s.titles[0].name.empty());
+    EXPECT_GT(s.rewardedSeconds, s.rewardedSkipSeconds);
+}
+
+TEST_F(HouseAdsTest, ARewardedVideoPaysOnlyWhenItsCountdownHasRunOut) {
+    for (bool watchToTheEnd : {true, false}) {
+        SCOPED_TRACE(watchToTheEnd);
+        AdManager& ads = Start();
+        ASSERT_TRUE(ads.IsRewardedAdReady());
+        std::vector<Result> got;
+        ads.ShowRewardedAd([&](Result r) { got.push_back(r); });
+        world.Frames(1);
+        HouseAdNetwork& net = MaxNet();
+        ASSERT_TRUE(net.fullScreenShowing());
+        EXPECT_EQ(net.closeButton(), nullptr) << "no way out before the skip time";
+        Step(static_cast<float>(net.settings.rewardedSkipSeconds) + 0.1f);
+        ASSERT_NE(net.closeButton(), nullptr);
+        if (watchToTheEnd)
+            Step(static_cast<float>(net.settings.rewardedSeconds - net.settings.rewardedSkipSeconds));
+        world.Tap(net.closeButton());
+        Step(0.2f);
+        EXPECT_FALSE(net.fullScreenShowing());
+        EXPECT_EQ(got, std::vector<Result>{watchToTheEnd ? Result::Rewarded : Result::Cancelled});
+        world.runtime.Destroy(ads.node());
+        world.Frames(1);
+    }
+}
+
+TEST_F(HouseAdsTest, WhenMaxFailsEveryLoadAdMobServesTheRewardedVideoFromItsThreads) {
+    MaxNet().settings.failureRate = 1;
+    AdManager& ads = Start();
+
+    std::vector<Result> got;
+    ads.ShowRewardedAd([&](Result r) { got.push_back(r); });
+    Step(0.2f);
+    ASSERT_TRUE(MobNet().fullScreenShowing());
+    EXPECT_FALSE(MaxNet().fullScreenShowing());
+    Step(static_cast<float>(MobNet().settings.rewardedSeconds) + 0.1f);
+    world.Tap(MobNet().closeButton());
+    Step(0.2f);
+    EXPECT_EQ(got, std::vector<Result>{Result::Rewarded});
+}
+
+TEST_F(HouseAdsTest, InterstitialAndBannerAppearAndGo) {
+    AdManager& ads = Start();
+    ads.ShowBanner();
+    EXPECT_TRUE(ads.IsBannerViewVisible());
+    EXPECT_TRUE(MaxNet().bannerVisible());
+    std::vector<bool> got;
+    ads.ShowInterstitial([&](bool r) { got.push_back(r); });
+    world.Frames(1);
+    ASSERT_TRUE(MaxNet().fullScreenShowing());
+    Step(static_cast<float>(MaxNet().settings.interstitialSkipSeconds) + 0.1f);
+    world.Tap(MaxNet().closeButton());
+    Step(0.2f);
+    EXPECT_EQ(got, std::vector<bool>{true});
+    ads.HideBanner();
+    EXPECT_FALSE(MaxNet().bannerVisible());
+}
+
+}  // namespace
+}  // namespace vimo::testing
