@@ -36,6 +36,8 @@ EconomySettings EconomySettings::FromJson(const nlohmann::json& economy) {
     s.supportMail = Text(economy, "supportMail");
     s.storePageUrl = Text(economy, "storePageUrl");
     s.shareLink = Text(economy, "shareLink");
+    s.socialAppUrl = Text(economy, "socialAppUrl");
+    s.socialWebUrl = Text(economy, "socialWebUrl");
     return s;
 }
 

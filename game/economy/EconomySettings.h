@@ -16,6 +16,10 @@ struct EconomySettings {
     std::string supportMail;
     std::string storePageUrl;  // market://details?id=<application id>
     std::string shareLink;
+    // The social account: the network app's deep link, and the same profile on the web for when
+    // no app takes the link.
+    std::string socialAppUrl;
+    std::string socialWebUrl;
 
     // Throws std::runtime_error naming the field when one is missing or of the wrong type.
     static EconomySettings FromJson(const nlohmann::json& economy);
