@@ -1,9 +1,12 @@
 #include "app/MainMenuBuilder.h"
 
+#include <algorithm>
+
 #include "app/ThemeFile.h"
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "engine/services/PlayerPrefs.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -55,6 +58,21 @@ Node* BuildLogo(Runtime& rt, Node* parent, Vec2 at, Vec2 size, const ThemeFile& 
     return logo;
 }
 
+// The menu is laid out for a canvas 1920 units tall (a 16:9 phone). On taller screens the title
+// moves up and the button row down by part of the extra height, so the menu does not huddle in
+// the middle of a long screen.
+class TallScreenSpread : public Component {
+  public:
+    Ref<Node> up, down;
+    void Update() override {
+        Canvas* canvas = Canvas::RootOf(node());
+        if (!canvas) return;
+        float extra = std::max(0.f, canvas->size().y - 1920.f) * 0.3f;
+        if (Node* n = up.get()) n->anchoredPosition.y = extra;
+        if (Node* n = down.get()) n->anchoredPosition.y = -extra;
+    }
+};
+
 }  // namespace
 
 MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const ThemeFile& theme) {
@@ -63,14 +81,20 @@ MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const ThemeFile& theme) {
     Color ink = theme["MainMenuBoardSizeText"];
 
     // A soft halo behind the title, shown under the default theme only.
-    m.MainMenuDefalutThemeBg = Place(rt, m.root, "MainMenuDefalutThemeBg", {0, 420}, {860, 860});
+    Node* titleGroup = Place(rt, m.root, "TitleGroup", {0, 0}, {0, 0});
+    Node* buttonRow = Place(rt, m.root, "ButtonRow", {0, 0}, {0, 0});
+    auto* spread = m.root->AddComponent<TallScreenSpread>();
+    spread->up = titleGroup;
+    spread->down = buttonRow;
+
+    m.MainMenuDefalutThemeBg = Place(rt, titleGroup, "MainMenuDefalutThemeBg", {0, 420}, {860, 860});
     AddImage(m.MainMenuDefalutThemeBg, Sprite::Disc(), Color{1, 1, 1, 0.6f}, false);
 
-    m.MainMenuLogo = BuildLogo(rt, m.root, {0, 470}, {620, 300}, theme);
-    m.MainMenu2 = MakeBall(rt, m.root, "MainMenu2", {-150, 470}, 136, "2", theme["MainMenu2"]);
-    m.MainMenu4 = MakeBall(rt, m.root, "MainMenu4", {0, 470}, 136, "4", theme["MainMenu4"]);
-    m.MainMenu8 = MakeBall(rt, m.root, "MainMenu8", {150, 470}, 136, "8", theme["MainMenu8"]);
-    m.title = AddLabel(rt, m.root, "Title", {0, 220}, {900, 170}, "Vimo", 150, ink)->node();
+    m.MainMenuLogo = BuildLogo(rt, titleGroup, {0, 470}, {620, 300}, theme);
+    m.MainMenu2 = MakeBall(rt, titleGroup, "MainMenu2", {-150, 470}, 136, "2", theme["MainMenu2"]);
+    m.MainMenu4 = MakeBall(rt, titleGroup, "MainMenu4", {0, 470}, 136, "4", theme["MainMenu4"]);
+    m.MainMenu8 = MakeBall(rt, titleGroup, "MainMenu8", {150, 470}, 136, "8", theme["MainMenu8"]);
+    m.title = AddLabel(rt, titleGroup, "Title", {0, 220}, {900, 170}, "Vimo", 150, ink)->node();
 
     m.MainMenuPlayButton =
         MakeRoundButton(rt, m.root, "MainMenuPlayButton", {0, -60}, 300, "icons/play.svg",
@@ -108,8 +132,8 @@ MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const ThemeFile& theme) {
          "MainMenuSetttingsButtonBackground", "MainMenuSettingsButtonIcon"},
     };
     for (int i = 0; i < 4; ++i)
-        *row[i].out = MakeRoundButton(rt, m.root, row[i].name, {-330.f + 220.f * i, -620}, 150, row[i].icon,
-                                      theme[row[i].background], theme[row[i].foreground]);
+        *row[i].out = MakeRoundButton(rt, buttonRow, row[i].name, {-330.f + 220.f * i, -620}, 150,
+                                      row[i].icon, theme[row[i].background], theme[row[i].foreground]);
 
     // The cross-promotion tile waits off the right edge until its feed and its switch say so.
     m.CrossPromoOnMainScreen = rt.CreateNode("CrossPromoOnMainScreen", m.root);

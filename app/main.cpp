@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "app/Scenes.h"
@@ -16,6 +18,7 @@
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/PreferenceFile.h"
 #include "engine/services/SqlitePreferenceStore.h"
+#include "libs/storage/Crypto.h"
 
 using namespace vimo;
 
@@ -70,6 +73,17 @@ int main(int argc, char** argv) {
     // A recorded session names its seed; an explicit --seed still wins.
     if (!script.empty() && seedOption->count() == 0)
         if (auto s = InputScript::ReadSeed(script)) seed = *s;
+
+    // The settings owner: the stored-value pipeline gets its pass phrase from here, and a missing or
+    // unreadable settings file stops the start now, naming the file, instead of every stored value
+    // failing later.
+    try {
+        Crypto::SetPassPhrase(
+            storage_settings::LoadPassPhrase(std::getenv(Crypto::kPassPhraseEnvironment), assetsRoot));
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("Cannot start: ") + e.what());
+        return 1;
+    }
 
     std::string themeError;
     auto theme = ThemeFile::Load(assetsRoot / "themes" / "default.json", themeError);

@@ -43,30 +43,11 @@ Vec2 MousePixels(int x, int y, const PointerMapping& m) {
             static_cast<float>(m.pixelHeight) - (static_cast<float>(y) + 0.5f) * sy};
 }
 
+// The keys the input system knows, by SDL's names for them ("Escape", "Return", "Space", "Up", ...),
+// which are also the script's names.
 KeyCode RecordedKey(SDL_Keycode k) {
-    switch (k) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            return KeyCode::Escape;
-        case SDLK_RETURN:
-            return KeyCode::Return;
-        case SDLK_SPACE:
-            return KeyCode::Space;
-        case SDLK_BACKSPACE:
-            return KeyCode::Backspace;
-        case SDLK_TAB:
-            return KeyCode::Tab;
-        case SDLK_UP:
-            return KeyCode::UpArrow;
-        case SDLK_DOWN:
-            return KeyCode::DownArrow;
-        case SDLK_LEFT:
-            return KeyCode::LeftArrow;
-        case SDLK_RIGHT:
-            return KeyCode::RightArrow;
-        default:
-            return KeyCode::None;
-    }
+    if (k == SDLK_AC_BACK) return KeyCode::Escape;
+    return InputScript::KeyFromName(SDL_GetKeyName(k));
 }
 }  // namespace
 
@@ -268,13 +249,18 @@ int App::Run() {
             if (!realTime) before = SDL_GetPerformanceCounter();
         }
     }
-    if (recorder_) recorder_->Finish(runtime_.time.frameCount);
-    GoToBackground();
-    if (!runtime_.isQuitting()) runtime_.Quit();
+    int rc = Finish();
     if (options_.handleSignals) {
         sigaction(SIGTERM, &oldTerm, nullptr);
         sigaction(SIGINT, &oldInt, nullptr);
     }
+    return rc;
+}
+
+int App::Finish() {
+    if (recorder_) recorder_->Finish(runtime_.time.frameCount);
+    GoToBackground();
+    if (!runtime_.isQuitting()) runtime_.Quit();
     if (script_ && script_->failed()) return 2;
     if (screenshotFailed_) return 3;
     return 0;

@@ -72,6 +72,9 @@ class App {
     int Run();
     // One frame with the given step; false once the app should stop.
     bool Frame(float dt);
+    // Ends the session as Run does after its last frame (the recording's end, the background
+    // step, quit) and answers Run's exit code; for callers that drive Frame themselves.
+    int Finish();
 
     Display* display() const { return display_.get(); }
     UIRenderer* renderer() const { return renderer_.get(); }

@@ -298,8 +298,11 @@ void InputScript::Update(Runtime& runtime, EventSystem& events,
                          const std::function<void(const std::string&)>& screenshot) {
     if (failed_) return;
     const Time& time = runtime.time;
+    // In the background no frame runs and the game's clock stands still, so a wait there would
+    // never end: it ends at once, as the time away is skipped by the game too.
+    bool away = runtime.applicationPaused();
     if (waiting_) {
-        if (time.unscaledTime + 1e-6 < waitUntilTime_ || time.frameCount < waitUntilFrame_) return;
+        if (!away && (time.unscaledTime + 1e-6 < waitUntilTime_ || time.frameCount < waitUntilFrame_)) return;
         waiting_ = false;
     }
     auto slot = [&](const Command& c) -> std::optional<Vec2> {
@@ -318,11 +321,13 @@ void InputScript::Update(Runtime& runtime, EventSystem& events,
         auto at = [&](Vec2 p) { return pixels_ ? p : ReferenceToScreen(runtime, p); };
         switch (c.op) {
             case Op::Wait:
+                if (away) break;
                 waiting_ = true;
                 waitUntilTime_ = time.unscaledTime + c.amount;
                 waitUntilFrame_ = 0;
                 break;
             case Op::Frames:
+                if (away) break;
                 waiting_ = true;
                 waitUntilTime_ = 0;
                 waitUntilFrame_ = time.frameCount + static_cast<long long>(c.amount);
@@ -379,6 +384,7 @@ void InputScript::Update(Runtime& runtime, EventSystem& events,
             case Op::Resume:
                 if (runtime.applicationPaused() != (c.op == Op::Pause))
                     runtime.SetApplicationPaused(c.op == Op::Pause);
+                away = runtime.applicationPaused();
                 break;
             case Op::Screenshot:
                 if (screenshot) screenshot(c.text);

@@ -14,7 +14,8 @@
 //     drag 0,1 0,2 1,2    press on the ball at slot [0,1], one frame per slot, release on the last
 //     back                the Back key (Escape down and up)
 //     key Space           a key down and up; keydown NAME and keyup NAME send one half
-//     pause / resume      the app goes to the background and comes back
+//     pause / resume      the app goes to the background and comes back (no frame runs in
+//                         between, so waits there end at once)
 //     screenshot out.png  after this frame is drawn
 //     quit
 //

@@ -50,6 +50,22 @@ struct Line {
     int width = 0, ascent = 0, descent = 0;
 };
 
+// Whether the first command is an opaque rectangle, unclipped within the output, that covers all
+// of it. SDL's software renderer truncates a float rectangle to whole pixels, so the test does too.
+bool PaintsWholeOutput(const DrawList& list, int w, int h) {
+    if (list.commands.empty()) return false;
+    const DrawCommand& c = list.commands.front();
+    if (c.kind != DrawCommand::Kind::Rect || c.color.a != 255) return false;
+    auto covers = [w, h](float x, float yUp, float width, float height) {
+        float top = static_cast<float>(h) - (yUp + height);
+        int x0 = static_cast<int>(x), y0 = static_cast<int>(top);
+        return x0 <= 0 && y0 <= 0 && x0 + static_cast<int>(width) >= w && y0 + static_cast<int>(height) >= h;
+    };
+    return covers(c.rect.x, c.rect.y, c.rect.width, c.rect.height) && c.clip.x <= 0 && c.clip.y <= 0 &&
+           c.clip.x + c.clip.width >= static_cast<float>(w) &&
+           c.clip.y + c.clip.height >= static_cast<float>(h);
+}
+
 }  // namespace
 
 UIRenderer::UIRenderer(SDL_Renderer* renderer, ImageCache& images, TextRasterizer& text)
@@ -79,11 +95,15 @@ void UIRenderer::Draw(const Runtime& runtime) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipSet_ = false;
     blendSet_ = false;
-    SDL_SetRenderDrawColor(renderer_, Byte(clearColor.r), Byte(clearColor.g), Byte(clearColor.b),
-                           Byte(clearColor.a));
-    SDL_RenderClear(renderer_);
-
     CanvasDrawer::Build(runtime, list_);
+    // The usual first command, an opaque background over the whole screen, paints every pixel:
+    // clearing first would fill the screen twice (a software renderer's largest cost).
+    if (!PaintsWholeOutput(list_, w, outH_)) {
+        SDL_SetRenderDrawColor(renderer_, Byte(clearColor.r), Byte(clearColor.g), Byte(clearColor.b),
+                               Byte(clearColor.a));
+        SDL_RenderClear(renderer_);
+        stats_.cleared = true;
+    }
     stats_.commands = list_.commands.size();
     for (const DrawCommand& cmd : list_.commands) {
         SetClip(cmd.clip);

@@ -1,6 +1,7 @@
 #pragma once
 // Draws every canvas of a runtime with an SDL renderer, as the runtime's Render system: clears
-// the screen (the colour shows as bars around a letterboxed canvas), then issues the frame's draw
+// the screen (the colour shows as bars around a letterboxed canvas) unless the frame's first
+// command is an opaque background over all of it, then issues the frame's draw
 // list clipped to each canvas: shapes and pictures through SDL_RenderGeometry, labels as text
 // images from the text rasterizer (rich-text runs and inline sprites placed along a shared
 // baseline). It does not present, so a screenshot can read the frame first.
@@ -40,6 +41,7 @@ class UIRenderer : public System {
         size_t triangles = 0;
         size_t drawCalls = 0;
         size_t texts = 0;
+        bool cleared = false;  // false when an opaque full-screen background made the clear needless
     };
     const Stats& stats() const { return stats_; }
     const DrawList& drawList() const { return list_; }

@@ -1,6 +1,6 @@
 #include "engine/core/Component.h"
 
-#include <cxxabi.h>
+#include "engine/core/TypeName.h"
 
 #include <cstdlib>
 
@@ -54,14 +54,6 @@ void Component::CancelInvokeImpl(const std::string& key) { runtime().CancelInvok
 
 bool Component::IsInvokingImpl(const std::string& key) const { return runtime().IsInvoking(this, key); }
 
-std::string Component::TypeName() const {
-    int status = 0;
-    const char* mangled = typeid(*this).name();
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string out = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    auto colon = out.rfind("::");
-    return colon == std::string::npos ? out : out.substr(colon + 2);
-}
+std::string Component::TypeName() const { return ShortTypeName(typeid(*this)); }
 
 }  // namespace vimo

@@ -184,7 +184,6 @@ class Runtime {
     int buildDepth_ = 0;
 
     std::vector<std::shared_ptr<RoutineEntry>> routines_;
-    std::vector<std::shared_ptr<RoutineEntry>> newRoutines_;
     RoutineEntry* currentRoutine_ = nullptr;
     bool runningRoutines_ = false;
 

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
 #include <map>
 #include <set>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/LruCache.h"
 
 namespace vimo {
 
@@ -48,20 +48,21 @@ struct ImageCache::Impl {
         }
     };
     struct Entry {
-        Key key;
         SDL_Surface* surface = nullptr;  // null: could not be read, for the reason in `why`
         std::string why;
         std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> textures;
     };
-    std::list<Entry> lru;
-    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index;
+    LruCache<Key, Entry, KeyHash> entries;
     std::set<std::string> reported;  // paths whose failure is already in the log
     SDL_Surface* placeholder = nullptr;
     std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> placeholderTextures;
-    size_t bytes = 0;
     uint64_t loads = 0;
 
-    Impl(std::filesystem::path r, Fallback f, size_t b) : root(std::move(r)), fallback(f), budget(b) {
+    Impl(std::filesystem::path r, Fallback f, size_t b)
+        : root(std::move(r)),
+          fallback(f),
+          entries(
+              b, kKeepRecent, [](const Entry& e) { return BytesOf(e.surface); }, [](Entry& e) { Drop(e); }) {
         // SVG needs no codec start-up; PNG/JPG load lazily even without IMG_Init, but asking
         // once makes a missing codec visible in the log rather than as a broken picture.
         int want = IMG_INIT_PNG | IMG_INIT_JPG;
@@ -70,7 +71,7 @@ struct ImageCache::Impl {
     }
 
     ~Impl() {
-        for (auto& e : lru) Drop(e);
+        entries.Clear();
         for (auto& [r, t] : placeholderTextures) SDL_DestroyTexture(t);
         if (placeholder) SDL_FreeSurface(placeholder);
     }
@@ -139,34 +140,19 @@ struct ImageCache::Impl {
         // Raster pictures have one size whatever is asked.
         Key key{file.lexically_normal().string(), svg ? std::max(0, width) : 0,
                 svg ? std::max(0, height) : 0};
-        if (auto it = index.find(key); it != index.end()) {
-            lru.splice(lru.begin(), lru, it->second);
-            if (!it->second->surface && logFailure) Report(key.path, it->second->why);
-            return *it->second;
+        if (Entry* hit = entries.Find(key)) {
+            if (!hit->surface && logFailure) Report(key.path, hit->why);
+            return *hit;
         }
         std::string why;
-        Entry e{key, Decode(file, key.width, key.height, why), why, {}};
+        Entry e{Decode(file, key.width, key.height, why), why, {}};
         if (!e.surface && logFailure) Report(key.path, why);
-        bytes += BytesOf(e.surface);
-        lru.push_front(std::move(e));
-        index[key] = lru.begin();
-        Evict();
-        return lru.front();
+        return entries.Insert(std::move(key), std::move(e));
     }
 
     void Report(const std::string& path, const std::string& why) {
         if (reported.insert(path).second)
             Debug::LogError("Images: missing or broken picture " + path + " (" + why + ")");
-    }
-
-    void Evict() {
-        while (bytes > budget && lru.size() > kKeepRecent) {
-            auto& e = lru.back();
-            bytes -= BytesOf(e.surface);
-            Drop(e);
-            index.erase(e.key);
-            lru.pop_back();
-        }
     }
 };
 
@@ -204,7 +190,8 @@ SDL_Texture* ImageCache::Texture(SDL_Renderer* renderer, std::string_view path, 
         if (r == renderer) return t;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
     if (!t) {
-        Debug::LogError("Images: cannot upload " + e.key.path + ": " + SDL_GetError());
+        Debug::LogError("Images: cannot upload " + impl_->Resolve(path).lexically_normal().string() + ": " +
+                        SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -223,7 +210,7 @@ void ImageCache::ForgetRenderer(SDL_Renderer* renderer) {
             }
         }
     };
-    for (auto& e : impl_->lru) forget(e.textures);
+    impl_->entries.ForEach([&](Impl::Entry& e) { forget(e.textures); });
     forget(impl_->placeholderTextures);
 }
 
@@ -237,15 +224,10 @@ int ImageCache::BucketSize(int pixels) {
 const std::filesystem::path& ImageCache::assetsRoot() const { return impl_->root; }
 std::filesystem::path ImageCache::Resolve(std::string_view path) const { return impl_->Resolve(path); }
 
-void ImageCache::Clear() {
-    for (auto& e : impl_->lru) Impl::Drop(e);
-    impl_->lru.clear();
-    impl_->index.clear();
-    impl_->bytes = 0;
-}
+void ImageCache::Clear() { impl_->entries.Clear(); }
 
-size_t ImageCache::entryCount() const { return impl_->lru.size(); }
-size_t ImageCache::bytesUsed() const { return impl_->bytes; }
+size_t ImageCache::entryCount() const { return impl_->entries.size(); }
+size_t ImageCache::bytesUsed() const { return impl_->entries.bytes(); }
 uint64_t ImageCache::loadCount() const { return impl_->loads; }
 
 }  // namespace vimo

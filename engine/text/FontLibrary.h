@@ -19,9 +19,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace vimo {
+#include "engine/text/FontRole.h"
 
-enum class FontRole { Body, Title };
+namespace vimo {
 
 // One face of one font file (a .ttc holds several; `index` picks one).
 struct FontFace {

@@ -12,12 +12,13 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <list>
 #include <map>
 #include <set>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/LruCache.h"
+#include "engine/text/LineBreaking.h"
 #include "engine/text/Utf8.h"
 
 namespace vimo {
@@ -30,37 +31,12 @@ constexpr size_t kMaxLayouts = 4096;
 
 // ---- characters
 
-bool IsMark(char32_t c) {
-    if (c == 0x200C || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F)) return true;  // joiners, selectors
-    // Spacing vowel signs of Devanagari are not NSM in the bidi tables but belong to their consonant.
-    if ((c >= 0x0900 && c <= 0x0903) || (c >= 0x093A && c <= 0x094F) || (c >= 0x0955 && c <= 0x0957) ||
-        c == 0x0962 || c == 0x0963)
-        return true;
-    return fribidi_get_bidi_type(c) == FRIBIDI_TYPE_NSM;
-}
-
-bool IsVirama(char32_t c) { return c == 0x094D; }
-
-bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x00A0 || c == 0x3000 || c == 0x200B; }
+bool IsMark(char32_t c) { return IsCombiningMark(c); }
+bool IsSpace(char32_t c) { return IsBreakSpace(c); }
 
 bool IsArabicOrHebrew(char32_t c) {
     auto t = fribidi_get_bidi_type(c);
     return t == FRIBIDI_TYPE_AL || t == FRIBIDI_TYPE_RTL;
-}
-
-bool IsCjk(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
-}
-
-// No line may start with these, nor end with the openers.
-bool IsCloser(char32_t c) {
-    static const std::u32string closers = U"、。，．！？：；」』）】〕〉》・ー…,.!?:;)]}%";
-    return closers.find(c) != std::u32string::npos || (c >= 0x3041 && c <= 0x3049 && c % 2 == 1);
-}
-bool IsOpener(char32_t c) {
-    static const std::u32string openers = U"「『（【〔〈《([{";
-    return openers.find(c) != std::u32string::npos;
 }
 
 // Scripts HarfBuzz cannot be left to guess (SDL_ttf tells it "unknown" otherwise).
@@ -191,7 +167,6 @@ struct Layout {
 
 struct TextRasterizer::Impl {
     FontLibrary* fonts;
-    size_t budget;
     bool ttfReady = false;
     bool ttfFailedLogged = false;
     std::set<std::string> failedFiles;
@@ -211,19 +186,24 @@ struct TextRasterizer::Impl {
     std::map<std::pair<std::string, int>, std::unordered_map<char32_t, bool>> coverage;
 
     struct Entry {
-        Key key;
         RenderedText image;
         std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> textures;
     };
-    std::list<Entry> lru;  // most recent first
-    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index;
+    LruCache<Key, Entry, KeyHash> entries;
     std::unordered_map<Key, Layout, KeyHash> layouts;
-    size_t bytes = 0;
     uint64_t nextId = 1;
     uint64_t renders = 0;
     RenderedText empty;
 
-    Impl(FontLibrary* f, size_t b) : fonts(f), budget(b) {
+    Impl(FontLibrary* f, size_t b)
+        : fonts(f),
+          entries(
+              b, kKeepRecent,
+              [](const Entry& e) {
+                  return e.image.surface ? static_cast<size_t>(e.image.surface->h) * e.image.surface->pitch
+                                         : 0;
+              },
+              [](Entry& e) { Free(e); }) {
         if (TTF_Init() == 0) {
             ttfReady = true;
         } else {
@@ -232,17 +212,17 @@ struct TextRasterizer::Impl {
     }
 
     ~Impl() {
-        for (auto& e : lru) DropTextures(e);
-        for (auto& e : lru)
-            if (e.image.surface) SDL_FreeSurface(e.image.surface);
+        entries.Clear();
         for (auto& [k, f] : open)
             if (f) TTF_CloseFont(f);
         if (ttfReady) TTF_Quit();
     }
 
-    static void DropTextures(Entry& e) {
+    static void Free(Entry& e) {
         for (auto& [r, t] : e.textures) SDL_DestroyTexture(t);
         e.textures.clear();
+        if (e.image.surface) SDL_FreeSurface(e.image.surface);
+        e.image.surface = nullptr;
     }
 
     TTF_Font* Font(const FontFace& face, int size, bool bold, bool italic) {
@@ -378,49 +358,7 @@ struct TextRasterizer::Impl {
                 scriptOf[i] = scriptOf[i + 1];
 
         auto measure = [&](int b, int e) { return WidthOf(L, r, RunsOf(L, faceOf, scriptOf, b, e)); };
-        auto canBreakBefore = [&](int i, int paraBegin, int paraEnd) {
-            if (i <= paraBegin || i >= paraEnd) return false;
-            char32_t a = L.cps[i - 1], c = L.cps[i];
-            if (IsMark(c) || IsVirama(a)) return false;
-            if (IsSpace(a) && !IsSpace(c)) return true;
-            if (IsSpace(c)) return false;
-            if ((IsCjk(a) || IsCjk(c)) && !IsCloser(c) && !IsOpener(a)) return true;
-            return false;
-        };
         const int wrap = r.wrapWidth;
-        auto trim = [&](int& b, int& e) {
-            while (b < e && IsSpace(L.cps[b])) ++b;
-            while (e > b && IsSpace(L.cps[e - 1])) --e;
-        };
-        auto clusterBoundary = [&](int i) { return !IsMark(L.cps[i]) && !IsVirama(L.cps[i - 1]); };
-
-        // Greedy fill from `anchor`, the fixed end of a line, over candidate breaks nearest first.
-        // Widths are summed piece by piece (one shaping call per word); kerning across pieces can
-        // add a pixel, so the winner is measured whole and stepped back if it overflows.
-        auto fill = [&](int anchor, const std::vector<int>& cands, bool forward) {
-            int acc = 0, prev = anchor, chosen = -1;
-            for (size_t i = 0; i < cands.size(); ++i) {
-                int lo = forward ? prev : cands[i], hi = forward ? cands[i] : prev;
-                int tlo = lo, thi = hi;
-                if (forward) {
-                    while (thi > tlo && IsSpace(L.cps[thi - 1])) --thi;
-                } else {
-                    while (tlo < thi && IsSpace(L.cps[tlo])) ++tlo;
-                }
-                int piece = measure(tlo, thi);
-                if (acc + piece > wrap) break;
-                chosen = static_cast<int>(i);
-                acc += (tlo == lo && thi == hi) ? piece : measure(lo, hi);
-                prev = cands[i];
-            }
-            for (; chosen > 0; --chosen) {
-                int lo = forward ? anchor : cands[chosen], hi = forward ? cands[chosen] : anchor;
-                trim(lo, hi);
-                if (measure(lo, hi) <= wrap) break;
-            }
-            return chosen < 0 ? -1 : cands[chosen];
-        };
-
         int paraBegin = 0;
         while (paraBegin <= n) {
             int paraEnd = paraBegin;
@@ -429,53 +367,12 @@ struct TextRasterizer::Impl {
             if (r.direction == TextDirection::Auto)
                 for (int i = paraBegin; i < paraEnd && !rtl; ++i) rtl = IsArabicOrHebrew(L.cps[i]);
 
-            std::vector<std::pair<int, int>> spans;
-            if (wrap <= 0) {
+            std::vector<LineSpan> spans;
+            if (wrap <= 0 || paraEnd == paraBegin)
                 spans.push_back({paraBegin, paraEnd});
-            } else if (!rtl) {
-                int start = paraBegin;
-                while (start < paraEnd) {
-                    while (start < paraEnd && IsSpace(L.cps[start])) ++start;
-                    if (start >= paraEnd) break;
-                    std::vector<int> cands;
-                    for (int b = start + 1; b <= paraEnd; ++b)
-                        if (b == paraEnd || canBreakBefore(b, paraBegin, paraEnd)) cands.push_back(b);
-                    int best = fill(start, cands, true);
-                    if (best < 0) {
-                        // One word wider than the line: cut it between clusters.
-                        cands.clear();
-                        for (int b = start + 1; b <= paraEnd; ++b)
-                            if (b == paraEnd || clusterBoundary(b)) cands.push_back(b);
-                        best = fill(start, cands, true);
-                        if (best < 0) best = cands.front();
-                    }
-                    spans.push_back({start, best});
-                    start = best;
-                }
-            } else {
-                // Visual right-to-left: the logical start is the right end, so fill from there.
-                int end = paraEnd;
-                while (end > paraBegin) {
-                    while (end > paraBegin && IsSpace(L.cps[end - 1])) --end;
-                    if (end <= paraBegin) break;
-                    std::vector<int> cands;
-                    for (int b = end - 1; b >= paraBegin; --b)
-                        if (b == paraBegin || canBreakBefore(b, paraBegin, paraEnd)) cands.push_back(b);
-                    int best = fill(end, cands, false);
-                    if (best < 0) {
-                        cands.clear();
-                        for (int b = end - 1; b >= paraBegin; --b)
-                            if (b == paraBegin || clusterBoundary(b)) cands.push_back(b);
-                        best = fill(end, cands, false);
-                        if (best < 0) best = cands.front();
-                    }
-                    spans.push_back({best, end});
-                    end = best;
-                }
-            }
-            if (spans.empty()) spans.push_back({paraBegin, paraBegin});
+            else
+                spans = BreakParagraph(L.cps, paraBegin, paraEnd, wrap, rtl, measure);
             for (auto [b, e] : spans) {
-                if (wrap > 0) trim(b, e);
                 Line line{b, e, 0, RunsOf(L, faceOf, scriptOf, b, e)};
                 line.width = WidthOf(L, r, line.runs);
                 L.lines.push_back(std::move(line));
@@ -620,27 +517,11 @@ struct TextRasterizer::Impl {
         return out;
     }
 
-    void Evict() {
-        while ((bytes > budget) && lru.size() > kKeepRecent) {
-            auto& e = lru.back();
-            DropTextures(e);
-            if (e.image.surface) {
-                bytes -= static_cast<size_t>(e.image.surface->h) * e.image.surface->pitch;
-                SDL_FreeSurface(e.image.surface);
-            }
-            index.erase(e.key);
-            lru.pop_back();
-        }
-    }
-
     Entry& EntryFor(const TextRequest& r) {
         Key key = MakeKey(r, true);
-        if (auto it = index.find(key); it != index.end()) {
-            lru.splice(lru.begin(), lru, it->second);
-            return *it->second;
-        }
+        if (Entry* hit = entries.Find(key)) return *hit;
         const Layout& L = LayoutFor(r);
-        Entry e{key, {}, {}};
+        Entry e{{}, {}};
         static_cast<TextMetrics&>(e.image) = L.metrics;
         TextRequest clamped = r;
         clamped.pixelSize = key.size;
@@ -649,11 +530,7 @@ struct TextRasterizer::Impl {
             ++renders;
         }
         e.image.id = nextId++;
-        if (e.image.surface) bytes += static_cast<size_t>(e.image.surface->h) * e.image.surface->pitch;
-        lru.push_front(std::move(e));
-        index[key] = lru.begin();
-        Evict();
-        return lru.front();
+        return entries.Insert(std::move(key), std::move(e));
     }
 };
 
@@ -689,7 +566,7 @@ SDL_Texture* TextRasterizer::Texture(SDL_Renderer* renderer, const TextRequest& 
 }
 
 void TextRasterizer::ForgetRenderer(SDL_Renderer* renderer) {
-    for (auto& e : impl_->lru) {
+    impl_->entries.ForEach([renderer](Impl::Entry& e) {
         auto& ts = e.textures;
         for (auto it = ts.begin(); it != ts.end();) {
             if (it->first == renderer) {
@@ -699,7 +576,7 @@ void TextRasterizer::ForgetRenderer(SDL_Renderer* renderer) {
                 ++it;
             }
         }
-    }
+    });
 }
 
 int TextRasterizer::FitSize(TextRequest request, int maxWidth, int maxHeight, int minSize, int maxSize) {
@@ -719,23 +596,17 @@ int TextRasterizer::FitSize(TextRequest request, int maxWidth, int maxHeight, in
 }
 
 void TextRasterizer::Clear() {
-    for (auto& e : impl_->lru) {
-        Impl::DropTextures(e);
-        if (e.image.surface) SDL_FreeSurface(e.image.surface);
-    }
-    impl_->lru.clear();
-    impl_->index.clear();
+    impl_->entries.Clear();
     impl_->layouts.clear();
-    impl_->bytes = 0;
 }
 
-size_t TextRasterizer::entryCount() const { return impl_->lru.size(); }
+size_t TextRasterizer::entryCount() const { return impl_->entries.size(); }
 std::vector<std::string> TextRasterizer::OpenedFontFiles() const {
     std::vector<std::string> out;
     for (const auto& [file, mapped] : impl_->files) out.push_back(file);
     return out;
 }
-size_t TextRasterizer::bytesUsed() const { return impl_->bytes; }
+size_t TextRasterizer::bytesUsed() const { return impl_->entries.bytes(); }
 uint64_t TextRasterizer::renderCount() const { return impl_->renders; }
 
 }  // namespace vimo

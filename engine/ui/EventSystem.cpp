@@ -7,7 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutController.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UITree.h"
 

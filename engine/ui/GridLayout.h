@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "engine/core/Math.h"
-#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutController.h"
 #include "engine/ui/UITypes.h"
 
 namespace vimo {

@@ -5,7 +5,7 @@
 // last child on its two ends. Tweening the radius and calling Rebuild() each step makes a burst.
 #include <memory>
 
-#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutController.h"
 
 namespace vimo {
 

@@ -1,21 +1,3 @@
 #pragma once
-// AspectRatioFitter sizes its node to keep width / height = aspectRatio: from its width, from its height,
-// fitted inside its parent, or covering its parent (a full-screen background keeps its proportions).
-#include <memory>
-
-#include "engine/ui/Layout.h"
-
-namespace vimo {
-
-class AspectRatioFitter : public LayoutController {
-  public:
-    enum class AspectMode { None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
-    AspectMode aspectMode = AspectMode::None;
-    float aspectRatio = 1;
-
-    void SetLayout() override;
-    int layoutPass() const override { return 0; }
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
-};
-
-}  // namespace vimo
+// The former name of AspectRatioFitter.h, kept while the game's own files still include it.
+#include "engine/ui/AspectRatioFitter.h"

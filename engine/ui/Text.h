@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/text/FontLibrary.h"  // FontRole only: the UI library itself draws no text
+#include "engine/text/FontRole.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UITypes.h"

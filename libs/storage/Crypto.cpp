@@ -94,9 +94,23 @@ std::array<uint8_t, 16> Crypto::MD5(std::string_view text) {
     return digest;
 }
 
+namespace {
+// The phrase the settings owner handed over; empty until it does.
+std::string& HandedPassPhrase() {
+    static std::string phrase;
+    return phrase;
+}
+}  // namespace
+
+void Crypto::SetPassPhrase(std::string phrase) {
+    if (!HandedPassPhrase().empty()) OPENSSL_cleanse(HandedPassPhrase().data(), HandedPassPhrase().size());
+    HandedPassPhrase() = std::move(phrase);
+}
+
 const std::string& Crypto::KEY() {
-    // Read once: a retry after a failure happens on the next call, since a throwing initialiser
-    // leaves the static uninitialised.
+    if (!HandedPassPhrase().empty()) return HandedPassPhrase();
+    // Tools and tests that hand nothing read the shipped settings once: a retry after a failure
+    // happens on the next call, since a throwing initialiser leaves the static uninitialised.
     static const std::string key = [] {
         try {
             return storage_settings::LoadPassPhrase(std::getenv(kPassPhraseEnvironment),

@@ -4,8 +4,10 @@
 // K2 = second half, K3 = K1). ECB with a fixed key has no random element, so the same text always
 // encrypts to the same string, which is what lets an encoded key name be found again.
 //
-// The pass phrase comes from assets/config/settings.json ("storage" -> "passPhrase"), or from the
-// environment variable VIMO_STORAGE_PASSPHRASE when that is set and not empty. It is never logged.
+// The pass phrase is handed over at start by the owner of the settings (the app reads
+// assets/config/settings.json, "storage" -> "passPhrase", or VIMO_STORAGE_PASSPHRASE when that is
+// set and not empty, and stops at once when neither gives one). Tools and tests that hand nothing
+// get the same lookup on first use. It is never logged.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -37,7 +39,10 @@ class Crypto {
   public:
     static constexpr const char* kPassPhraseEnvironment = "VIMO_STORAGE_PASSPHRASE";
 
-    // The pass phrase, read once on first use (throws CipherError when none is configured).
+    // The pass phrase of the pipeline, from now on; an empty one forgets a phrase handed before.
+    static void SetPassPhrase(std::string phrase);
+    // The handed phrase, else the configured one read once on first use (throws CipherError when
+    // none is configured).
     static const std::string& KEY();
 
     // Base64(TripleDES(UTF-8(value))).

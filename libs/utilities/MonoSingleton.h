@@ -12,8 +12,8 @@
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/TypeName.h"
 #include "libs/utilities/StaticReset.h"
-#include "libs/utilities/TypeName.h"
 
 namespace vimo {
 

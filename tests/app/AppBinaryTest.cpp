@@ -74,6 +74,22 @@ TEST_F(AppBinary, SoundInAutomationOnlyWhenAsked) {
     EXPECT_EQ(Count(r.output, "no sound device"), 1) << r.output;
 }
 
+// The stored-value pipeline cannot work without its pass phrase: the start stops at once with one
+// line naming the settings file, before any window, store or frame.
+TEST_F(AppBinary, MissingSettingsStopTheStartNamingTheFile) {
+    fs::create_directories(dir / "assets" / "config");
+    for (const char* settings : {static_cast<const char*>(nullptr), "{not json", R"({"storage": {}})"}) {
+        SCOPED_TRACE(settings ? settings : "(no file)");
+        if (settings) std::ofstream(dir / "assets" / "config" / "settings.json") << settings;
+        auto r = RunVimo("--headless --frames 1 --assets " + (dir / "assets").string() + " --data-dir " +
+                         (dir / "data").string());
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_EQ(Count(r.output, "Cannot start"), 1) << r.output;
+        EXPECT_EQ(Count(r.output, (dir / "assets" / "config" / "settings.json").string()), 1) << r.output;
+        EXPECT_FALSE(fs::exists(dir / "data")) << "nothing is created before the check";
+    }
+}
+
 TEST_F(AppBinary, BadArgumentsAndMissingScriptFail) {
     EXPECT_NE(RunVimo("--frames notanumber").status, 0);
     EXPECT_NE(RunVimo("--headless --script " + (dir / "missing.txt").string()).status, 0);
@@ -167,18 +183,22 @@ TEST_F(AppBinary, TheSameSeedAndScriptLeaveIdenticalStores) {
     EXPECT_EQ(stores[0], stores[1]);
 }
 
-TEST_F(AppBinary, SigtermGoesToTheBackgroundAndQuitsCleanly) {
-    Session s{dir, dir / "data"};
-    std::string args = s.Args("long", "wait 60\n");
-    fs::path out = dir / "out.txt";
-    std::string cmd = "env -u DISPLAY SDL_AUDIODRIVER=nosuchdriver " + std::string(VIMO_BINARY) + " " + args +
-                      " >" + out.string() + " 2>&1 & pid=$!; sleep 1; kill -TERM $pid; wait $pid";
-    int status = std::system(("bash -c '" + cmd + "'").c_str());
-    std::stringstream log;
-    log << std::ifstream(out).rdbuf();
-    EXPECT_EQ(WEXITSTATUS(status), 0) << log.str();
-    EXPECT_NE(log.str().find("Stopping on SIGTERM"), std::string::npos) << log.str();
-    EXPECT_NE(Describe(StoreOf(s.data)).find("FirstOpen=1"), std::string::npos);
+TEST_F(AppBinary, SigtermAndSigintGoToTheBackgroundAndQuitCleanly) {
+    for (const char* sig : {"TERM", "INT"}) {
+        SCOPED_TRACE(sig);
+        Session s{dir, dir / (std::string("data-") + sig)};
+        std::string args = s.Args("long", "wait 60\n");
+        fs::path out = dir / "out.txt";
+        std::string cmd = "env -u DISPLAY SDL_AUDIODRIVER=nosuchdriver " + std::string(VIMO_BINARY) + " " +
+                          args + " >" + out.string() + " 2>&1 & pid=$!; sleep 1; kill -" + sig +
+                          " $pid; wait $pid";
+        int status = std::system(("bash -c '" + cmd + "'").c_str());
+        std::stringstream log;
+        log << std::ifstream(out).rdbuf();
+        EXPECT_EQ(WEXITSTATUS(status), 0) << log.str();
+        EXPECT_NE(log.str().find(std::string("Stopping on SIG") + sig), std::string::npos) << log.str();
+        EXPECT_NE(Describe(StoreOf(s.data)).find("FirstOpen=1"), std::string::npos);
+    }
 }
 
 TEST_F(AppBinary, VersionAndLanguageOptions) {
@@ -202,13 +222,19 @@ TEST_F(AppBinary, ARecordedWindowSessionReplaysToTheSameStore) {
     fs::path helper = dir / "person.sh";
     // Menu (first launch: the tutorial, whose skip button sits at the bottom centre), then the
     // menu's buttons; the window is 540 x 960 points.
-    std::ofstream(helper) << "set -e\n"
-                          << "SDL_AUDIODRIVER=nosuchdriver " << VIMO_BINARY
-                          << " --software --seed 31 --data-dir " << live.string() << " --record "
-                          << rec.string() << " &\n"
+    // The game must not outlive the helper, whatever fails: it would hold the test's output open.
+    // Under the leak checker, the X11 libraries SDL loads and unloads leave a few hundred bytes
+    // that cannot be attributed (any window run does); the replay below runs with full checks.
+    std::ofstream(helper) << "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=nosuchdriver ASAN_OPTIONS=detect_leaks=0 "
+                          << VIMO_BINARY << " --software --seed 31 --data-dir " << live.string()
+                          << " --record " << rec.string() << " &\n"
                           << "pid=$!\n"
+                          << "trap 'st=$?; kill -KILL $pid 2>/dev/null || true; exit $st' EXIT\n"
+                          << "w=\n"
                           << "for i in $(seq 50); do w=$(xdotool search --pid $pid 2>/dev/null | head -1); "
                              "[ -n \"$w\" ] && break; sleep 0.1; done\n"
+                          << "[ -n \"$w\" ] || { echo 'no game window'; exit 1; }\n"
+                          << "set -e\n"
                           << "sleep 0.8\n"
                           << "xdotool mousemove --window $w 270 830 click 1\n"
                           << "sleep 1.6\n"

@@ -195,8 +195,9 @@ TEST(InputScript, KeysPauseAndResume) {
         sw.Run("key Space\nframe\nkeydown Up\nframe 2\nkeyup Up\nback\npause\nframe\npause\nresume\n");
     EXPECT_FALSE(s.failed());
     std::vector<std::string> want = {"1 keydown Space",  "1 keyup Space",  "2 keydown Up", "4 keyup Up",
-                                     "4 keydown Escape", "4 keyup Escape", "3 pause",      "4 resume"};
-    // Pauses act at once, before the frame's Step; keys are applied inside it.
+                                     "4 keydown Escape", "4 keyup Escape", "3 pause",      "3 resume"};
+    // Pauses act at once, before the frame's Step; keys are applied inside it. In the background
+    // no frame runs, so the frame between the pauses passes at once.
     std::sort(want.begin(), want.end());
     auto got = sw.journal.lines;
     std::sort(got.begin(), got.end());
@@ -222,7 +223,7 @@ TEST(InputRecorder, WritesASessionThatReplaysOnTheSameFrames) {
         rec.KeyUp(12, KeyCode::Space);
         rec.Pause(12, true);
         rec.Stepped();
-        rec.Pause(20, false);
+        rec.Pause(12, false);  // no frame runs in the background: the count stands still
         rec.Stepped();
         rec.KeyDown(30, KeyCode::Escape);  // given in the frame the window closed: never stepped
         rec.Finish(30);
@@ -235,7 +236,7 @@ TEST(InputRecorder, WritesASessionThatReplaysOnTheSameFrames) {
     InputScript s = sw.Run(text.str());
     EXPECT_FALSE(s.failed()) << text.str();
     std::vector<std::string> want = {"2 enter Slot0",   "5 down Slot0", "7 enter Slot1",  "9 up Slot0",
-                                     "9 keydown Space", "12 pause",     "12 keyup Space", "20 resume"};
+                                     "9 keydown Space", "12 pause",     "12 keyup Space", "12 resume"};
     auto got = sw.journal.lines;
     std::sort(want.begin(), want.end());
     std::sort(got.begin(), got.end());
@@ -252,15 +253,6 @@ TEST(InputRecorder, WritesASessionThatReplaysOnTheSameFrames) {
 }
 
 namespace {
-
-// Plays a person at the window: pushes SDL events at chosen frames, as the desktop would deliver them.
-struct Person : Component {
-    std::multimap<long long, SDL_Event> plan;
-    void Update() override {
-        auto [from, to] = plan.equal_range(Time::Current().frameCount);
-        for (auto it = from; it != to; ++it) SDL_PushEvent(&it->second);
-    }
-};
 
 SDL_Event Mouse(Uint32 type, int x, int y) {
     SDL_Event e{};
@@ -307,20 +299,33 @@ TEST(InputRecorder, AWindowSessionRecordedWithItsSeedReplaysHeadlessToTheSameInp
         ASSERT_TRUE(app.ok());
         // The pads sit at the canvas centre row; in window points (540 wide) the slots are at
         // x = 120, 270, 420 and y = 480 (top-down).
-        auto* person = sw.world.runtime.CreateNode("Person")->AddComponent<Person>();
-        person->plan = {{3, Mouse(SDL_MOUSEMOTION, 120, 480)},    {4, Mouse(SDL_MOUSEBUTTONDOWN, 120, 480)},
-                        {6, Mouse(SDL_MOUSEMOTION, 200, 480)},    {7, Mouse(SDL_MOUSEMOTION, 270, 480)},
-                        {9, Mouse(SDL_MOUSEMOTION, 420, 480)},    {10, Mouse(SDL_MOUSEBUTTONUP, 420, 480)},
-                        {12, Key(SDL_KEYDOWN, SDLK_SPACE)},       {14, Key(SDL_KEYUP, SDLK_SPACE)},
-                        {15, Window(SDL_WINDOWEVENT_FOCUS_LOST)}, {18, Window(SDL_WINDOWEVENT_FOCUS_GAINED)},
-                        {20, Key(SDL_KEYDOWN, SDLK_ESCAPE)},      {21, Key(SDL_KEYUP, SDLK_ESCAPE)}};
+        // The person acts between the app's frames, as the desktop delivers events; in the
+        // background (frames 15 to 18 of the loop) no game frame runs.
+        std::multimap<int, SDL_Event> plan = {
+            {3, Mouse(SDL_MOUSEMOTION, 120, 480)},    {4, Mouse(SDL_MOUSEBUTTONDOWN, 120, 480)},
+            {6, Mouse(SDL_MOUSEMOTION, 200, 480)},    {7, Mouse(SDL_MOUSEMOTION, 270, 480)},
+            {9, Mouse(SDL_MOUSEMOTION, 420, 480)},    {10, Mouse(SDL_MOUSEBUTTONUP, 420, 480)},
+            {12, Key(SDL_KEYDOWN, SDLK_SPACE)},       {14, Key(SDL_KEYUP, SDLK_SPACE)},
+            {15, Window(SDL_WINDOWEVENT_FOCUS_LOST)}, {18, Window(SDL_WINDOWEVENT_FOCUS_GAINED)},
+            {20, Key(SDL_KEYDOWN, SDLK_ESCAPE)},      {21, Key(SDL_KEYUP, SDLK_ESCAPE)}};
         SDL_Event quit{};
         quit.type = SDL_QUIT;
-        person->plan.insert({25, quit});
-        EXPECT_EQ(app.Run(), 0);
+        plan.insert({25, quit});
+        for (int loop = 0; loop < 100; ++loop) {
+            auto [from, to] = plan.equal_range(loop);
+            for (auto it = from; it != to; ++it) SDL_PushEvent(&it->second);
+            if (!app.Frame(1.f / 60)) break;
+        }
+        EXPECT_EQ(app.Finish(), 0);
         live = sw.journal.lines;
     }
+    // The session saw the whole plan, and closing the window sent the app to the background.
+    auto saw = [&](const std::string& what) {
+        return std::any_of(live.begin(), live.end(), [&](const std::string& l) { return l.ends_with(what); });
+    };
+    EXPECT_TRUE(saw(" resume") && saw(" keyup Escape") && saw(" enter Slot2"));
     ASSERT_FALSE(live.empty());
+    EXPECT_TRUE(live.back().ends_with(" pause")) << live.back();
     EXPECT_EQ(InputScript::ReadSeed(file), 4242u);
 
     ScriptWorld replay;

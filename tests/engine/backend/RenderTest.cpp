@@ -212,6 +212,25 @@ TEST(Render, GroupAlphaFadesTheSubtreeAndBarsFrameALandscapeWindow) {
     f.renderer->clearColor = Color::FromRGBA8(90, 0, 0);
     shot = f.Shot();
     EXPECT_EQ(PixelAt(shot.get(), 100, lineY), (Rgba{90, 0, 0, 255}));  // the wide bar stops at the canvas
+    EXPECT_TRUE(f.renderer->stats().cleared);                           // the bars need the clear
+}
+
+// An opaque background over the whole screen replaces the clear, with the same pixels: a clear
+// colour that would show anywhere the background left a gap never does.
+TEST(Render, AFullScreenBackgroundReplacesTheClear) {
+    for (int w : {540, 541, 1080}) {
+        SCOPED_TRACE(w);
+        OffscreenFrame f(w, w * 16 / 9, Color::FromRGBA8(20, 30, 40));
+        f.renderer->clearColor = Color::FromRGBA8(255, 0, 255);
+        auto shot = f.Shot();
+        EXPECT_FALSE(f.renderer->stats().cleared);
+        for (int y = 0; y < shot->h; ++y)
+            for (int x = 0; x < shot->w; ++x)
+                ASSERT_EQ(PixelAt(shot.get(), x, y), (Rgba{20, 30, 40, 255})) << x << "," << y;
+        f.canvas->GetChild(0)->GetComponent<Image>()->color.a = 0.5f;  // see-through: cleared first
+        shot = f.Shot();
+        EXPECT_TRUE(f.renderer->stats().cleared);
+    }
 }
 
 TEST(Render, SameSceneSamePixelsAndTheScreenshotIsAPng) {

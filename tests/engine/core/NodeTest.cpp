@@ -198,16 +198,30 @@ TEST_F(NodeTest, InvokeByMember) {
     EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "p:Ping"), 1);
 }
 
-TEST(RandomTest, SameSeedSameDrawsAndRangesHold) {
-    Random a(42), b(42);
+// Saved games and replays depend on the exact draws of a seed on every platform: the generator's
+// first outputs (and its 10000th, the standard check value) and our range mapping are pinned.
+TEST(RandomTest, ASeedGivesTheseDrawsEverywhere) {
+    Random raw(42);
+    for (uint32_t expected : {1608637542u, 3421126067u, 4083286876u, 787846414u, 3143890026u})
+        EXPECT_EQ(raw.Next(), expected);
+    Random slots(42);
+    std::vector<int> drawn;
+    for (int i = 0; i < 8; ++i) drawn.push_back(slots.Range(0, 25));
+    EXPECT_EQ(drawn, (std::vector<int>{9, 19, 23, 4, 18, 19, 14, 14}));
+    Random f(7);
+    EXPECT_FLOAT_EQ(f.Range(-1.f, 1.f), -0.84738344f);
+    EXPECT_FLOAT_EQ(f.value(), 0.22733907f);
+    Random standard;  // seed 5489
+    for (int i = 1; i < 10000; ++i) standard.Next();
+    EXPECT_EQ(standard.Next(), 4123659995u);
+
+    EXPECT_EQ(Random(1).Range(5, 5), 5);  // an empty range gives its start
+    Random wide(3);
     for (int i = 0; i < 1000; ++i) {
-        int v = a.Range(0, 3);
-        ASSERT_EQ(v, b.Range(0, 3));
-        ASSERT_GE(v, 0);
+        int v = wide.Range(-2, 3);
+        ASSERT_GE(v, -2);
         ASSERT_LT(v, 3);
     }
-    EXPECT_EQ(a.Range(5, 5), 5);
-    EXPECT_EQ(Random(7).Next(), Random(7).Next());
 }
 
 TEST_F(NodeTest, AThrowingHandlerIsLoggedAndTheFrameGoesOn) {

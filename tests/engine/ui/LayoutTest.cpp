@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/RadialLayout.h"
-#include "engine/ui/RatioFitter.h"
 #include "engine/ui/Screen.h"
 #include "tests/support/World.h"
 

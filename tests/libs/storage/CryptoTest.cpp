@@ -137,6 +137,17 @@ TEST_F(PassPhraseFile, AMissingOrBadSettingIsACipherErrorThatNamesTheFieldButNoS
     }
 }
 
+TEST(Crypto, AHandedPassPhraseKeysThePipeline) {
+    const std::string shipped = Crypto::Encrypt("Board5_score");
+    Crypto::SetPassPhrase("handed-secret-9");
+    EXPECT_EQ(Crypto::KEY(), "handed-secret-9");
+    const std::string handed = Crypto::Encrypt("Board5_score");
+    EXPECT_NE(handed, shipped);
+    EXPECT_EQ(Crypto::Decrypt(handed), "Board5_score");
+    Crypto::SetPassPhrase("");  // forgotten: back to the shipped settings
+    EXPECT_EQ(Crypto::Encrypt("Board5_score"), shipped);
+}
+
 TEST(Crypto, TheGameReadsItsPassPhraseFromTheShippedSettings) {
     EXPECT_EQ(Crypto::KEY(), storage_settings::LoadPassPhrase(std::getenv(Crypto::kPassPhraseEnvironment),
                                                               storage_settings::AssetsDirectory()));

@@ -1,4 +1,4 @@
-#include "engine/ui/RatioFitter.h"
+#include "engine/ui/AspectRatioFitter.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutController.h"
 
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"

@@ -1,4 +1,4 @@
-#include "libs/utilities/TypeName.h"
+#include "engine/core/TypeName.h"
 
 #include <cxxabi.h>
 

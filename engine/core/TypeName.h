@@ -1,5 +1,6 @@
 #pragma once
-// Readable class names for log lines ("The singleton object could not found! : PeltaTimer").
+// Readable class names for log lines ("The singleton object could not found! : PeltaTimer",
+// "Instantiate skips components of type Plain"). The one place the engine demangles.
 #include <string>
 #include <typeinfo>
 

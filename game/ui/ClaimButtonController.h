@@ -1,0 +1,23 @@
+#pragma once
+// Sits on the claim button of the end-of-game offer: the button asks the shop for a rewarded
+// video for the offered booster, once; the panel enables it again when it shows a new offer.
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace vimo {
+
+class Button;
+
+class ClaimButtonController : public Component {
+  public:
+    int boosterId = 0;  // 0: the Swap booster is offered, 1: the Delete booster
+    Ref<Button> button;
+
+    void EnableButton();
+    // Disables the button first, so a second tap while the video starts asks for nothing more.
+    void OnClick();
+
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+};
+
+}  // namespace vimo
