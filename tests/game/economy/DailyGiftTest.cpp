@@ -3,6 +3,7 @@
 // failures of the time source that must leave everything as it was.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -209,7 +210,13 @@ INSTANTIATE_TEST_SUITE_P(
                       DayCase{"eight days later", 350, 3, "Thu, 24 Dec 2026 10:00:00 GMT", true, 358, 1, -1},
                       DayCase{"the turn of the year", 365, 5, "Fri, 01 Jan 2027 00:00:01 GMT", true, 1, 6,
                               -1},
-                      DayCase{"after a leap year", 366, 2, "Wed, 01 Jan 2025 08:00:00 GMT", true, 1, 3, -1}));
+                      DayCase{"after a leap year", 366, 2, "Wed, 01 Jan 2025 08:00:00 GMT", true, 1, 3, -1}),
+    [](const ::testing::TestParamInfo<DayCase>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
 
 TEST_F(DailyGiftTest, SameDayTwiceOffersOneGift) {
     Stored(357, 1);
