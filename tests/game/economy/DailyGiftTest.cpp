@@ -29,6 +29,7 @@
 #include "platform/ads_admob/FakeMobileAds.h"
 #include "platform/ads_max/FakeMaxSdk.h"
 #include "services/analytics/FirebaseController.h"
+#include "tests/libs/ads/AdsFixture.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/World.h"
 
@@ -38,19 +39,6 @@ namespace {
 constexpr const char* kDOY = "DR_LastDOY";
 constexpr const char* kStreak = "DR_LastRewardDay";
 
-AdManagerSettings TestAdSettings() {
-    AdManagerSettings s;
-    s._maxAndroidBannerAdUnitId = "max-b";
-    s._maxAndroidInterstitialAdUnitId = "max-i";
-    s._maxAndroidRewardedAdUnitId = "max-r";
-    s._adMobAndroidBannerAdUnitId = "mob-b";
-    s._adMobAndroidInterstitialAdUnitId = "mob-i";
-    s._adMobAndroidRewardedAdUnitId = "mob-r";
-    s._adMobAndroidRewardedAdUnitIdSecond = "mob-r2";
-    s._maxSdkKey = "test-key";
-    return s;
-}
-
 class DailyGiftTest : public ::testing::Test {
   protected:
     World world;
@@ -58,7 +46,7 @@ class DailyGiftTest : public ::testing::Test {
     HttpTestServer server;
     std::unique_ptr<platform::FakeMaxSdk> max;
     std::unique_ptr<platform::FakeMobileAds> mob;
-    AdManagerSettings adSettings = TestAdSettings();
+    AdManagerSettings adSettings = testing::TestAdSettings();
     GameUIManager* ui = nullptr;
     ShopController* shop = nullptr;
     GameDataController* data = nullptr;
@@ -165,6 +153,14 @@ class DailyGiftTest : public ::testing::Test {
             if (e.name == "ce_returned_within_7_days") return std::stoi(e.parameters.at(0).second);
         return -1;
     }
+    // The day after a check, with an ad ready on the main menu: the panel opens.
+    void OpenOnTheNextDay() {
+        Stored(357, 1);
+        ServerDate("Thu, 24 Dec 2026 10:00:00 GMT");
+        StartAds();
+        Build();
+        RunCheck();
+    }
     // Picks a box and waits until the amounts are on the collect buttons.
     void OpenBox(int index) {
         world.Tap("GiftBox" + std::to_string(index));
@@ -219,11 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(DailyGiftTest, SameDayTwiceOffersOneGift) {
-    Stored(357, 1);
-    ServerDate("Thu, 24 Dec 2026 10:00:00 GMT");
-    StartAds();
-    Build();
-    RunCheck();
+    OpenOnTheNextDay();
     ASSERT_TRUE(PanelOpen());
     // The main scene starts again later that day.
     ServerDate("Thu, 24 Dec 2026 18:00:00 GMT");
@@ -296,11 +288,7 @@ TEST_F(DailyGiftTest, ThePanelWaitsForAnAdAndTheMainMenu) {
 }
 
 TEST_F(DailyGiftTest, PickingABoxRevealsTheAmountAndCollectPaysIt) {
-    Stored(357, 1);
-    ServerDate("Thu, 24 Dec 2026 10:00:00 GMT");
-    StartAds();
-    Build();
-    RunCheck();
+    OpenOnTheNextDay();
     ASSERT_TRUE(PanelOpen());
     world.Step(0.5f);
     const int before = data->credit();
@@ -328,11 +316,7 @@ TEST_F(DailyGiftTest, PickingABoxRevealsTheAmountAndCollectPaysIt) {
 }
 
 TEST_F(DailyGiftTest, DoubleGoesThroughARewardedVideo) {
-    Stored(357, 1);
-    ServerDate("Thu, 24 Dec 2026 10:00:00 GMT");
-    StartAds();
-    Build();
-    RunCheck();
+    OpenOnTheNextDay();
     OpenBox(0);
     world.Tap("DoubleCollectButton");
     EXPECT_EQ(shop->rewardedVideoSource, RewardedVideoSource::DailyGift2X);
@@ -343,11 +327,7 @@ TEST_F(DailyGiftTest, DoubleGoesThroughARewardedVideo) {
 }
 
 TEST_F(DailyGiftTest, WithoutAnAdAtTheRevealOnlyCollectShows) {
-    Stored(357, 1);
-    ServerDate("Thu, 24 Dec 2026 10:00:00 GMT");
-    StartAds();
-    Build();
-    RunCheck();
+    OpenOnTheNextDay();
     ASSERT_TRUE(PanelOpen());
     // The ad that was ready is gone by the time the box opens.
     max->Script("max-r").defaultLoad = platform::LoadOutcome::NoFill;
