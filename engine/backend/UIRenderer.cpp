@@ -90,6 +90,7 @@ void UIRenderer::Render() {
 
 void UIRenderer::Draw(const Runtime& runtime) {
     stats_ = {};
+    ++frame_;
     int w = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &outH_);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -113,6 +114,9 @@ void UIRenderer::Draw(const Runtime& runtime) {
                 break;
             case DrawCommand::Kind::Rect:
                 DrawRect(cmd);
+                break;
+            case DrawCommand::Kind::Disc:
+                DrawDisc(cmd);
                 break;
             case DrawCommand::Kind::Text:
                 DrawText(cmd);
@@ -146,6 +150,98 @@ void UIRenderer::DrawRect(const DrawCommand& cmd) {
     SetBlend(cmd.blend);
     SDL_SetRenderDrawColor(renderer_, cmd.color.r, cmd.color.g, cmd.color.b, cmd.color.a);
     SDL_RenderFillRectF(renderer_, &f);
+    stats_.drawCalls++;
+}
+
+// A disc as a software renderer draws it fastest: the solid inside as one filled run per row,
+// and the soft edge as points grouped by coverage, each group blended in one call. Tinting a picture
+// instead costs a software renderer a modulated blend of every pixel.
+struct UIRenderer::CachedDisc {
+    static constexpr int kLevels = 16;  // edge coverage steps
+    int w = 0, h = 0;
+    std::vector<SDL_Rect> rows;        // relative to the top-left corner
+    std::vector<SDL_Point> edge;       // grouped by level, from level 1 up
+    int levelStart[kLevels + 1] = {};  // edge[levelStart[l - 1], levelStart[l]) has coverage l / kLevels
+    uint64_t lastUse = 0;
+};
+
+const UIRenderer::CachedDisc* UIRenderer::DiscShape(int w, int h) {
+    for (auto& d : discs_) {
+        if (d->w == w && d->h == h) {
+            d->lastUse = frame_;
+            return d.get();
+        }
+    }
+    // A disc growing under a tween passes through a few dozen sizes; beyond that the least recently
+    // drawn size makes room.
+    constexpr size_t kMaxSizes = 128;
+    if (discs_.size() >= kMaxSizes) {
+        auto oldest = std::min_element(discs_.begin(), discs_.end(),
+                                       [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+        discs_.erase(oldest);
+    }
+    auto d = std::make_unique<CachedDisc>();
+    d->w = w;
+    d->h = h;
+    d->lastUse = frame_;
+    constexpr int L = CachedDisc::kLevels;
+    std::vector<SDL_Point> byLevel[L];
+    // Coverage by distance from the edge: pixels whose centre lies half a pixel inside are solid and
+    // the edge fades over one pixel, as the rim of a drawn disc does.
+    float rx = static_cast<float>(w) / 2, ry = static_cast<float>(h) / 2, rmin = std::min(rx, ry);
+    for (int y = 0; y < h; ++y) {
+        float v = (static_cast<float>(y) + 0.5f - ry) / ry;
+        int solidFrom = -1, solidTo = -1;
+        for (int x = 0; x < w; ++x) {
+            float u = (static_cast<float>(x) + 0.5f - rx) / rx;
+            float outside = (std::sqrt(u * u + v * v) - 1) * rmin;
+            int level = static_cast<int>(std::lround(std::clamp(0.5f - outside, 0.f, 1.f) * L));
+            if (level >= L) {
+                if (solidFrom < 0) solidFrom = x;
+                solidTo = x;
+            } else if (level > 0) {
+                byLevel[level].push_back({x, y});
+            }
+        }
+        if (solidFrom >= 0) d->rows.push_back({solidFrom, y, solidTo - solidFrom + 1, 1});
+    }
+    for (int l = 1; l < L; ++l) {
+        d->levelStart[l - 1] = static_cast<int>(d->edge.size());
+        d->edge.insert(d->edge.end(), byLevel[l].begin(), byLevel[l].end());
+    }
+    d->levelStart[L - 1] = d->levelStart[L] = static_cast<int>(d->edge.size());
+    discs_.push_back(std::move(d));
+    return discs_.back().get();
+}
+
+void UIRenderer::DrawDisc(const DrawCommand& cmd) {
+    const Rect& r = cmd.rect;
+    int w = static_cast<int>(std::lround(r.width)), h = static_cast<int>(std::lround(r.height));
+    if (w < 1 || h < 1) return;
+    const CachedDisc* d = DiscShape(w, h);
+    // Placed on whole pixels around its centre, so every frame covers the same pixels for it.
+    float cx = r.x + r.width / 2, cyDown = static_cast<float>(outH_) - (r.y + r.height / 2);
+    int x0 = static_cast<int>(std::lround(cx - static_cast<float>(w) / 2));
+    int y0 = static_cast<int>(std::lround(cyDown - static_cast<float>(h) / 2));
+    const UIVertex& c = cmd.color;
+    rects_.resize(d->rows.size());
+    for (size_t i = 0; i < d->rows.size(); ++i) {
+        const SDL_Rect& row = d->rows[i];
+        rects_[i] = {row.x + x0, row.y + y0, row.w, 1};
+    }
+    SetBlend(c.a < 255);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRects(renderer_, rects_.data(), static_cast<int>(rects_.size()));
+    points_.resize(d->edge.size());
+    for (size_t i = 0; i < d->edge.size(); ++i) points_[i] = {d->edge[i].x + x0, d->edge[i].y + y0};
+    SetBlend(true);
+    constexpr int L = CachedDisc::kLevels;
+    for (int l = 1; l < L; ++l) {
+        int from = d->levelStart[l - 1], to = d->levelStart[l];
+        if (from == to) continue;
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, static_cast<Uint8>((c.a * l + L / 2) / L));
+        SDL_RenderDrawPoints(renderer_, points_.data() + from, to - from);
+    }
     stats_.drawCalls++;
 }
 
@@ -341,6 +437,14 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
                     UIGeometry::AddShape(scratchList_, m, local, shape, {}, c);
                     SetBlend(true);
                     for (const DrawCommand& sc : scratchList_.commands) {
+                        if (sc.kind == DrawCommand::Kind::Disc) {
+                            DrawDisc(sc);
+                            continue;
+                        }
+                        if (sc.kind == DrawCommand::Kind::Rect) {
+                            DrawRect(sc);
+                            continue;
+                        }
                         vertices_.resize(sc.vertexCount);
                         float h = static_cast<float>(outH_);
                         for (uint32_t i = 0; i < sc.vertexCount; ++i) {
