@@ -187,7 +187,7 @@ TEST_F(AppBinary, SigtermAndSigintGoToTheBackgroundAndQuitCleanly) {
     for (const char* sig : {"TERM", "INT"}) {
         SCOPED_TRACE(sig);
         Session s{dir, dir / (std::string("data-") + sig)};
-        std::string args = s.Args("long", "wait 60\n");
+        std::string args = s.Args("long", "wait 36000\n");  // steady frames cost next to nothing offscreen
         fs::path out = dir / "out.txt";
         std::string cmd = "env -u DISPLAY SDL_AUDIODRIVER=nosuchdriver " + std::string(VIMO_BINARY) + " " +
                           args + " >" + out.string() + " 2>&1 & pid=$!; sleep 1; kill -" + sig +
