@@ -4,6 +4,7 @@
 // the ad facade with its consent dialog, and the hook through which scripts drag over the board.
 #include <optional>
 
+#include "app/GameplayLook.h"
 #include "app/MainMenuBuilder.h"
 #include "app/Scenes.h"
 #include "app/ThemeFile.h"
@@ -145,7 +146,9 @@ void BuildAds(Runtime& rt, Node* canvas) {
 }  // namespace
 
 void BuildMainScene(Runtime& rt, const ThemeFile& theme) {
-    if (!GameDataController::instance) BoardSceneBuilder::BuildPersistent(rt);
+    GameDataController* data = GameDataController::instance.get();
+    if (!data) data = BoardSceneBuilder::BuildPersistent(rt)->GetComponent<GameDataController>();
+    ThemeBallColours(data, theme);
     AddSoundManager(rt);
     Canvas* canvasComponent = Canvas::Create(rt, "Canvas");
     Node* canvas = canvasComponent->node();
@@ -153,6 +156,8 @@ void BuildMainScene(Runtime& rt, const ThemeFile& theme) {
     auto* exit = rt.CreateNode("ExitConfirmation")->AddComponent<ExitConfirmation>();
     MainMenuParts menu = BuildMainMenu(rt, canvas, theme);
     BuildGameplayScreen(rt, canvasComponent, menu);
+    StyleGameplayScreen(rt, canvas, theme);
+    MenuFollowsPlayButton(menu.root, menu.MainMenuPlayButton.node);
     exit->panel = BuildExitConfirmation(rt, canvas, theme, exit);
     BuildAds(rt, canvas);
     rt.SetService<InputScript::SlotLocator>(&BoardSlotLocator());
