@@ -126,12 +126,26 @@ std::optional<Vec2> SlotCentre(int row, int column) {
     return n->localToWorld().Apply(n->rect().center());
 }
 
-// The runtime keeps a pointer to the locator; one for the whole run is enough, as it asks the
-// board singleton of the moment.
-InputScript::SlotLocator& BoardSlotLocator() {
-    static InputScript::SlotLocator locator{SlotCentre};
-    return locator;
-}
+// Scripts may drag over the board while it is the screen in front: the locator is the runtime's
+// service exactly then, so a drag on the menu or a panel stops the script as one with no board.
+class ScriptedBoardAccess : public Component {
+  public:
+    void Update() override {
+        auto* ui = GameUIManager::instance.get();
+        bool front = ui && ui->ActiveScreen == Screens::Gameplayscreen;
+        auto* current = runtime().GetService<InputScript::SlotLocator>();
+        if (front && current != &locator_) runtime().SetService<InputScript::SlotLocator>(&locator_);
+        if (!front && current == &locator_) runtime().SetService<InputScript::SlotLocator>(nullptr);
+    }
+    void OnDestroy() override {
+        if (runtime().GetService<InputScript::SlotLocator>() == &locator_)
+            runtime().SetService<InputScript::SlotLocator>(nullptr);
+    }
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+
+  private:
+    InputScript::SlotLocator locator_{SlotCentre};
+};
 
 // The ad facade and its consent step. The desktop networks are the runtime's services (set by
 // the program); here the scene places the facade and gives consent its own dialog.
@@ -160,7 +174,7 @@ void BuildMainScene(Runtime& rt, const ThemeFile& theme) {
     MenuFollowsPlayButton(menu.root, menu.MainMenuPlayButton.node);
     exit->panel = BuildExitConfirmation(rt, canvas, theme, exit);
     BuildAds(rt, canvas);
-    rt.SetService<InputScript::SlotLocator>(&BoardSlotLocator());
+    rt.CreateNode("ScriptedBoardAccess")->AddComponent<ScriptedBoardAccess>();
 
     // The theme, shop, leaderboard and settings panels come with their own components; until then
     // each of these buttons only answers with the click.
