@@ -466,7 +466,8 @@ Node* Runtime::CloneNode(const Node* original, Node* parent, CloneMap& map, std:
         auto c = cp->Clone();
         if (!c) {
             // A copy without it behaves differently from its template: say so, once per type.
-            if (uncopyableLogged_.insert(std::type_index(typeid(*cp))).second)
+            const Component& kind = *cp;
+            if (uncopyableLogged_.insert(std::type_index(typeid(kind))).second)
                 Debug::LogWarning("Instantiate skips components of type " + cp->TypeName() +
                                   ": it has no Clone(), so copies of '" + original->name_ +
                                   "' go without it.");

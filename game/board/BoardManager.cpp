@@ -24,6 +24,7 @@
 #include "game/ui/LocalizationController.h"
 #include "game/ui/SoundManager.h"
 #include "libs/ads/MyAdManager.h"
+#include "libs/utilities/StaticReset.h"
 #include "services/analytics/FirebaseController.h"
 #include "services/consent/PeltaGdprManager.h"
 #include "services/tunables/FirebaseRemoteConfigController.h"
@@ -32,6 +33,7 @@ namespace vimo {
 
 namespace {
 using Tunables = FirebaseRemoteConfigController;
+Runtime* s_counterReset = nullptr;
 
 GameDataController* Data() { return GameDataController::instance.get(); }
 GameState State() { return Data() ? Data()->gamestate : GameState::Paused; }
@@ -56,6 +58,8 @@ void BoardManager::Awake() {
     if (destroyRequested()) return;
     // One finger drives the board: a second one would start a second path.
     EventSystem::Of(runtime()).multiTouchEnabled = false;
+    // The spawn count lives as long as the program; a runtime torn down ends that life.
+    ResetOnTeardown(s_counterReset, [] { coinCounter = 0; });
 }
 
 void BoardManager::Start() {

@@ -21,6 +21,7 @@
 #include "game/board/TraceManager.h"
 #include "game/economy/AdsController.h"
 #include "game/economy/ShopController.h"
+#include "game/ui/ClaimButtonController.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizationController.h"
 #include "game/ui/SoundManager.h"
@@ -167,7 +168,7 @@ Node* BoardSceneBuilder::BuildPersistent(Runtime& rt) {
     return root;
 }
 
-Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas) {
+Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts menu) {
     rt.BeginBuild();
     Node* top = canvas->node();
     Node* managers = rt.CreateNode("PuzzleManagers");
@@ -179,19 +180,32 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas) {
     managers->AddComponent<AdsController>();
     managers->AddComponent<LeaderBoardManager>();
 
-    // ---- main menu: play and size buttons
-    Node* menu = Stretch(rt, top, "MainMenu");
-    Button* play =
-        MakeButton(rt, menu, "MainMenuPlayButton", {0, -200}, {420, 160}, Color::FromRGBA8(90, 180, 90));
-    Label(rt, play->node(), "Text", "PLAY", 60);
-    ui->MainMenuPlayButton = play->node();
-    Node* sizeSelector = Make(rt, menu, "BoardSizeSelector", {0, -420}, {600, 120});
-    Button* b4 = MakeButton(rt, sizeSelector, "_4X4Button", {-150, 0}, {260, 110}, Color::white());
-    Label(rt, b4->node(), "Text", "4x4", 44);
-    Decoration(Make(rt, b4->node(), "newImage", {0, -50}, {200, 8}), Color::white());
-    Button* b5 = MakeButton(rt, sizeSelector, "_5X5Button", {150, 0}, {260, 110}, Color::white());
-    Label(rt, b5->node(), "Text", "5x5", 44);
-    Text* sizeText = Label(rt, menu, "BoardSizeText", "5x5", 48, {0, -540});
+    // ---- main menu: play and size buttons, unless the scene has its own
+    Node* menuRoot = nullptr;
+    auto ownMenu = [&] {
+        if (!menuRoot) menuRoot = Stretch(rt, top, "MainMenu");
+        return menuRoot;
+    };
+    if (!menu.MainMenuPlayButton) {
+        Button* play = MakeButton(rt, ownMenu(), "MainMenuPlayButton", {0, -200}, {420, 160},
+                                  Color::FromRGBA8(90, 180, 90));
+        Label(rt, play->node(), "Text", "PLAY", 60);
+        menu.MainMenuPlayButton = play->node();
+    }
+    if (!menu._4X4Button || !menu._5X5Button) {
+        Node* sizeSelector = Make(rt, ownMenu(), "BoardSizeSelector", {0, -420}, {600, 120});
+        menu._4X4Button = MakeButton(rt, sizeSelector, "_4X4Button", {-150, 0}, {260, 110}, Color::white());
+        Label(rt, menu._4X4Button->node(), "Text", "4x4", 44);
+        Decoration(Make(rt, menu._4X4Button->node(), "newImage", {0, -50}, {200, 8}), Color::white());
+        menu._5X5Button = MakeButton(rt, sizeSelector, "_5X5Button", {150, 0}, {260, 110}, Color::white());
+        Label(rt, menu._5X5Button->node(), "Text", "5x5", 44);
+    }
+    if (!menu.BoardSizeText) menu.BoardSizeText = Label(rt, ownMenu(), "BoardSizeText", "5x5", 48, {0, -540});
+    ui->MainMenuPlayButton = menu.MainMenuPlayButton;
+    Button* play = menu.MainMenuPlayButton->GetComponent<Button>();
+    Button* b4 = menu._4X4Button;
+    Button* b5 = menu._5X5Button;
+    Text* sizeText = menu.BoardSizeText;
 
     // ---- gameplay screen
     Node* gameplay = Stretch(rt, top, "GamePlayPanel");
@@ -303,6 +317,21 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas) {
     Button* again = MakeButton(rt, gameover, "PauseMenuNewGameButton", {0, -200}, {420, 140},
                                Color::FromRGBA8(90, 180, 90));
     Node* rewarded = Make(rt, pauseCard, "RewardedVideoPanel", {0, -100}, {800, 700});
+    Node* ringNode = Make(rt, rewarded, "CircleOnPauseMenu", {0, 120}, {320, 320});
+    Image* ring = Decoration(ringNode, Color::white(), Sprite::Disc());
+    ring->type = Image::Type::Filled;
+    ring->fillMethod = Image::FillMethod::Radial360;
+    Node* offerSwap = Make(rt, rewarded, "PauseMenuSwapButton", {0, 120}, {200, 200});
+    Decoration(offerSwap, Color::FromRGBA8(230, 170, 90), Sprite::Disc());
+    Node* offerDelete = Make(rt, rewarded, "PauseMenuDeleteButton", {0, 120}, {200, 200});
+    Decoration(offerDelete, Color::FromRGBA8(230, 110, 110), Sprite::Disc());
+    Button* claim =
+        MakeButton(rt, rewarded, "ClaimButton", {0, -160}, {420, 140}, Color::FromRGBA8(90, 180, 90));
+    auto* claimController = claim->node()->AddComponent<ClaimButtonController>();
+    claimController->button = claim;
+    Button* decline =
+        MakeButton(rt, rewarded, "ContinueButton", {0, -320}, {300, 100}, Color::FromRGBA8(120, 120, 120));
+    decline->node()->SetActive(false);
     rewarded->SetActive(false);
 
     // ---- new-game confirmation
@@ -370,13 +399,19 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas) {
     ui->GameoverPanel = gameover;
     ui->RewardedVideoPanel = rewarded;
     ui->PauseMenuHeaderText = header;
+    ui->ContinueButton = decline->node();
+    ui->ClaimButtonController = claimController;
+    ui->PauseMenuDeleteButton = offerDelete;
+    ui->PauseMenuSwapButton = offerSwap;
+    ui->CircleOnPauseMenu = ring;
     shop->ShopPanel = shopPanel;
 
     // Button bindings, as the scene binds them.
-    play->onClick.AddListener([] {
-        if (auto* s = SoundManager::instance.get()) s->PlayButtonClick();
-        if (auto* b = BoardManager::instance.get()) b->ResumeGame();
-    });
+    if (play)
+        play->onClick.AddListener([] {
+            GameUIManager::instance->PlaybuttonClick();
+            BoardManager::instance->ResumeGame();
+        });
     auto toggle = [] {
         if (auto* b = BoardManager::instance.get()) {
             b->ToogleBoardSize();
@@ -397,6 +432,8 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas) {
     });
     no->onClick.AddListener([] { GameUIManager::instance->CloseYesNoMenu(); });
     again->onClick.AddListener([] { BoardManager::instance->PlayNewGame(); });
+    claim->onClick.AddListener([claimController] { claimController->OnClick(); });
+    decline->onClick.AddListener([] { GameUIManager::instance->OpenGameOverPanel(); });
     go->onClick.AddListener([] { LevelManager::instance->CloseLevelFinisPopUp(); });
     shopClose->onClick.AddListener([] { ShopController::instance->CloseShopPanel(); });
     rt.EndBuild();

@@ -7,16 +7,28 @@
 // scripts find it by name. The main scene calls this and adds the rest of the shell around it.
 namespace vimo {
 
+class Button;
 class Canvas;
 class Node;
 class Runtime;
+class Text;
+
+// The main menu's objects the board drives: the play button (ResumeGame), the two size buttons
+// (ToogleBoardSize) and the size text. A scene with a menu of its own passes them in; any left
+// empty is built here, plainly.
+struct BoardMenuParts {
+    Node* MainMenuPlayButton = nullptr;
+    Button* _4X4Button = nullptr;
+    Button* _5X5Button = nullptr;
+    Text* BoardSizeText = nullptr;
+};
 
 struct BoardSceneBuilder {
     // Components that survive scene loads (game data, pacing clocks, notifications, attribution),
     // on one root object "GameDataController".
     static Node* BuildPersistent(Runtime& runtime);
     // The main scene's puzzle objects under `canvas`, with their components wired and woken.
-    static Node* BuildMain(Runtime& runtime, Canvas* canvas);
+    static Node* BuildMain(Runtime& runtime, Canvas* canvas, BoardMenuParts menu = {});
 };
 
 }  // namespace vimo

@@ -7,9 +7,24 @@
 #include "game/board/LevelManager.h"
 #include "game/economy/ShopController.h"
 #include "game/ui/GameUIManager.h"
+#include "libs/ads/MyAdManager.h"
+#include "libs/utilities/StaticReset.h"
 #include "services/analytics/FirebaseController.h"
 
 namespace vimo {
+
+namespace {
+Runtime* s_hookReset = nullptr;
+}
+
+void AdsController::Awake() {
+    SingletonBehaviour<AdsController>::Awake();
+    if (destroyRequested()) return;
+    MyAdManager::RewardUser = [] {
+        if (auto* ads = AdsController::instance.get()) ads->RewardUser();
+    };
+    ResetOnTeardown(s_hookReset, [] { MyAdManager::RewardUser = nullptr; });
+}
 
 void AdsController::RewardUser() {
     FirebaseController::SendFirebaseData("c_ad_rewarded_total");

@@ -11,6 +11,8 @@ class AdsController : public SingletonBehaviour<AdsController> {
     // A Swap or Delete is being granted by a video: no credit check, no charge.
     bool isfromRewardedVideo = false;
 
+    // Hands the ad facade the reward of a paid-out video.
+    void Awake() override;
     void RewardUser();
     Routine PauseMenuForSwapCR();
     Routine PauseMenuDeleteCR();

@@ -16,6 +16,7 @@
 #include "game/board/TraceManager.h"
 #include "game/economy/AdsController.h"
 #include "game/economy/ShopController.h"
+#include "game/ui/ClaimButtonController.h"
 #include "game/ui/LocalizationController.h"
 #include "game/ui/PopupSlide.h"
 #include "game/ui/SoundManager.h"
@@ -226,6 +227,10 @@ void GameUIManager::DisableUIButtons() {
     SetButtonOn(keep, true);
 }
 
+void GameUIManager::PlaybuttonClick() {
+    if (auto* s = Sound()) s->PlayButtonClick();
+}
+
 void GameUIManager::EnableUIButtons() {
     for (Button* b : UIButtons) SetButtonOn(b, true);
 }
@@ -334,10 +339,57 @@ void GameUIManager::OpenPauseMeu() {
     SetBoosterWithTimer();
 }
 
+bool GameUIManager::FourByFourCounter() const { return PlayerPrefs::GetInt("boardSize", 0) == 4; }
+
 void GameUIManager::SetBoosterWithTimer() {
-    // The rewarded offer comes with the shell's end-of-game panel; until then, and whenever no
-    // rewarded video is ready, the panel shows the plain game-over body.
-    OpenGameOverPanel();
+    const bool four = FourByFourCounter();
+    const int shown = four ? RewardedBoosterClaimCounter4X4() : RewardedBoosterClaimCounter5X5();
+    if (MyAdManager::IsRewardedAdReady() && shown < Tunables::RewardedBoosterClaimCount())
+        OpenRewardedVideoPanel();
+    else
+        OpenGameOverPanel();
+}
+
+void GameUIManager::OpenRewardedVideoPanel() {
+    if (ClaimButtonController) ClaimButtonController->EnableButton();
+    if (ContinueButton) ContinueButton->SetActive(false);
+    if (FourByFourCounter())
+        RewardedBoosterClaimCounter4X4(RewardedBoosterClaimCounter4X4() + 1);
+    else
+        RewardedBoosterClaimCounter5X5(RewardedBoosterClaimCounter5X5() + 1);
+    if (PauseMenuSwapButton) PauseMenuSwapButton->SetActive(false);
+    if (PauseMenuDeleteButton) PauseMenuDeleteButton->SetActive(false);
+    const bool swap = runtime().random.Range(0, 2) == 1;
+    Node* picture = swap ? PauseMenuSwapButton : PauseMenuDeleteButton;
+    if (ClaimButtonController) ClaimButtonController->boosterId = swap ? 0 : 1;
+    if (picture) {
+        DOKill(picture);
+        picture->SetActive(true);
+    }
+    if (Image* ring = CircleOnPauseMenu) {
+        // The theme's swap-button colour comes with the themes; the gameplay Swap button wears it.
+        if (SwapButton)
+            if (auto* face = SwapButton->GetComponent<Image>()) ring->color = face->color;
+        ring->fillAmount = 1;
+    }
+    Invoke(&GameUIManager::ShowContinueButton, Tunables::ContinueButtonAppearTime());
+    if (picture) DOScale(picture, 1.2f, 1.f).SetLoops(-1, LoopType::Yoyo);
+    if (Image* ring = CircleOnPauseMenu) {
+        DOTween::To([] { return 1.f; }, [ring](float v) { ring->fillAmount = v; }, 0.f,
+                    Tunables::BoosterDurationToDisappear(), ring, ring->node())
+            .SetEase(Ease::Linear)
+            .OnComplete([this, picture] {
+                if (picture) DOKill(picture);
+                OpenGameOverPanel();
+            });
+    }
+    if (RewardedVideoPanel) RewardedVideoPanel->SetActive(true);
+    if (PauseMenuHeaderText) PauseMenuHeaderText->text = Localized("no_more_moves");
+    if (GameoverPanel) GameoverPanel->SetActive(false);
+}
+
+void GameUIManager::ShowContinueButton() {
+    if (ContinueButton) ContinueButton->SetActive(true);
 }
 
 void GameUIManager::OpenGameOverPanel() {

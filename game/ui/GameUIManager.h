@@ -3,8 +3,8 @@
 // main menu and the gameplay screen, the booster instruction strip with the gameplay buttons
 // around it, the heads-up texts and booster buttons, and the end-of-game panel.
 //
-// What is here is what the puzzle needs today; the main-menu entrance, the exit confirmation, the
-// watch button and the rewarded offer of the end-of-game panel come with the shell.
+// What is here is what the puzzle needs today; the main-menu entrance, the exit confirmation and the
+// watch button come with the shell.
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@
 namespace vimo {
 
 class Button;
+class ClaimButtonController;
 class Image;
 class Node;
 class Text;
@@ -53,6 +54,11 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     Node* GameoverPanel = nullptr;
     Node* RewardedVideoPanel = nullptr;
     Text* PauseMenuHeaderText = nullptr;
+    Node* ContinueButton = nullptr;
+    ::vimo::ClaimButtonController* ClaimButtonController = nullptr;
+    Node* PauseMenuDeleteButton = nullptr;
+    Node* PauseMenuSwapButton = nullptr;
+    Image* CircleOnPauseMenu = nullptr;
 
     int RewardedBoosterClaimCounter4X4();
     void RewardedBoosterClaimCounter4X4(int value);
@@ -74,6 +80,7 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     void Warn(const std::string& v);
     void DisableUIButtons();
     void EnableUIButtons();
+    void PlaybuttonClick();
 
     // ---- heads-up display
     void UpdateScoreText();
@@ -88,7 +95,9 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     void OpenPauseMeu();
     void ClosePauseMenu();
     void SetBoosterWithTimer();
+    void OpenRewardedVideoPanel();
     void OpenGameOverPanel();
+    void ShowContinueButton();
 
     void Start() override;
     void Update() override;
@@ -97,6 +106,7 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
   private:
     Routine UnlockAnimation(Button* button);
     int& CounterFor(bool fourByFour);
+    bool FourByFourCounter() const;
     std::optional<int> _rewardedBoosterClaimCounter4X4, _rewardedBoosterClaimCounter5X5;
 };
 

@@ -5,6 +5,8 @@
 #include "engine/services/PlayerPrefs.h"
 #include "game/board/BoardManager.h"
 #include "game/board/GameDataController.h"
+#include "libs/ads/MyAdManager.h"
+#include "libs/utilities/StaticReset.h"
 #include "services/tunables/FirebaseRemoteConfigController.h"
 
 namespace vimo {
@@ -30,10 +32,20 @@ void Advance(float dt, const char* key, float threshold, float& total, bool& pas
 }
 }  // namespace
 
+namespace {
+Runtime* s_hookReset = nullptr;
+}
+
 void TimerUtility::Awake() {
     SingletonBehaviour<TimerUtility>::Awake();
     if (destroyRequested()) return;
     runtime().DontDestroyOnLoad(node());
+    // Interstitials wait until enough play has been counted.
+    MyAdManager::ShouldShowInterstitial = [] {
+        auto* t = TimerUtility::instance.get();
+        return t && t->FullScreenAdsController;
+    };
+    ResetOnTeardown(s_hookReset, [] { MyAdManager::ShouldShowInterstitial = nullptr; });
 }
 
 void TimerUtility::Start() {

@@ -34,6 +34,10 @@ class AdMobManager;
 // A result that arrives later; a routine can co_await it.
 template <class T>
 class AdTask {
+    struct State {
+        std::optional<T> value;
+    };
+
   public:
     AdTask() : state_(std::make_shared<State>()) {}
     void Complete(T value) const {
@@ -43,7 +47,7 @@ class AdTask {
     const std::optional<T>& result() const { return state_->value; }
 
     struct Awaiter {
-        std::shared_ptr<typename AdTask::State> state;
+        std::shared_ptr<State> state;
         WaitUntil wait;
         bool await_ready() const noexcept { return state->value.has_value(); }
         void await_suspend(std::coroutine_handle<> h) { wait.await_suspend(h); }
@@ -55,9 +59,6 @@ class AdTask {
     }
 
   private:
-    struct State {
-        std::optional<T> value;
-    };
     std::shared_ptr<State> state_;
 };
 

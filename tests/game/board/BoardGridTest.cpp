@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
@@ -124,6 +126,28 @@ TEST_F(BoardGridTest, ThePreviewTakesTheDiscOfItsLabel) {
     EXPECT_EQ(preview->GetComponent<Image>()->sprite.name, preview->DefaultImage.name);
     world.Release();
     world.Step(1.f);
+}
+
+}  // namespace
+}  // namespace vimo
+
+namespace vimo {
+namespace {
+
+TEST(BoardSceneBuilderTest, ASceneWithItsOwnMenuHandsItsPlayButtonToTheBoard) {
+    World world;
+    Canvas* canvas = world.canvas();
+    Node* play = world.runtime.CreateNode("MainMenuPlayButton", canvas->node());
+    play->sizeDelta = {300, 120};
+    play->AddComponent<Image>();
+    play->AddComponent<Button>();
+    BoardSceneBuilder::BuildPersistent(world.runtime);
+    BoardSceneBuilder::BuildMain(world.runtime, canvas, {.MainMenuPlayButton = play});
+    world.Frames(2);
+    EXPECT_EQ(GameUIManager::instance->MainMenuPlayButton, play);
+    world.Tap(play);
+    EXPECT_EQ(GameDataController::instance->gamestate, GameState::Playing);
+    EXPECT_FALSE(play->GetComponent<Button>()->interactable);
 }
 
 }  // namespace

@@ -130,11 +130,14 @@ TEST_F(SavedBoardTest, EachSizeContinuesItsOwnGame) {
     Build();
     PlayerPrefs::SetInt("CurrentLevel5", 3);
     PlayerPrefs::SetInt("CurrentLevel4", 7);
+    PlayerPrefs::SetFloat("MergeCount5", 3.5f);
+    PlayerPrefs::SetFloat("MergeCount4", 7.5f);
     PlayerPrefsExtensions::SetToPlayerPrefs<int32_t>(555, "ScoreNew5");
     PlayerPrefsExtensions::SetToPlayerPrefs<int32_t>(444, "ScoreNew4");
     StoreBoard(4, Checker(4));
     PlayBoard(Checker(5));
     EXPECT_EQ(levels().CurrentLevel(), 3);
+    EXPECT_FLOAT_EQ(levels().MergeCount, 3.5f);
     EXPECT_EQ(data().Score(), 555);
     world.Tap("HomeButton");
     world.Step(1.f);
@@ -143,6 +146,7 @@ TEST_F(SavedBoardTest, EachSizeContinuesItsOwnGame) {
     EXPECT_EQ(board().row, 4);
     EXPECT_EQ(Values(), Checker(4));
     EXPECT_EQ(levels().CurrentLevel(), 7);
+    EXPECT_FLOAT_EQ(levels().MergeCount, 7.5f);
     EXPECT_EQ(data().Score(), 444);
     EXPECT_EQ(FirebaseController::CountOf("ce_play_game_size_4"), 1);
 }
