@@ -123,6 +123,7 @@ int EventSystem::touchCount() const {
 void EventSystem::EarlyUpdate() {
     keyDown_.fill(false);
     keyUp_.fill(false);
+    keysDownInOrder_.clear();
     mouseDown_ = mouseUp_ = false;
     UpdateCanvasesAndLayouts();
 
@@ -143,6 +144,7 @@ void EventSystem::EarlyUpdate() {
                 if (e.key != KeyCode::None && e.key != KeyCode::Count) {
                     keyDown_[Index(e.key)] = true;
                     keyHeld_[Index(e.key)] = true;
+                    keysDownInOrder_.push_back(e.key);
                 }
                 break;
             case EventType::KeyUp:

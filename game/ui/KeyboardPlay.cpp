@@ -33,6 +33,21 @@ BoardItem* PathEnd(const BoardManager& board) {
     return end && board.ItemAt(end->row, end->column) == end ? end : nullptr;
 }
 
+bool IsBoardKey(KeyCode k) {
+    switch (k) {
+        case KeyCode::UpArrow:
+        case KeyCode::DownArrow:
+        case KeyCode::LeftArrow:
+        case KeyCode::RightArrow:
+        case KeyCode::Space:
+        case KeyCode::Return:
+        case KeyCode::Backspace:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 KeyboardPlay* KeyboardPlay::AttachTo(Node* boardPanel) {
@@ -106,12 +121,22 @@ void KeyboardPlay::Update() {
     // The mouse or a finger took over: the ring waits for the next key.
     if (events->mouseDown() && events->pointer().pointerId != kPointerId) ShowRing(false);
 
+    for (KeyCode k : events->keysDownInOrder())
+        if (IsBoardKey(k) && pending_.size() < kMaxPendingKeys) pending_.push_back(k);
+
     if (holding_) Settle(*events);
-    if (Mode mode = InputMode(); mode != Mode::None) HandleKeys(*events, *board, mode);
+    const Mode mode = InputMode();
+    if (mode == Mode::None) {
+        pending_.clear();  // keys meant for a board that is not there now are not kept for later
+    } else if (!pending_.empty()) {
+        const KeyCode k = pending_.front();
+        pending_.pop_front();
+        HandleKey(k, *events, *board, mode);
+    }
     PlaceRing(*board);
 }
 
-// Runs before the keys of a frame, once last frame's pointer events have been applied.
+// Runs before the key of a frame, once last frame's pointer events have been applied.
 void KeyboardPlay::Settle(EventSystem& events) {
     if (!events.mouseHeld() || events.pointer().pointerId != kPointerId) {
         // The press never landed (another pointer was down first) or was lifted elsewhere.
@@ -133,16 +158,26 @@ void KeyboardPlay::Settle(EventSystem& events) {
     focusColumn = end->column;
 }
 
-void KeyboardPlay::HandleKeys(EventSystem& events, BoardManager& board, Mode mode) {
-    const bool up = events.GetKeyDown(KeyCode::UpArrow), down = events.GetKeyDown(KeyCode::DownArrow);
-    const bool left = events.GetKeyDown(KeyCode::LeftArrow), right = events.GetKeyDown(KeyCode::RightArrow);
-    const bool enter = events.GetKeyDown(KeyCode::Return), space = events.GetKeyDown(KeyCode::Space);
-    const bool backspace = events.GetKeyDown(KeyCode::Backspace);
-    // One step a frame: keys that went down together count as the first of up, down, left, right.
-    const int dRow = up ? 1 : down ? -1 : 0;  // row 0 is the bottom row
-    const int dColumn = dRow != 0 ? 0 : right ? 1 : left ? -1 : 0;
+void KeyboardPlay::HandleKey(KeyCode key, EventSystem& events, BoardManager& board, Mode mode) {
+    int dRow = 0, dColumn = 0;  // row 0 is the bottom row
+    switch (key) {
+        case KeyCode::UpArrow:
+            dRow = 1;
+            break;
+        case KeyCode::DownArrow:
+            dRow = -1;
+            break;
+        case KeyCode::RightArrow:
+            dColumn = 1;
+            break;
+        case KeyCode::LeftArrow:
+            dColumn = -1;
+            break;
+        default:
+            break;
+    }
     const bool arrow = dRow != 0 || dColumn != 0;
-    if (!arrow && !enter && !space && !backspace) return;
+    const bool enter = key == KeyCode::Return, space = key == KeyCode::Space;
 
     if (!ringShown()) {
         ShowRing(true);
@@ -151,7 +186,7 @@ void KeyboardPlay::HandleKeys(EventSystem& events, BoardManager& board, Mode mod
     if (holding_) {
         if (enter)
             Lift(events);
-        else if (backspace)
+        else if (key == KeyCode::Backspace)
             StepBack(events);
         else if (arrow)
             Extend(board, dRow, dColumn, events);

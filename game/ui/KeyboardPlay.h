@@ -11,10 +11,14 @@
 // next frame, so the pointer, the line's end and the ring always sit on the last ball of the path.
 // In the Shuffle, Delete and Merge modes, Space or Enter is a tap on the focused ball.
 //
-// Keys act only on the gameplay screen in a game state that takes pointer input, and only while
+// Keys are taken one a frame in the order they were pressed, so each step sees the outcome of
+// the one before; keys pressed together (a script's "key" lines without a frame between) wait
+// their turn. Keys act only on the gameplay screen in a game state that takes pointer input, and only while
 // no other pointer (mouse, finger) is down. The first key only shows the ring, so nothing happens
 // at a place the player cannot see; a press of the mouse or a finger hides it again. Escape is not
 // read here: it stays the Back key.
+#include <deque>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -26,6 +30,7 @@ class BoardManager;
 class EventSystem;
 class Image;
 class Node;
+enum class KeyCode;
 
 class KeyboardPlay : public Component {
   public:
@@ -35,6 +40,8 @@ class KeyboardPlay : public Component {
     // How much wider the ring is than a ball: it circles the ball inside the gap to its
     // neighbours (a third of a ball).
     static constexpr float kRingScale = 1.3f;
+    // Keys waiting for their frame beyond this are dropped (a stuck key, a runaway script).
+    static constexpr size_t kMaxPendingKeys = 32;
 
     // Adds keyboard play to the board whose balls live under `boardPanel`: a node "KeyboardPlay"
     // beside the panel (drawn over the balls and under the path's line) holding this component and
@@ -55,7 +62,7 @@ class KeyboardPlay : public Component {
     enum class Mode { None, Trace, Tap };
     Mode InputMode() const;
     void Settle(EventSystem& events);
-    void HandleKeys(EventSystem& events, BoardManager& board, Mode mode);
+    void HandleKey(KeyCode key, EventSystem& events, BoardManager& board, Mode mode);
     void Extend(BoardManager& board, int dRow, int dColumn, EventSystem& events);
     void StepBack(EventSystem& events);
     void MovePointerTo(BoardItem* ball, EventSystem& events);
@@ -64,6 +71,7 @@ class KeyboardPlay : public Component {
     void ShowRing(bool on);
 
     Ref<Node> boardPanel_;
+    std::deque<KeyCode> pending_;
     bool holding_ = false;
     Ref<BoardItem> pointerOn_;  // the ball the keyboard's pointer was last sent to
     Vec2 pointerAt_;

@@ -222,6 +222,22 @@ TEST(KeyboardPlay, BackspaceStepsBackOneBallAtATime) {
     EXPECT_EQ(s.data().Score(), 8);
 }
 
+TEST(KeyboardPlay, KeysPressedTogetherAreTakenOneAfterTheOther) {
+    // As a script's "key" lines without a frame between them arrive.
+    auto v = Checker();
+    v[At(2, 2)] = v[At(2, 3)] = v[At(3, 3)] = 4;
+    Session s(v);
+    for (KeyCode k :
+         {KeyCode::LeftArrow, KeyCode::Space, KeyCode::RightArrow, KeyCode::UpArrow, KeyCode::Return}) {
+        s.world.events().QueueKeyDown(k);
+        s.world.events().QueueKeyUp(k);
+    }
+    s.world.Step(1.5f);
+    EXPECT_FALSE(s.keys->holding());
+    EXPECT_EQ(s.item(2, 3)->amount, 8);  // the merged ball, fallen into the slot the path emptied
+    EXPECT_EQ(s.data().Score(), 8);
+}
+
 TEST(KeyboardPlay, TheRingShowsOnTheFirstKeyAndFollowsTheFocusedSlot) {
     {
         Session s(Checker());
