@@ -218,7 +218,6 @@ BENCHMARK(BM_BusyFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 void BM_MenuFrameHeadless(benchmark::State& state) { HeadlessFrames(state, BuildMenuScene); }
 BENCHMARK(BM_MenuFrameHeadless)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BusyFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 // The draw list alone: tree walk and triangle building, no SDL.
 void BM_BusyFrameDrawList(benchmark::State& state) {

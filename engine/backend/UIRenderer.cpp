@@ -81,7 +81,7 @@ uint64_t MixBytes(uint64_t h, const void* data, size_t n) {
         h ^= h >> 29;
     }
     uint64_t tail = 0;
-    std::memcpy(&tail, p, n);
+    if (n > 0) std::memcpy(&tail, p, n);
     return Mix(h, tail ^ n);
 }
 
