@@ -8,32 +8,67 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RatioFitter.h"
+#include "game/tutorial/TutorialSceneBuilder.h"
 #include "game/ui/BackgroundFitter.h"
 #include "game/ui/Loader.h"
 #include "game/ui/SoundManager.h"
+#include "game/ui/Theme.h"
 
 namespace vimo {
 
 namespace {
 
-// Until the first-game tutorial is built, its scene offers only the way out: the skip button
-// plays the click and opens "Main" a second later, as the finished tutorial will.
-class TutorialSkip : public Component {
-  public:
-    void Skip() {
-        if (leaving_) return;
-        leaving_ = true;
-        if (auto* sm = SoundManager::instance.get()) sm->PlayButtonClick();
-        StartCoroutine(GotoMainGame());
-    }
-
-  private:
-    Routine GotoMainGame() {
-        co_await WaitSeconds(1.f);
-        runtime().LoadScene("Main");
-    }
-    bool leaving_ = false;
-};
+// The theme file as the game's theme record.
+Theme ThemeRecord(const ThemeFile& file) {
+    Theme t;
+    t.name = file.name;
+    t.Background = file.Background;
+#define VIMO_THEME_FIELD(f) t.f = file[#f];
+    VIMO_THEME_FIELD(MainMenuPlayButtonBackground)
+    VIMO_THEME_FIELD(MainMenuPlayButtonIcon)
+    VIMO_THEME_FIELD(MainMenuShopButtonBackground)
+    VIMO_THEME_FIELD(MainMenuShopButtonIcon)
+    VIMO_THEME_FIELD(MainMenuLeaderboardButtonBackground)
+    VIMO_THEME_FIELD(MainMenuLeaderboardButtonIcon)
+    VIMO_THEME_FIELD(MainMenuThemeButtonBackground)
+    VIMO_THEME_FIELD(MainMenuThemeButtonIcon)
+    VIMO_THEME_FIELD(MainMenuSetttingsButtonBackground)
+    VIMO_THEME_FIELD(MainMenuSettingsButtonIcon)
+    VIMO_THEME_FIELD(MainMenu2)
+    VIMO_THEME_FIELD(MainMenu4)
+    VIMO_THEME_FIELD(MainMenu8)
+    VIMO_THEME_FIELD(MainMenuBoardSizeButton)
+    VIMO_THEME_FIELD(MainMenuBoardSizeText)
+    VIMO_THEME_FIELD(GamePlayBoosterButtonsBackground)
+    VIMO_THEME_FIELD(GamePlayBoosterButtonsIcon)
+    VIMO_THEME_FIELD(GamePlayBoosterButtonsCostText)
+    VIMO_THEME_FIELD(GamePlayShopButtonIcon)
+    VIMO_THEME_FIELD(GamePlayVideoButtonBackground)
+    VIMO_THEME_FIELD(GamePlayVideoButtonIcon)
+    VIMO_THEME_FIELD(GamePlayReplayButtonBackground)
+    VIMO_THEME_FIELD(GamePlayReplayButtonIcon)
+    VIMO_THEME_FIELD(GamePlayHomeButton)
+    VIMO_THEME_FIELD(GamePlayScore)
+    VIMO_THEME_FIELD(CelebrationColor)
+    VIMO_THEME_FIELD(SliderBackgroundColor)
+    VIMO_THEME_FIELD(PanelsButtonsBackground)
+    VIMO_THEME_FIELD(PanelsHeaderBackground)
+    VIMO_THEME_FIELD(Ball_2)
+    VIMO_THEME_FIELD(Ball_4)
+    VIMO_THEME_FIELD(Ball_8)
+    VIMO_THEME_FIELD(Ball_16)
+    VIMO_THEME_FIELD(Ball_32)
+    VIMO_THEME_FIELD(Ball_64)
+    VIMO_THEME_FIELD(Ball_128)
+    VIMO_THEME_FIELD(Ball_256)
+    VIMO_THEME_FIELD(Ball_512)
+    VIMO_THEME_FIELD(Ball_1K)
+    VIMO_THEME_FIELD(Ball_2K)
+    VIMO_THEME_FIELD(Ball_4K)
+    VIMO_THEME_FIELD(Ball_8K)
+#undef VIMO_THEME_FIELD
+    return t;
+}
 
 }  // namespace
 
@@ -67,13 +102,7 @@ void BuildTutorialScene(Runtime& rt, const ThemeFile& theme) {
     AddSoundManager(rt);
     Node* canvas = Canvas::Create(rt, "Canvas")->node();
     AddBackground(rt, canvas, theme);
-    RoundButton skip = MakeRoundButton(rt, canvas, "SkipButton", {0, -700}, 170, "icons/skip.svg",
-                                       theme["PanelsButtonsBackground"], Color::white());
-    auto* tutorial = rt.CreateNode("BoardManagerForTutorial")->AddComponent<TutorialSkip>();
-    Ref<TutorialSkip> ref(tutorial);
-    skip.button->onClick.AddListener([ref] {
-        if (ref) ref->Skip();
-    });
+    TutorialSceneBuilder::BuildTutorial(rt, canvas->GetComponent<Canvas>(), {ThemeRecord(theme)});
 }
 
 }  // namespace vimo

@@ -18,7 +18,12 @@
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/PreferenceFile.h"
 #include "engine/services/SqlitePreferenceStore.h"
+#include "game/ui/LocalizationController.h"
 #include "libs/storage/Crypto.h"
+#include "libs/utilities/ThreadDispatcher.h"
+#include "platform/ads_admob/DesktopMobileAds.h"
+#include "platform/ads_max/DesktopMaxSdk.h"
+#include "platform/consent/DesktopConsentPlatform.h"
 
 using namespace vimo;
 
@@ -124,8 +129,23 @@ int main(int argc, char** argv) {
 
     App app(runtime, o);
     if (!app.ok()) return 1;
+
+    // The game's language for this run; "qps" is the layout check's long pseudo-language.
+    if (!lang.empty() && !LocalizationController::SetCommandLineLanguage(lang))
+        Debug::LogWarning("--lang " + lang +
+                          " is not one of the game's languages; the stored or device language is used");
+
+    // The ad networks and the consent platform of the desktop: house ads and our own dialogs. Their
+    // callbacks reach the game through the main-thread dispatcher (made once the first scene is in).
+    platform::DesktopMaxSdk maxSdk(runtime);
+    platform::DesktopMobileAds mobileAds(runtime);
+    platform::DesktopConsentPlatform consent(runtime);
+    runtime.SetService<platform::MaxSdk>(&maxSdk);
+    runtime.SetService<platform::MobileAds>(&mobileAds);
+    runtime.SetService<platform::ConsentPlatform>(&consent);
     RegisterGameScenes(runtime, *theme);
     runtime.LoadSceneNow(kStartScene);
+    ThreadDispatcher::Init();
     int rc = app.Run();
     prefs.Save();
     audio.AbandonAtExit();  // after the last save: exit without waiting for SDL's audio thread

@@ -5,9 +5,12 @@
 //
 //     build/release/bench/services/bench_http
 //
-// Counters: longest_ms and p99_ms of Poll() over the run, frames until both were delivered, and the
-// same longest Poll() with no transfer (idle_longest_ms), the floor measured in the same run.
+// Counters: longest_ms and p99_ms of Poll() over the run (wall clock), longest_cpu_ms (the thread's
+// own CPU time, without the waits for a core that a loaded machine adds), frames until both were
+// delivered, and the longest Poll() with no transfer (idle_longest_ms), the floor in the same run.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,8 +28,17 @@ namespace {
 
 constexpr size_t kGiB = size_t(1) << 30;
 
+// The calling thread's CPU time: unlike the wall clock it leaves out time the thread waited for a
+// core, which on a busy machine is most of the outliers.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 struct Frames {
     std::vector<double> ms;
+    double longestCpu = 0;
     double Longest() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
     double P99() const {
         if (ms.empty()) return 0;
@@ -41,7 +53,9 @@ Frames Run(HttpClient& client, const std::function<bool()>& done) {
     Frames frames;
     while (!done()) {
         const auto start = Clock::now();
+        const double cpu = ThreadCpuMs();
         client.Poll();
+        frames.longestCpu = std::max(frames.longestCpu, ThreadCpuMs() - cpu);
         frames.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         std::this_thread::sleep_for(std::chrono::microseconds(1500));
     }
@@ -87,11 +101,13 @@ void BM_LongestFrameWhileBigRepliesArrive(benchmark::State& state) {
         client.Get(server.Url("/bomb"), 120, outcomeOf(bomb));
         Frames run = Run(client, [&] { return !big.empty() && !bomb.empty(); });
         all.ms.insert(all.ms.end(), run.ms.begin(), run.ms.end());
+        all.longestCpu = std::max(all.longestCpu, run.longestCpu);
         frames = run.ms.size();
         outcome = "gigabyte: " + big + "; bomb: " + bomb;
     }
     state.counters["longest_ms"] = all.Longest();
     state.counters["p99_ms"] = all.P99();
+    state.counters["longest_cpu_ms"] = all.longestCpu;
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["idle_longest_ms"] = idle.Longest();
     state.SetLabel(outcome);

@@ -1,14 +1,22 @@
 // A full busy frame of the user interface: 30 discs with labels, a 20-point polyline, 20 texts and
 // 20 particles on a radial layout, all animated by tweens. Drawn by the software renderer at
 // 1080 x 1920, compared with a bare clear-and-present of the same renderer measured in the same
-// run, and stepped headless (no drawing) for the cost of the frame's logic alone.
+// run, and stepped headless (no drawing) for the cost of the frame's logic alone. The app's main
+// menu at rest is the steady frame: nothing moves, so with damage tracking nothing is drawn.
+// Every frame benchmark reports the heap allocations our code makes per frame.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/MainMenuBuilder.h"
+#include "app/Scenes.h"
+#include "app/ThemeFile.h"
+#include "bench/support/AllocCounter.h"
 #include "engine/backend/Display.h"
 #include "engine/backend/UIRenderer.h"
 #include "engine/core/Log.h"
@@ -135,17 +143,36 @@ void BM_BareClearPresent(benchmark::State& state) {
 }
 BENCHMARK(BM_BareClearPresent)->Unit(benchmark::kMillisecond);
 
-void BM_BusyFrameSoftware(benchmark::State& state) {
+// The main menu as the app builds it, with the default theme, at rest.
+void BuildMenuScene(Runtime& rt) {
+    Screen::Metrics(rt) = {kW, kH, 420};
+    std::string error;
+    auto theme =
+        ThemeFile::Load(std::filesystem::path(VIMO_SOURCE_ASSETS_DIR) / "themes/default.json", error);
+    if (!theme) {
+        Logger()->error("{}", error);
+        std::abort();
+    }
+    Node* canvas = Canvas::Create(rt, "Canvas")->node();
+    AddBackground(rt, canvas, *theme);
+    BuildMainMenu(rt, canvas, *theme);
+}
+
+// Steps and presents the scene's frames under the benchmark, after warming the caches, and reports
+// the frame against a bare clear-and-present measured just before on the same renderer.
+void SoftwareFrames(benchmark::State& state, void (*build)(Runtime&)) {
     Offscreen o;
     Runtime rt;
-    BuildBusyScene(rt);
+    build(rt);
     UIRenderer renderer(o.display->renderer(), o.images, o.text);
+    renderer.fullRedraw = state.range(0) != 0;
     renderer.Attach(rt);
     for (int i = 0; i < 30; ++i) {  // warm the text and image caches
         rt.Step(kDt);
         o.display->Present();
     }
     double bare = BareFrameSeconds(o.display->renderer());
+    long long allocs = bench::Allocations();
     auto t0 = std::chrono::steady_clock::now();
     long frames = 0;
     for (auto _ : state) {
@@ -157,20 +184,40 @@ void BM_BusyFrameSoftware(benchmark::State& state) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / std::max(frames, 1L);
     state.counters["bare_ms"] = bare * 1e3;
     state.counters["x_bare"] = frame / bare;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::Allocations() - allocs) / static_cast<double>(std::max(frames, 1L));
     state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
     state.counters["draw_calls"] = static_cast<double>(renderer.stats().drawCalls);
     renderer.Detach();
 }
-BENCHMARK(BM_BusyFrameSoftware)->Unit(benchmark::kMillisecond);
 
-void BM_BusyFrameHeadless(benchmark::State& state) {
+// Argument 1: every frame drawn in full; 0: only what changed.
+void BM_BusyFrameSoftware(benchmark::State& state) { SoftwareFrames(state, BuildBusyScene); }
+BENCHMARK(BM_BusyFrameSoftware)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_MenuFrameSoftware(benchmark::State& state) { SoftwareFrames(state, BuildMenuScene); }
+BENCHMARK(BM_MenuFrameSoftware)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void HeadlessFrames(benchmark::State& state, void (*build)(Runtime&)) {
     Quiet quiet;
     Runtime rt;
-    BuildBusyScene(rt);
+    build(rt);
     for (int i = 0; i < 30; ++i) rt.Step(kDt);
-    for (auto _ : state) rt.Step(kDt);
+    long long allocs = bench::Allocations();
+    long frames = 0;
+    for (auto _ : state) {
+        rt.Step(kDt);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::Allocations() - allocs) / static_cast<double>(std::max(frames, 1L));
 }
+
+void BM_BusyFrameHeadless(benchmark::State& state) { HeadlessFrames(state, BuildBusyScene); }
 BENCHMARK(BM_BusyFrameHeadless)->Unit(benchmark::kMicrosecond);
+
+void BM_MenuFrameHeadless(benchmark::State& state) { HeadlessFrames(state, BuildMenuScene); }
+BENCHMARK(BM_MenuFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 // The draw list alone: tree walk and triangle building, no SDL.
 void BM_BusyFrameDrawList(benchmark::State& state) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/backend/SdlInput.h"
 #include "engine/backend/UIRenderer.h"
@@ -87,6 +89,8 @@ App::App(Runtime& runtime, Options options)
         }
         text_ = std::make_unique<TextRasterizer>();
         renderer_ = std::make_unique<UIRenderer>(display_->renderer(), *images_, *text_);
+        const char* forced = std::getenv("VIMO_FULL_REDRAW");
+        renderer_->fullRedraw = options_.fullRedraw || (forced && std::string_view(forced) == "1");
         renderer_->Attach(runtime_);
         if (display_->window()) input_ = std::make_unique<SdlInput>(runtime_, events_);
         Debug::Log("Drawing with the " + display_->rendererName() + " renderer at " +

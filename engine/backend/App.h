@@ -56,6 +56,9 @@ class App {
         bool handleSignals = true;     // SIGTERM and SIGINT end the session cleanly
         bool vsync = true;
         bool forceSoftware = false;
+        // Every frame drawn in full rather than only what changed (also VIMO_FULL_REDRAW=1), to tell
+        // a drawing glitch from damage tracking.
+        bool fullRedraw = false;
         float fixedStep = 1.f / 60.f;
     };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Node.h"
 #include "engine/images/ImageCache.h"
@@ -66,10 +67,43 @@ bool PaintsWholeOutput(const DrawList& list, int w, int h) {
            c.clip.y + c.clip.height >= static_cast<float>(h);
 }
 
+uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h * 0xff51afd7ed558ccdull;
+}
+
+uint64_t MixBytes(uint64_t h, const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (; n >= 8; n -= 8, p += 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0x100000001b3ull;
+        h ^= h >> 29;
+    }
+    uint64_t tail = 0;
+    if (n > 0) std::memcpy(&tail, p, n);
+    return Mix(h, tail ^ n);
+}
+
+uint64_t MixFloat(uint64_t h, float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    return Mix(h, bits);
+}
+
+uint64_t MixRect(uint64_t h, const Rect& r) {
+    return MixFloat(MixFloat(MixFloat(MixFloat(h, r.x), r.y), r.width), r.height);
+}
+
 }  // namespace
 
 UIRenderer::UIRenderer(SDL_Renderer* renderer, ImageCache& images, TextRasterizer& text)
-    : renderer_(renderer), images_(images), text_(text) {}
+    : renderer_(renderer), images_(images), text_(text) {
+    // A software renderer drawing into memory keeps its picture; a window's back buffer need not.
+    SDL_RendererInfo info{};
+    keepsFrame_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
+                  (info.flags & SDL_RENDERER_SOFTWARE) && !SDL_RenderGetWindow(renderer);
+}
 
 UIRenderer::~UIRenderer() { Detach(); }
 
@@ -90,23 +124,64 @@ void UIRenderer::Render() {
 
 void UIRenderer::Draw(const Runtime& runtime) {
     stats_ = {};
+    ++frame_;
     int w = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &outH_);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    clipSet_ = false;
-    blendSet_ = false;
     CanvasDrawer::Build(runtime, list_);
+    stats_.commands = list_.commands.size();
     // The usual first command, an opaque background over the whole screen, paints every pixel:
     // clearing first would fill the screen twice (a software renderer's largest cost).
-    if (!PaintsWholeOutput(list_, w, outH_)) {
+    bool wholeBackground = PaintsWholeOutput(list_, w, outH_);
+    Footprint all{0, 0, w, outH_, 0};
+    bool partial = keepsFrame_ && !fullRedraw;
+    if (partial) Measure();
+    bool full = !partial || !haveFrame_ || keptW_ != w || keptH_ != outH_ || clearColor.r != prevClear_.r ||
+                clearColor.g != prevClear_.g || clearColor.b != prevClear_.b || clearColor.a != prevClear_.a;
+    if (!full) {
+        FindDamage();
+        long long area = 0;
+        for (const Footprint& d : damage_) area += static_cast<long long>(d.x1 - d.x0) * (d.y1 - d.y0);
+        // Past most of the screen, one pass over all of it is cheaper than several over parts.
+        full = area * 10 > static_cast<long long>(w) * outH_ * 7;
+    }
+    if (full) {
+        damage_.assign(1, all);
+        stats_.full = true;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    blendSet_ = false;
+    for (const Footprint& d : damage_) {
+        DrawRegion(d, wholeBackground, full);
+        stats_.regions++;
+        stats_.pixels += static_cast<long long>(d.x1 - d.x0) * (d.y1 - d.y0);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (partial) prevPrint_.swap(print_);
+    haveFrame_ = partial;
+    keptW_ = w;
+    keptH_ = outH_;
+    prevClear_ = clearColor;
+}
+
+void UIRenderer::DrawRegion(const Footprint& region, bool wholeBackground, bool all) {
+    region_ = region;
+    clipSet_ = false;
+    if (!wholeBackground) {
+        SDL_Rect r{region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0};
+        SDL_RenderSetClipRect(renderer_, &r);
+        SetBlend(false);
         SDL_SetRenderDrawColor(renderer_, Byte(clearColor.r), Byte(clearColor.g), Byte(clearColor.b),
                                Byte(clearColor.a));
-        SDL_RenderClear(renderer_);
+        SDL_RenderFillRect(renderer_, &r);
         stats_.cleared = true;
     }
-    stats_.commands = list_.commands.size();
-    for (const DrawCommand& cmd : list_.commands) {
-        SetClip(cmd.clip);
+    for (size_t i = 0; i < list_.commands.size(); ++i) {
+        if (!all) {
+            const Footprint& f = print_[i];
+            if (f.x0 >= region.x1 || f.x1 <= region.x0 || f.y0 >= region.y1 || f.y1 <= region.y0) continue;
+        }
+        const DrawCommand& cmd = list_.commands[i];
+        if (!SetClip(cmd.clip)) continue;
         switch (cmd.kind) {
             case DrawCommand::Kind::Geometry:
                 DrawGeometry(cmd);
@@ -114,23 +189,153 @@ void UIRenderer::Draw(const Runtime& runtime) {
             case DrawCommand::Kind::Rect:
                 DrawRect(cmd);
                 break;
+            case DrawCommand::Kind::Disc:
+                DrawDisc(cmd);
+                break;
             case DrawCommand::Kind::Text:
                 DrawText(cmd);
                 break;
         }
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void UIRenderer::SetClip(const Rect& c) {
-    if (clipSet_ && c.x == clip_.x && c.y == clip_.y && c.width == clip_.width && c.height == clip_.height)
+void UIRenderer::Measure() {
+    print_.resize(list_.commands.size());
+    int w = 0, h = outH_;
+    SDL_GetRendererOutputSize(renderer_, &w, nullptr);
+    auto grow = [](Footprint& f, float x0, float y0, float x1, float y1) {
+        // A pixel of margin: what a renderer fills from these edges stays inside.
+        int ix0 = static_cast<int>(std::floor(x0)) - 1, iy0 = static_cast<int>(std::floor(y0)) - 1;
+        int ix1 = static_cast<int>(std::ceil(x1)) + 1, iy1 = static_cast<int>(std::ceil(y1)) + 1;
+        if (f.x0 >= f.x1) {
+            f.x0 = ix0, f.y0 = iy0, f.x1 = ix1, f.y1 = iy1;
+            return;
+        }
+        f.x0 = std::min(f.x0, ix0), f.y0 = std::min(f.y0, iy0);
+        f.x1 = std::max(f.x1, ix1), f.y1 = std::max(f.y1, iy1);
+    };
+    float fh = static_cast<float>(h);
+    for (size_t i = 0; i < list_.commands.size(); ++i) {
+        const DrawCommand& cmd = list_.commands[i];
+        Footprint f;
+        uint64_t hash = Mix(static_cast<uint64_t>(cmd.kind) + 1, cmd.blend);
+        hash = MixRect(hash, cmd.clip);
+        switch (cmd.kind) {
+            case DrawCommand::Kind::Rect:
+            case DrawCommand::Kind::Disc: {
+                const Rect& r = cmd.rect;
+                grow(f, r.x, fh - (r.y + r.height), r.x + r.width, fh - r.y);
+                hash = MixRect(hash, r);
+                hash = MixBytes(hash, &cmd.color.r, 4);
+                break;
+            }
+            case DrawCommand::Kind::Geometry: {
+                if (cmd.vertexCount == 0) break;
+                const UIVertex* v = list_.vertices.data() + cmd.firstVertex;
+                float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+                for (uint32_t k = 1; k < cmd.vertexCount; ++k) {
+                    x0 = std::min(x0, v[k].x), x1 = std::max(x1, v[k].x);
+                    y0 = std::min(y0, v[k].y), y1 = std::max(y1, v[k].y);
+                }
+                grow(f, x0, fh - y1, x1, fh - y0);
+                hash = MixBytes(hash, cmd.texturePath.data(), cmd.texturePath.size());
+                hash = Mix(Mix(Mix(hash, static_cast<uint64_t>(cmd.textureWidth)),
+                               static_cast<uint64_t>(cmd.textureHeight)),
+                           cmd.exactSize);
+                hash = MixBytes(hash, v, sizeof(UIVertex) * cmd.vertexCount);
+                hash =
+                    MixBytes(hash, list_.indices.data() + cmd.firstIndex, sizeof(uint32_t) * cmd.indexCount);
+                break;
+            }
+            case DrawCommand::Kind::Text: {
+                measuring_ = true;
+                measure_ = {};
+                size_t texts = stats_.texts;
+                DrawText(cmd);
+                stats_.texts = texts;
+                measuring_ = false;
+                f = measure_;
+                f.hash = 0;
+                const Text& t = *cmd.text;
+                hash = Mix(hash, measure_.hash);
+                hash = MixBytes(hash, t.text.data(), t.text.size());
+                Color c = t.FinalColor(cmd.alpha);
+                hash = MixFloat(MixFloat(MixFloat(MixFloat(hash, c.r), c.g), c.b), c.a);
+                hash = MixFloat(hash, t.fontSize);
+                break;
+            }
+        }
+        // What lies outside the canvas's clip and the screen is never drawn.
+        if (f.x0 < f.x1) {
+            int cx0 = static_cast<int>(std::floor(cmd.clip.x)),
+                cx1 = static_cast<int>(std::ceil(cmd.clip.x + cmd.clip.width));
+            int cy0 = h - static_cast<int>(std::ceil(cmd.clip.y + cmd.clip.height));
+            int cy1 = h - static_cast<int>(std::floor(cmd.clip.y));
+            f.x0 = std::max({f.x0, cx0, 0}), f.x1 = std::min({f.x1, cx1, w});
+            f.y0 = std::max({f.y0, cy0, 0}), f.y1 = std::min({f.y1, cy1, h});
+            if (f.x0 >= f.x1 || f.y0 >= f.y1) f = {};
+        }
+        f.hash = hash;
+        print_[i] = f;
+    }
+}
+
+void UIRenderer::FindDamage() {
+    damage_.clear();
+    auto add = [this](Footprint box) {
+        if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
+        box.hash = 0;
+        // Regions that overlap or touch become one, so no pixel is drawn twice.
+        for (size_t k = 0; k < damage_.size();) {
+            const Footprint& d = damage_[k];
+            if (d.x0 <= box.x1 && box.x0 <= d.x1 && d.y0 <= box.y1 && box.y0 <= d.y1) {
+                box = {std::min(box.x0, d.x0), std::min(box.y0, d.y0), std::max(box.x1, d.x1),
+                       std::max(box.y1, d.y1), 0};
+                damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(k));
+                k = 0;
+            } else {
+                ++k;
+            }
+        }
+        constexpr size_t kMaxRegions = 8;
+        if (damage_.size() >= kMaxRegions) {
+            for (const Footprint& d : damage_)
+                box = {std::min(box.x0, d.x0), std::min(box.y0, d.y0), std::max(box.x1, d.x1),
+                       std::max(box.y1, d.y1), 0};
+            damage_.clear();
+        }
+        damage_.push_back(box);
+    };
+    // The lists match from the front and from the back; in between, where both have the same
+    // number of commands, each pair is compared, else every command there counts as changed. A pixel
+    // outside all changed commands is then drawn by the same commands in the same order as before.
+    size_t n0 = prevPrint_.size(), n1 = print_.size(), p = 0, s = 0;
+    while (p < n0 && p < n1 && prevPrint_[p] == print_[p]) ++p;
+    while (s < n0 - p && s < n1 - p && prevPrint_[n0 - 1 - s] == print_[n1 - 1 - s]) ++s;
+    if (n0 == n1) {
+        for (size_t i = p; i < n1 - s; ++i) {
+            if (prevPrint_[i] == print_[i]) continue;
+            add(prevPrint_[i]);
+            add(print_[i]);
+        }
         return;
-    clip_ = c;
-    clipSet_ = true;
+    }
+    for (size_t i = p; i < n0 - s; ++i) add(prevPrint_[i]);
+    for (size_t i = p; i < n1 - s; ++i) add(print_[i]);
+}
+
+bool UIRenderer::SetClip(const Rect& c) {
     int x0 = static_cast<int>(std::floor(c.x)), x1 = static_cast<int>(std::ceil(c.x + c.width));
     int y0 = static_cast<int>(std::floor(c.y)), y1 = static_cast<int>(std::ceil(c.y + c.height));
-    SDL_Rect r{x0, outH_ - y1, x1 - x0, y1 - y0};
+    int box[4] = {std::max(x0, region_.x0), std::max(outH_ - y1, region_.y0), std::min(x1, region_.x1),
+                  std::min(outH_ - y0, region_.y1)};
+    if (box[0] >= box[2] || box[1] >= box[3]) return false;
+    if (clipSet_ && std::equal(box, box + 4, clipBox_)) return true;
+    std::copy(box, box + 4, clipBox_);
+    clipSet_ = true;
+    SDL_Rect r{box[0], box[1], box[2] - box[0], box[3] - box[1]};
     SDL_RenderSetClipRect(renderer_, &r);
+    return true;
 }
 
 void UIRenderer::SetBlend(bool blend) {
@@ -146,6 +351,98 @@ void UIRenderer::DrawRect(const DrawCommand& cmd) {
     SetBlend(cmd.blend);
     SDL_SetRenderDrawColor(renderer_, cmd.color.r, cmd.color.g, cmd.color.b, cmd.color.a);
     SDL_RenderFillRectF(renderer_, &f);
+    stats_.drawCalls++;
+}
+
+// A disc as a software renderer draws it fastest: the solid inside as one filled run per row,
+// and the soft edge as points grouped by coverage, each group blended in one call. Tinting a picture
+// instead costs a software renderer a modulated blend of every pixel.
+struct UIRenderer::CachedDisc {
+    static constexpr int kLevels = 16;  // edge coverage steps
+    int w = 0, h = 0;
+    std::vector<SDL_Rect> rows;        // relative to the top-left corner
+    std::vector<SDL_Point> edge;       // grouped by level, from level 1 up
+    int levelStart[kLevels + 1] = {};  // edge[levelStart[l - 1], levelStart[l]) has coverage l / kLevels
+    uint64_t lastUse = 0;
+};
+
+const UIRenderer::CachedDisc* UIRenderer::DiscShape(int w, int h) {
+    for (auto& d : discs_) {
+        if (d->w == w && d->h == h) {
+            d->lastUse = frame_;
+            return d.get();
+        }
+    }
+    // A disc growing under a tween passes through a few dozen sizes; beyond that the least recently
+    // drawn size makes room.
+    constexpr size_t kMaxSizes = 128;
+    if (discs_.size() >= kMaxSizes) {
+        auto oldest = std::min_element(discs_.begin(), discs_.end(),
+                                       [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
+        discs_.erase(oldest);
+    }
+    auto d = std::make_unique<CachedDisc>();
+    d->w = w;
+    d->h = h;
+    d->lastUse = frame_;
+    constexpr int L = CachedDisc::kLevels;
+    std::vector<SDL_Point> byLevel[L];
+    // Coverage by distance from the edge: pixels whose centre lies half a pixel inside are solid and
+    // the edge fades over one pixel, as the rim of a drawn disc does.
+    float rx = static_cast<float>(w) / 2, ry = static_cast<float>(h) / 2, rmin = std::min(rx, ry);
+    for (int y = 0; y < h; ++y) {
+        float v = (static_cast<float>(y) + 0.5f - ry) / ry;
+        int solidFrom = -1, solidTo = -1;
+        for (int x = 0; x < w; ++x) {
+            float u = (static_cast<float>(x) + 0.5f - rx) / rx;
+            float outside = (std::sqrt(u * u + v * v) - 1) * rmin;
+            int level = static_cast<int>(std::lround(std::clamp(0.5f - outside, 0.f, 1.f) * L));
+            if (level >= L) {
+                if (solidFrom < 0) solidFrom = x;
+                solidTo = x;
+            } else if (level > 0) {
+                byLevel[level].push_back({x, y});
+            }
+        }
+        if (solidFrom >= 0) d->rows.push_back({solidFrom, y, solidTo - solidFrom + 1, 1});
+    }
+    for (int l = 1; l < L; ++l) {
+        d->levelStart[l - 1] = static_cast<int>(d->edge.size());
+        d->edge.insert(d->edge.end(), byLevel[l].begin(), byLevel[l].end());
+    }
+    d->levelStart[L - 1] = d->levelStart[L] = static_cast<int>(d->edge.size());
+    discs_.push_back(std::move(d));
+    return discs_.back().get();
+}
+
+void UIRenderer::DrawDisc(const DrawCommand& cmd) {
+    const Rect& r = cmd.rect;
+    int w = static_cast<int>(std::lround(r.width)), h = static_cast<int>(std::lround(r.height));
+    if (w < 1 || h < 1) return;
+    const CachedDisc* d = DiscShape(w, h);
+    // Placed on whole pixels around its centre, so every frame covers the same pixels for it.
+    float cx = r.x + r.width / 2, cyDown = static_cast<float>(outH_) - (r.y + r.height / 2);
+    int x0 = static_cast<int>(std::lround(cx - static_cast<float>(w) / 2));
+    int y0 = static_cast<int>(std::lround(cyDown - static_cast<float>(h) / 2));
+    const UIVertex& c = cmd.color;
+    rects_.resize(d->rows.size());
+    for (size_t i = 0; i < d->rows.size(); ++i) {
+        const SDL_Rect& row = d->rows[i];
+        rects_[i] = {row.x + x0, row.y + y0, row.w, 1};
+    }
+    SetBlend(c.a < 255);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRects(renderer_, rects_.data(), static_cast<int>(rects_.size()));
+    points_.resize(d->edge.size());
+    for (size_t i = 0; i < d->edge.size(); ++i) points_[i] = {d->edge[i].x + x0, d->edge[i].y + y0};
+    SetBlend(true);
+    constexpr int L = CachedDisc::kLevels;
+    for (int l = 1; l < L; ++l) {
+        int from = d->levelStart[l - 1], to = d->levelStart[l];
+        if (from == to) continue;
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, static_cast<Uint8>((c.a * l + L / 2) / L));
+        SDL_RenderDrawPoints(renderer_, points_.data() + from, to - from);
+    }
     stats_.drawCalls++;
 }
 
@@ -174,6 +471,23 @@ void UIRenderer::DrawGeometry(const DrawCommand& cmd) {
     stats_.drawCalls++;
 }
 
+void UIRenderer::GrowMeasure(const SDL_Vertex* v) {
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
+    }
+    int ix0 = static_cast<int>(std::floor(x0)) - 1, iy0 = static_cast<int>(std::floor(y0)) - 1;
+    int ix1 = static_cast<int>(std::ceil(x1)) + 1, iy1 = static_cast<int>(std::ceil(y1)) + 1;
+    Footprint& f = measure_;
+    if (f.x0 >= f.x1) {
+        f.x0 = ix0, f.y0 = iy0, f.x1 = ix1, f.y1 = iy1;
+        return;
+    }
+    f.x0 = std::min(f.x0, ix0), f.y0 = std::min(f.y0, iy0);
+    f.x1 = std::max(f.x1, ix1), f.y1 = std::max(f.y1, iy1);
+}
+
 void UIRenderer::DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect r, Color color, bool snap) {
     Vec2 corners[4] = {m.Apply({r.x, r.y + r.height}), m.Apply({r.x + r.width, r.y + r.height}),
                        m.Apply({r.x + r.width, r.y}), m.Apply({r.x, r.y})};
@@ -189,6 +503,11 @@ void UIRenderer::DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect r, Color co
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i)
         v[i] = SDL_Vertex{{corners[i].x, h - corners[i].y}, col, {uv[i][0], uv[i][1]}};
+    if (measuring_) {
+        GrowMeasure(v);
+        measure_.hash = MixBytes(Mix(measure_.hash, reinterpret_cast<uintptr_t>(texture)), v, sizeof v);
+        return;
+    }
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, texture, v, 4, idx, 6);
     stats_.triangles += 2;
@@ -329,6 +648,8 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
                        static_cast<float>(p.width) / k, static_cast<float>(p.height) / k};
             if (p.texture) {
                 DrawQuad(p.texture, m, local, {1, 1, 1, p.alpha}, snap);
+            } else if (p.sprite && measuring_) {
+                DrawQuad(nullptr, m, local, {1, 1, 1, p.alpha}, snap);  // measures the sprite's square
             } else if (p.sprite) {
                 Color c{1, 1, 1, p.alpha};
                 scratchList_.Clear();
@@ -341,6 +662,14 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
                     UIGeometry::AddShape(scratchList_, m, local, shape, {}, c);
                     SetBlend(true);
                     for (const DrawCommand& sc : scratchList_.commands) {
+                        if (sc.kind == DrawCommand::Kind::Disc) {
+                            DrawDisc(sc);
+                            continue;
+                        }
+                        if (sc.kind == DrawCommand::Kind::Rect) {
+                            DrawRect(sc);
+                            continue;
+                        }
                         vertices_.resize(sc.vertexCount);
                         float h = static_cast<float>(outH_);
                         for (uint32_t i = 0; i < sc.vertexCount; ++i) {

@@ -1,10 +1,16 @@
 #pragma once
-// Draws every canvas of a runtime with an SDL renderer, as the runtime's Render system: clears
+// Draws every canvas of a runtime with an SDL renderer, as the runtime's Render system. When the
+// renderer keeps its picture between frames (the offscreen one), only what changed is drawn: each
+// command's screen bounds and a hash of what it draws are compared with the last frame's, and the
+// regions where they differ are redrawn from every command that touches them, clipped to the
+// region; a frame in which nothing changed draws nothing. Otherwise, or with `fullRedraw`, it clears
 // the screen (the colour shows as bars around a letterboxed canvas) unless the frame's first
 // command is an opaque background over all of it, then issues the frame's draw
-// list clipped to each canvas: shapes and pictures through SDL_RenderGeometry, labels as text
+// list clipped to each canvas: shapes and pictures through SDL_RenderGeometry, whole discs from a
+// coverage mask kept per pixel size (solid rows filled, soft edge pixels blended), labels as text
 // images from the text rasterizer (rich-text runs and inline sprites placed along a shared
 // baseline). It does not present, so a screenshot can read the frame first.
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -15,6 +21,8 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_Rect;
+struct SDL_Point;
 
 namespace vimo {
 
@@ -32,6 +40,11 @@ class UIRenderer : public System {
     void Detach();
 
     Color clearColor = Color::black();
+    // Draws every frame in full instead of only what changed since the last one.
+    bool fullRedraw = false;
+    // Whether the renderer's picture survives a present, so that a frame may redraw only a part of
+    // it. Found from the renderer (a software renderer drawing into memory keeps it).
+    bool keepsFrame() const { return keepsFrame_; }
 
     void Render() override;
     void Draw(const Runtime& runtime);
@@ -42,14 +55,32 @@ class UIRenderer : public System {
         size_t drawCalls = 0;
         size_t texts = 0;
         bool cleared = false;  // false when an opaque full-screen background made the clear needless
+        bool full = false;     // the whole screen was drawn
+        size_t regions = 0;    // regions redrawn (0 and !full: nothing changed, nothing drawn)
+        long long pixels = 0;  // pixels in the redrawn regions
     };
     const Stats& stats() const { return stats_; }
     const DrawList& drawList() const { return list_; }
 
   private:
-    void SetClip(const Rect& clip);
+    struct Footprint {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // screen pixels, y down, half-open; empty when x0 >= x1
+        uint64_t hash = 0;
+        bool operator==(const Footprint&) const = default;
+    };
+    void Measure();
+    void FindDamage();
+    // Draws the commands that touch the region (x0, y0, x1, y1), clipped to it.
+    void DrawRegion(const Footprint& region, bool wholeBackground, bool all);
+    void GrowMeasure(const SDL_Vertex* quad);
+    // Clips to the canvas rectangle within the region being drawn; false when nothing is left.
+    bool SetClip(const Rect& clip);
     void DrawGeometry(const DrawCommand& cmd);
     void DrawRect(const DrawCommand& cmd);
+    void DrawDisc(const DrawCommand& cmd);
+    struct CachedDisc;
+    // The coverage of a disc of this pixel size, worked out once and kept for reuse.
+    const CachedDisc* DiscShape(int w, int h);
     void SetBlend(bool blend);
     void DrawText(const DrawCommand& cmd);
     // A textured quad given in the text node's local space.
@@ -62,8 +93,22 @@ class UIRenderer : public System {
     DrawList list_;
     DrawList scratchList_;
     std::vector<SDL_Vertex> vertices_;
+    bool keepsFrame_ = false;
+    bool haveFrame_ = false;     // the kept picture shows prevPrint_
+    int keptW_ = 0, keptH_ = 0;  // the size of the kept picture
+    int clipBox_[4] = {};        // the clip rectangle set on the renderer, as x0, y0, x1, y1
+    Color prevClear_;
+    std::vector<Footprint> print_, prevPrint_;
+    std::vector<Footprint> damage_;
+    // While measuring, text drawing only grows `measure_` instead of drawing.
+    bool measuring_ = false;
+    Footprint measure_;
+    Footprint region_;  // the region being redrawn, or all of the output
+    std::vector<std::unique_ptr<CachedDisc>> discs_;
+    std::vector<SDL_Rect> rects_;
+    std::vector<SDL_Point> points_;
+    uint64_t frame_ = 0;
     int outH_ = 0;
-    Rect clip_;
     bool clipSet_ = false;
     bool blend_ = true;
     bool blendSet_ = false;

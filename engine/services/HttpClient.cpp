@@ -9,6 +9,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "engine/core/Log.h"
@@ -56,7 +57,8 @@ struct HttpRequestState {
 
     // After libcurl is done: its verdict, kept while the last input is inflated and blocks joined.
     CURLcode code = CURLE_OK;
-    size_t joined = 0;  // blocks already moved into result.body
+    size_t joined = 0;       // blocks already moved into result.body
+    size_t joinedBytes = 0;  // of the next block
 
     ~HttpRequestState() {
         if (inflating) inflateEnd(&zs);
@@ -75,11 +77,20 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
            });
 }
 
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
+    while (!s.empty() && Blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && Blank(s.back())) s.remove_suffix(1);
     return s;
+}
+
+// A header name is a token: letters, digits and a few marks, nothing else.
+bool IsToken(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               (c != '\0' && std::strchr("!#$%&'*+-.^_`|~", c));
+    });
 }
 
 void GlobalInit() {
@@ -110,7 +121,7 @@ class Trash {
         pending_.push_back(std::move(buffer));
     }
     bool empty() const { return pending_.empty(); }
-    // Releases what kReleaseTime allows: the pages of a big buffer are handed back a mebibyte at a time
+    // Releases what kReleaseTime allows: the pages of a big buffer are handed back a few at a time
     // (their content no longer matters), so that freeing it at the end is cheap.
     void Release() {
         const auto end = SteadyClock::now() + kReleaseTime;
@@ -122,7 +133,11 @@ class Trash {
             const uintptr_t last = (base + front.capacity()) / page * page;
             const uintptr_t from = std::max(first, base + done_);
             if (from + page <= last) {
-                const size_t len = std::min<size_t>(kBlockSize, last - from) / page * page;
+                // Up to the next 2 MiB boundary: a whole huge page is dropped at once, a part of one
+                // has to be split first.
+                constexpr uintptr_t kHuge = 2u << 20;
+                const uintptr_t next = std::min(last, (from / kHuge + 1) * kHuge);
+                const size_t len = (next - from) / page * page;
                 ::madvise(reinterpret_cast<void*>(from), len, MADV_DONTNEED);
                 done_ = from + len - base;
                 continue;
@@ -247,24 +262,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* s = static_cast<State*>(user);
     size_t n = size * count;
-    std::string_view line(data, n);
-    std::string_view trimmed = Trim(line);
-    if (line.substr(0, 5) == "HTTP/") {
-        // Each reply of a redirect chain (and an interim 100) starts over.
-        s->statusLine = std::string(trimmed);
-        s->result.headers.Clear();
-        return n;
-    }
-    if (trimmed.empty()) return n;
-    if ((line.front() == ' ' || line.front() == '\t') && !s->result.headers.empty()) {
-        // An old-style continuation line belongs to the header before it.
-        s->result.headers.ExtendLast(trimmed);
-        return n;
-    }
-    auto colon = trimmed.find(':');
-    if (colon == std::string_view::npos || colon == 0) return n;
-    s->result.headers.Add(std::string(Trim(trimmed.substr(0, colon))),
-                          std::string(Trim(trimmed.substr(colon + 1))));
+    detail::ReadHeaderLine(std::string_view(data, n), s->statusLine, s->result.headers);
     return n;
 }
 
@@ -300,17 +298,38 @@ const char* ConnectionErrorText(CURLcode code) {
     }
 }
 
-// The status line of the final reply, or a plain one when the server sent no reason phrase.
-std::string ProtocolErrorText(const State& s) {
-    if (!s.statusLine.empty() && s.statusLine.find(' ', s.statusLine.find(' ') + 1) != std::string::npos)
-        return s.statusLine;
-    return "HTTP/1.1 " + std::to_string(s.result.statusCode);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Headers and results
+
+void detail::ReadHeaderLine(std::string_view line, std::string& statusLine, HttpHeaders& headers) {
+    std::string_view trimmed = Trim(line);
+    if (line.substr(0, 5) == "HTTP/") {
+        // Each reply of a redirect chain (and an interim 100) starts over.
+        statusLine = std::string(trimmed);
+        headers.Clear();
+        return;
+    }
+    if (trimmed.empty()) return;
+    if ((line.front() == ' ' || line.front() == '\t') && !headers.empty()) {
+        // An old-style continuation line belongs to the header before it.
+        headers.ExtendLast(trimmed);
+        return;
+    }
+    auto colon = trimmed.find(':');
+    if (colon == std::string_view::npos) return;
+    std::string_view name = Trim(trimmed.substr(0, colon));
+    if (!IsToken(name)) return;  // not a header; a server's junk line
+    headers.Add(std::string(name), std::string(Trim(trimmed.substr(colon + 1))));
+}
+
+std::string detail::ProtocolErrorText(const std::string& statusLine, long statusCode) {
+    // "HTTP/1.1 404 Not Found": a version, a code and a reason phrase.
+    const size_t first = statusLine.find(' ');
+    if (first != std::string::npos && statusLine.find(' ', first + 1) != std::string::npos) return statusLine;
+    return "HTTP/1.1 " + std::to_string(statusCode);
+}
 
 const char* ToString(HttpErrorKind kind) {
     switch (kind) {
@@ -333,8 +352,8 @@ void HttpHeaders::Add(std::string name, std::string value) {
 }
 
 void HttpHeaders::ExtendLast(std::string_view more) {
-    if (list_.empty()) return;
-    list_.back().second += ' ';
+    if (list_.empty() || more.empty()) return;
+    if (!list_.back().second.empty()) list_.back().second += ' ';
     list_.back().second += more;
 }
 
@@ -417,10 +436,18 @@ struct HttpClient::Impl {
         if (s.blocks.size() <= 1) return true;
         // One allocation of the final size (untouched pages cost nothing yet), then a share per frame.
         if (s.joined == 0) s.result.body.reserve(s.received);
+        // In quarter blocks, so that the slice is looked at often (fresh pages are zeroed as they are
+        // first touched, which costs as much as the copy).
         while (s.joined < s.blocks.size() && InSlice(s)) {
-            std::string& block = s.blocks[s.joined++];
-            s.result.body.append(block);
-            trash.Add(std::move(block));
+            std::string& block = s.blocks[s.joined];
+            const size_t take = std::min(block.size() - s.joinedBytes, kBlockSize / 4);
+            s.result.body.append(block, s.joinedBytes, take);
+            s.joinedBytes += take;
+            if (s.joinedBytes == block.size()) {
+                trash.Add(std::move(block));
+                ++s.joined;
+                s.joinedBytes = 0;
+            }
         }
         return s.joined == s.blocks.size();
     }
@@ -449,7 +476,7 @@ struct HttpClient::Impl {
         } else if (code == CURLE_OK) {
             if (status >= 400) {
                 s->result.error = HttpErrorKind::ProtocolError;
-                s->result.errorText = ProtocolErrorText(*s);
+                s->result.errorText = detail::ProtocolErrorText(s->statusLine, s->result.statusCode);
             }
         } else if (code == CURLE_OPERATION_TIMEDOUT) {
             s->result.error = HttpErrorKind::Timeout;

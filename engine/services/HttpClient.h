@@ -94,7 +94,15 @@ struct HttpRequestOptions {
 
 namespace detail {
 struct HttpRequestState;
-}
+
+// One line of a reply's head as it arrives (a status line, a header, a continuation, the blank
+// line): a status line starts the reply over, a header is added, anything else is ignored. The
+// server's text is untrusted; this never fails.
+void ReadHeaderLine(std::string_view line, std::string& statusLine, HttpHeaders& headers);
+// The text of a failed reply: its status line when it has a reason phrase ("HTTP/1.1 404 Not
+// Found"), else "HTTP/1.1 <code>".
+std::string ProtocolErrorText(const std::string& statusLine, long statusCode);
+}  // namespace detail
 
 // A started request. Copies share the same request. Waiting on it in a routine resumes the routine
 // in the frame in which it completes (or is cancelled).

@@ -59,6 +59,18 @@ void DrawList::AddSolidRect(const Rect& screen, Color c) {
     commands.push_back(cmd);
 }
 
+void DrawList::AddDisc(const Rect& screen, Color c) {
+    if (screen.width <= 0 || screen.height <= 0) return;
+    DrawCommand cmd;
+    cmd.kind = DrawCommand::Kind::Disc;
+    cmd.clip = clip;
+    cmd.rect = screen;
+    cmd.color = {0, 0, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a), 0, 0};
+    cmd.firstVertex = static_cast<uint32_t>(vertices.size());
+    cmd.firstIndex = static_cast<uint32_t>(indices.size());
+    commands.push_back(cmd);
+}
+
 void DrawList::AddText(const Text* text, const Mat2D& matrix, float alpha, float canvasScale) {
     DrawCommand cmd;
     cmd.kind = DrawCommand::Kind::Text;

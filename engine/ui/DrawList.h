@@ -22,7 +22,9 @@ struct UIVertex {
 struct DrawCommand {
     // Rect: an axis-aligned solid rectangle (`rect`, `color`), which software renderers fill far
     // faster than the same two triangles.
-    enum class Kind { Geometry, Rect, Text };
+    // Disc: a whole untextured disc (or ellipse) filling `rect` in `color`, with a soft edge; the
+    // backend draws it from a picture it keeps per size, tinted, instead of from triangles.
+    enum class Kind { Geometry, Rect, Text, Disc };
     Kind kind = Kind::Geometry;
     Rect clip;  // screen pixels, y up: the canvas viewport the command belongs to
 
@@ -38,7 +40,7 @@ struct DrawCommand {
     // Untextured geometry that is entirely opaque may be drawn without blending.
     bool blend = true;
 
-    // Rect: screen pixels, y up.
+    // Rect, Disc: screen pixels, y up.
     Rect rect;
     UIVertex color;
 
@@ -67,6 +69,7 @@ class DrawList {
     uint32_t BeginGeometry(std::string_view texturePath = {}, int texW = 0, int texH = 0,
                            bool exactSize = true, bool blend = true);
     void AddSolidRect(const Rect& screen, Color c);
+    void AddDisc(const Rect& screen, Color c);
     void AddVertex(Vec2 p, Color c, Vec2 uv = {});
     void AddTriangle(uint32_t a, uint32_t b, uint32_t c);  // relative indices from BeginGeometry
     void AddText(const Text* text, const Mat2D& matrix, float alpha, float canvasScale);

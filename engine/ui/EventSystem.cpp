@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
@@ -123,6 +124,7 @@ int EventSystem::touchCount() const {
 void EventSystem::EarlyUpdate() {
     keyDown_.fill(false);
     keyUp_.fill(false);
+    keysDownInOrder_.clear();
     mouseDown_ = mouseUp_ = false;
     UpdateCanvasesAndLayouts();
 
@@ -143,6 +145,7 @@ void EventSystem::EarlyUpdate() {
                 if (e.key != KeyCode::None && e.key != KeyCode::Count) {
                     keyDown_[Index(e.key)] = true;
                     keyHeld_[Index(e.key)] = true;
+                    keysDownInOrder_.push_back(e.key);
                 }
                 break;
             case EventType::KeyUp:
@@ -312,18 +315,34 @@ void EventSystem::UpdateCanvasesAndLayouts() {
 }
 
 void EventSystem::RunLayouts(const Node* subtreeRoot) {
-    layoutScratch_.clear();
+    // Parents before children, then by pass, else in the order the layouts were added. Sorting on
+    // the whole key keeps that order without the buffer a stable sort allocates each frame.
+    struct Key {
+        int depth, pass;
+        size_t order;
+        LayoutController* layout;
+    };
+    thread_local std::vector<Key> keys;
+    keys.clear();
     for (LayoutController* l : layouts_)
         if (l->isActiveAndEnabled() && (!subtreeRoot || l->node()->IsChildOf(subtreeRoot)))
-            layoutScratch_.push_back(l);
-    std::stable_sort(layoutScratch_.begin(), layoutScratch_.end(),
-                     [](LayoutController* a, LayoutController* b) {
-                         int da = Depth(a->node()), db = Depth(b->node());
-                         return da != db ? da < db : a->layoutPass() < b->layoutPass();
-                     });
-    // Copied: a layout that wakes a new component must not invalidate the walk.
-    auto run = layoutScratch_;
+            keys.push_back({Depth(l->node()), l->layoutPass(), keys.size(), l});
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.depth != b.depth) return a.depth < b.depth;
+        return a.pass != b.pass ? a.pass < b.pass : a.order < b.order;
+    });
+    layoutScratch_.clear();
+    for (const Key& k : keys) layoutScratch_.push_back(k.layout);
+    // Copied: a layout that wakes a new component must not invalidate the walk. One list per
+    // nesting level (a layout may run the layouts of its subtree), kept for the next frame.
+    thread_local std::deque<std::vector<LayoutController*>> runs;
+    thread_local size_t nesting = 0;
+    if (runs.size() <= nesting) runs.emplace_back();
+    std::vector<LayoutController*>& run = runs[nesting];
+    run.assign(layoutScratch_.begin(), layoutScratch_.end());
+    ++nesting;
     for (LayoutController* l : run) l->SetLayout();
+    --nesting;
 }
 
 }  // namespace vimo

@@ -70,6 +70,9 @@ class EventSystem : public System {
     bool GetKeyDown(KeyCode k) const { return keyDown_[Index(k)]; }
     bool GetKeyUp(KeyCode k) const { return keyUp_[Index(k)]; }
     bool GetKey(KeyCode k) const { return keyHeld_[Index(k)]; }
+    // The keys that went down this frame, in the order they were pressed, repeats included (a
+    // script may press the same key twice before a frame runs).
+    const std::vector<KeyCode>& keysDownInOrder() const { return keysDownInOrder_; }
     Vec2 mousePosition() const { return mousePosition_; }
     bool mouseDown() const { return mouseDown_; }
     bool mouseUp() const { return mouseUp_; }
@@ -120,6 +123,7 @@ class EventSystem : public System {
     std::optional<int> pressedId_;  // the pointer that is down
     std::vector<int> fingers_;      // every finger down, ignored ones included
     std::array<bool, static_cast<size_t>(KeyCode::Count)> keyDown_{}, keyUp_{}, keyHeld_{};
+    std::vector<KeyCode> keysDownInOrder_;
     Vec2 mousePosition_;
     bool mouseDown_ = false, mouseUp_ = false;
 

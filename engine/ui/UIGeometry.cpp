@@ -148,6 +148,24 @@ void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shap
               Color color, std::string_view texturePath, int texW, int texH, bool exactSize) {
     if (rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
     if (fill.enabled && fill.amount <= 0) return;
+    bool textured = !texturePath.empty();
+    if (shape == Shape::Disc && !textured && !(fill.enabled && fill.amount < 1)) {
+        // A whole disc that stays a disc or an upright ellipse on screen: one tinted picture.
+        Vec2 c = toScreen.Apply(rect.center());
+        float w = 0, h = 0;
+        if (std::fabs(toScreen.b) < 1e-6f && std::fabs(toScreen.c) < 1e-6f) {
+            w = rect.width * std::fabs(toScreen.a);
+            h = rect.height * std::fabs(toScreen.d);
+        } else {
+            float sx = toScreen.ScaleX(), sy = toScreen.ScaleY();
+            bool similar = std::fabs(toScreen.a * toScreen.c + toScreen.b * toScreen.d) < 1e-4f * sx * sy;
+            if (similar && std::fabs(rect.width * sx - rect.height * sy) < 0.01f) w = h = rect.width * sx;
+        }
+        if (w > 0 && h > 0) {
+            out.AddDisc({c.x - w / 2, c.y - h / 2, w, h}, color);
+            return;
+        }
+    }
     thread_local std::vector<Pt> outline, cut;
     thread_local std::vector<Vec2> screen;
 
@@ -183,7 +201,6 @@ void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shap
     }
     if (poly->size() < 3) return;
 
-    bool textured = !texturePath.empty();
     bool opaque = color.a >= 254.5f / 255.f;
     if (shape == Shape::Rect && !textured && !fan && std::fabs(toScreen.b) < 1e-6f &&
         std::fabs(toScreen.c) < 1e-6f) {

@@ -24,8 +24,9 @@ struct Fill {
 
 // Adds `shape` covering `rect` (in the local space that `toScreen` maps to screen pixels).
 // With a texture, texture coordinates map the rect onto the whole texture (v grows downwards);
-// texW x texH is the pixel size the texture is wanted at. Untextured discs get a one-pixel soft rim
-// so their edge does not look stepped.
+// texW x texH is the pixel size the texture is wanted at. A whole untextured disc that stays upright
+// (or round) on screen is one Disc command; other untextured discs get a one-pixel soft rim so their
+// edge does not look stepped.
 void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shape, const Fill& fill,
               Color color, std::string_view texturePath = {}, int texW = 0, int texH = 0,
               bool exactSize = true);

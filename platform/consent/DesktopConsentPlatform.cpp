@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/services/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -45,10 +46,19 @@ DesktopConsentPlatform::~DesktopConsentPlatform() {
     if (runtime_.GetService<ConsentPlatform>() == this) runtime_.SetService<ConsentPlatform>(nullptr);
 }
 
+// A device keeps the player's answer: once given, the form does not come back at the next start
+// (the privacy options form can still change it).
+static const char* const kDecisionKey = "DesktopConsentDecision";
+
 void DesktopConsentPlatform::Update(const ConsentRequestParameters&, FormErrorCallback onUpdated) {
     status_ = situation_.status;
-    canRequestAds_ = situation_.status == ConsentStatus::Obtained ||
-                     situation_.status == ConsentStatus::NotRequired || situation_.canRequestAdsBeforeForm;
+    int decision = PlayerPrefs::GetInt(kDecisionKey, -1);
+    if (status_ == ConsentStatus::Required && decision >= 0) {
+        status_ = ConsentStatus::Obtained;
+        consented_ = decision == 1;
+    }
+    canRequestAds_ = status_ == ConsentStatus::Obtained || status_ == ConsentStatus::NotRequired ||
+                     situation_.canRequestAdsBeforeForm;
     threads_.Post([cb = std::move(onUpdated)] { cb(std::nullopt); });
 }
 
@@ -118,6 +128,7 @@ void DesktopConsentPlatform::ShowDialog(const char* name, const std::string& tit
     auto done = std::make_shared<FormErrorCallback>(std::move(onDismissed));
     auto close = [this, done](bool consent) {
         consented_ = consent;
+        PlayerPrefs::SetInt(kDecisionKey, consent ? 1 : 0);
         // Either answer is a decision: the status is obtained and ads may be requested (without
         // personalisation when declined).
         status_ = ConsentStatus::Obtained;

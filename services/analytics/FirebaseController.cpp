@@ -1,6 +1,7 @@
 #include "services/analytics/FirebaseController.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "libs/utilities/StaticReset.h"
@@ -42,6 +43,12 @@ void FirebaseController::SendFirebaseData(const std::string& eventname) {
 
 void FirebaseController::LogLevelUp(int level, const std::string& contentType) {
     Record({"level_up", {{"level", std::to_string(level)}, {"content_type", contentType}}});
+}
+
+void FirebaseController::LogEvent(const std::string& eventname, const std::string& parameter, int value) {
+    if (!IsFirebaseInitialized)
+        throw std::runtime_error("analytics is not started: " + eventname + " not sent");
+    Record({eventname, {{parameter, std::to_string(value)}}});
 }
 
 const std::vector<AnalyticsEvent>& FirebaseController::RecordedEvents() { return Events(); }

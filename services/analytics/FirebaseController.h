@@ -24,6 +24,9 @@ class FirebaseController {
     // The platform's standard level-up event with its level and content-type parameters; sent
     // without the readiness check.
     static void LogLevelUp(int level, const std::string& contentType);
+    // One event with one integer parameter. Like the phone's call it throws std::runtime_error
+    // while analytics is not started; callers catch it and log.
+    static void LogEvent(const std::string& eventname, const std::string& parameter, int value);
 
     // What the platform received this run.
     static const std::vector<AnalyticsEvent>& RecordedEvents();

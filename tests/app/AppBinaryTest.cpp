@@ -11,8 +11,18 @@
 #include <variant>
 #include <vector>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <nlohmann/json.hpp>
+
 #include "engine/services/PreferenceFile.h"
 #include "engine/services/SqlitePreferenceStore.h"
+#include "libs/storage/Crypto.h"
+#include "libs/storage/PlayerPrefsExtensions.h"
 
 namespace fs = std::filesystem;
 
@@ -114,6 +124,22 @@ std::vector<vimo::PreferenceStore::Entry> StoreOf(const fs::path& data) {
     return store.Entries();
 }
 
+// Every pair of side-by-side slots in the lowest `rows` rows of a 5x5 board, one drag each: equal pairs
+// merge.
+std::string NeighbourDrags(int rows = 5, const char* wait = "0.6") {
+    std::string out;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 5; ++c) {
+            if (c + 1 < 5)
+                out += "drag " + std::to_string(r) + "," + std::to_string(c) + " " + std::to_string(r) + "," +
+                       std::to_string(c + 1) + "\nwait " + wait + "\n";
+            if (r + 1 < 5)
+                out += "drag " + std::to_string(r) + "," + std::to_string(c) + " " + std::to_string(r + 1) +
+                       "," + std::to_string(c) + "\nwait " + wait + "\n";
+        }
+    return out;
+}
+
 std::string Describe(const std::vector<vimo::PreferenceStore::Entry>& entries) {
     std::ostringstream out;
     for (const auto& e : entries) {
@@ -123,6 +149,10 @@ std::string Describe(const std::vector<vimo::PreferenceStore::Entry>& entries) {
     }
     return out.str();
 }
+
+// On the first start of "Main" the consent form covers it until answered; the answer is kept.
+const std::string kPlay = "wait 0.3\ntap MainMenuPlayButton\nwait 2.5\n";
+const std::string kConsentAndPlay = "wait 0.3\ntap Consent\n" + kPlay;
 
 }  // namespace
 
@@ -142,12 +172,19 @@ TEST_F(AppBinary, TheFirstLaunchOpensTheTutorialWhoseSkipButtonLeadsToTheMenuAnd
         << noTutorial.output;
 }
 
-TEST_F(AppBinary, BackOnTheMenuKeepsTheMenu) {
+// Back on the board goes home (the exit question stays hidden); Back on the menu asks whether
+// to leave, "No" keeps the menu and "Yes" quits at once, before the script's last line.
+TEST_F(AppBinary, BackOnTheBoardGoesHomeAndOnTheMenuAsksBeforeLeaving) {
     Session s{dir, dir / "data"};
     RunVimo(s.Args("first", "wait 0.1\n"));  // the tutorial's launch
-    // Until the exit confirmation exists, Back on the menu leaves it as it is.
-    auto r = RunVimo(s.Args("back", "wait 0.3\nback\nwait 0.5\ntap MainMenuPlayButton\n"));
-    EXPECT_EQ(r.status, 0) << r.output;
+    auto home = RunVimo(s.Args("home", kConsentAndPlay + "back\nwait 1\ntap ExitNoButton\n"));
+    EXPECT_EQ(home.status, 2) << home.output;
+    EXPECT_NE(home.output.find("\"ExitNoButton\" is hidden"), std::string::npos) << home.output;
+
+    auto leave =
+        RunVimo(s.Args("leave", kPlay + "back\nwait 1\nback\nwait 0.3\ntap ExitNoButton\nwait 0.3\n"
+                                        "back\nwait 0.3\ntap ExitYesButton\nwait 0.5\ntap NoSuchThing\n"));
+    EXPECT_EQ(leave.status, 0) << leave.output;
 }
 
 TEST_F(AppBinary, ScriptErrorsExitWithCodeTwoAndTheLineNumber) {
@@ -170,8 +207,8 @@ TEST_F(AppBinary, ScriptErrorsExitWithCodeTwoAndTheLineNumber) {
 
 TEST_F(AppBinary, TheSameSeedAndScriptLeaveIdenticalStores) {
     std::string script =
-        "wait 0.3\ntap SkipButton\nwait 1.2\ntap MainMenuPlayButton\nback\npause\nwait 0.2\n"
-        "resume\ntap MainMenuThemeButton\nwait 0.5\n";
+        "wait 0.3\ntap SkipButton\nwait 1.2\ntap Consent\nwait 0.3\ntap MainMenuPlayButton\nwait 2.5\n" +
+        NeighbourDrags(2) + "back\npause\nwait 0.2\nresume\ntap MainMenuThemeButton\nwait 0.5\n";
     std::vector<std::string> stores;
     for (const char* run : {"a", "b"}) {
         Session s{dir, dir / run};
@@ -187,7 +224,7 @@ TEST_F(AppBinary, SigtermAndSigintGoToTheBackgroundAndQuitCleanly) {
     for (const char* sig : {"TERM", "INT"}) {
         SCOPED_TRACE(sig);
         Session s{dir, dir / (std::string("data-") + sig)};
-        std::string args = s.Args("long", "wait 60\n");
+        std::string args = s.Args("long", "wait 36000\n");  // steady frames cost next to nothing offscreen
         fs::path out = dir / "out.txt";
         std::string cmd = "env -u DISPLAY SDL_AUDIODRIVER=nosuchdriver " + std::string(VIMO_BINARY) + " " +
                           args + " >" + out.string() + " 2>&1 & pid=$!; sleep 1; kill -" + sig +
@@ -260,4 +297,153 @@ TEST_F(AppBinary, ARecordedWindowSessionReplaysToTheSameStore) {
     auto more =
         RunVimo("--headless --data-dir " + (dir / "further").string() + " --script " + further.string());
     EXPECT_EQ(more.status, 0) << more.output << text.str();
+}
+
+namespace {
+
+// The saved game of one board size, read from the store the way the game reads it.
+struct SavedGame {
+    std::vector<int> board;  // row by row from the bottom, as the slots are numbered
+    int score = -1;
+    bool operator==(const SavedGame&) const = default;
+};
+
+std::vector<int> Numbers(const std::string& text) {
+    std::vector<int> out;
+    std::stringstream in(text);
+    for (std::string item; std::getline(in, item, ',');)
+        if (!item.empty()) out.push_back(std::stoi(item));
+    return out;
+}
+
+SavedGame SavedGameOf(const fs::path& data, int side = 5) {
+    static bool keyed = [] {
+        vimo::Crypto::SetPassPhrase(vimo::storage_settings::LoadPassPhrase(
+            std::getenv(vimo::Crypto::kPassPhraseEnvironment), vimo::storage_settings::AssetsDirectory()));
+        return true;
+    }();
+    (void)keyed;
+    vimo::SqlitePreferenceStore store(vimo::PreferenceFilePath(data));
+    SavedGame g;
+    g.board = Numbers(store.GetString("PuzzleState" + std::to_string(side), ""));
+    g.score = vimo::PlayerPrefsExtensions::GetFromPlayerPrefs<int32_t>(store,
+                                                                       "ScoreNew" + std::to_string(side), -1);
+    return g;
+}
+
+bool Whole(const SavedGame& g, int side = 5) {
+    if (static_cast<int>(g.board.size()) != side * side || g.score < 0) return false;
+    for (int v : g.board)
+        if (v < 2 || (v & (v - 1)) != 0) return false;
+    return true;
+}
+
+// The first two side-by-side slots holding the same value, as "r,c r,c".
+std::string EqualNeighbours(const SavedGame& g, int side = 5) {
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c) {
+            int v = g.board[r * side + c];
+            if (c + 1 < side && g.board[r * side + c + 1] == v)
+                return std::to_string(r) + "," + std::to_string(c) + " " + std::to_string(r) + "," +
+                       std::to_string(c + 1);
+            if (r + 1 < side && g.board[(r + 1) * side + c] == v)
+                return std::to_string(r) + "," + std::to_string(c) + " " + std::to_string(r + 1) + "," +
+                       std::to_string(c);
+        }
+    return "";
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb ThemeBall(int value) {
+    std::ifstream in(fs::path(VIMO_SOURCE_ASSETS_DIR) / "themes" / "default.json");
+    auto theme = nlohmann::json::parse(in);
+    std::string name = value >= 1024 ? std::to_string(value / 1024) + "K" : std::to_string(value);
+    std::string hex = theme.at("Ball_" + name).get<std::string>();
+    int rgb = std::stoi(hex.substr(1), nullptr, 16);
+    return {rgb >> 16, (rgb >> 8) & 255, rgb & 255};
+}
+
+Rgb PixelAt(SDL_Surface* s, int x, int y) {
+    Uint32 p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x];
+    Rgb c{};
+    Uint8 r, g, b;
+    SDL_GetRGB(p, s->format, &r, &g, &b);
+    c = {r, g, b};
+    return c;
+}
+
+}  // namespace
+
+// The game as a person plays it, with what it leaves in the store after each step.
+TEST_F(AppBinary, PlayFillsAndStoresTheBoardAMergeChangesItAndARestartResumesIt) {
+    Session s{dir, dir / "data"};
+    RunVimo(s.Args("first", "wait 0.3\ntap SkipButton\nwait 1.5\n"));
+    fs::path shot = dir / "board.png";
+    auto play = RunVimo(s.Args("play", kConsentAndPlay + "screenshot " + shot.string() + "\n"));
+    ASSERT_EQ(play.status, 0) << play.output;
+    SavedGame fresh = SavedGameOf(s.data);
+    ASSERT_TRUE(Whole(fresh)) << Describe(StoreOf(s.data));
+    EXPECT_EQ(fresh.score, 0);
+
+    // The screenshot shows each stored ball in its theme colour at its slot (540 x 960 pixels:
+    // the board is 470 pixels wide around (270, 525); a little left of a ball's centre is clear
+    // of its label).
+    {
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> png(IMG_Load(shot.string().c_str()),
+                                                                 SDL_FreeSurface);
+        ASSERT_TRUE(png) << IMG_GetError();
+        int matching = 0;
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c) {
+                Rgb want = ThemeBall(fresh.board[r * 5 + c]);
+                Rgb got = PixelAt(png.get(), 270 + (c - 2) * 94 - 22, 525 + (2 - r) * 94);
+                if (std::abs(got.r - want.r) + std::abs(got.g - want.g) + std::abs(got.b - want.b) < 24)
+                    ++matching;
+            }
+        EXPECT_EQ(matching, 25) << "balls in their theme colours at their slots";
+    }
+
+    // Two equal neighbours merge: the board and the score change.
+    std::string pair = EqualNeighbours(fresh);
+    ASSERT_FALSE(pair.empty()) << "a new board always offers a merge";
+    auto merge = RunVimo(s.Args("merge", kPlay + "drag " + pair + "\nwait 1.5\n"));
+    ASSERT_EQ(merge.status, 0) << merge.output;
+    SavedGame merged = SavedGameOf(s.data);
+    ASSERT_TRUE(Whole(merged));
+    EXPECT_NE(merged.board, fresh.board);
+    EXPECT_GT(merged.score, 0);
+
+    // The next start resumes the same board and score, and Home stores them unchanged.
+    auto resume = RunVimo(s.Args("resume", kPlay + "tap HomeButton\nwait 1\n"));
+    ASSERT_EQ(resume.status, 0) << resume.output;
+    EXPECT_EQ(SavedGameOf(s.data), merged);
+}
+
+// Killed without warning at any moment of a game, the run leaves a saved board and score that
+// are whole, and the next start plays on from exactly them.
+TEST_F(AppBinary, KilledAtRandomMomentsTheSavedGameStaysWholeAndResumes) {
+    Session s{dir, dir / "data"};
+    RunVimo(s.Args("first", "wait 0.3\ntap SkipButton\nwait 1.5\n"));
+    ASSERT_EQ(RunVimo(s.Args("start", kConsentAndPlay)).status, 0);
+    std::string game = s.Args("game", kPlay + NeighbourDrags(5, "0.3"));
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> delayMs(300, 4500);
+    for (int kill = 0; kill < 30; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        int ms = delayMs(random);
+        std::string cmd = "env -u DISPLAY SDL_AUDIODRIVER=nosuchdriver " + std::string(VIMO_BINARY) + " " +
+                          game + " >/dev/null 2>&1 & pid=$!; sleep " + std::to_string(ms / 1000.0) +
+                          "; kill -KILL $pid; wait $pid";
+        std::system(("bash -c '" + cmd + "'").c_str());
+        SavedGame saved = SavedGameOf(s.data);
+        ASSERT_TRUE(Whole(saved)) << "after " << ms << " ms: " << Describe(StoreOf(s.data));
+        if (kill % 10 == 9) {
+            auto reopen = RunVimo(s.Args("reopen", kPlay + "tap HomeButton\nwait 1\n"));
+            ASSERT_EQ(reopen.status, 0) << reopen.output;
+            EXPECT_EQ(SavedGameOf(s.data), saved);
+        }
+    }
 }

@@ -107,7 +107,7 @@ TEST_F(Scenes, TheMainMenuCarriesEveryPieceUnderItsFieldName) {
     }
     // The board-size buttons share the selector that is scaled in and out.
     EXPECT_EQ(Active("_4X4Button")->parent(), Active("_5X5Button")->parent());
-    EXPECT_EQ(Active("MainMenuBoardSize")->GetComponent<Text>()->text, "5\u00d75");
+    EXPECT_EQ(Active("MainMenuBoardSize")->GetComponent<Text>()->text, "5x5");
     // The cross-promotion tile exists but waits hidden; the gameplay screen is there at scale 0.
     Node* promo = world.runtime.FindDeep("CrossPromoOnMainScreen");
     ASSERT_NE(promo, nullptr);
@@ -122,12 +122,14 @@ TEST_F(Scenes, TheMainMenuCarriesEveryPieceUnderItsFieldName) {
 TEST_F(Scenes, TheMenuButtonsAnswerWithTheClick) {
     world.runtime.LoadSceneNow("Main");
     world.Frames(2);
-    audio.ClearEvents();
-    for (const char* name :
-         {"MainMenuPlayButton", "MainMenuThemeButton", "MainMenuShopButton", "MainMenuLeaderboardButton",
-          "MainMenuSettingsButton", "_4X4Button", "_5X5Button"})
+    // Play goes last: it leaves the menu. The size buttons also toggle the size, which clicks too.
+    for (const char* name : {"MainMenuThemeButton", "MainMenuShopButton", "MainMenuLeaderboardButton",
+                             "MainMenuSettingsButton", "_4X4Button", "_5X5Button", "MainMenuPlayButton"}) {
+        SCOPED_TRACE(name);
+        audio.ClearEvents();
         world.Tap(name);
-    EXPECT_EQ(audio.Find(AudioEvent::Start, "Sounds/buttonClick").size(), 7u);
+        EXPECT_GE(audio.Find(AudioEvent::Start, "Sounds/buttonClick").size(), 1u);
+    }
 }
 
 TEST_F(Scenes, StartTutorialSkipAndMainKeepOneSoundManagerAndItsMusic) {

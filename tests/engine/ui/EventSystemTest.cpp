@@ -215,6 +215,19 @@ TEST_F(EventSystemTest, InputIsAppliedAtTheStartOfTheNextStep) {
     EXPECT_EQ(reader->backFrames, (std::vector<long long>{frame, frame + 3}));
 }
 
+TEST_F(EventSystemTest, KeysOfOneFrameAreListedInTheOrderPressed) {
+    // A script may press several keys, the same one twice, before a frame runs.
+    for (KeyCode k : {KeyCode::RightArrow, KeyCode::Space, KeyCode::RightArrow}) {
+        world.events().QueueKeyDown(k);
+        world.events().QueueKeyUp(k);
+    }
+    world.Frames(1);
+    EXPECT_EQ(world.events().keysDownInOrder(),
+              (std::vector<KeyCode>{KeyCode::RightArrow, KeyCode::Space, KeyCode::RightArrow}));
+    world.Frames(1);
+    EXPECT_TRUE(world.events().keysDownInOrder().empty());
+}
+
 TEST_F(EventSystemTest, DestroyedTargetsGetNothingMore) {
     Node* a = Box("A", 0);
     world.Press(a);

@@ -16,6 +16,8 @@ double OpaqueArea(const DrawList& list) {
     for (const auto& cmd : list.commands) {
         if (cmd.kind == DrawCommand::Kind::Rect && cmd.color.a == 255)
             area += cmd.rect.width * cmd.rect.height;
+        if (cmd.kind == DrawCommand::Kind::Disc && cmd.color.a == 255)
+            area += 3.14159265358979 * cmd.rect.width * cmd.rect.height / 4;
         for (uint32_t i = 0; i < cmd.indexCount; i += 3) {
             const UIVertex* v[3];
             for (int k = 0; k < 3; ++k)
@@ -107,4 +109,63 @@ TEST(UIGeometry, CommandsSeparateRectsTexturesAndBlending) {
     EXPECT_EQ(list.commands[3].rect.x, 5);
     EXPECT_EQ(list.commands[3].rect.width, 20);
     EXPECT_EQ(list.commands[4].kind, DrawCommand::Kind::Geometry);  // rotated: triangles
+}
+
+// A whole disc that stays round or upright on screen is one command the backend draws from a kept
+// picture; a rotated ellipse or a cut disc still needs its triangles.
+TEST(UIGeometry, WholeUprightDiscsAreOneDiscCommand) {
+    struct Case {
+        const char* name;
+        Mat2D m;
+        Rect r;
+        Fill fill;
+        DrawCommand::Kind kind;
+        Rect screen;
+    };
+    const Case cases[] = {
+        {"upright",
+         Mat2D::TRS({100, 50}, 0, {2, 2}),
+         {-10, -10, 20, 20},
+         {},
+         DrawCommand::Kind::Disc,
+         {80, 30, 40, 40}},
+        {"upright ellipse",
+         Mat2D::TRS({0, 0}, 0, {1, 3}),
+         {0, 0, 20, 10},
+         {},
+         DrawCommand::Kind::Disc,
+         {0, 0, 20, 30}},
+        {"rotated circle",
+         Mat2D::TRS({50, 50}, 45, {2, 2}),
+         {-5, -5, 10, 10},
+         {},
+         DrawCommand::Kind::Disc,
+         {40, 40, 20, 20}},
+        {"rotated ellipse",
+         Mat2D::TRS({0, 0}, 30, {1, 1}),
+         {0, 0, 20, 10},
+         {},
+         DrawCommand::Kind::Geometry,
+         {}},
+        {"cut",
+         Mat2D{},
+         {0, 0, 20, 20},
+         {true, FillMethod::Radial360, 0, 0.5f, true},
+         DrawCommand::Kind::Geometry,
+         {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DrawList list;
+        AddShape(list, k.m, k.r, Shape::Disc, k.fill, Color::FromRGBA8(10, 20, 30));
+        ASSERT_FALSE(list.commands.empty());
+        EXPECT_EQ(list.commands[0].kind, k.kind);
+        if (k.kind != DrawCommand::Kind::Disc) continue;
+        ASSERT_EQ(list.commands.size(), 1u);
+        EXPECT_NEAR(list.commands[0].rect.x, k.screen.x, 1e-3);
+        EXPECT_NEAR(list.commands[0].rect.y, k.screen.y, 1e-3);
+        EXPECT_NEAR(list.commands[0].rect.width, k.screen.width, 1e-3);
+        EXPECT_NEAR(list.commands[0].rect.height, k.screen.height, 1e-3);
+        EXPECT_EQ(list.commands[0].color.r, 10);
+    }
 }

@@ -1,0 +1,176 @@
+#include "app/GameplayLook.h"
+
+#include <string>
+
+#include "app/ThemeFile.h"
+#include "app/UiKit.h"
+#include "engine/core/Node.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/board/GameDataController.h"
+
+namespace vimo {
+
+namespace {
+
+// The banner takes the bottom 170 units of the 1920-unit-tall canvas; everything sits above it.
+constexpr float kBoardCentreY = -90, kBoardSide = 940, kBoosterY = -660;
+
+Node* Named(Node* root, const char* name) { return root ? root->FindDeep(name) : nullptr; }
+
+void Put(Node* n, Vec2 position, Vec2 size) {
+    if (!n) return;
+    n->anchoredPosition = position;
+    n->sizeDelta = size;
+}
+
+void Ink(Node* n, Color color, float fontSize = 0, bool bold = true) {
+    if (!n) return;
+    if (auto* t = n->GetComponent<Text>()) {
+        t->color = color;
+        if (fontSize > 0) t->fontSize = fontSize;
+        t->fontRole = FontRole::Title;
+        t->fontStyle = bold ? FontStyle::Bold : FontStyle::Normal;
+    }
+}
+
+// A builder's box button becomes a raised disc of `face` with `icon` in it.
+void RoundFace(Runtime& rt, Node* button, Vec2 position, float diameter, Color face, const char* icon,
+               Color iconColor) {
+    if (!button) return;
+    Put(button, position, {diameter, diameter * 1.08f});
+    if (auto* img = button->GetComponent<Image>()) {
+        img->sprite = Sprite::File("icons/button_disc.svg");
+        img->color = face;
+    }
+    if (auto* b = button->GetComponent<Button>()) b->pressScale = 0.93f;
+    if (!icon) return;
+    Node* n = Named(button, "Icon");
+    if (!n) n = Place(rt, button, "Icon", {}, {});
+    Put(n, {0, diameter * 0.04f}, {diameter * 0.46f, diameter * 0.46f});
+    if (auto* img = n->GetComponent<Image>()) {
+        img->sprite = Sprite::File(icon);
+        img->color = iconColor;
+    } else {
+        AddImage(n, Sprite::File(icon), iconColor, false);
+    }
+}
+
+class FollowScale : public Component {
+  public:
+    Node* leader = nullptr;
+    std::vector<Node*> followers;
+    void Update() override {
+        if (!leader) return;
+        for (Node* f : followers) f->localScale = leader->localScale;
+    }
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+};
+
+}  // namespace
+
+void MenuFollowsPlayButton(Node* menuRoot, Node* playButton) {
+    auto* follow = menuRoot->AddComponent<FollowScale>();
+    follow->leader = playButton;
+    for (Node* child : menuRoot->children())
+        if (child != playButton) follow->followers.push_back(child);
+}
+
+void StyleGameplayScreen(Runtime& rt, Node* canvas, const ThemeFile& theme) {
+    Node* screen = Named(canvas, "GamePlayPanel");
+    if (!screen) return;
+    Color ink = theme["GamePlayScore"];
+
+    // Top row: home on the left, coins on the right; the score under them, the best score and
+    // the level bar below it, the new-game button (and the preview of a path) above the board.
+    RoundFace(rt, Named(screen, "HomeButton"), {-420, 840}, 130, theme["GamePlayHomeButton"],
+              "icons/home.svg", Color::white());
+    if (Node* shop = Named(screen, "ShopButton")) {
+        Put(shop, {330, 840}, {320, 110});
+        if (auto* img = shop->GetComponent<Image>()) {
+            img->sprite = Sprite::File("icons/button_pill.svg");
+            img->color = Color::white();
+        }
+        if (Node* coin = Named(shop, "ShopButtonPosition")) {
+            Put(coin, {-105, 4}, {76, 76});
+            if (auto* img = coin->GetComponent<Image>()) {
+                img->sprite = Sprite::File("icons/coin.svg");
+                img->color = Color::white();
+            }
+        }
+        Put(Named(shop, "CreditText"), {35, 4}, {200, 90});
+        Ink(Named(shop, "CreditText"), ink, 52);
+    }
+    Put(Named(screen, "ScoreText"), {0, 710}, {900, 130});
+    Ink(Named(screen, "ScoreText"), ink, 100);
+    Put(Named(screen, "HighScoreText"), {0, 625}, {700, 70});
+    Ink(Named(screen, "HighScoreText"), ink, 44, false);
+    if (Node* bar = Named(screen, "LevelBar")) {
+        Put(bar, {0, 545}, {720, 34});
+        if (auto* img = bar->GetComponent<Image>()) img->color = theme["SliderBackgroundColor"];
+        Put(Named(bar, "CurrentLevelBG"), {-400, 0}, {90, 90});
+        Put(Named(bar, "NextLevelBG"), {400, 0}, {90, 90});
+        Put(Named(bar, "CurrentLevelText"), {}, {90, 90});
+        Put(Named(bar, "NextLevelText"), {}, {90, 90});
+        Ink(Named(bar, "CurrentLevelText"), ink, 44);
+        Ink(Named(bar, "NextLevelText"), ink, 44);
+        if (Node* next = Named(bar, "NextLevelBG"))
+            if (auto* img = next->GetComponent<Image>()) img->color = theme["SliderBackgroundColor"];
+    }
+    RoundFace(rt, Named(screen, "NewGameButton"), {-260, 840}, 130, theme["GamePlayReplayButtonBackground"],
+              "icons/replay.svg", theme["GamePlayReplayButtonIcon"]);
+    if (Node* preview = Named(screen, "CollectedBoardItem")) preview->anchoredPosition = {0, 440};
+    Put(Named(screen, "BoardArea"), {0, kBoardCentreY}, {kBoardSide, kBoardSide});
+    Put(Named(screen, "CelebrationPanel"), {0, kBoardCentreY}, {900, 160});
+    Ink(Named(Named(screen, "CelebrationPanel"), "Text"), theme["CelebrationColor"], 96);
+
+    // The boosters in a row under the board, each a disc with its icon, its cost under it and its
+    // lock laid over the face while it is locked.
+    struct Booster {
+        const char* name;
+        const char* icon;
+    };
+    const Booster boosters[] = {{"ShuffleButton", "icons/shuffle.svg"},
+                                {"SwapButton", "icons/swap.svg"},
+                                {"DeleteButton", "icons/hammer.svg"},
+                                {"MergeButton", "icons/merge.svg"}};
+    for (int i = 0; i < 4; ++i) {
+        Node* b = Named(screen, boosters[i].name);
+        if (!b) continue;
+        RoundFace(rt, b, {-360.f + 240.f * i, kBoosterY}, 150, theme["GamePlayBoosterButtonsBackground"],
+                  boosters[i].icon, theme["GamePlayBoosterButtonsIcon"]);
+        Put(Named(b, "CostText"), {0, -112}, {200, 56});
+        Ink(Named(b, "CostText"), theme["GamePlayBoosterButtonsCostText"], 40);
+        if (Node* lock = Named(b, "LockPanel")) {
+            lock->anchorMin = lock->anchorMax = {0.5f, 0.5f};
+            Put(lock, {0, 6}, {150, 150});
+            if (auto* img = lock->GetComponent<Image>()) {
+                img->sprite = Sprite::Disc();
+                img->color = Color{0.24f, 0.23f, 0.36f, 0.78f};
+            }
+            if (!Named(lock, "LockIcon"))
+                AddImage(Place(rt, lock, "LockIcon", {}, {64, 64}), Sprite::File("icons/lock.svg"),
+                         Color::white(), false);
+        }
+    }
+    // The instruction strip takes the booster row's place while a booster waits for its ball.
+    Put(Named(screen, "BackBoardPanelText"), {0, kBoosterY + 30}, {1000, 80});
+    Ink(Named(screen, "BackBoardPanelText"), ink, 46);
+    Put(Named(screen, "BackBoardPanelButtonDisableText"), {0, kBoosterY - 50}, {1000, 60});
+    Ink(Named(screen, "BackBoardPanelButtonDisableText"), ink, 34, false);
+}
+
+void ThemeBallColours(GameDataController* data, const ThemeFile& theme) {
+    if (data) {
+        Color* fields[] = {&data->boardItemColor2,   &data->boardItemColor4,   &data->boardItemColor8,
+                           &data->boardItemColor16,  &data->boardItemColor32,  &data->boardItemColor64,
+                           &data->boardItemColor128, &data->boardItemColor256, &data->boardItemColor512,
+                           &data->boardItemColor1K,  &data->boardItemColor2K,  &data->boardItemColor4K,
+                           &data->boardItemColor8K,  &data->boardItemColor16K, &data->boardItemColor32K};
+        for (int i = 0; i < 15; ++i) *fields[i] = theme.Ball(2 << i);
+    }
+}
+
+}  // namespace vimo

@@ -1,0 +1,116 @@
+#include "game/economy/EconomyPanels.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/economy/DailyGiftController.h"
+#include "game/economy/RateController.h"
+#include "game/ui/PanelKit.h"
+
+namespace vimo {
+
+using namespace panelkit;
+
+namespace {
+const Color kGold = Color::FromRGBA8(255, 198, 41);
+const Color kBox = Color::FromRGBA8(214, 72, 86);
+const Color kLid = Color::FromRGBA8(170, 40, 58);
+const Color kGreen = Color::FromRGBA8(76, 175, 80);
+const Color kBlue = Color::FromRGBA8(66, 133, 244);
+
+// A collect button: the caption above, the amount with the coin below.
+Text* CollectButton(Runtime& rt, Node* bg, const std::string& name, const std::string& key, Vec2 pos,
+                    Color color) {
+    Button* b = MakeButton(rt, bg, name, pos, {400, 200}, color);
+    Text* caption = Label(rt, b->node(), "Text", key, 40, {0, 40}, {380, 100});
+    caption->color = Color::white();
+    Text* amount = Label(rt, b->node(), "CountText", "", 44, {0, -50}, {380, 80});
+    amount->color = Color::white();
+    amount->sprites.push_back(Sprite::File("icons/coin.svg"));
+    b->node()->SetActive(false);
+    return amount;
+}
+}  // namespace
+
+DailyGiftController* EconomyPanels::BuildDailyGift(Runtime& rt, Node* canvas) {
+    Node* panel = ModalPanel(rt, canvas, "DailyGiftPanel", {960, 1300});
+    Node* bg = panel->Find("BG");
+    bg->anchoredPosition = {0, 0};
+    Text* title = Label(rt, bg, "TitleText", "daily_title", 72, {0, 530}, {880, 160});
+    title->fontRole = FontRole::Title;
+    Text* pick = Label(rt, bg, "picktext", "daily_pick", 46, {0, 370}, {880, 170});
+    Text* cong = Label(rt, bg, "CongText", "daily_congrats", 52, {0, 370}, {880, 170});
+    cong->color.a = 0.01f;
+
+    auto* gift = rt.CreateNode("DailyGiftController", canvas)->AddComponent<DailyGiftController>();
+    for (int i = 0; i < 3; ++i) {
+        Button* box =
+            MakeButton(rt, bg, "GiftBox" + std::to_string(i), {-290.f + 290.f * i, 0}, {230, 200}, kBox);
+        // The lid turns about its left end, as a hinge.
+        Node* lid = Make(rt, box->node(), "kapak", {-125, 115}, {250, 60});
+        lid->pivot = {0, 0.5f};
+        Decoration(lid, kLid);
+        box->node()->localScale = {0.5f, 0.5f, 1};
+        box->onClick.AddListener([gift, i] { gift->SelectDailyGift(i); });
+        gift->Buttons.push_back(box->node());
+    }
+
+    Node* coin = Make(rt, bg, "CoinImagBig", {0, -130}, {120, 120});
+    Node* rays = Make(rt, coin, "isik", {}, {300, 300});
+    Decoration(rays, Color::white(), Sprite::File("icons/rays.svg"));
+    Decoration(Make(rt, coin, "CoinImage", {}, {120, 120}), Color::white(), Sprite::File("icons/coin.svg"));
+    coin->SetActive(false);
+
+    Text* count = CollectButton(rt, bg, "CollectButton", "daily_collect", {-220, -480}, kGreen);
+    Text* doubleCount = CollectButton(rt, bg, "DoubleCollectButton", "daily_double", {220, -480}, kBlue);
+    Node* collect = count->node()->parent();
+    Node* twice = doubleCount->node()->parent();
+    collect->GetComponent<Button>()->onClick.AddListener([gift] { gift->Collect(); });
+    twice->GetComponent<Button>()->onClick.AddListener([gift] { gift->OnDailyGiftWatch2XButtonClicked(); });
+
+    gift->DailyGiftPanel = panel;
+    gift->CollectButton = collect;
+    gift->DoubleCollectButton = twice;
+    gift->CoinImagBig = coin;
+    gift->picktext = pick;
+    gift->CongText = cong;
+    gift->coincountText = count;
+    gift->DoublecoincountText = doubleCount;
+    return gift;
+}
+
+RateController* EconomyPanels::BuildRate(Runtime& rt, Node* canvas) {
+    Node* panel = ModalPanel(rt, canvas, "RatePanel", {960, 900});
+    Node* bg = panel->Find("BG");
+    Text* title = Label(rt, bg, "TitleText", "rate_title", 60, {0, 310}, {740, 170});
+    title->fontRole = FontRole::Title;
+    Label(rt, bg, "RateText", "rate_text", 46, {0, 170}, {880, 140});
+
+    auto* rate = rt.CreateNode("RateController", canvas)->AddComponent<RateController>();
+    Button** stars[5] = {&rate->Star1, &rate->Star2, &rate->Star3, &rate->Star4, &rate->Star5};
+    for (int i = 0; i < 5; ++i) {
+        Button* star = MakeButton(rt, bg, "Star" + std::to_string(i + 1), {-340.f + 170.f * i, 0}, {150, 150},
+                                  rate->grayStar);
+        star->node()->GetComponent<Image>()->sprite = Sprite::File("icons/star_plain.svg");
+        star->onClick.AddListener([rate, i] { rate->ClickStarButton(i + 1); });
+        *stars[i] = star;
+    }
+    Button* send = MakeButton(rt, bg, "SendButton", {0, -260}, {440, 150}, kGreen);
+    Label(rt, send->node(), "Text", "rate_send", 52, {}, {420, 140})->color = Color::white();
+    send->onClick.AddListener([rate] { rate->Send(); });
+    Button* close = MakeButton(rt, bg, "CloseButton", {415, 385}, {90, 90}, Color::FromRGBA8(120, 110, 100));
+    close->node()->GetComponent<Image>()->sprite = Sprite::File("icons/close.svg");
+    close->onClick.AddListener([rate] { rate->CloseRatePanel(); });
+
+    Text* note = Label(rt, canvas, "NoteText", "", 40, {0, -700}, {900, 120});
+    note->color = Color::white();
+    note->node()->SetActive(false);
+
+    rate->RatePanel = panel;
+    rate->NoteText = note;
+    return rate;
+}
+
+}  // namespace vimo

@@ -1,0 +1,58 @@
+#pragma once
+// Three ways out of the game: the rating panel with five stars (four or five lead to the store's
+// in-app review, or to the store page when no review flow is ready), the feedback mail pre-filled
+// with the device's details, and sharing the game's link.
+#include <memory>
+
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+#include "libs/utilities/SingletonBehaviour.h"
+#include "platform/review/ReviewManager.h"
+
+namespace vimo {
+
+class Button;
+class Node;
+class Text;
+
+class RateController : public SingletonBehaviour<RateController> {
+  public:
+    // ---- scene data
+    Node* RatePanel = nullptr;  // dimmer image, child "BG"
+    Color grayStar = Color::FromRGBA8(200, 200, 200);
+    Color yellowStar = Color::FromRGBA8(255, 198, 41);
+    Button* Star1 = nullptr;
+    Button* Star2 = nullptr;
+    Button* Star3 = nullptr;
+    Button* Star4 = nullptr;
+    Button* Star5 = nullptr;
+    // A short line under the panel's place for "thank you" and "link copied"; may be absent.
+    Text* NoteText = nullptr;
+
+    // ---- state
+    int Rate = 0;
+    std::unique_ptr<platform::ReviewManager> _reviewManager;
+    std::shared_ptr<platform::PlayReviewInfo> _playReviewInfo;
+    bool IsReviewReadyToLunch = false;
+
+    void OpenRatePanel();
+    void CloseRatePanel();
+    void ClickStarButton(int rate);
+    void Send();
+    void GotoStore();
+    Routine PrepareReviewObject();
+    Routine launchFlowOperationRoutine();
+    void SendMail();
+    static std::string MyEscapeURL(const std::string& url);
+    void shareMessage();
+
+    // Puts a table text in NoteText for a moment.
+    void ShowNote(const std::string& key);
+
+    std::unique_ptr<Component> Clone() const override { return std::make_unique<RateController>(); }
+
+  private:
+    Button* StarAt(int number) const;
+};
+
+}  // namespace vimo

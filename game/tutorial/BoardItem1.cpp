@@ -1,0 +1,132 @@
+#include "game/tutorial/BoardItem1.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UITweens.h"
+#include "game/board/GameDataController.h"
+#include "game/tutorial/BoardManagerForTutorial.h"
+#include "game/tutorial/TraceManagerForTutorial.h"
+
+namespace vimo {
+
+namespace {
+// The tutorial scene may open before the game data exists (the very first launch).
+float Duration() {
+    auto* data = GameDataController::instance.get();
+    return data ? data->AnimationDuration : 0.35f;
+}
+Color Colour32K() {
+    auto* data = GameDataController::instance.get();
+    return data ? data->boardItemColor32K : Color::FromRGBA8(60, 58, 50);
+}
+}  // namespace
+
+void BoardItem1::RemapReferences(const CloneMap& map) {
+    amountofUI = map.Map(amountofUI);
+    innerCircle = map.Map(innerCircle);
+}
+
+void BoardItem1::setAmountAndUI() {
+    std::string label;
+    switch (amount) {
+        case 2:
+            color = color2;
+            break;
+        case 4:
+            color = color4;
+            break;
+        case 8:
+            color = color8;
+            break;
+        case 16:
+            color = color16;
+            break;
+        case 32:
+            color = color32;
+            break;
+        default:
+            // No lesson makes another value; anything else shows as the largest ball.
+            amount = 32768;
+            label = "32K";
+            color = Colour32K();
+            break;
+    }
+    if (label.empty()) label = std::to_string(amount);
+    if (auto* disc = GetComponent<Image>()) disc->color = color;
+    if (innerCircle) innerCircle->color = {color.r, color.g, color.b, 0.75f};
+    if (amountofUI) amountofUI->text = label;
+}
+
+// ---- pointer --------------------------------------------------------------------------------------
+
+void BoardItem1::OnPointerDown(PointerEventData&) {
+    auto* trace = TraceManagerForTutorial::instance.get();
+    if (!trace) return;
+    trace->StartCollecting();
+    trace->TryAddMe(this);
+}
+
+void BoardItem1::OnPointerEnter(PointerEventData&) {
+    if (auto* trace = TraceManagerForTutorial::instance.get()) trace->TryAddMe(this);
+}
+
+void BoardItem1::OnPointerUp(PointerEventData&) {
+    if (auto* trace = TraceManagerForTutorial::instance.get()) trace->ReleaseCollecting();
+}
+
+// ---- animations -----------------------------------------------------------------------------------
+
+void BoardItem1::AddMeAnimation() {
+    if (!innerCircle) return;
+    Node* ring = innerCircle->node();
+    Ref<Image> alive(innerCircle);
+    DOScale(ring, 1.35f, 0.5f).SetEase(Ease::OutCirc).OnComplete([ring, alive] {
+        ring->localScale = Vec3::one();
+        if (Image* i = alive.get()) i->color.a = 0.75f;
+    });
+    innerCircle->color.a = 0.75f;
+    DOFade(innerCircle, 0.f, 0.5f).SetEase(Ease::Linear);
+}
+
+void BoardItem1::AnimateAfterMerge() {
+    Node* self = node();
+    DOScale(self, 1.3f, 0.1f).SetEase(Ease::OutQuint).SetLoops(2, LoopType::Yoyo).OnComplete([self] {
+        self->localScale = Vec3::one();
+    });
+}
+
+void BoardItem1::Popup() {
+    Node* self = node();
+    DOScale(self, 1.25f, 0.5f).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo).OnComplete([self] {
+        self->localScale = Vec3::one();
+    });
+}
+
+void BoardItem1::MoveDown(int toX, int toY) {
+    auto* board = BoardManagerForTutorial::instance.get();
+    if (!board || !board->InGrid(toX, toY)) return;
+    if (board->ItemAt(row, column) == this)
+        board->BoardItems[static_cast<size_t>(row)][static_cast<size_t>(column)] = nullptr;
+    row = toX;
+    column = toY;
+    board->BoardItems[static_cast<size_t>(toX)][static_cast<size_t>(toY)] = this;
+    DOLocalMove(node(), Vec3(board->SlotPosition(toX, toY)), Duration()).SetEase(Ease::OutBounce);
+}
+
+void BoardItem1::Move() {
+    auto* board = BoardManagerForTutorial::instance.get();
+    if (!board || !board->InGrid(row, column)) return;
+    DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), Duration()).SetEase(Ease::Linear);
+}
+
+void BoardItem1::OnDestroy() {
+    Debug::Log("ondestroy " + node()->name());
+    DOKill(node());
+}
+
+}  // namespace vimo

@@ -1,0 +1,44 @@
+#pragma once
+// The tutorial's ball: a reduced board ball that knows its slot on the tutorial grid, draws one
+// of the five values a lesson can produce, hands its pointer events to the tutorial's tracing and
+// owns the animations the lessons use.
+#include <cstdint>
+
+#include "engine/core/Math.h"
+#include "engine/core/Node.h"
+#include "engine/ui/EventInterfaces.h"
+
+namespace vimo {
+
+class Image;
+class Text;
+
+class BoardItem1 : public Component,
+                   public IPointerDownHandler,
+                   public IPointerEnterHandler,
+                   public IPointerUpHandler {
+  public:
+    int32_t row = 0, column = 0;
+    int32_t amount = 2;
+    Text* amountofUI = nullptr;
+    Image* innerCircle = nullptr;
+    Color color;
+    Color color2, color4, color8, color16, color32;
+
+    void setAmountAndUI();
+    void AddMeAnimation();
+    void AnimateAfterMerge();
+    void MoveDown(int toX, int toY);
+    void Move();
+    void Popup();
+
+    void OnPointerDown(PointerEventData& e) override;
+    void OnPointerEnter(PointerEventData& e) override;
+    void OnPointerUp(PointerEventData& e) override;
+    void OnDestroy() override;
+
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+    void RemapReferences(const CloneMap& map) override;
+};
+
+}  // namespace vimo

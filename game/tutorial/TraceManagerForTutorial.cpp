@@ -1,0 +1,128 @@
+#include "game/tutorial/TraceManagerForTutorial.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Tween.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UILineRenderer.h"
+#include "game/board/BoardRules.h"
+#include "game/board/GameDataController.h"
+#include "game/tutorial/BoardItem1.h"
+#include "game/tutorial/BoardManagerForTutorial.h"
+#include "game/ui/SoundManager.h"
+
+namespace vimo {
+
+namespace {
+// Outside gameplay the game is Paused, which is the only state the lessons trace in; without the
+// game data (the very first launch) that is the state too.
+bool Tracing() {
+    auto* data = GameDataController::instance.get();
+    return !data || data->gamestate == GameState::Paused;
+}
+void HidePreview(BoardItem1* preview) {
+    if (preview) preview->node()->SetActive(false);
+}
+}  // namespace
+
+void TraceManagerForTutorial::Start() {
+    mouseState = MouseStates::Released;
+    SelectedBoardItems.clear();
+    HidePreview(collectedBoardItem);
+}
+
+void TraceManagerForTutorial::StartCollecting() { mouseState = MouseStates::Clicked; }
+
+void TraceManagerForTutorial::ReleaseCollecting() {
+    mouseState = MouseStates::Released;
+    StartCoroutine(checkCollectedBoardItems());
+}
+
+void TraceManagerForTutorial::RebuildLine() {
+    if (!lineRenderer) return;
+    lineRenderer->points.clear();
+    for (BoardItem1* b : SelectedBoardItems) lineRenderer->points.push_back(b->node()->localPosition().xy());
+    if (uilinerendererlastpoint)
+        lineRenderer->points.push_back(uilinerendererlastpoint->localPosition().xy());
+}
+
+void TraceManagerForTutorial::TryAddMe(BoardItem1* g) {
+    if (!g || mouseState == MouseStates::Released || !Tracing()) return;
+    thread_local std::vector<board::Slot> path;
+    path.clear();
+    for (BoardItem1* b : SelectedBoardItems) path.push_back({b->row, b->column});
+    const int32_t lastValue = SelectedBoardItems.empty() ? 0 : SelectedBoardItems.back()->amount;
+    switch (board::DecidePathStep(path, lastValue, {g->row, g->column}, g->amount)) {
+        case board::PathStep::StepBack:
+            SelectedBoardItems.pop_back();
+            if (auto* sound = SoundManager::instance.get()) sound->ReleaseNumber();
+            break;
+        case board::PathStep::Append:
+            if (SelectedBoardItems.empty() && lineRenderer) lineRenderer->color = g->color;
+            SelectedBoardItems.push_back(g);
+            g->AddMeAnimation();
+            break;
+        case board::PathStep::Ignore:
+            if (std::find(SelectedBoardItems.begin(), SelectedBoardItems.end(), g) !=
+                SelectedBoardItems.end())
+                Debug::Log(g->node()->name() + " zaten var");
+            break;
+    }
+    RebuildLine();
+    HidePreview(collectedBoardItem);
+}
+
+void TraceManagerForTutorial::Update() {
+    if (mouseState != MouseStates::Clicked || !lineRenderer || lineRenderer->points.empty()) return;
+    if (!uilinerendererlastpoint) return;
+    auto* events = EventSystem::Find(runtime());
+    if (!events) return;
+    Vec2 p = events->pointer().position;
+    Vec3 here = uilinerendererlastpoint->position();
+    uilinerendererlastpoint->setPosition({p.x, p.y, here.z});
+    lineRenderer->SetVerticesDirty();
+    Vec2 local = uilinerendererlastpoint->localPosition().xy();
+    if (lineRenderer->points.back() != local) lineRenderer->points.back() = local;
+}
+
+Routine TraceManagerForTutorial::checkCollectedBoardItems() {
+    if (lineRenderer) lineRenderer->points.clear();
+    HidePreview(collectedBoardItem);
+    if (SelectedBoardItems.size() < 2) {
+        SelectedBoardItems.clear();
+        co_await NextFrame();
+        co_return;
+    }
+    auto* board = BoardManagerForTutorial::instance.get();
+    BoardItem1* last = SelectedBoardItems.back();
+    const Vec3 t = last->node()->localPosition();
+    last->amount = board::MergeValue(last->amount, static_cast<int>(SelectedBoardItems.size()));
+    last->setAmountAndUI();
+    last->AnimateAfterMerge();
+    for (BoardItem1* b : SelectedBoardItems) {
+        if (b == last) continue;
+        Node* n = b->node();
+        Ref<BoardItem1> alive(b);
+        DOScale(n, 0.f, 0.3f).SetEase(Ease::Linear);
+        DOLocalMove(n, t, 0.3f).SetEase(Ease::Linear).OnComplete([this, alive, n] {
+            if (BoardItem1* item = alive.get()) {
+                std::erase(SelectedBoardItems, item);
+                auto* board = BoardManagerForTutorial::instance.get();
+                if (board && board->ItemAt(item->row, item->column) == item)
+                    board->BoardItems[static_cast<size_t>(item->row)][static_cast<size_t>(item->column)] =
+                        nullptr;
+            }
+            n->runtime().Destroy(n);
+        });
+    }
+    if (auto* sound = SoundManager::instance.get()) sound->PlaySoundFx("success");
+    co_await WaitSeconds(0.4f);
+    if (board) co_await WaitForRoutine(board->StartCoroutine(board->ResetBoardAfterSwipe()));
+    SelectedBoardItems.clear();
+    co_await NextFrame();
+}
+
+}  // namespace vimo

@@ -1,0 +1,39 @@
+#pragma once
+// The tutorial's tracing: the same path rule and merge value as the game's, on the tutorial's
+// balls, quiet while tracing and with the preview ball kept hidden. A release merges the path,
+// lets the tutorial board fall and has the board check the lesson.
+#include <vector>
+
+#include "engine/core/Routine.h"
+#include "libs/utilities/SingletonBehaviour.h"
+
+namespace vimo {
+
+class BoardItem1;
+class Node;
+class UILineRenderer;
+
+class TraceManagerForTutorial : public SingletonBehaviour<TraceManagerForTutorial> {
+  public:
+    enum class MouseStates { Clicked = 0, Released = 1 };
+
+    MouseStates mouseState = MouseStates::Released;
+    std::vector<BoardItem1*> SelectedBoardItems;
+    Node* uilinerendererlastpoint = nullptr;
+    UILineRenderer* lineRenderer = nullptr;
+    BoardItem1* collectedBoardItem = nullptr;
+
+    void StartCollecting();
+    void ReleaseCollecting();
+    void TryAddMe(BoardItem1* g);
+    Routine checkCollectedBoardItems();
+
+    void Start() override;
+    void Update() override;
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+
+  private:
+    void RebuildLine();
+};
+
+}  // namespace vimo

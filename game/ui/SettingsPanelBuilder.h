@@ -1,0 +1,15 @@
+#pragma once
+// Builds the settings panel under the main canvas with its SettingsController on the object
+// "SettingsController": volume sliders, the notifications switch, the language list and the link
+// buttons. Feedback and share go to the RateController of the scene.
+namespace vimo {
+
+class Node;
+class Runtime;
+class SettingsController;
+
+struct SettingsPanelBuilder {
+    static SettingsController* Build(Runtime& runtime, Node* canvas);
+};
+
+}  // namespace vimo

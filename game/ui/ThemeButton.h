@@ -1,0 +1,38 @@
+#pragma once
+// One theme in the theme panel: a three-ball preview on the theme's background, a price tag while
+// the theme is neither owned nor free, and a check mark on the current theme.
+#include "engine/core/Component.h"
+
+namespace vimo {
+
+class Button;
+class Image;
+class Text;
+struct Theme;
+
+class ThemeButton : public Component {
+  public:
+    Image* Ball_2 = nullptr;
+    Image* Ball_4 = nullptr;
+    Image* Ball_8 = nullptr;
+    Button* button = nullptr;
+    const Theme* theme = nullptr;
+    Image* BgImage = nullptr;
+    Image* CheckMark = nullptr;
+    int Index = 0;
+    Text* cost = nullptr;
+    Image* CostBg = nullptr;
+    bool isFree = false;
+
+    void Start() override;
+    void setThemeButton();
+    bool IsOpen() const;
+    void HandleClick();
+
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+
+  private:
+    void CheckOnlyThis();
+};
+
+}  // namespace vimo

@@ -1,0 +1,149 @@
+// Drawing only what changed must leave exactly the picture a full redraw leaves. Two identical
+// worlds play the same scripted sequence, one redrawing every frame in full, and every frame's
+// pixels are compared.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UILineRenderer.h"
+#include "tests/engine/backend/OffscreenFrame.h"
+
+using namespace vimo;
+using namespace vimo::testing;
+
+namespace {
+
+struct Scene {
+    OffscreenFrame f;
+    std::vector<Node*> balls;
+    Node* panel = nullptr;
+    Text* score = nullptr;
+    Text* rich = nullptr;
+    Image* tile = nullptr;
+    CanvasGroup* fade = nullptr;
+    UILineRenderer* line = nullptr;
+    std::vector<Node*> added;
+
+    Scene(int w, int h, bool full) : f(w, h) {
+        f.renderer->fullRedraw = full;
+        for (int i = 0; i < 6; ++i) {
+            Node* n = f.Add("Ball", {-400.f + 160.f * static_cast<float>(i), -200}, {130, 130});
+            auto* img = n->AddComponent<Image>();
+            img->sprite = Sprite::Disc();
+            img->color = Color::FromRGBA8(static_cast<uint8_t>(40 * i), 150, 90);
+            Node* label = f.Add("Label", {0, 0}, {130, 130}, n);
+            label->AddComponent<Text>()->text = std::to_string(2 << i);
+            balls.push_back(n);
+        }
+        Node* s = f.Add("Score", {0, 700}, {600, 120});
+        score = s->AddComponent<Text>();
+        score->text = "0";
+        score->fontSize = 80;
+        Node* r = f.Add("Cost", {0, 500}, {700, 120});
+        rich = r->AddComponent<Text>();
+        rich->text = "<color=#FF8000>75</color> <sprite=0>";
+        rich->fontSize = 70;
+        rich->sprites = {Sprite::Disc()};
+        Node* t = f.Add("Tile", {-300, 300}, {200, 200});
+        tile = t->AddComponent<Image>();
+        tile->color = Color::FromRGBA8(200, 40, 40);
+        Node* g = f.Add("Faded", {300, 300}, {260, 260});
+        fade = g->AddComponent<CanvasGroup>();
+        Node* dot = f.Add("Dot", {0, 0}, {200, 200}, g);
+        auto* di = dot->AddComponent<Image>();
+        di->sprite = Sprite::Disc();
+        di->color = Color::white();
+        Node* l = f.Add("Trace", {0, 0}, {10, 10});
+        line = l->AddComponent<UILineRenderer>();
+        line->color = Color::FromRGBA8(255, 220, 60);
+        line->points = {{-300, -500}, {-100, -450}, {100, -520}};
+        panel = f.Add("Panel", {-1200, -700}, {900, 300});
+        panel->AddComponent<Image>()->color = Color::FromRGBA8(60, 60, 90);
+        Node* title = f.Add("Title", {0, 0}, {800, 100}, panel);
+        title->AddComponent<Text>()->text = "Well done";
+    }
+
+    // The same change for both worlds at each frame of the script.
+    void Step(int frame) {
+        if (frame >= 3 && frame < 12) balls[1]->anchoredPosition.y += 23.5f;  // falls (rises) and stops
+        if (frame >= 5 && frame < 9)
+            balls[4]->localScale = {1 + 0.07f * static_cast<float>(frame - 4),
+                                    1 + 0.07f * static_cast<float>(frame - 4), 1};
+        if (frame == 9) balls[4]->localScale = {1, 1, 1};
+        if (frame % 4 == 1) score->text = std::to_string(frame * 64);
+        if (frame >= 6 && frame < 16) fade->alpha = 1 - 0.1f * static_cast<float>(frame - 5);
+        if (frame == 8) tile->color = Color::FromRGBA8(40, 200, 90);
+        if (frame == 10) rich->text = "<color=#00FF00>120</color> <sprite=0>";
+        if (frame >= 12 && frame < 20) panel->anchoredPosition.x += 150;  // slides in
+        if (frame == 14) {
+            Node* n = f.Add("New", {200, -200}, {140, 140});
+            auto* img = n->AddComponent<Image>();
+            img->sprite = Sprite::Disc();
+            img->color = Color::FromRGBA8(250, 200, 0);
+            added.push_back(n);
+        }
+        if (frame == 18) f.world.runtime.Destroy(balls[0]);
+        if (frame == 20) balls[2]->SetActive(false);
+        if (frame == 22) line->points[1] = {-100, -380};
+        if (frame == 24) added[0]->SetActive(false);
+    }
+};
+
+bool SamePixels(const SDL_Surface* a, const SDL_Surface* b) {
+    return a->h == b->h && a->pitch == b->pitch &&
+           std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * static_cast<size_t>(a->h)) == 0;
+}
+
+}  // namespace
+
+TEST(Damage, OnlyWhatChangedIsDrawnAndTheFramesEqualAFullRedraw) {
+    // Portrait fills the screen with the background; landscape leaves bars, so regions are cleared.
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+        SCOPED_TRACE(w);
+        Scene partial(w, h, false), full(w, h, true);
+        ASSERT_TRUE(partial.f.renderer->keepsFrame());
+        int partialFrames = 0, idleFrames = 0;
+        for (int frame = 0; frame < 30; ++frame) {
+            SCOPED_TRACE(frame);
+            partial.Step(frame);
+            full.Step(frame);
+            auto a = partial.f.Shot();
+            auto b = full.f.Shot();
+            ASSERT_TRUE(SamePixels(a.get(), b.get()));
+            const auto& st = partial.f.renderer->stats();
+            EXPECT_TRUE(full.f.renderer->stats().full);
+            if (frame == 0) {
+                EXPECT_TRUE(st.full);
+            }
+            if (!st.full && st.regions > 0) {
+                ++partialFrames;
+                EXPECT_LT(st.pixels, static_cast<long long>(w) * h);
+            }
+            if (!st.full && st.regions == 0) ++idleFrames;
+        }
+        EXPECT_GT(partialFrames, 10);
+        EXPECT_GT(idleFrames, 2);  // frames 25 on change nothing
+    }
+}
+
+// A frame in which nothing changes draws nothing, until the clear colour or the switch changes.
+TEST(Damage, AStillFrameDrawsNothing) {
+    Scene s(540, 960, false);
+    s.f.Shot();
+    s.f.Shot();
+    EXPECT_FALSE(s.f.renderer->stats().full);
+    EXPECT_EQ(s.f.renderer->stats().regions, 0u);
+    EXPECT_EQ(s.f.renderer->stats().drawCalls, 0u);
+    s.f.renderer->fullRedraw = true;
+    s.f.Shot();
+    EXPECT_TRUE(s.f.renderer->stats().full);
+    s.f.renderer->fullRedraw = false;
+    s.f.Shot();  // the picture was not followed while forced: drawn in full once more
+    EXPECT_TRUE(s.f.renderer->stats().full);
+    s.f.Shot();
+    EXPECT_EQ(s.f.renderer->stats().regions, 0u);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// Looking at the shell's panels: an offscreen frame in a chosen language, saving the picture when
+// VIMO_SHOTS names a folder, and a check that every label's text fits its rect (a label that would
+// spill over its button or card fails here).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/ui/Text.h"
+#include "game/ui/LocalizationController.h"
+#include "tests/engine/backend/OffscreenFrame.h"
+
+namespace vimo::testing {
+
+inline const char* const kShotLanguages[] = {"en", "ar", "ja", "qps"};
+
+inline void SaveShot(OffscreenFrame& f, const std::string& name) {
+    f.world.Frames(1);
+    if (const char* dir = std::getenv("VIMO_SHOTS"); dir && *dir) {
+        std::filesystem::create_directories(dir);
+        f.display->SaveScreenshot(std::filesystem::path(dir) / (name + ".png"));
+    }
+}
+
+inline void ExpectLabelsFit(OffscreenFrame& f, Node* root) {
+    std::vector<Text*> labels;
+    root->GetComponentsInChildren<Text>(labels);
+    for (Text* t : labels) {
+        if (t->text.empty() || t->text.find('<') != std::string::npos) continue;  // tags: measured when drawn
+        SCOPED_TRACE(t->node()->path() + ": " + t->text);
+        TextRequest req;
+        req.text = t->text;
+        req.language = t->language.empty() ? "en" : t->language;
+        req.role = t->fontRole;
+        req.family = t->fontFamily;
+        req.pixelSize = static_cast<int>(t->fontSize);
+        const Vec2 size = t->node()->rectSize();
+        req.wrapWidth = t->wrap ? static_cast<int>(size.x) : 0;
+        const RenderedText& img = f.text.Render(req);
+        EXPECT_LE(img.width, size.x + 1) << "wider than its rect";
+        EXPECT_LE(img.height, size.y + 1) << "taller than its rect";
+    }
+}
+
+// A language table loaded and every label refreshed, as a change of language does.
+inline void UseLanguage(LocalizationController* loc, const char* id) {
+    loc->language = id;
+    loc->LoadLocalizationData();
+    loc->RefreshAllLabels();
+}
+
+}  // namespace vimo::testing

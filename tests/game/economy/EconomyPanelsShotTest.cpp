@@ -1,0 +1,59 @@
+// The economy's panels drawn offscreen in English, Arabic, Japanese and the long pseudo language.
+// Set VIMO_SHOTS to a folder to keep the pictures.
+#include <gtest/gtest.h>
+
+#include "game/economy/DailyGiftController.h"
+#include "game/economy/EconomyPanels.h"
+#include "game/economy/RateController.h"
+#include "tests/game/PanelShots.h"
+
+namespace vimo {
+namespace {
+
+using namespace vimo::testing;
+
+TEST(EconomyPanelsShot, DailyGiftInFourLanguages) {
+    for (const char* lang : kShotLanguages) {
+        SCOPED_TRACE(lang);
+        OffscreenFrame f(540, 960);
+        auto* loc = f.world.runtime.CreateNode("Loc")->AddComponent<LocalizationController>();
+        DailyGiftController* gift = EconomyPanels::BuildDailyGift(f.world.runtime, f.canvas);
+        // Only the panel is of interest here: no check, no web request.
+        gift->setEnabled(false);
+        f.world.Frames(1);
+        UseLanguage(loc, lang);
+        gift->CollectButton->localScale = {0, 0, 0};
+        gift->DoubleCollectButton->localScale = {0, 0, 0};
+        gift->animateButtons();
+        gift->OpenDailyGiftPanel();
+        f.world.Step(0.6f);
+        SaveShot(f, std::string("dailygift_pick_") + lang);
+        gift->SelectDailyGift(1);
+        f.world.Step(4.5f);
+        gift->DoubleCollectButton->SetActive(true);
+        gift->DoubleCollectButton->localScale = {1, 1, 1};
+        SaveShot(f, std::string("dailygift_open_") + lang);
+        ExpectLabelsFit(f, gift->DailyGiftPanel);
+    }
+}
+
+TEST(EconomyPanelsShot, RatePanelInFourLanguages) {
+    for (const char* lang : kShotLanguages) {
+        SCOPED_TRACE(lang);
+        OffscreenFrame f(540, 960);
+        auto* loc = f.world.runtime.CreateNode("Loc")->AddComponent<LocalizationController>();
+        RateController* rate = EconomyPanels::BuildRate(f.world.runtime, f.canvas);
+        f.world.Frames(1);
+        UseLanguage(loc, lang);
+        rate->OpenRatePanel();
+        rate->ClickStarButton(4);
+        rate->ShowNote("share_copied");
+        f.world.Step(0.6f);
+        SaveShot(f, std::string("rate_") + lang);
+        ExpectLabelsFit(f, rate->RatePanel);
+        ExpectLabelsFit(f, rate->NoteText->node());
+    }
+}
+
+}  // namespace
+}  // namespace vimo
