@@ -20,8 +20,10 @@
 #include "game/ui/LocalizationController.h"
 #include "game/ui/PopupSlide.h"
 #include "game/ui/SoundManager.h"
+#include "game/ui/TimerUtility.h"
 #include "libs/ads/MyAdManager.h"
 #include "services/analytics/FirebaseController.h"
+#include "services/leaderboards/LeaderBoardManager.h"
 #include "services/tunables/FirebaseRemoteConfigController.h"
 
 namespace vimo {
@@ -49,6 +51,16 @@ void SetButtonOn(Button* b, bool on) {
 }
 }  // namespace
 
+void GameUIManager::Awake() {
+    SingletonBehaviour<GameUIManager>::Awake();
+    if (destroyRequested()) return;
+    // The tile waits off the right edge; the entrance slides it in only when the tunable allows.
+    if (CrossPromoOnMainScreen) {
+        CrossPromoOnMainScreen->SetActive(false);
+        CrossPromoOnMainScreen->anchoredPosition.x = 350;
+    }
+}
+
 void GameUIManager::Start() {
     UIButtons.clear();
     for (Button* b : {ShuffleButton, SwapButton, MergeButton, DeleteButton, HomeButton, NewGameButton})
@@ -57,6 +69,7 @@ void GameUIManager::Start() {
     DisableSwipeForTwoPanel();
     UpdateShopButton();
     if (GamePlayPanel) GamePlayPanel->localScale = Vec3::zero();
+    StartCoroutine(OpenMainMenu());
 }
 
 void GameUIManager::Update() {
@@ -66,20 +79,105 @@ void GameUIManager::Update() {
 
 // ---- screen flow ------------------------------------------------------------------------------------
 
-Routine GameUIManager::MainMenuToGameplay() {
+Node* GameUIManager::BoardSizeSelector() const { return _4X4Button ? _4X4Button->node()->parent() : nullptr; }
+
+Routine GameUIManager::OpenMainMenu() {
     co_await NextFrame();
-    if (MainMenuPlayButton) ScaleDown(MainMenuPlayButton);
+    co_await WaitSeconds(0.5f);
+    if (PlayerPrefs::GetInt("Theme", 1) == 0) ScaleUp(MainMenuDefalutThemeBg);
+    StartCoroutine(AnimateVimoOpen());
+    ScaleUp(MainMenuPlayButton);
+    co_await WaitSeconds(0.1f);
+    if (MainMenuPlayButton) DOScale(MainMenuPlayButton, 1.15f, 1.f).SetLoops(-1, LoopType::Yoyo);
+    ScaleUp(BoardSizeSelector());
+    co_await WaitSeconds(0.1f);
+    for (Node* b :
+         {MainMenuThemeButton, MainMenuShopButton, MainMenuLeaderboardButton, MainMenuSettingsButton})
+        ScaleUp(b);
+    // The first-time preference is spent only by a real opening: no panel, no check.
+    auto* timers = TimerUtility::instance.get();
+    if (timers && timers->RateController && openRatePanel && Data() && Data()->FirstRateOpen())
+        openRatePanel();
+    co_await WaitSeconds(0.35f);
+    if (Node* tile = CrossPromoOnMainScreen; tile && Tunables::IsCrossPromoMainScreenEnabled()) {
+        tile->SetActive(true);
+        tile->anchoredPosition.x = 350;
+        DOAnchorPos(tile, {-22, tile->anchoredPosition.y}, 0.35f).SetEase(Ease::OutBack);
+    }
+    if (auto* levels = LevelManager::instance.get()) levels->IsPlaying = false;
+}
+
+Routine GameUIManager::CloseMainMenu() {
+    co_await NextFrame();
+    StartCoroutine(AnimateVimoClose());
+    for (Node* n :
+         {MainMenuPlayButton, MainMenuDefalutThemeBg, BoardSizeSelector(), MainMenuLeaderboardButton,
+          MainMenuThemeButton, MainMenuSettingsButton, MainMenuShopButton})
+        ScaleDown(n);
+    if (Node* tile = CrossPromoOnMainScreen) {
+        tile->anchoredPosition.x = -22;
+        DOAnchorPos(tile, {350, tile->anchoredPosition.y}, 0.35f).SetEase(Ease::OutBack).OnComplete([tile] {
+            tile->SetActive(false);
+        });
+    }
+}
+
+Routine GameUIManager::AnimateVimoOpen() {
+    ScaleUp(MainMenu2);
+    co_await WaitSeconds(0.1f);
+    ScaleUp(MainMenu4);
+    co_await WaitSeconds(0.1f);
+    ScaleUp(MainMenu8);
+}
+
+Routine GameUIManager::AnimateVimoClose() {
+    ScaleDown(MainMenu8);
+    co_await WaitSeconds(0.1f);
+    ScaleDown(MainMenu4);
+    co_await WaitSeconds(0.1f);
+    ScaleDown(MainMenu2);
+}
+
+void GameUIManager::FillLogo(std::initializer_list<const char*> pieces, float from, float to, Ease ease) {
+    if (!MainMenuLogo) return;
+    std::vector<Image*> images;
+    for (const char* name : pieces)
+        if (Node* n = MainMenuLogo->Find(name))
+            if (auto* img = n->GetComponent<Image>()) images.push_back(img);
+    if (images.empty()) return;
+    // One value drives the whole group; the logo owns the tween so it ends with the logo.
+    DOTween::To([from] { return from; },
+                [images](float v) {
+                    for (Image* img : images) img->fillAmount = v;
+                },
+                to, 0.35f, images.front(), MainMenuLogo)
+        .SetEase(ease);
+}
+
+Routine GameUIManager::OpenLogo() {
+    FillLogo({"topright", "topleft", "bottomright", "bottomleft"}, 0, 1, Ease::OutQuart);
+    co_await WaitSeconds(0.15f);
+    FillLogo({"top", "left", "bottom"}, 0, 1, Ease::OutQuart);
+}
+
+Routine GameUIManager::CloseLogo() {
+    FillLogo({"top", "left", "bottom"}, 1, 0, Ease::InQuart);
+    co_await WaitSeconds(0.15f);
+    FillLogo({"topright", "topleft", "bottomright", "bottomleft"}, 1, 0, Ease::InQuart);
+}
+
+Routine GameUIManager::MainMenuToGameplay() {
+    StartCoroutine(CloseMainMenu());
     co_await WaitSeconds(0.85f);
-    if (GamePlayPanel) ScaleUp(GamePlayPanel);
+    ScaleUp(GamePlayPanel);
 }
 
 Routine GameUIManager::GameplayToMainMenu() {
     if (MainMenuPlayButton)
         if (auto* b = MainMenuPlayButton->GetComponent<Button>()) b->interactable = true;
-    if (GamePlayPanel) ScaleDown(GamePlayPanel);
+    ScaleDown(GamePlayPanel);
     co_await WaitSeconds(0.085f);
-    if (MainMenuPlayButton) ScaleUp(MainMenuPlayButton);
-    if (auto* levels = LevelManager::instance.get()) levels->IsPlaying = false;
+    StartCoroutine(OpenMainMenu());
 }
 
 void GameUIManager::Home() {
@@ -126,6 +224,29 @@ void GameUIManager::ClickYesOnYesNoMenu() {
     FirebaseController::SendFirebaseData(RestartEvent("_yes_level_"));
 }
 
+void GameUIManager::OpenExitConfirmPopUp() {
+    if (auto* s = Sound()) s->PlaySwipemenu();
+    ActiveScreen = Screens::ExitConfirmPopUp;
+    PopupSlide::Open(exitConfirmPopUp, true);
+}
+
+void GameUIManager::CloseExitConfirmPopUp() {
+    if (auto* s = Sound()) s->PlaySwipemenu();
+    ActiveScreen = Screens::WelcomeScreen;
+    PopupSlide::Close(exitConfirmPopUp);
+}
+
+void GameUIManager::QuitGame() { runtime().Quit(); }
+
+void GameUIManager::SetCloseOperation(Screens screen, std::function<void()> close) {
+    closeOperations_[screen] = std::move(close);
+}
+
+void GameUIManager::CloseOtherPanel(Screens screen) {
+    auto it = closeOperations_.find(screen);
+    if (it != closeOperations_.end() && it->second) it->second();
+}
+
 void GameUIManager::Back() {
     if (auto* s = Sound()) s->PlayButtonClick();
     if (backButtonDisabled) return;
@@ -147,8 +268,20 @@ void GameUIManager::Back() {
                 Home();
             }
             break;
+        case Screens::WelcomeScreen:
+            OpenExitConfirmPopUp();
+            break;
         case Screens::YesNoMenu:
             CloseYesNoMenu();
+            break;
+        case Screens::ExitConfirmPopUp:
+            CloseExitConfirmPopUp();
+            break;
+        case Screens::SettingsPanel:
+        case Screens::RatePanel:
+        case Screens::WatchPanel:
+        case Screens::ThemePanel:
+            CloseOtherPanel(ActiveScreen);
             break;
         case Screens::ShopPanel:
             if (auto* shop = ShopController::instance.get()) shop->CloseShopPanel();
@@ -156,8 +289,8 @@ void GameUIManager::Back() {
         case Screens::LevelFinishMenu:
             if (auto* levels = LevelManager::instance.get()) levels->CloseLevelFinisPopUp();
             break;
-        default:
-            // The other panels' close operations come with their panels.
+        case Screens::DialogAdPanel:
+        case Screens::Tutorial:
             break;
     }
 }
@@ -309,6 +442,11 @@ Routine GameUIManager::UnlockAnimation(Button* button) {
             icon->localScale = Vec3::one();
         });
     }
+}
+
+void GameUIManager::ShowLeaderBoard() {
+    if (auto* boards = LeaderBoardManager::instance.get()) boards->ShowLeaderboard();
+    FirebaseController::SendFirebaseData("c_mainmenu_leaderboard");
 }
 
 // ---- end-of-game panel ----------------------------------------------------------------------------------

@@ -3,12 +3,17 @@
 // main menu and the gameplay screen, the booster instruction strip with the gameplay buttons
 // around it, the heads-up texts and booster buttons, and the end-of-game panel.
 //
-// What is here is what the puzzle needs today; the main-menu entrance, the exit confirmation and the
-// watch button come with the shell.
+// Panels owned by other components (settings, rating, watch, themes) are closed on Back through the
+// close operation their owner registers with SetCloseOperation; the shop and the level-finished
+// panel are reached through their single instances.
+#include <functional>
+#include <initializer_list>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Ease.h"
 #include "engine/core/Routine.h"
 #include "game/ui/Screens.h"
 #include "libs/utilities/SingletonBehaviour.h"
@@ -31,9 +36,22 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     Text* BackBoardPanelButtonDisableText = nullptr;
     Button* HomeButton = nullptr;
     Button* NewGameButton = nullptr;
+    Button* _4X4Button = nullptr;
+    Button* _5X5Button = nullptr;
     Node* PauseMenu = nullptr;
     Node* YesNoMenu = nullptr;
+    Node* MainMenuSettingsButton = nullptr;
     Node* MainMenuPlayButton = nullptr;
+    Node* MainMenuShopButton = nullptr;
+    Node* MainMenuLeaderboardButton = nullptr;
+    Node* MainMenuThemeButton = nullptr;
+    Node* MainMenuLogo = nullptr;
+    Node* MainMenu2 = nullptr;
+    Node* MainMenu4 = nullptr;
+    Node* MainMenu8 = nullptr;
+    Node* MainMenuDefalutThemeBg = nullptr;
+    Node* CrossPromoOnMainScreen = nullptr;
+    Node* exitConfirmPopUp = nullptr;
     std::vector<Button*> UIButtons;
 
     // ---- heads-up display
@@ -66,6 +84,12 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     void RewardedBoosterClaimCounter5X5(int value);
 
     // ---- screen flow
+    Routine OpenMainMenu();
+    Routine CloseMainMenu();
+    Routine AnimateVimoOpen();
+    Routine AnimateVimoClose();
+    Routine OpenLogo();
+    Routine CloseLogo();
     Routine MainMenuToGameplay();
     Routine GameplayToMainMenu();
     void Home();
@@ -74,6 +98,9 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     void OpenYesNoMenu();
     void CloseYesNoMenu();
     void ClickYesOnYesNoMenu();
+    void OpenExitConfirmPopUp();
+    void CloseExitConfirmPopUp();
+    void QuitGame();
     void Back();
     void EnableSwipeForTwoPanel(const std::string& message, const std::string& deactivatemessage);
     void DisableSwipeForTwoPanel();
@@ -90,6 +117,7 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     void SetBoosterButtonsCosts();
     void SetBoosterButtonsApperance();
     Routine SetBoosterButtonApperance(Button* button, int UnlockIndex);
+    void ShowLeaderBoard();
 
     // ---- end-of-game panel
     void OpenPauseMeu();
@@ -99,12 +127,23 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     void OpenGameOverPanel();
     void ShowContinueButton();
 
+    // The close operation of another owner's panel, called when Back is pressed while `screen` is
+    // active (settings, rating, watch and theme panels). Replaces an earlier one for that screen.
+    void SetCloseOperation(Screens screen, std::function<void()> close);
+    // Asked by the main-menu entrance once the rate timer has elapsed, the first time ever.
+    std::function<void()> openRatePanel;
+
+    void Awake() override;
     void Start() override;
     void Update() override;
     std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     Routine UnlockAnimation(Button* button);
+    void FillLogo(std::initializer_list<const char*> pieces, float from, float to, Ease ease);
+    void CloseOtherPanel(Screens screen);
+    Node* BoardSizeSelector() const;
+    std::map<Screens, std::function<void()>> closeOperations_;
     int& CounterFor(bool fourByFour);
     bool FourByFourCounter() const;
     std::optional<int> _rewardedBoosterClaimCounter4X4, _rewardedBoosterClaimCounter5X5;
