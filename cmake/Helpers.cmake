@@ -10,12 +10,19 @@ function(vimo_add_subdirectories dir)
 endfunction()
 
 # vimo_test(NAME SOURCES... LIBS ...): one GoogleTest executable registered with CTest.
+# SERIAL runs its tests one at a time with nothing else beside them: for tests of the real binary,
+# whose ads and sound run on wall-clock time and so see a loaded machine.
 function(vimo_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set(serial FALSE)
+  if(T_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VIMO_ASSETS=${CMAKE_SOURCE_DIR}/assets")
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VIMO_ASSETS=${CMAKE_SOURCE_DIR}/assets"
+    RUN_SERIAL ${serial})
 endfunction()
 
 # vimo_bench(NAME SOURCES... LIBS ...): one Google Benchmark executable.
