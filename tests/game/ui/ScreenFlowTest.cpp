@@ -127,16 +127,18 @@ TEST_F(ScreenFlowTest, TheDefaultThemeHaloAndTheCrossPromotionTileJoinWhenAllowe
     EXPECT_FLOAT_EQ(tile->anchoredPosition.x, 350);
 }
 
-// Off until the close sequence's timing is checked against the menu pieces: one title ball is still
-// at 0.55 after 0.5 s.
-TEST_F(ScreenFlowTest, DISABLED_PlayClearsTheMenuAndHomeBringsItBack) {
+// The title balls leave 0.1 s apart, so the last one (2) is gone only after a frame, 0.2 s and its
+// 0.35 s pop-out; the board pops in from 0.85 s.
+TEST_F(ScreenFlowTest, PlayClearsTheMenuAndHomeBringsItBack) {
     BuildScene();
     world.Step(2.f);
     world.Tap("MainMenuPlayButton");
     world.Step(0.5f);
+    EXPECT_GT(ui().MainMenu2->localScale.x, 0);
+    world.Step(0.1f);
     for (Node* n : MenuObjects()) EXPECT_EQ(n->localScale.x, 0) << n->name();
     EXPECT_EQ(ui().GamePlayPanel->localScale.x, 0);
-    world.Step(0.8f);
+    world.Step(0.7f);
     EXPECT_EQ(ui().GamePlayPanel->localScale.x, 1);
     EXPECT_EQ(ui().ActiveScreen, Screens::Gameplayscreen);
     world.Step(1.5f);
@@ -290,20 +292,27 @@ TEST_F(ScreenFlowTest, TheLogoFillsCornersFirstAndEmptiesBarsFirst) {
     for (const char* p : kLogoPieces) EXPECT_EQ(Fill(p), 0) << p;
 }
 
-// Off until the rating hook is traced: the entrance after Home does not call it yet.
-TEST_F(ScreenFlowTest, DISABLED_TheRatingPanelOpensFromTheEntranceOnceEverAndOnlyAfterItsTimer) {
+// The rate clock counts only time in play and is read again from the store each time play starts,
+// so it elapses through play itself, not by setting its flag.
+TEST_F(ScreenFlowTest, TheRatingPanelOpensFromTheEntranceOnceEverAndOnlyAfterItsTimer) {
     BuildScene();
     int opened = 0;
     ui().openRatePanel = [&] { ++opened; };
     world.Step(2.f);
-    EXPECT_EQ(opened, 0);
-    EXPECT_FALSE(PlayerPrefs::HasKey("FirstRateOpen"));
-    TimerUtility::instance->RateController = true;
-    for (int round = 0; round < 2; ++round) {
+    auto playAndGoHome = [&](float seconds) {
         Play();
+        world.Step(seconds);
         world.Tap("HomeButton");
         world.Step(2.f);
-    }
+    };
+    playAndGoHome(1.f);
+    EXPECT_EQ(opened, 0);
+    EXPECT_FALSE(PlayerPrefs::HasKey("FirstRateOpen"));
+    playAndGoHome(static_cast<float>(FirebaseRemoteConfigController::RateUsTimeInSeconds()));
+    EXPECT_TRUE(TimerUtility::instance->RateController);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(PlayerPrefs::HasKey("FirstRateOpen"));
+    playAndGoHome(1.f);
     EXPECT_EQ(opened, 1);
 }
 
