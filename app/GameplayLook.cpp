@@ -71,11 +71,11 @@ class FollowScale : public Component {
 
 }  // namespace
 
-void MenuFollowsPlayButton(Node* menuRoot, Node* playButton) {
-    auto* follow = menuRoot->AddComponent<FollowScale>();
-    follow->leader = playButton;
-    for (Node* child : menuRoot->children())
-        if (child != playButton) follow->followers.push_back(child);
+void ScaleFollows(Node* leader, std::vector<Node*> followers) {
+    if (!leader) return;
+    auto* follow = leader->AddComponent<FollowScale>();
+    follow->leader = leader;
+    follow->followers = std::move(followers);
 }
 
 void StyleGameplayScreen(Runtime& rt, Node* canvas, const ThemeFile& theme) {

@@ -3,6 +3,8 @@
 // in a fixed arrangement); this places them for a phone in portrait above the banner room, gives
 // the buttons the theme's round faces and icons, the texts the theme's ink and the balls the
 // theme's colours. It only moves, sizes and paints: names, wiring and behaviour stay the builder's.
+#include <vector>
+
 namespace vimo {
 
 class GameDataController;
@@ -16,8 +18,8 @@ void StyleGameplayScreen(Runtime& rt, Node* canvas, const ThemeFile& theme);
 // The balls' colours, value by value, from the theme.
 void ThemeBallColours(GameDataController* data, const ThemeFile& theme);
 
-// The whole main menu shrinks and grows with its play button, which is what the screen manager
-// scales between the menu and the board.
-void MenuFollowsPlayButton(Node* menuRoot, Node* playButton);
+// Each follower takes the leader's scale every frame: a piece that is not animated itself comes
+// and goes with one that is.
+void ScaleFollows(Node* leader, std::vector<Node*> followers);
 
 }  // namespace vimo

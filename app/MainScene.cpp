@@ -1,7 +1,8 @@
 // The "Main" scene: the main menu and the gameplay screen beside it. Both are groups of one canvas
 // that are scaled in and out, never separate scenes. The board's builder makes the gameplay screen
-// and its panels and drives the menu's play and size buttons; the shell adds the exit confirmation,
-// the ad facade with its consent dialog, and the hook through which scripts drag over the board.
+// and its panels and drives the menu's play and size buttons; the screen manager animates the menu
+// and owns the exit confirmation; the shell adds keyboard play, the ad facade with its consent
+// dialog, the booster demonstrations and the hook through which scripts drag over the board.
 #include <optional>
 
 #include "app/GameplayLook.h"
@@ -20,8 +21,10 @@
 #include "game/board/BoardManager.h"
 #include "game/board/BoardSceneBuilder.h"
 #include "game/board/GameDataController.h"
+#include "game/tutorial/TutorialSceneBuilder.h"
 #include "game/ui/GameUIManager.h"
-#include "game/ui/LocalizedText.h"
+#include "game/ui/KeyboardPlay.h"
+#include "game/ui/PanelBuilders.h"
 #include "game/ui/SoundManager.h"
 #include "libs/ads/MyAdManager.h"
 #include "services/consent/CustomGdpr.h"
@@ -35,64 +38,31 @@ void ClickSound() {
     if (auto* sm = SoundManager::instance.get()) sm->PlayButtonClick();
 }
 
-// Back on the main menu asks whether to leave the game; Back on that question, or "No", keeps
-// playing and "Yes" quits through the going-to-background step. The screen manager handles Back
-// everywhere else; this object is created before it, so it sees the key first and a Back that
-// has just gone home from the board does not also open the question.
-class ExitConfirmation : public Component {
-  public:
-    Node* panel = nullptr;
-
-    void Open() {
-        auto* ui = GameUIManager::instance.get();
-        if (!panel || !ui) return;
-        panel->SetActive(true);
-        ui->ActiveScreen = Screens::ExitConfirmPopUp;
-    }
-    void Close() {
-        if (!panel) return;
-        panel->SetActive(false);
-        if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = Screens::WelcomeScreen;
-    }
-    void Update() override {
-        auto* events = EventSystem::Find(runtime());
-        auto* ui = GameUIManager::instance.get();
-        if (!events || !ui || !events->GetKeyUp(KeyCode::Escape) || ui->backButtonDisabled) return;
-        if (ui->ActiveScreen == Screens::WelcomeScreen)
-            Open();
-        else if (ui->ActiveScreen == Screens::ExitConfirmPopUp)
-            Close();
-    }
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
-};
-
-// A dimmed full-screen panel with a card in the middle: title, question and two buttons.
-Node* BuildExitConfirmation(Runtime& rt, Node* canvas, const ThemeFile& theme, ExitConfirmation* owner) {
-    Node* root = Stretch(rt, canvas, "ExitConfirmPopUp");
-    AddImage(root, Sprite::Solid(), Color{0, 0, 0, 0.55f});
-    Node* card = Place(rt, root, "BG", {0, 40}, {880, 620});
-    AddImage(card, Sprite::File("icons/button_pill.svg"), Color::FromRGBA8(250, 246, 238), false);
-    Color ink = theme["MainMenuBoardSizeText"];
-    auto localized = [](Text* t, const char* key) { t->node()->AddComponent<LocalizedText>()->key = key; };
-    localized(AddLabel(rt, card, "ExitTitle", {0, 190}, {800, 110}, "Exit", 72, ink), "exit_title");
-    localized(AddLabel(rt, card, "ExitQuestion", {0, 60}, {800, 100}, "Leave the game?", 48, ink, false),
-              "exit_question");
-    RoundButton yes = MakeRoundButton(rt, card, "ExitYesButton", {-170, -170}, 150, "icons/check.svg",
-                                      Color::FromRGBA8(90, 180, 90), Color::white());
-    RoundButton no = MakeRoundButton(rt, card, "ExitNoButton", {170, -170}, 150, "icons/close.svg",
-                                     Color::FromRGBA8(210, 95, 90), Color::white());
-    Ref<ExitConfirmation> ref(owner);
-    Runtime* r = &rt;
-    yes.button->onClick.AddListener([r] {
-        ClickSound();
-        r->Quit();
-    });
-    no.button->onClick.AddListener([ref] {
-        ClickSound();
-        if (ref) ref->Close();
-    });
-    root->SetActive(false);
-    return root;
+// The screen manager animates the menu piece by piece: it needs the pieces, and each starts hidden
+// (popped out, the logo empty) so that the entrance brings it in.
+void HandMenuToScreenManager(MainMenuParts& menu, GameUIManager& ui) {
+    ui.MainMenuPlayButton = menu.MainMenuPlayButton.node;
+    ui._4X4Button = menu._4X4Button.button;
+    ui._5X5Button = menu._5X5Button.button;
+    ui.MainMenuThemeButton = menu.MainMenuThemeButton.node;
+    ui.MainMenuShopButton = menu.MainMenuShopButton.node;
+    ui.MainMenuLeaderboardButton = menu.MainMenuLeaderboardButton.node;
+    ui.MainMenuSettingsButton = menu.MainMenuSettingsButton.node;
+    ui.MainMenuLogo = menu.MainMenuLogo;
+    ui.MainMenu2 = menu.MainMenu2;
+    ui.MainMenu4 = menu.MainMenu4;
+    ui.MainMenu8 = menu.MainMenu8;
+    ui.MainMenuDefalutThemeBg = menu.MainMenuDefalutThemeBg;
+    ui.CrossPromoOnMainScreen = menu.CrossPromoOnMainScreen;
+    for (Node* n : {ui.MainMenuPlayButton, menu.boardSizeSelector, ui.MainMenuThemeButton,
+                    ui.MainMenuShopButton, ui.MainMenuLeaderboardButton, ui.MainMenuSettingsButton,
+                    ui.MainMenu2, ui.MainMenu4, ui.MainMenu8, ui.MainMenuDefalutThemeBg})
+        n->localScale = Vec3::zero();
+    for (const char* piece : kLogoPieces)
+        if (Node* n = menu.MainMenuLogo->Find(piece))
+            if (auto* img = n->GetComponent<Image>()) img->fillAmount = 0;
+    // The name under the logo comes and goes with the middle title ball.
+    ScaleFollows(menu.MainMenu4, {menu.title});
 }
 
 // The gameplay screen, its panels and the puzzle's components, from the board's builder, driving
@@ -167,21 +137,32 @@ void BuildMainScene(Runtime& rt, const ThemeFile& theme) {
     Canvas* canvasComponent = Canvas::Create(rt, "Canvas");
     Node* canvas = canvasComponent->node();
     AddBackground(rt, canvas, theme);
-    auto* exit = rt.CreateNode("ExitConfirmation")->AddComponent<ExitConfirmation>();
     MainMenuParts menu = BuildMainMenu(rt, canvas, theme);
-    BuildGameplayScreen(rt, canvasComponent, menu);
+    // Inside a scene load the components wake only when the scene is complete: reach them through
+    // the object that holds them, not their single instances.
+    Node* managers = BuildGameplayScreen(rt, canvasComponent, menu);
+    GameUIManager& ui = *managers->GetComponent<GameUIManager>();
+    HandMenuToScreenManager(menu, ui);
     StyleGameplayScreen(rt, canvas, theme);
-    MenuFollowsPlayButton(menu.root, menu.MainMenuPlayButton.node);
-    exit->panel = BuildExitConfirmation(rt, canvas, theme, exit);
+    KeyboardPlay::AttachTo(managers->GetComponent<BoardManager>()->BoardPanel);
+    PanelColors colors;
+    colors.ink = theme["MainMenuBoardSizeText"];
+    BuildExitConfirmPopUp(rt, canvas, ui, colors);
     BuildAds(rt, canvas);
     rt.CreateNode("ScriptedBoardAccess")->AddComponent<ScriptedBoardAccess>();
 
-    // The theme, shop, leaderboard and settings panels come with their own components; until then
-    // each of these buttons only answers with the click.
-    for (RoundButton* b :
-         {&menu._4X4Button, &menu._5X5Button, &menu.MainMenuThemeButton, &menu.MainMenuShopButton,
-          &menu.MainMenuLeaderboardButton, &menu.MainMenuSettingsButton})
+    menu.MainMenuLeaderboardButton.button->onClick.AddListener([] {
+        ClickSound();
+        if (auto* m = GameUIManager::instance.get()) m->ShowLeaderBoard();
+    });
+    // The theme, shop and settings panels come with their own components; until then each of these
+    // buttons only answers with the click. The size buttons click here and toggle on the board.
+    for (RoundButton* b : {&menu._4X4Button, &menu._5X5Button, &menu.MainMenuThemeButton,
+                           &menu.MainMenuShopButton, &menu.MainMenuSettingsButton})
         b->button->onClick.AddListener(ClickSound);
+
+    // The booster demonstrations open over everything else, so they are built last.
+    TutorialSceneBuilder::BuildBoosterTutorials(rt, canvasComponent);
 }
 
 }  // namespace vimo

@@ -59,6 +59,13 @@ void TraceManager::ReleaseCollecting() {
     StartCoroutine(checkCollectedBoardItems());
 }
 
+void TraceManager::DropPath() {
+    if (mouseState != MouseStates::Clicked && SelectedBoardItems.empty()) return;
+    mouseState = MouseStates::Released;
+    SelectedBoardItems.clear();
+    ShowPreviewOff();
+}
+
 void TraceManager::RebuildLine() {
     if (!lineRenderer) return;
     lineRenderer->points.clear();

@@ -32,6 +32,9 @@ class TraceManager : public SingletonBehaviour<TraceManager> {
 
     void StartCollecting();
     void ReleaseCollecting();
+    // Ends a held path without merging it (the player left the board with the finger down): the
+    // selection, the line and the preview go, and the release that follows merges nothing.
+    void DropPath();
     void TryAddMe(BoardItem* g);
     Routine checkCollectedBoardItems();
     void Celebrate(int count);

@@ -85,6 +85,8 @@ Routine GameUIManager::OpenMainMenu() {
     co_await NextFrame();
     co_await WaitSeconds(0.5f);
     if (PlayerPrefs::GetInt("Theme", 1) == 0) ScaleUp(MainMenuDefalutThemeBg);
+    // The logo draws itself around the title balls as they pop in, and empties as they leave.
+    StartCoroutine(OpenLogo());
     StartCoroutine(AnimateVimoOpen());
     ScaleUp(MainMenuPlayButton);
     co_await WaitSeconds(0.1f);
@@ -109,6 +111,7 @@ Routine GameUIManager::OpenMainMenu() {
 
 Routine GameUIManager::CloseMainMenu() {
     co_await NextFrame();
+    StartCoroutine(CloseLogo());
     StartCoroutine(AnimateVimoClose());
     for (Node* n :
          {MainMenuPlayButton, MainMenuDefalutThemeBg, BoardSizeSelector(), MainMenuLeaderboardButton,
@@ -182,6 +185,8 @@ Routine GameUIManager::GameplayToMainMenu() {
 
 void GameUIManager::Home() {
     if (auto* s = Sound()) s->PlayButtonClick();
+    // Back can come while a finger still holds a path; lifting it over the menu must not merge.
+    if (auto* trace = TraceManager::instance.get()) trace->DropPath();
     MyAdManager::ShowInterstitial();
     if (auto* d = Data()) d->gamestate = GameState::Paused;
     ActiveScreen = Screens::WelcomeScreen;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Tween.h"
+#include "engine/core/TweenShortcuts.h"
 #include "engine/ui/Image.h"
 
 namespace vimo {
@@ -23,6 +24,10 @@ void FadeDimmer(Node* root, float from, float to) {
 void PopupSlide::Open(Node* root, bool setRootScale) {
     if (!root) return;
     Node* bg = root->Find("BG");
+    // A panel opened again while it is still closing: the closing slide must not finish and
+    // deactivate the panel under the new opening.
+    if (bg) DOKill(bg);
+    if (auto* dimmer = root->GetComponent<Image>()) DOTween::Kill(dimmer);
     if (bg) bg->anchoredPosition = {0, 2000};
     if (setRootScale) root->localScale = Vec3::one();
     root->SetActive(true);

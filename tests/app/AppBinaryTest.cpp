@@ -150,8 +150,9 @@ std::string Describe(const std::vector<vimo::PreferenceStore::Entry>& entries) {
     return out.str();
 }
 
-// On the first start of "Main" the consent form covers it until answered; the answer is kept.
-const std::string kPlay = "wait 0.3\ntap MainMenuPlayButton\nwait 2.5\n";
+// On the first start of "Main" the consent form covers it until answered; the answer is kept. The
+// menu's entrance has popped the play button in after a second.
+const std::string kPlay = "wait 1.2\ntap MainMenuPlayButton\nwait 2.5\n";
 const std::string kConsentAndPlay = "wait 0.3\ntap Consent\n" + kPlay;
 
 }  // namespace
@@ -159,12 +160,12 @@ const std::string kConsentAndPlay = "wait 0.3\ntap Consent\n" + kPlay;
 TEST_F(AppBinary, TheFirstLaunchOpensTheTutorialWhoseSkipButtonLeadsToTheMenuAndLaterLaunchesOpenTheMenu) {
     Session s{dir, dir / "data"};
     // Each tap fails the run (exit 2) unless its object is on screen.
-    auto first = RunVimo(s.Args("first", "wait 0.3\ntap SkipButton\nwait 1.5\ntap MainMenuPlayButton\n"));
+    auto first = RunVimo(s.Args("first", "wait 0.3\ntap SkipButton\nwait 2.5\ntap MainMenuPlayButton\n"));
     EXPECT_EQ(first.status, 0) << first.output;
     auto entries = StoreOf(s.data);
     EXPECT_NE(Describe(entries).find("FirstOpen=1"), std::string::npos) << Describe(entries);
 
-    auto later = RunVimo(s.Args("later", "wait 0.3\ntap MainMenuPlayButton\ntap MainMenuSettingsButton\n"));
+    auto later = RunVimo(s.Args("later", "wait 1.2\ntap MainMenuSettingsButton\ntap MainMenuPlayButton\n"));
     EXPECT_EQ(later.status, 0) << later.output;
     auto noTutorial = RunVimo(s.Args("again", "wait 0.3\ntap SkipButton\n"));
     EXPECT_EQ(noTutorial.status, 2) << noTutorial.output;
@@ -207,7 +208,7 @@ TEST_F(AppBinary, ScriptErrorsExitWithCodeTwoAndTheLineNumber) {
 
 TEST_F(AppBinary, TheSameSeedAndScriptLeaveIdenticalStores) {
     std::string script =
-        "wait 0.3\ntap SkipButton\nwait 1.2\ntap Consent\nwait 0.3\ntap MainMenuPlayButton\nwait 2.5\n" +
+        "wait 0.3\ntap SkipButton\nwait 1.2\ntap Consent\nwait 1.2\ntap MainMenuPlayButton\nwait 2.5\n" +
         NeighbourDrags(2) + "back\npause\nwait 0.2\nresume\ntap MainMenuThemeButton\nwait 0.5\n";
     std::vector<std::string> stores;
     for (const char* run : {"a", "b"}) {
@@ -278,7 +279,7 @@ TEST_F(AppBinary, ARecordedWindowSessionReplaysToTheSameStore) {
                           << "set -e\n"
                           << "sleep 0.8\n"
                           << "xdotool mousemove --window $w 270 830 click 1\n"
-                          << "sleep 1.6\n"
+                          << "sleep 2.4\n"
                           << "xdotool mousemove --window $w 270 510 click 1\n"
                           << "sleep 0.3\n"
                           << "xdotool key --window $w Escape\n"

@@ -121,7 +121,7 @@ TEST_F(Scenes, TheMainMenuCarriesEveryPieceUnderItsFieldName) {
 
 TEST_F(Scenes, TheMenuButtonsAnswerWithTheClick) {
     world.runtime.LoadSceneNow("Main");
-    world.Frames(2);
+    world.Step(2.f);  // the entrance pops the buttons in
     // Play goes last: it leaves the menu. The size buttons also toggle the size, which clicks too.
     for (const char* name : {"MainMenuThemeButton", "MainMenuShopButton", "MainMenuLeaderboardButton",
                              "MainMenuSettingsButton", "_4X4Button", "_5X5Button", "MainMenuPlayButton"}) {

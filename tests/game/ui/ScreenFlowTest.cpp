@@ -97,6 +97,8 @@ TEST_F(ScreenFlowTest, TheMenuEntersAfterHalfASecondTitleBallsOneByOne) {
             EXPECT_EQ(n->localScale.x, 1) << n->name();
         }
     }
+    // The logo has drawn itself around the balls.
+    for (const char* p : kLogoPieces) EXPECT_EQ(Fill(p), 1) << p;
     // The play button keeps pulsing between 1 and 1.15.
     float a = ui().MainMenuPlayButton->localScale.x;
     world.Step(0.3f);
@@ -137,6 +139,7 @@ TEST_F(ScreenFlowTest, PlayClearsTheMenuAndHomeBringsItBack) {
     EXPECT_GT(ui().MainMenu2->localScale.x, 0);
     world.Step(0.1f);
     for (Node* n : MenuObjects()) EXPECT_EQ(n->localScale.x, 0) << n->name();
+    for (const char* p : kLogoPieces) EXPECT_EQ(Fill(p), 0) << p;
     EXPECT_EQ(ui().GamePlayPanel->localScale.x, 0);
     world.Step(0.7f);
     EXPECT_EQ(ui().GamePlayPanel->localScale.x, 1);
@@ -186,6 +189,19 @@ TEST_F(ScreenFlowTest, TheExitConfirmationOpensOnBackAndAnswersYesAndNo) {
     world.Step(0.45f);
     EXPECT_FALSE(popup->activeSelf());
     EXPECT_FALSE(world.runtime.quitRequested());
+
+    // Opened again while it is still sliding out, it stays open.
+    world.Back();
+    world.Step(0.45f);
+    world.Back();
+    world.Step(0.2f);
+    world.Back();
+    world.Step(0.5f);
+    EXPECT_TRUE(popup->activeSelf());
+    EXPECT_FLOAT_EQ(card->anchoredPosition.y, 0);
+    EXPECT_EQ(ui().ActiveScreen, Screens::ExitConfirmPopUp);
+    world.Back();
+    world.Step(0.45f);
 
     // Yes quits.
     world.Back();
@@ -239,6 +255,37 @@ TEST_F(ScreenFlowTest, BackActsOnEveryScreen) {
     }
 }
 
+// Back while a finger holds a path goes home and drops the path: lifting the finger over the menu
+// merges nothing, and the next game traces from a clean start.
+TEST_F(ScreenFlowTest, LeavingTheBoardWhileAPathIsHeldDropsThePath) {
+    std::vector<int> v = Checker();
+    v[At(0, 0)] = v[At(0, 1)] = 2;
+    StoreBoard(5, v);
+    BuildScene();
+    world.Step(2.f);
+    Play();
+    const std::string stored = PlayerPrefs::GetString("PuzzleState5", "");
+    world.Press(ball(0, 0));
+    world.MoveTo(ball(0, 1));
+    world.Frames(1);
+    ASSERT_EQ(trace().SelectedBoardItems.size(), 2u);
+    world.Back();
+    EXPECT_EQ(ui().ActiveScreen, Screens::WelcomeScreen);
+    world.Release();
+    world.Step(1.f);
+    EXPECT_EQ(data().Score(), 0);
+    EXPECT_EQ(Values(), v);
+    EXPECT_EQ(PlayerPrefs::GetString("PuzzleState5", ""), stored);
+    EXPECT_TRUE(trace().SelectedBoardItems.empty());
+    EXPECT_FALSE(trace().collectedBoardItem->node()->activeSelf());
+    EXPECT_TRUE(ui().NewGameButton->node()->activeSelf());
+
+    Play();
+    world.Drag({ball(0, 0), ball(0, 1)});
+    world.Step(1.f);
+    EXPECT_EQ(data().Score(), 4);
+}
+
 TEST_F(ScreenFlowTest, BackOnlyClicksWhileDisabled) {
     BuildScene();
     world.Step(2.f);
@@ -278,6 +325,8 @@ TEST_F(ScreenFlowTest, PopInAndOutEndExactlyAndStopAPulse) {
 TEST_F(ScreenFlowTest, TheLogoFillsCornersFirstAndEmptiesBarsFirst) {
     BuildScene();
     world.Step(2.f);
+    // Empty, as the menu's exit leaves it (its entrance has filled it).
+    for (const char* p : kLogoPieces) ui().MainMenuLogo->Find(p)->GetComponent<Image>()->fillAmount = 0;
     ui().StartCoroutine(ui().OpenLogo());
     world.Step(0.1f);
     EXPECT_GT(Fill("topright"), 0);
