@@ -452,3 +452,41 @@ TEST_F(AppBinary, KilledAtRandomMomentsTheSavedGameStaysWholeAndResumes) {
         }
     }
 }
+
+// The booster demonstrations in the real binary: a stored game past the level bar's end at the
+// level below Delete's (2) or Swap's (6) unlock level levels up as play starts; closing the
+// level-finished panel opens that booster's demonstration, whose "don't show again" is stored under
+// the booster's key.
+TEST_F(AppBinary, TheBoosterDemonstrationsOpenFromTheLevelFinishedPanelOnTheirUnlockLevels) {
+    struct Case {
+        const char* booster;
+        int level;       // stored level before the level-up
+        const char* id;  // the demonstration's key
+    };
+    for (Case c : {Case{"delete", 1, "2"}, Case{"swap", 5, "1"}}) {
+        SCOPED_TRACE(c.booster);
+        Session s{dir, dir / c.booster};
+        {
+            vimo::SqlitePreferenceStore store(vimo::PreferenceFilePath(s.data));
+            store.SetInt("FirstOpen", 1);
+            store.SetInt("DesktopConsentDecision", 1);
+            store.SetInt("CurrentLevel5", c.level);
+            store.SetFloat("MergeCount5", 1e6f);
+            store.SetString("PuzzleState5", "4,4,4,8,8,2,4,8,4,2,4,2,4,8,8,2,2,2,2,2,2,4,4,4,4,");
+            std::string noCoins;
+            for (int i = 0; i < 25; ++i) noCoins += "0,";
+            store.SetString("PuzzleStateStar5", noCoins);
+            store.Save();
+        }
+        fs::path shot = dir / (std::string(c.booster) + ".png");
+        // Each tap stops the run (exit 2) unless its object is on screen.
+        auto r = RunVimo(s.Args(c.booster, kPlay + "tap GoButton\nwait 3\nscreenshot " + shot.string() +
+                                               "\ntap DontShowAgainButton\nwait 0.5\n"));
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(fs::exists(shot));
+        std::string stored = "\n" + Describe(StoreOf(s.data));  // each entry after a line break
+        EXPECT_NE(stored.find(std::string("BoosterTutorialShown") + c.id + "=1"), std::string::npos)
+            << stored;
+        EXPECT_NE(stored.find(std::string("\n") + c.id + "=ok"), std::string::npos) << stored;
+    }
+}
