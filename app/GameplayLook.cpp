@@ -69,6 +69,21 @@ class FollowScale : public Component {
     std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
+// The score line reads "score / best" after a merge, and the best alone under it would say the same
+// thing twice; the best line shows only while the score line carries the score alone (after the
+// Merge booster or a resume, until the next merge).
+class BestScoreShownOnce : public Component {
+  public:
+    Text* score = nullptr;
+    Node* best = nullptr;
+    void Update() override {
+        if (!score || !best) return;
+        const bool both = score->text.find(" / ") != std::string::npos;
+        if (best->activeSelf() == both) best->SetActive(!both);
+    }
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+};
+
 }  // namespace
 
 void ScaleFollows(Node* leader, std::vector<Node*> followers) {
@@ -107,6 +122,11 @@ void StyleGameplayScreen(Runtime& rt, Node* canvas, const ThemeFile& theme) {
     Ink(Named(screen, "ScoreText"), ink, 100);
     Put(Named(screen, "HighScoreText"), {0, 625}, {700, 70});
     Ink(Named(screen, "HighScoreText"), ink, 44, false);
+    if (Node* score = Named(screen, "ScoreText")) {
+        auto* once = screen->AddComponent<BestScoreShownOnce>();
+        once->score = score->GetComponent<Text>();
+        once->best = Named(screen, "HighScoreText");
+    }
     if (Node* bar = Named(screen, "LevelBar")) {
         Put(bar, {0, 545}, {720, 34});
         if (auto* img = bar->GetComponent<Image>()) img->color = theme["SliderBackgroundColor"];
@@ -155,10 +175,12 @@ void StyleGameplayScreen(Runtime& rt, Node* canvas, const ThemeFile& theme) {
                          Color::white(), false);
         }
     }
-    // The instruction strip takes the booster row's place while a booster waits for its ball.
-    Put(Named(screen, "BackBoardPanelText"), {0, kBoosterY + 30}, {1000, 80});
+    // The instruction strip sits between the level bar and the board, where the path's preview
+    // shows while tracing (nothing is traced while a booster waits), clear of the booster row whose
+    // buttons stay on screen when a locked booster is refused.
+    Put(Named(screen, "BackBoardPanelText"), {0, 455}, {1000, 80});
     Ink(Named(screen, "BackBoardPanelText"), ink, 46);
-    Put(Named(screen, "BackBoardPanelButtonDisableText"), {0, kBoosterY - 50}, {1000, 60});
+    Put(Named(screen, "BackBoardPanelButtonDisableText"), {0, 398}, {1000, 56});
     Ink(Named(screen, "BackBoardPanelButtonDisableText"), ink, 34, false);
 }
 

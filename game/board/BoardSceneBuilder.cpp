@@ -24,6 +24,7 @@
 #include "game/ui/ClaimButtonController.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizationController.h"
+#include "game/ui/LocalizedText.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TimerUtility.h"
 #include "services/analytics/AdjustEventManager.h"
@@ -75,13 +76,40 @@ Button* MakeButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos,
     return n->AddComponent<Button>();
 }
 
+const Color kInk = Color::FromRGBA8(61, 58, 92);
+const Color kGo = Color::FromRGBA8(90, 180, 90);
+const Color kStop = Color::FromRGBA8(210, 95, 90);
+
+// A label whose text comes from the language tables under `key` (and follows a change of language).
+Text* Localized(Runtime& rt, Node* parent, const std::string& name, const std::string& key, float fontSize,
+                Vec2 pos, Vec2 size, bool wrap = false) {
+    Text* t = Label(rt, parent, name, key, fontSize, pos, size);
+    t->color = kInk;
+    t->wrap = wrap;
+    t->node()->AddComponent<LocalizedText>()->key = key;
+    return t;
+}
+
+// A raised pill of `color` with a localized bold white caption.
+Button* PillButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color color,
+                   const std::string& key) {
+    Button* b = MakeButton(rt, parent, name, pos, size, color);
+    b->node()->GetComponent<Image>()->sprite = Sprite::File("icons/button_pill.svg");
+    b->pressScale = 0.95f;
+    Text* caption = Localized(rt, b->node(), "Text", key, size.y * 0.36f, {0, size.y * 0.04f}, size);
+    caption->color = Color::white();
+    caption->fontStyle = FontStyle::Bold;
+    return b;
+}
+
 // A modal panel: a full-screen dimmer with the card "BG" that slides in. Inactive until opened.
-Node* ModalPanel(Runtime& rt, Node* parent, const std::string& name) {
+Node* ModalPanel(Runtime& rt, Node* parent, const std::string& name, Vec2 cardSize = {900, 1100}) {
     Node* root = Stretch(rt, parent, name);
     auto* dimmer = root->AddComponent<Image>();
     dimmer->color = {0, 0, 0, 0};
-    Node* bg = Make(rt, root, "BG", {0, 2000}, {900, 1100});
+    Node* bg = Make(rt, root, "BG", {0, 2000}, cardSize);
     auto* card = bg->AddComponent<Image>();
+    card->sprite = Sprite::File("icons/card.svg");
     card->color = Color::FromRGBA8(250, 246, 238);
     root->SetActive(false);
     return root;
@@ -118,7 +146,7 @@ Node* BallTemplate(Runtime& rt, Node* parent, const std::string& name) {
     label->color = Color::white();
     label->fontStyle = FontStyle::Bold;
     Node* coin = Make(rt, ball, "coin", {0, -55}, {45, 45});
-    Decoration(coin, Color::FromRGBA8(255, 200, 40), Sprite::Disc());
+    Decoration(coin, Color::white(), Sprite::File("icons/coin.svg"));
     coin->SetActive(false);
     auto* item = ball->AddComponent<BoardItem>();
     item->amountofUI = label;
@@ -133,7 +161,8 @@ Node* BallTemplate(Runtime& rt, Node* parent, const std::string& name) {
 Button* BoosterButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos, Color color) {
     Button* b = MakeButton(rt, parent, name, pos, {180, 180}, color);
     Decoration(Make(rt, b->node(), "Icon", {0, 15}, {90, 90}), Color::white(), Sprite::Disc());
-    Label(rt, b->node(), "CostText", "", 36, {0, -60}, {180, 50});
+    // The cost label's "<sprite=0>" is the coin.
+    Label(rt, b->node(), "CostText", "", 36, {0, -60}, {180, 50})->sprites = {Sprite::File("icons/coin.svg")};
     Node* lock = Stretch(rt, b->node(), "LockPanel");
     Decoration(lock, {0.2f, 0.2f, 0.2f, 0.7f});
     return b;
@@ -291,55 +320,72 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     Node* burstTransform = Stretch(rt, gameplay, "BurstTransform");
 
     // ---- level-finished panel
-    Node* finish = ModalPanel(rt, top, "LevelFinishMenu");
+    Node* finish = ModalPanel(rt, top, "LevelFinishMenu", {900, 1150});
     Node* card = finish->Find("BG");
-    Text* info = Label(rt, card, "InfoText", "", 64, {0, 420}, {800, 100});
-    Text* cong = Label(rt, card, "CongText", "", 48, {0, 320}, {800, 80});
-    Node* reward = Make(rt, card, "RewardArea", {0, 40}, {400, 400});
+    Text* info = Label(rt, card, "InfoText", "", 80, {0, 440}, {800, 110});
+    info->color = kInk;
+    info->fontStyle = FontStyle::Bold;
+    Text* cong = Label(rt, card, "CongText", "", 52, {0, 335}, {800, 80});
+    cong->color = kInk;
+    Node* reward = Make(rt, card, "RewardArea", {0, 60}, {400, 400});
     Node* coinImage = Make(rt, reward, "CoinImage", {}, {220, 220});
     Decoration(coinImage, Color::FromRGBA8(255, 200, 40), Sprite::Disc());
     Node* boosterBG = Make(rt, reward, "BoosterButtonBG", {}, {260, 260});
-    Image* boosterBGImage = Decoration(boosterBG, Color::white());
+    Image* boosterBGImage = Decoration(boosterBG, Color::white(), Sprite::Disc());
     Node* boosterImage = Make(rt, boosterBG, "BoosterButtonImage", {}, {160, 160});
     Image* boosterImageImage = Decoration(boosterImage, Color::white(), Sprite::Disc());
-    Node* unlock = Make(rt, boosterBG, "UnLock", {80, 80}, {90, 90});
-    Decoration(unlock, {0.2f, 0.2f, 0.2f, 1});
-    Button* go = MakeButton(rt, card, "GoButton", {0, -380}, {360, 140}, Color::FromRGBA8(90, 180, 90));
-    Label(rt, go->node(), "Text", "GO", 56);
-    Node* crossPromo = Make(rt, card, "CrossPromoOnFinishScreen", {400, -520}, {300, 160});
-    Decoration(crossPromo, Color::FromRGBA8(240, 240, 240));
+    Node* unlock = Make(rt, boosterBG, "UnLock", {95, 95}, {90, 90});
+    Decoration(unlock, kInk, Sprite::Disc());
+    Decoration(Make(rt, unlock, "LockIcon", {}, {50, 50}), Color::white(), Sprite::File("icons/lock.svg"));
+    Button* go = PillButton(rt, card, "GoButton", {0, -290}, {400, 130}, kGo, "level_continue");
+    // The cross-promotion tile slides in from the card's right edge, under the button.
+    Node* crossPromo = Make(rt, card, "CrossPromoOnFinishScreen", {400, -470}, {300, 110});
+    crossPromo->anchorMin = crossPromo->anchorMax = {1, 0.5f};
+    crossPromo->pivot = {1, 0.5f};
+    Decoration(crossPromo, Color::FromRGBA8(236, 232, 246), Sprite::File("icons/button_pill.svg"));
+    Localized(rt, crossPromo, "Text", "menu_more_games", 38, {0, 4}, {300, 100});
 
     // ---- end-of-game panel
     Node* pause = ModalPanel(rt, top, "PauseMenu");
     Node* pauseCard = pause->Find("BG");
     Text* header = Label(rt, pauseCard, "PauseMenuHeaderText", "", 64, {0, 420}, {800, 100});
+    header->color = kInk;
+    header->fontStyle = FontStyle::Bold;
     Node* gameover = Make(rt, pauseCard, "GameoverPanel", {0, -100}, {800, 700});
-    Button* again = MakeButton(rt, gameover, "PauseMenuNewGameButton", {0, -200}, {420, 140},
-                               Color::FromRGBA8(90, 180, 90));
+    Decoration(Make(rt, gameover, "GameOverPicture", {0, 170}, {300, 300}), kStop,
+               Sprite::File("icons/replay.svg"));
+    Button* again =
+        PillButton(rt, gameover, "PauseMenuNewGameButton", {0, -110}, {460, 140}, kGo, "pause_new_game");
+    Button* homeFromPause = PillButton(rt, gameover, "PauseMenuHomeButton", {0, -280}, {460, 120},
+                                       Color::FromRGBA8(124, 131, 253), "pause_home");
     Node* rewarded = Make(rt, pauseCard, "RewardedVideoPanel", {0, -100}, {800, 700});
+    Localized(rt, rewarded, "OfferText", "pause_offer", 40, {0, 395}, {780, 110}, true);
     Node* ringNode = Make(rt, rewarded, "CircleOnPauseMenu", {0, 120}, {320, 320});
     Image* ring = Decoration(ringNode, Color::white(), Sprite::Disc());
     ring->type = Image::Type::Filled;
     ring->fillMethod = Image::FillMethod::Radial360;
     Node* offerSwap = Make(rt, rewarded, "PauseMenuSwapButton", {0, 120}, {200, 200});
     Decoration(offerSwap, Color::FromRGBA8(230, 170, 90), Sprite::Disc());
+    Decoration(Make(rt, offerSwap, "Icon", {}, {110, 110}), Color::white(), Sprite::File("icons/swap.svg"));
     Node* offerDelete = Make(rt, rewarded, "PauseMenuDeleteButton", {0, 120}, {200, 200});
     Decoration(offerDelete, Color::FromRGBA8(230, 110, 110), Sprite::Disc());
-    Button* claim =
-        MakeButton(rt, rewarded, "ClaimButton", {0, -160}, {420, 140}, Color::FromRGBA8(90, 180, 90));
+    Decoration(Make(rt, offerDelete, "Icon", {}, {110, 110}), Color::white(),
+               Sprite::File("icons/hammer.svg"));
+    Button* claim = PillButton(rt, rewarded, "ClaimButton", {0, -150}, {420, 140}, kGo, "pause_claim");
     auto* claimController = claim->node()->AddComponent<ClaimButtonController>();
     claimController->button = claim;
-    Button* decline =
-        MakeButton(rt, rewarded, "ContinueButton", {0, -320}, {300, 100}, Color::FromRGBA8(120, 120, 120));
+    Button* decline = PillButton(rt, rewarded, "ContinueButton", {0, -310}, {340, 100},
+                                 Color::FromRGBA8(150, 146, 170), "pause_no_thanks");
     decline->node()->SetActive(false);
     rewarded->SetActive(false);
 
     // ---- new-game confirmation
-    Node* yesNo = ModalPanel(rt, top, "YesNoMenu");
-    Button* yes = MakeButton(rt, yesNo->Find("BG"), "YesButton", {-180, -300}, {300, 130},
-                             Color::FromRGBA8(90, 180, 90));
-    Button* no =
-        MakeButton(rt, yesNo->Find("BG"), "NoButton", {180, -300}, {300, 130}, Color::FromRGBA8(200, 90, 90));
+    Node* yesNo = ModalPanel(rt, top, "YesNoMenu", {880, 640});
+    Node* yesNoCard = yesNo->Find("BG");
+    Localized(rt, yesNoCard, "Title", "newgame_title", 72, {0, 210}, {800, 110})->fontStyle = FontStyle::Bold;
+    Localized(rt, yesNoCard, "Question", "newgame_question", 46, {0, 50}, {780, 170}, true);
+    Button* yes = PillButton(rt, yesNoCard, "YesButton", {-190, -190}, {320, 130}, kGo, "common_yes");
+    Button* no = PillButton(rt, yesNoCard, "NoButton", {190, -190}, {320, 130}, kStop, "common_no");
 
     // ---- the shop's panel (its content comes with the economy)
     Node* shopPanel = ModalPanel(rt, top, "ShopPanel");
@@ -432,6 +478,8 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     });
     no->onClick.AddListener([] { GameUIManager::instance->CloseYesNoMenu(); });
     again->onClick.AddListener([] { BoardManager::instance->PlayNewGame(); });
+    // The same as Back on the game-over body: the panel closes and the menu comes.
+    homeFromPause->onClick.AddListener([] { GameUIManager::instance->Back(); });
     claim->onClick.AddListener([claimController] { claimController->OnClick(); });
     decline->onClick.AddListener([] { GameUIManager::instance->OpenGameOverPanel(); });
     go->onClick.AddListener([] { LevelManager::instance->CloseLevelFinisPopUp(); });

@@ -58,11 +58,12 @@ Node* BuildExitConfirmPopUp(Runtime& rt, Node* parent, GameUIManager& ui, const 
     root->AddComponent<Image>()->color = {0, 0, 0, 0};
     Node* card = Place(rt, root, "BG", {0, 2000}, {860, 600});
     auto* face = card->AddComponent<Image>();
+    face->sprite = Sprite::File("icons/card.svg");
     face->color = colors.card;
     AddLocalizedLabel(rt, card, "ExitTitle", {0, 190}, {800, 110}, "exit_title", "Quit", 72, colors.ink);
     AddLocalizedLabel(rt, card, "ExitQuestion", {0, 60}, {800, 100}, "exit_question",
                       "Do you really want to quit?", 48, colors.ink);
-    Button* yes = AddRoundButton(rt, card, "ExitYesButton", {-170, -170}, "icons/check.svg", colors.yes);
+    Button* yes = AddRoundButton(rt, card, "ExitYesButton", {-170, -170}, "icons/tick.svg", colors.yes);
     Button* no = AddRoundButton(rt, card, "ExitNoButton", {170, -170}, "icons/close.svg", colors.no);
     yes->onClick.AddListener([] {
         Click();
