@@ -23,12 +23,14 @@ Node* Place(Runtime& rt, Node* parent, const std::string& name, Vec2 at, Vec2 si
 }
 
 void AddLocalizedLabel(Runtime& rt, Node* parent, const std::string& name, Vec2 at, Vec2 size,
-                       const std::string& key, const std::string& fallback, float fontSize, Color ink) {
+                       const std::string& key, const std::string& fallback, float fontSize, Color ink,
+                       bool bold = false) {
     Node* n = Place(rt, parent, name, at, size);
     auto* t = n->AddComponent<Text>();
     t->text = fallback;
     t->fontSize = fontSize;
     t->color = ink;
+    if (bold) t->fontStyle = FontStyle::Bold;
     n->AddComponent<LocalizedText>()->key = key;
 }
 
@@ -60,7 +62,7 @@ Node* BuildExitConfirmPopUp(Runtime& rt, Node* parent, GameUIManager& ui, const 
     auto* face = card->AddComponent<Image>();
     face->sprite = Sprite::File("icons/card.svg");
     face->color = colors.card;
-    AddLocalizedLabel(rt, card, "ExitTitle", {0, 190}, {800, 110}, "exit_title", "Quit", 72, colors.ink);
+    AddLocalizedLabel(rt, card, "ExitTitle", {0, 190}, {800, 110}, "exit_title", "Quit", 72, colors.ink, true);
     AddLocalizedLabel(rt, card, "ExitQuestion", {0, 60}, {800, 100}, "exit_question",
                       "Do you really want to quit?", 48, colors.ink);
     Button* yes = AddRoundButton(rt, card, "ExitYesButton", {-170, -170}, "icons/tick.svg", colors.yes);

@@ -1,0 +1,226 @@
+// The game's own "Main" scene as the app builds it, measured while it is busiest and over a long
+// session (run it on its own, --benchmark_filter=Session, for a peak of its own):
+//  - one frame while a new game's 25 balls fall in and a level-up burst plays, headless (the
+//    frame's logic alone) and offscreen (drawn by the software renderer at 1080 x 1920, only what
+//    changed, as the app draws);
+//  - the peak resident memory (VmHWM) after five minutes of the runtime's clock of scripted play:
+//    a merge of two equal neighbours every second, the level-finished panel closed when it comes, a new game
+//    whenever the board is stuck, Home and Play again every minute, offscreen with drawing.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "app/Scenes.h"
+#include "app/ThemeFile.h"
+#include "bench/support/AllocCounter.h"
+#include "engine/backend/Display.h"
+#include "engine/backend/InputScript.h"
+#include "engine/backend/UIRenderer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/images/ImageCache.h"
+#include "engine/services/PreferenceFile.h"
+#include "engine/services/SqlitePreferenceStore.h"
+#include "engine/text/TextRasterizer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Screen.h"
+#include "game/board/BoardItem.h"
+#include "game/board/BoardManager.h"
+#include "game/board/BurstAnimationController.h"
+#include "game/board/LevelManager.h"
+#include "game/ui/GameUIManager.h"
+
+using namespace vimo;
+
+namespace {
+
+constexpr int kW = 1080, kH = 1920;
+constexpr float kDt = 1.f / 60.f;
+
+// A data folder of its own, removed at the end, with the first launch and the consent answer
+// already behind it, so "Main" opens straight on the menu.
+struct Data {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("vimo-play-bench-" + std::to_string(std::random_device{}()));
+    std::unique_ptr<SqlitePreferenceStore> store;
+    Data() {
+        std::filesystem::create_directories(dir);
+        store = std::make_unique<SqlitePreferenceStore>(PreferenceFilePath(dir));
+        store->SetInt("FirstOpen", 1);
+        store->SetInt("DesktopConsentDecision", 1);
+        store->Save();
+    }
+    ~Data() {
+        store.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+ThemeFile Theme() {
+    std::string error;
+    auto theme =
+        ThemeFile::Load(std::filesystem::path(VIMO_SOURCE_ASSETS_DIR) / "themes/default.json", error);
+    if (!theme) {
+        Logger()->error("{}", error);
+        std::abort();
+    }
+    return *theme;
+}
+
+// The app's runtime on "Main", played: the menu has entered and the board is filled and still.
+struct Game {
+    Data data;  // outlives the runtime: its teardown may still save
+    ThemeFile theme = Theme();
+    Runtime rt{7};
+    Game() {
+        Logger()->set_level(spdlog::level::warn);
+        Screen::Metrics(rt) = {kW, kH, 420};
+        rt.SetService<PreferenceStore>(data.store.get());
+        RegisterGameScenes(rt, theme);
+        rt.LoadSceneNow("Main");
+        Steps(1.5f);
+        BoardManager::instance->ResumeGame();
+        Steps(2.5f);
+    }
+    void Steps(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) rt.Step(kDt);
+    }
+    // A new game (its 25 balls fall in) and the level-up's burst over the board.
+    void StartBusySecond() {
+        BoardManager::instance->PlayNewGame();
+        LevelManager* levels = LevelManager::instance.get();
+        Node* burst = rt.Instantiate(levels->BurstPrefab, levels->BurstTransform);
+        burst->SetActive(true);
+        burst->GetComponent<BurstAnimationController>()->Brust();
+    }
+};
+
+// Every 60th frame starts another second of falling balls and a burst, so each measured frame is
+// one of such a second.
+void BusyFrames(benchmark::State& state, Game& g, const std::function<void()>& present) {
+    long frames = 0;
+    long long allocs = bench::Allocations();
+    for (auto _ : state) {
+        if (frames % 60 == 0) g.StartBusySecond();
+        g.rt.Step(kDt);
+        present();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::Allocations() - allocs) / static_cast<double>(std::max(frames, 1L));
+}
+
+void BM_FallingBoardAndBurstHeadless(benchmark::State& state) {
+    Game g;
+    BusyFrames(state, g, [] {});
+}
+BENCHMARK(BM_FallingBoardAndBurstHeadless)->Unit(benchmark::kMicrosecond)->MinTime(3);
+
+struct Offscreen {
+    std::unique_ptr<Display> display = Display::Create({Display::Mode::Offscreen, kW, kH});
+    ImageCache images{VIMO_SOURCE_ASSETS_DIR};
+    TextRasterizer text;
+    ~Offscreen() {
+        text.ForgetRenderer(display->renderer());
+        images.ForgetRenderer(display->renderer());
+    }
+};
+
+void BM_FallingBoardAndBurstOffscreen(benchmark::State& state) {
+    Offscreen o;
+    Game g;
+    UIRenderer renderer(o.display->renderer(), o.images, o.text);
+    renderer.Attach(g.rt);
+    for (int i = 0; i < 120; ++i) {  // warm the text and image caches through two busy seconds
+        if (i % 60 == 0) g.StartBusySecond();
+        g.rt.Step(kDt);
+        o.display->Present();
+    }
+    BusyFrames(state, g, [&] { SDL_RenderPresent(o.display->renderer()); });
+    renderer.Detach();
+}
+BENCHMARK(BM_FallingBoardAndBurstOffscreen)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The first two side-by-side balls of equal value, as slots.
+std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>> EqualNeighbours(BoardManager& b) {
+    for (int r = 0; r < b.row; ++r)
+        for (int c = 0; c < b.column; ++c) {
+            BoardItem* here = b.ItemAt(r, c);
+            if (!here) continue;
+            if (BoardItem* right = b.ItemAt(r, c + 1); right && right->amount == here->amount)
+                return {{{r, c}, {r, c + 1}}};
+            if (BoardItem* up = b.ItemAt(r + 1, c); up && up->amount == here->amount)
+                return {{{r, c}, {r + 1, c}}};
+        }
+    return std::nullopt;
+}
+
+long StatusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::string(field).size());
+    return -1;
+}
+
+void BM_FiveMinuteSessionPeakMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        Offscreen o;
+        Game g;
+        UIRenderer renderer(o.display->renderer(), o.images, o.text);
+        renderer.Attach(g.rt);
+        EventSystem* events = EventSystem::Find(g.rt);
+        state.counters["VmRSS_at_start_MB"] = static_cast<double>(StatusKb("VmRSS:")) / 1024.0;
+        int merges = 0, newGames = 0, levelUps = 0;
+        auto frame = [&] {
+            g.rt.Step(kDt);
+            o.display->Present();
+        };
+        for (int second = 0; second < 300; ++second) {
+            if (second % 60 == 59) {  // home and back into the game
+                GameUIManager::instance->Home();
+                for (int i = 0; i < 90; ++i) frame();
+                BoardManager::instance->ResumeGame();
+            }
+            auto* slots = g.rt.GetService<InputScript::SlotLocator>();
+            auto pair = slots ? EqualNeighbours(*BoardManager::instance) : std::nullopt;
+            if (slots && pair) {
+                events->QueuePointerDown(*slots->centre(pair->first.first, pair->first.second));
+                frame();
+                Vec2 to = *slots->centre(pair->second.first, pair->second.second);
+                events->QueuePointerMove(to);
+                frame();
+                events->QueuePointerUp(to);
+                ++merges;
+            } else if (GameUIManager::instance->ActiveScreen == Screens::LevelFinishMenu) {
+                LevelManager::instance->CloseLevelFinisPopUp();
+                ++levelUps;
+            } else {  // stuck, or the end-of-game panel
+                BoardManager::instance->PlayNewGame();
+                ++newGames;
+            }
+            for (int i = 0; i < 60; ++i) frame();
+        }
+        renderer.Detach();
+        state.counters["merges"] = merges;
+        state.counters["new_games"] = newGames;
+        state.counters["level_ups"] = levelUps;
+    }
+    state.counters["VmHWM_MB"] = static_cast<double>(StatusKb("VmHWM:")) / 1024.0;
+    state.counters["VmRSS_MB"] = static_cast<double>(StatusKb("VmRSS:")) / 1024.0;
+}
+BENCHMARK(BM_FiveMinuteSessionPeakMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
