@@ -3,15 +3,17 @@
 #include <string>
 
 #include "app/ThemeFile.h"
-#include "app/UiKit.h"
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/board/GameDataController.h"
+#include "game/ui/PanelKit.h"
 
 namespace vimo {
+
+using namespace panelkit;
 
 namespace {
 
@@ -48,7 +50,7 @@ void RoundFace(Runtime& rt, Node* button, Vec2 position, float diameter, Color f
     if (auto* b = button->GetComponent<Button>()) b->pressScale = 0.93f;
     if (!icon) return;
     Node* n = Named(button, "Icon");
-    if (!n) n = Place(rt, button, "Icon", {}, {});
+    if (!n) n = Make(rt, button, "Icon", {}, {});
     Put(n, {0, diameter * 0.04f}, {diameter * 0.46f, diameter * 0.46f});
     if (auto* img = n->GetComponent<Image>()) {
         img->sprite = Sprite::File(icon);
@@ -171,7 +173,7 @@ void StyleGameplayScreen(Runtime& rt, Node* canvas, const ThemeFile& theme) {
                 img->color = Color{0.24f, 0.23f, 0.36f, 0.78f};
             }
             if (!Named(lock, "LockIcon"))
-                AddImage(Place(rt, lock, "LockIcon", {}, {64, 64}), Sprite::File("icons/lock.svg"),
+                AddImage(Make(rt, lock, "LockIcon", {}, {64, 64}), Sprite::File("icons/lock.svg"),
                          Color::white(), false);
         }
     }

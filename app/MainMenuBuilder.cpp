@@ -12,11 +12,13 @@
 
 namespace vimo {
 
+using namespace panelkit;
+
 namespace {
 
 // The logo: a rounded frame drawn in seven pieces, open on the right, around the title balls.
 Node* BuildLogo(Runtime& rt, Node* parent, Vec2 at, Vec2 size, const ThemeFile& theme) {
-    Node* logo = Place(rt, parent, "MainMenuLogo", at, size);
+    Node* logo = Make(rt, parent, "MainMenuLogo", at, size);
     const float c = 120;        // corner piece
     const float t = c * 0.36f;  // stroke, as drawn by icons/logo_corner_*.svg
     float hx = size.x / 2, hy = size.y / 2;
@@ -31,7 +33,7 @@ Node* BuildLogo(Runtime& rt, Node* parent, Vec2 at, Vec2 size, const ThemeFile& 
           Corner{"topleft", {-hx + c / 2, hy - c / 2}, "icons/logo_corner_tl.svg", "Ball_4"},
           Corner{"bottomright", {hx - c / 2, -hy + c / 2}, "icons/logo_corner_br.svg", "Ball_16"},
           Corner{"bottomleft", {-hx + c / 2, -hy + c / 2}, "icons/logo_corner_bl.svg", "Ball_8"}}) {
-        Node* n = Place(rt, logo, k.name, k.position, {c, c});
+        Node* n = Make(rt, logo, k.name, k.position, {c, c});
         auto* img = AddImage(n, Sprite::File(k.file), theme[k.colour], false);
         img->type = Image::Type::Filled;
         img->fillMethod = Image::FillMethod::Horizontal;
@@ -51,7 +53,7 @@ Node* BuildLogo(Runtime& rt, Node* parent, Vec2 at, Vec2 size, const ThemeFile& 
               Image::FillMethod::Horizontal,
               "Ball_8"}}) {
         auto* img =
-            AddImage(Place(rt, logo, b.name, b.position, b.size), Sprite::Solid(), theme[b.colour], false);
+            AddImage(Make(rt, logo, b.name, b.position, b.size), Sprite::Solid(), theme[b.colour], false);
         img->type = Image::Type::Filled;
         img->fillMethod = b.fill;
     }
@@ -81,13 +83,13 @@ MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const ThemeFile& theme) {
     Color ink = theme["MainMenuBoardSizeText"];
 
     // A soft halo behind the title, shown under the default theme only.
-    Node* titleGroup = Place(rt, m.root, "TitleGroup", {0, 0}, {0, 0});
-    Node* buttonRow = Place(rt, m.root, "ButtonRow", {0, 0}, {0, 0});
+    Node* titleGroup = Make(rt, m.root, "TitleGroup", {0, 0}, {0, 0});
+    Node* buttonRow = Make(rt, m.root, "ButtonRow", {0, 0}, {0, 0});
     auto* spread = m.root->AddComponent<TallScreenSpread>();
     spread->up = titleGroup;
     spread->down = buttonRow;
 
-    m.MainMenuDefalutThemeBg = Place(rt, titleGroup, "MainMenuDefalutThemeBg", {0, 420}, {860, 860});
+    m.MainMenuDefalutThemeBg = Make(rt, titleGroup, "MainMenuDefalutThemeBg", {0, 420}, {860, 860});
     AddImage(m.MainMenuDefalutThemeBg, Sprite::Disc(), Color{1, 1, 1, 0.6f}, false);
 
     m.MainMenuLogo = BuildLogo(rt, titleGroup, {0, 470}, {620, 300}, theme);
@@ -102,7 +104,7 @@ MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const ThemeFile& theme) {
     // The play triangle looks centred a little right of the middle.
     m.MainMenuPlayButton.icon->node()->anchoredPosition.x += 10;
 
-    m.boardSizeSelector = Place(rt, m.root, "BoardSizeSelector", {0, -370}, {480, 132});
+    m.boardSizeSelector = Make(rt, m.root, "BoardSizeSelector", {0, -370}, {480, 132});
     AddImage(m.boardSizeSelector, Sprite::File("icons/button_pill.svg"), Color{1, 1, 1, 0.95f}, false);
     Color arrows = theme["MainMenuBoardSizeButton"];
     m._4X4Button = MakeRoundButton(rt, m.boardSizeSelector, "_4X4Button", {-170, 6}, 100,

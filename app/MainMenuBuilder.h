@@ -2,7 +2,7 @@
 // The main menu of the "Main" scene: the logo with its seven pieces, the title balls 2, 4 and 8,
 // the play button, the board-size selector, the theme, shop, leaderboard and settings buttons and
 // the cross-promotion tile (hidden). Objects carry the names of the fields that reference them.
-#include "app/UiKit.h"
+#include "game/ui/PanelKit.h"
 
 namespace vimo {
 
@@ -16,11 +16,12 @@ struct MainMenuParts {
     Node* MainMenu4 = nullptr;
     Node* MainMenu8 = nullptr;
     Node* title = nullptr;
-    RoundButton MainMenuPlayButton;
+    panelkit::RoundButton MainMenuPlayButton;
     Node* boardSizeSelector = nullptr;  // the parent of _4X4Button
-    RoundButton _4X4Button, _5X5Button;
+    panelkit::RoundButton _4X4Button, _5X5Button;
     Text* MainMenuBoardSize = nullptr;
-    RoundButton MainMenuThemeButton, MainMenuShopButton, MainMenuLeaderboardButton, MainMenuSettingsButton;
+    panelkit::RoundButton MainMenuThemeButton, MainMenuShopButton, MainMenuLeaderboardButton,
+        MainMenuSettingsButton;
     Node* CrossPromoOnMainScreen = nullptr;
 };
 

@@ -32,6 +32,8 @@
 
 namespace vimo {
 
+using namespace panelkit;
+
 namespace {
 
 void ClickSound() {

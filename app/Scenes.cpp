@@ -1,7 +1,6 @@
 #include "app/Scenes.h"
 
 #include "app/ThemeFile.h"
-#include "app/UiKit.h"
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
@@ -11,10 +10,13 @@
 #include "game/tutorial/TutorialSceneBuilder.h"
 #include "game/ui/BackgroundFitter.h"
 #include "game/ui/Loader.h"
+#include "game/ui/PanelKit.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/Theme.h"
 
 namespace vimo {
+
+using namespace panelkit;
 
 namespace {
 

@@ -186,7 +186,7 @@ void BM_FiveMinuteSessionPeakMemory(benchmark::State& state) {
             g.rt.Step(kDt);
             o.display->Present();
         };
-        for (int second = 0; second < 300; ++second) {
+        for (int second = 0; second < 60 * state.range(0); ++second) {
             if (second % 60 == 59) {  // home and back into the game
                 GameUIManager::instance->Home();
                 for (int i = 0; i < 90; ++i) frame();
@@ -219,7 +219,8 @@ void BM_FiveMinuteSessionPeakMemory(benchmark::State& state) {
     state.counters["VmHWM_MB"] = static_cast<double>(StatusKb("VmHWM:")) / 1024.0;
     state.counters["VmRSS_MB"] = static_cast<double>(StatusKb("VmRSS:")) / 1024.0;
 }
-BENCHMARK(BM_FiveMinuteSessionPeakMemory)->Unit(benchmark::kSecond)->Iterations(1);
+// The argument is the session's minutes: a peak that grew with the length would show a leak.
+BENCHMARK(BM_FiveMinuteSessionPeakMemory)->Arg(1)->Arg(5)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

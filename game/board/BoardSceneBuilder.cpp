@@ -25,6 +25,7 @@
 #include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizationController.h"
 #include "game/ui/LocalizedText.h"
+#include "game/ui/PanelKit.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TimerUtility.h"
 #include "services/analytics/AdjustEventManager.h"
@@ -33,48 +34,9 @@
 
 namespace vimo {
 
+using namespace panelkit;
+
 namespace {
-
-Node* Make(Runtime& rt, Node* parent, const std::string& name, Vec2 anchoredPosition = {},
-           Vec2 size = {100, 100}) {
-    Node* n = rt.CreateNode(name, parent);
-    n->anchoredPosition = anchoredPosition;
-    n->sizeDelta = size;
-    return n;
-}
-
-Node* Stretch(Runtime& rt, Node* parent, const std::string& name) {
-    Node* n = rt.CreateNode(name, parent);
-    n->anchorMin = {0, 0};
-    n->anchorMax = {1, 1};
-    n->sizeDelta = {0, 0};
-    return n;
-}
-
-// Decoration never takes the pointer from what lies beneath it.
-Image* Decoration(Node* n, Color color, Sprite sprite = Sprite::Solid()) {
-    Image* img = Image::AddDecoration(n);
-    img->color = color;
-    img->sprite = std::move(sprite);
-    return img;
-}
-
-Text* Label(Runtime& rt, Node* parent, const std::string& name, const std::string& text, float fontSize,
-            Vec2 pos = {}, Vec2 size = {300, 80}) {
-    Node* n = Make(rt, parent, name, pos, size);
-    auto* t = n->AddComponent<Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->wrap = false;
-    return t;
-}
-
-Button* MakeButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color color) {
-    Node* n = Make(rt, parent, name, pos, size);
-    auto* img = n->AddComponent<Image>();
-    img->color = color;
-    return n->AddComponent<Button>();
-}
 
 const Color kInk = Color::FromRGBA8(61, 58, 92);
 const Color kGo = Color::FromRGBA8(90, 180, 90);
@@ -86,7 +48,6 @@ Text* Localized(Runtime& rt, Node* parent, const std::string& name, const std::s
     Text* t = Label(rt, parent, name, key, fontSize, pos, size);
     t->color = kInk;
     t->wrap = wrap;
-    t->node()->AddComponent<LocalizedText>()->key = key;
     return t;
 }
 
@@ -100,19 +61,6 @@ Button* PillButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos,
     caption->color = Color::white();
     caption->fontStyle = FontStyle::Bold;
     return b;
-}
-
-// A modal panel: a full-screen dimmer with the card "BG" that slides in. Inactive until opened.
-Node* ModalPanel(Runtime& rt, Node* parent, const std::string& name, Vec2 cardSize = {900, 1100}) {
-    Node* root = Stretch(rt, parent, name);
-    auto* dimmer = root->AddComponent<Image>();
-    dimmer->color = {0, 0, 0, 0};
-    Node* bg = Make(rt, root, "BG", {0, 2000}, cardSize);
-    auto* card = bg->AddComponent<Image>();
-    card->sprite = Sprite::File("icons/card.svg");
-    card->color = Color::FromRGBA8(250, 246, 238);
-    root->SetActive(false);
-    return root;
 }
 
 // Slot markers: invisible cells of a grid layout, marker r*N + c being slot [r, c] (row 0 at the
@@ -139,7 +87,7 @@ Node* BallTemplate(Runtime& rt, Node* parent, const std::string& name) {
     disc->sprite = Sprite::Disc();
     Node* ring = Stretch(rt, ball, "InnerCircle");
     Image* ringImage = Decoration(ring, {1, 1, 1, 0.75f}, Sprite::Disc());
-    Text* label = Label(rt, ball, "Text", "2", 64);
+    Text* label = AddText(rt, ball, "Text", "2", 64);
     label->node()->anchorMin = {0, 0};
     label->node()->anchorMax = {1, 1};
     label->node()->sizeDelta = {0, 0};
@@ -162,7 +110,8 @@ Button* BoosterButton(Runtime& rt, Node* parent, const std::string& name, Vec2 p
     Button* b = MakeButton(rt, parent, name, pos, {180, 180}, color);
     Decoration(Make(rt, b->node(), "Icon", {0, 15}, {90, 90}), Color::white(), Sprite::Disc());
     // The cost label's "<sprite=0>" is the coin.
-    Label(rt, b->node(), "CostText", "", 36, {0, -60}, {180, 50})->sprites = {Sprite::File("icons/coin.svg")};
+    AddText(rt, b->node(), "CostText", "", 36, {0, -60}, {180, 50})->sprites = {
+        Sprite::File("icons/coin.svg")};
     Node* lock = Stretch(rt, b->node(), "LockPanel");
     Decoration(lock, {0.2f, 0.2f, 0.2f, 0.7f});
     return b;
@@ -218,18 +167,19 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     if (!menu.MainMenuPlayButton) {
         Button* play = MakeButton(rt, ownMenu(), "MainMenuPlayButton", {0, -200}, {420, 160},
                                   Color::FromRGBA8(90, 180, 90));
-        Label(rt, play->node(), "Text", "PLAY", 60);
+        AddText(rt, play->node(), "Text", "PLAY", 60);
         menu.MainMenuPlayButton = play->node();
     }
     if (!menu._4X4Button || !menu._5X5Button) {
         Node* sizeSelector = Make(rt, ownMenu(), "BoardSizeSelector", {0, -420}, {600, 120});
         menu._4X4Button = MakeButton(rt, sizeSelector, "_4X4Button", {-150, 0}, {260, 110}, Color::white());
-        Label(rt, menu._4X4Button->node(), "Text", "4x4", 44);
+        AddText(rt, menu._4X4Button->node(), "Text", "4x4", 44);
         Decoration(Make(rt, menu._4X4Button->node(), "newImage", {0, -50}, {200, 8}), Color::white());
         menu._5X5Button = MakeButton(rt, sizeSelector, "_5X5Button", {150, 0}, {260, 110}, Color::white());
-        Label(rt, menu._5X5Button->node(), "Text", "5x5", 44);
+        AddText(rt, menu._5X5Button->node(), "Text", "5x5", 44);
     }
-    if (!menu.BoardSizeText) menu.BoardSizeText = Label(rt, ownMenu(), "BoardSizeText", "5x5", 48, {0, -540});
+    if (!menu.BoardSizeText)
+        menu.BoardSizeText = AddText(rt, ownMenu(), "BoardSizeText", "5x5", 48, {0, -540});
     ui->MainMenuPlayButton = menu.MainMenuPlayButton;
     Button* play = menu.MainMenuPlayButton->GetComponent<Button>();
     Button* b4 = menu._4X4Button;
@@ -254,13 +204,13 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     Node* ball = BallTemplate(rt, templates, "BoardItem");
 
     // heads-up display
-    Text* score = Label(rt, gameplay, "ScoreText", "0", 56, {0, 800}, {700, 90});
-    Text* high = Label(rt, gameplay, "HighScoreText", "0", 40, {0, 720}, {500, 70});
+    Text* score = AddText(rt, gameplay, "ScoreText", "0", 56, {0, 800}, {700, 90});
+    Text* high = AddText(rt, gameplay, "HighScoreText", "0", 40, {0, 720}, {500, 70});
     Button* shopButton =
         MakeButton(rt, gameplay, "ShopButton", {360, 860}, {260, 90}, Color::FromRGBA8(60, 60, 70));
     Node* coinSpot = Make(rt, shopButton->node(), "ShopButtonPosition", {-90, 0}, {60, 60});
     Decoration(coinSpot, Color::FromRGBA8(255, 200, 40), Sprite::Disc());
-    Text* credit = Label(rt, shopButton->node(), "CreditText", "0", 44, {30, 0}, {180, 80});
+    Text* credit = AddText(rt, shopButton->node(), "CreditText", "0", 44, {30, 0}, {180, 80});
     Button* home =
         MakeButton(rt, gameplay, "HomeButton", {-440, 860}, {120, 120}, Color::FromRGBA8(60, 60, 70));
     Button* newGame =
@@ -272,12 +222,12 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
 
     Node* celebration = Make(rt, gameplay, "CelebrationPanel", {0, 70}, {800, 140});
     celebration->AddComponent<CanvasGroup>();
-    Label(rt, celebration, "Text", "", 72, {}, {800, 140});
+    AddText(rt, celebration, "Text", "", 72, {}, {800, 140});
     celebration->localScale = {0.5f, 0.5f, 1};
     celebration->SetActive(false);
 
-    Text* strip1 = Label(rt, gameplay, "BackBoardPanelText", "", 44, {0, -760}, {1000, 70});
-    Text* strip2 = Label(rt, gameplay, "BackBoardPanelButtonDisableText", "", 36, {0, -830}, {1000, 60});
+    Text* strip1 = AddText(rt, gameplay, "BackBoardPanelText", "", 44, {0, -760}, {1000, 70});
+    Text* strip2 = AddText(rt, gameplay, "BackBoardPanelButtonDisableText", "", 36, {0, -830}, {1000, 60});
 
     Button* shuffle =
         BoosterButton(rt, gameplay, "ShuffleButton", {-390, -700}, Color::FromRGBA8(120, 170, 230));
@@ -299,10 +249,10 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     slider->fillRect = fill;
     Node* currentBG = Make(rt, bar, "CurrentLevelBG", {-390, 0}, {80, 80});
     Image* currentBGImage = Decoration(currentBG, Color::white(), Sprite::Disc());
-    Text* currentText = Label(rt, currentBG, "CurrentLevelText", "1", 40, {}, {80, 80});
+    Text* currentText = AddText(rt, currentBG, "CurrentLevelText", "1", 40, {}, {80, 80});
     Node* nextBG = Make(rt, bar, "NextLevelBG", {390, 0}, {80, 80});
     Decoration(nextBG, Color::white(), Sprite::Disc());
-    Text* nextText = Label(rt, nextBG, "NextLevelText", "2", 40, {}, {80, 80});
+    Text* nextText = AddText(rt, nextBG, "NextLevelText", "2", 40, {}, {80, 80});
 
     // burst template: circles or bars spread by a radial layout
     Node* burst = Make(rt, templates, "BurstPrefab", {}, {10, 10});
@@ -322,10 +272,10 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     // ---- level-finished panel
     Node* finish = ModalPanel(rt, top, "LevelFinishMenu", {900, 1150});
     Node* card = finish->Find("BG");
-    Text* info = Label(rt, card, "InfoText", "", 80, {0, 440}, {800, 110});
+    Text* info = AddText(rt, card, "InfoText", "", 80, {0, 440}, {800, 110});
     info->color = kInk;
     info->fontStyle = FontStyle::Bold;
-    Text* cong = Label(rt, card, "CongText", "", 52, {0, 335}, {800, 80});
+    Text* cong = AddText(rt, card, "CongText", "", 52, {0, 335}, {800, 80});
     cong->color = kInk;
     Node* reward = Make(rt, card, "RewardArea", {0, 60}, {400, 400});
     Node* coinImage = Make(rt, reward, "CoinImage", {}, {220, 220});
@@ -348,7 +298,7 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     // ---- end-of-game panel
     Node* pause = ModalPanel(rt, top, "PauseMenu");
     Node* pauseCard = pause->Find("BG");
-    Text* header = Label(rt, pauseCard, "PauseMenuHeaderText", "", 64, {0, 420}, {800, 100});
+    Text* header = AddText(rt, pauseCard, "PauseMenuHeaderText", "", 64, {0, 420}, {800, 100});
     header->color = kInk;
     header->fontStyle = FontStyle::Bold;
     Node* gameover = Make(rt, pauseCard, "GameoverPanel", {0, -100}, {800, 700});

@@ -23,40 +23,20 @@
 #include "game/tutorial/TutorialController.h"
 #include "game/ui/LocalizationController.h"
 #include "game/ui/LocalizedText.h"
+#include "game/ui/PanelKit.h"
 
 namespace vimo {
+
+using namespace panelkit;
 
 namespace {
 
 constexpr int kTutorialSide = 4;
 constexpr float kBoardWidth = 900;
 
-Node* Place(Runtime& rt, Node* parent, const std::string& name, Vec2 position, Vec2 size) {
-    Node* n = rt.CreateNode(name, parent);
-    n->anchoredPosition = position;
-    n->sizeDelta = size;
-    return n;
-}
-
-Node* Stretch(Runtime& rt, Node* parent, const std::string& name) {
-    Node* n = rt.CreateNode(name, parent);
-    n->anchorMin = {0, 0};
-    n->anchorMax = {1, 1};
-    n->sizeDelta = {0, 0};
-    return n;
-}
-
-Image* AddImage(Node* n, Color color, Sprite sprite = Sprite::Solid(), bool raycastTarget = false) {
-    auto* img = n->AddComponent<Image>();
-    img->color = color;
-    img->sprite = std::move(sprite);
-    img->raycastTarget = raycastTarget;
-    return img;
-}
-
 Text* AddLabel(Runtime& rt, Node* parent, const std::string& name, Vec2 position, Vec2 size, float fontSize,
                Color color, bool bold) {
-    auto* t = Place(rt, parent, name, position, size)->AddComponent<Text>();
+    auto* t = Make(rt, parent, name, position, size)->AddComponent<Text>();
     t->fontSize = fontSize;
     t->color = color;
     t->fontStyle = bold ? FontStyle::Bold : FontStyle::Normal;
@@ -75,8 +55,8 @@ Text* AddLocalizedLabel(Runtime& rt, Node* parent, const std::string& name, Vec2
 
 Button* AddTextButton(Runtime& rt, Node* parent, const std::string& name, Vec2 position, Vec2 size,
                       Color background, Color textColor, const std::string& key, float fontSize) {
-    Node* n = Place(rt, parent, name, position, size);
-    AddImage(n, background, Sprite::Solid(), true);
+    Node* n = Make(rt, parent, name, position, size);
+    AddImage(n, Sprite::Solid(), background, true);
     auto* b = n->AddComponent<Button>();
     Text* label = AddLocalizedLabel(rt, n, "Text", {}, size - Vec2(30, 10), fontSize, textColor, true, key);
     label->wrap = false;
@@ -100,10 +80,10 @@ Theme FallbackTheme() {
 
 // The tutorial ball: a disc (the one raycast target), the selection ring and the label.
 Node* TutorialBall(Runtime& rt, Node* parent, const std::string& name, float size) {
-    Node* ball = Place(rt, parent, name, {}, {size, size});
-    AddImage(ball, Color::white(), Sprite::Disc(), true);
+    Node* ball = Make(rt, parent, name, {}, {size, size});
+    AddImage(ball, Sprite::Disc(), Color::white(), true);
     Node* ring = Stretch(rt, ball, "InnerCircle");
-    Image* ringImage = AddImage(ring, {1, 1, 1, 0.75f}, Sprite::Disc());
+    Image* ringImage = Decoration(ring, {1, 1, 1, 0.75f}, Sprite::Disc());
     Text* label = AddLabel(rt, ball, "Text", {}, {size, size}, size * 0.42f, Color::white(), true);
     label->wrap = false;
     label->text = "2";
@@ -120,9 +100,9 @@ Node* BallPicture(Runtime& rt, Node* parent, const std::string& name, Vec2 posit
                                       Color::FromRGBA8(255, 126, 121), Color::FromRGBA8(255, 181, 71),
                                       Color::FromRGBA8(76, 195, 138),  Color::FromRGBA8(181, 123, 224)};
     const int index = board::ColorIndexOfValue(value);
-    Node* n = Place(rt, parent, name, position, {size, size});
+    Node* n = Make(rt, parent, name, position, {size, size});
     const Color color = GameDataController::instance ? BoardTheme::BallColor(index) : daylight[index % 6];
-    AddImage(n, color, Sprite::Disc());
+    Decoration(n, color, Sprite::Disc());
     Text* label = AddLabel(rt, n, "Text", {}, {size, size}, size * 0.42f, Color::white(), true);
     label->wrap = false;
     label->text = board::BallLabel(value);
@@ -150,8 +130,8 @@ Node* TutorialSceneBuilder::BuildTutorial(Runtime& rt, Canvas* canvas, std::vect
     Text* upper = AddLabel(rt, content, "UpperText", {0, 700}, {980, 230}, 60, theme.GamePlayScore, true);
     Text* lower = AddLabel(rt, content, "LoverText", {0, -500}, {980, 190}, 46, theme.GamePlayScore, false);
 
-    Node* boardArea = Place(rt, content, "BoardArea", {0, 90}, {kBoardWidth, kBoardWidth});
-    AddImage(Stretch(rt, boardArea, "BoardBackground"), {1, 1, 1, 0.35f}, Sprite::Solid());
+    Node* boardArea = Make(rt, content, "BoardArea", {0, 90}, {kBoardWidth, kBoardWidth});
+    Decoration(Stretch(rt, boardArea, "BoardBackground"), {1, 1, 1, 0.35f}, Sprite::Solid());
     Node* markers = Stretch(rt, boardArea, "BacboardPanel");
     auto* layout = markers->AddComponent<GridLayout>();
     const board::SlotGridGeometry geometry = board::SlotGrid(kBoardWidth, kTutorialSide);
@@ -171,9 +151,9 @@ Node* TutorialSceneBuilder::BuildTutorial(Runtime& rt, Canvas* canvas, std::vect
     auto* line = lineNode->AddComponent<UILineRenderer>();
     line->lineThickness = 25;
     line->raycastTarget = false;
-    Node* follower = Place(rt, boardArea, "LineFollower", {}, {1, 1});
+    Node* follower = Make(rt, boardArea, "LineFollower", {}, {1, 1});
 
-    Node* templates = Place(rt, content, "Templates", {}, {0, 0});
+    Node* templates = Make(rt, content, "Templates", {}, {0, 0});
     templates->SetActive(false);
     Node* ball = TutorialBall(rt, templates, "BoardItem", geometry.cellSize);
     Node* preview = TutorialBall(rt, content, "CollectedBoardItem", 160);
@@ -214,9 +194,9 @@ Node* TutorialSceneBuilder::BuildBoosterTutorials(Runtime& rt, Canvas* canvas) {
 
     // The panel's dimmer takes every touch, so the board beneath cannot be traced while it shows.
     Node* panel = Stretch(rt, top, "TutorialPanel");
-    AddImage(panel, {0, 0, 0, 0.6f}, Sprite::Solid(), true);
-    Node* card = Place(rt, panel, "BG", {0, 0}, {960, 1500});
-    AddImage(card, Color::FromRGBA8(250, 246, 238));
+    AddImage(panel, Sprite::Solid(), {0, 0, 0, 0.6f}, true);
+    Node* card = Make(rt, panel, "BG", {0, 0}, {960, 1500});
+    Decoration(card, Color::FromRGBA8(250, 246, 238));
     const Color ink = Color::FromRGBA8(61, 58, 92);
     const Color accent = Color::FromRGBA8(108, 99, 255);
     AddLocalizedLabel(rt, card, "TitleText", {0, 630}, {880, 120}, 68, ink, true, "btut_title", true);
@@ -227,10 +207,10 @@ Node* TutorialSceneBuilder::BuildBoosterTutorials(Runtime& rt, Canvas* canvas) {
     constexpr float kCell = 124, kStep = 140;
     constexpr std::array<int, 25> values = {4, 2,  8, 16, 2,  32, 8, 4,  2, 64, 2,  16, 4,
                                             8, 32, 8, 4,  64, 16, 2, 16, 2, 8,  32, 4};
-    Node* templates = Place(rt, top, "TutorialTemplates", {}, {0, 0});
+    Node* templates = Make(rt, top, "TutorialTemplates", {}, {0, 0});
     templates->SetActive(false);
     Node* boardTemplate =
-        Place(rt, templates, "TutorialBoardPrefab", {0, 200}, {kPerRow * kStep, kPerRow * kStep});
+        Make(rt, templates, "TutorialBoardPrefab", {0, 200}, {kPerRow * kStep, kPerRow * kStep});
     for (int i = 0; i < 25; ++i) {
         const int r = i / kPerRow, c = i % kPerRow;
         BallPicture(rt, boardTemplate, "Ball_" + std::to_string(i),
@@ -239,10 +219,10 @@ Node* TutorialSceneBuilder::BuildBoosterTutorials(Runtime& rt, Canvas* canvas) {
     }
     Node* dropped = BallPicture(rt, templates, "BoardItem", {}, kCell, 2);
 
-    Node* hand = Place(rt, panel, "Pointer", {0, 0}, {120, 120});
+    Node* hand = Make(rt, panel, "Pointer", {0, 0}, {120, 120});
     // The fingertip is the point that lands on a ball.
     hand->pivot = {0.3f, 0.92f};
-    AddImage(hand, Color::white(), Sprite::File("icons/hand.svg"));
+    Decoration(hand, Color::white(), Sprite::File("icons/hand.svg"));
 
     Button* next = AddTextButton(rt, card, "NextButton", {-230, -520}, {400, 120}, accent, Color::white(),
                                  "btut_next", 46);

@@ -1,6 +1,8 @@
 #pragma once
-// Small builders for the shell's panels made in code: each object carries the name of the field
-// that refers to it, so code, tests and input scripts find it by name.
+// The one kit of small builders for everything the scenes make in code (menus, the gameplay screen,
+// panels, the tutorial): each object carries the name of the field that refers to it, so code,
+// tests and input scripts find it by name. Positions and sizes are canvas reference units,
+// relative to the parent's centre.
 #include <string>
 
 #include "engine/core/Math.h"
@@ -25,7 +27,27 @@ Image* Decoration(Node* n, Color color, Sprite sprite = Sprite::Solid());
 // A label; with a key it takes its text from the language tables (and follows language changes).
 Text* Label(Runtime& rt, Node* parent, const std::string& name, const std::string& key, float fontSize,
             Vec2 pos = {}, Vec2 size = {300, 80});
+// A label with this very text (no language table), one line.
+Text* AddText(Runtime& rt, Node* parent, const std::string& name, const std::string& text, float fontSize,
+              Vec2 pos = {}, Vec2 size = {300, 80});
+// A one-line label in the title font, in `color`, bold unless told otherwise.
+Text* AddLabel(Runtime& rt, Node* parent, const std::string& name, Vec2 position, Vec2 size,
+               const std::string& text, float fontSize, Color color, bool bold = true);
+Image* AddImage(Node* node, Sprite sprite, Color color, bool raycastTarget = true);
 Button* MakeButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color color);
+
+struct RoundButton {
+    Node* node = nullptr;
+    Image* background = nullptr;  // the raised disc (or pill), tinted with the theme's colour
+    Image* icon = nullptr;
+    Button* button = nullptr;
+};
+// A disc `diameter` wide with a darker rim under it and an icon in its face.
+RoundButton MakeRoundButton(Runtime& rt, Node* parent, const std::string& name, Vec2 position, float diameter,
+                            const std::string& iconFile, Color background, Color iconColor);
+// A ball of the board's look: a disc with its value in bold white.
+Node* MakeBall(Runtime& rt, Node* parent, const std::string& name, Vec2 position, float diameter,
+               const std::string& label, Color color);
 // A modal panel: a full-screen dimmer (the root's own image) with the card "BG". Inactive until
 // opened.
 Node* ModalPanel(Runtime& rt, Node* parent, const std::string& name, Vec2 cardSize = {900, 1100});
