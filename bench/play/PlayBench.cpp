@@ -173,7 +173,7 @@ long StatusKb(const char* field) {
     return -1;
 }
 
-void BM_FiveMinuteSessionPeakMemory(benchmark::State& state) {
+void BM_SessionPeakMemory(benchmark::State& state) {
     for (auto _ : state) {
         Offscreen o;
         Game g;
@@ -220,7 +220,7 @@ void BM_FiveMinuteSessionPeakMemory(benchmark::State& state) {
     state.counters["VmRSS_MB"] = static_cast<double>(StatusKb("VmRSS:")) / 1024.0;
 }
 // The argument is the session's minutes: a peak that grew with the length would show a leak.
-BENCHMARK(BM_FiveMinuteSessionPeakMemory)->Arg(1)->Arg(5)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_SessionPeakMemory)->Arg(1)->Arg(5)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
