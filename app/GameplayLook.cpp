@@ -1,8 +1,9 @@
 #include "app/GameplayLook.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
-#include "app/ThemeFile.h"
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/board/GameDataController.h"
 #include "game/ui/PanelKit.h"
+#include "game/ui/Theme.h"
 
 namespace vimo {
 
@@ -95,15 +97,15 @@ void ScaleFollows(Node* leader, std::vector<Node*> followers) {
     follow->followers = std::move(followers);
 }
 
-void StyleGameplayScreen(Runtime& rt, Node* canvas, const ThemeFile& theme) {
+void StyleGameplayScreen(Runtime& rt, Node* canvas, const Theme& theme) {
     Node* screen = Named(canvas, "GamePlayPanel");
     if (!screen) return;
-    Color ink = theme["GamePlayScore"];
+    Color ink = theme.GamePlayScore;
 
     // Top row: home on the left, coins on the right; the score under them, the best score and
     // the level bar below it, the new-game button (and the preview of a path) above the board.
-    RoundFace(rt, Named(screen, "HomeButton"), {-420, 840}, 130, theme["GamePlayHomeButton"],
-              "icons/home.svg", Color::white());
+    RoundFace(rt, Named(screen, "HomeButton"), {-420, 840}, 130, theme.GamePlayHomeButton, "icons/home.svg",
+              Color::white());
     if (Node* shop = Named(screen, "ShopButton")) {
         Put(shop, {330, 840}, {320, 110});
         if (auto* img = shop->GetComponent<Image>()) {
@@ -131,7 +133,7 @@ void StyleGameplayScreen(Runtime& rt, Node* canvas, const ThemeFile& theme) {
     }
     if (Node* bar = Named(screen, "LevelBar")) {
         Put(bar, {0, 545}, {720, 34});
-        if (auto* img = bar->GetComponent<Image>()) img->color = theme["SliderBackgroundColor"];
+        if (auto* img = bar->GetComponent<Image>()) img->color = theme.SliderBackgroundColor;
         Put(Named(bar, "CurrentLevelBG"), {-400, 0}, {90, 90});
         Put(Named(bar, "NextLevelBG"), {400, 0}, {90, 90});
         Put(Named(bar, "CurrentLevelText"), {}, {90, 90});
@@ -139,14 +141,14 @@ void StyleGameplayScreen(Runtime& rt, Node* canvas, const ThemeFile& theme) {
         Ink(Named(bar, "CurrentLevelText"), ink, 44);
         Ink(Named(bar, "NextLevelText"), ink, 44);
         if (Node* next = Named(bar, "NextLevelBG"))
-            if (auto* img = next->GetComponent<Image>()) img->color = theme["SliderBackgroundColor"];
+            if (auto* img = next->GetComponent<Image>()) img->color = theme.SliderBackgroundColor;
     }
-    RoundFace(rt, Named(screen, "NewGameButton"), {-260, 840}, 130, theme["GamePlayReplayButtonBackground"],
-              "icons/replay.svg", theme["GamePlayReplayButtonIcon"]);
+    RoundFace(rt, Named(screen, "NewGameButton"), {-260, 840}, 130, theme.GamePlayReplayButtonBackground,
+              "icons/replay.svg", theme.GamePlayReplayButtonIcon);
     if (Node* preview = Named(screen, "CollectedBoardItem")) preview->anchoredPosition = {0, 440};
     Put(Named(screen, "BoardArea"), {0, kBoardCentreY}, {kBoardSide, kBoardSide});
     Put(Named(screen, "CelebrationPanel"), {0, kBoardCentreY}, {900, 160});
-    Ink(Named(Named(screen, "CelebrationPanel"), "Text"), theme["CelebrationColor"], 96);
+    Ink(Named(Named(screen, "CelebrationPanel"), "Text"), theme.CelebrationColor, 96);
 
     // The boosters in a row under the board, each a disc with its icon, its cost under it and its
     // lock laid over the face while it is locked.
@@ -161,10 +163,10 @@ void StyleGameplayScreen(Runtime& rt, Node* canvas, const ThemeFile& theme) {
     for (int i = 0; i < 4; ++i) {
         Node* b = Named(screen, boosters[i].name);
         if (!b) continue;
-        RoundFace(rt, b, {-360.f + 240.f * i, kBoosterY}, 150, theme["GamePlayBoosterButtonsBackground"],
-                  boosters[i].icon, theme["GamePlayBoosterButtonsIcon"]);
+        RoundFace(rt, b, {-360.f + 240.f * i, kBoosterY}, 150, theme.GamePlayBoosterButtonsBackground,
+                  boosters[i].icon, theme.GamePlayBoosterButtonsIcon);
         Put(Named(b, "CostText"), {0, -112}, {200, 56});
-        Ink(Named(b, "CostText"), theme["GamePlayBoosterButtonsCostText"], 40);
+        Ink(Named(b, "CostText"), theme.GamePlayBoosterButtonsCostText, 40);
         if (Node* lock = Named(b, "LockPanel")) {
             lock->anchorMin = lock->anchorMax = {0.5f, 0.5f};
             Put(lock, {0, 6}, {150, 150});
@@ -186,14 +188,16 @@ void StyleGameplayScreen(Runtime& rt, Node* canvas, const ThemeFile& theme) {
     Ink(Named(screen, "BackBoardPanelButtonDisableText"), ink, 34, false);
 }
 
-void ThemeBallColours(GameDataController* data, const ThemeFile& theme) {
+void ThemeBallColours(GameDataController* data, const Theme& theme) {
     if (data) {
         Color* fields[] = {&data->boardItemColor2,   &data->boardItemColor4,   &data->boardItemColor8,
                            &data->boardItemColor16,  &data->boardItemColor32,  &data->boardItemColor64,
                            &data->boardItemColor128, &data->boardItemColor256, &data->boardItemColor512,
                            &data->boardItemColor1K,  &data->boardItemColor2K,  &data->boardItemColor4K,
                            &data->boardItemColor8K,  &data->boardItemColor16K, &data->boardItemColor32K};
-        for (int i = 0; i < 15; ++i) *fields[i] = theme.Ball(2 << i);
+        // A theme colours 2 up to 8K; the rarer balls above keep the 8K colour.
+        const std::vector<Color> balls = theme.Balls();
+        for (size_t i = 0; i < 15; ++i) *fields[i] = balls[std::min(i, balls.size() - 1)];
     }
 }
 

@@ -10,13 +10,13 @@ namespace vimo {
 class GameDataController;
 class Node;
 class Runtime;
-struct ThemeFile;
+struct Theme;
 
 // `canvas` holds "GamePlayPanel" and the panels; call once after the board's builder.
-void StyleGameplayScreen(Runtime& rt, Node* canvas, const ThemeFile& theme);
+void StyleGameplayScreen(Runtime& rt, Node* canvas, const Theme& theme);
 
 // The balls' colours, value by value, from the theme.
-void ThemeBallColours(GameDataController* data, const ThemeFile& theme);
+void ThemeBallColours(GameDataController* data, const Theme& theme);
 
 // Each follower takes the leader's scale every frame: a piece that is not animated itself comes
 // and goes with one that is.

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/ThemeFile.h"
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ui/Theme.h"
 
 namespace vimo {
 
@@ -17,7 +17,7 @@ using namespace panelkit;
 namespace {
 
 // The logo: a rounded frame drawn in seven pieces, open on the right, around the title balls.
-Node* BuildLogo(Runtime& rt, Node* parent, Vec2 at, Vec2 size, const ThemeFile& theme) {
+Node* BuildLogo(Runtime& rt, Node* parent, Vec2 at, Vec2 size, const Theme& theme) {
     Node* logo = Make(rt, parent, "MainMenuLogo", at, size);
     const float c = 120;        // corner piece
     const float t = c * 0.36f;  // stroke, as drawn by icons/logo_corner_*.svg
@@ -26,15 +26,15 @@ Node* BuildLogo(Runtime& rt, Node* parent, Vec2 at, Vec2 size, const ThemeFile& 
         const char* name;
         Vec2 position;
         const char* file;
-        const char* colour;
+        Color Theme::*colour;
     };
     for (const Corner& k :
-         {Corner{"topright", {hx - c / 2, hy - c / 2}, "icons/logo_corner_tr.svg", "Ball_2"},
-          Corner{"topleft", {-hx + c / 2, hy - c / 2}, "icons/logo_corner_tl.svg", "Ball_4"},
-          Corner{"bottomright", {hx - c / 2, -hy + c / 2}, "icons/logo_corner_br.svg", "Ball_16"},
-          Corner{"bottomleft", {-hx + c / 2, -hy + c / 2}, "icons/logo_corner_bl.svg", "Ball_8"}}) {
+         {Corner{"topright", {hx - c / 2, hy - c / 2}, "icons/logo_corner_tr.svg", &Theme::Ball_2},
+          Corner{"topleft", {-hx + c / 2, hy - c / 2}, "icons/logo_corner_tl.svg", &Theme::Ball_4},
+          Corner{"bottomright", {hx - c / 2, -hy + c / 2}, "icons/logo_corner_br.svg", &Theme::Ball_16},
+          Corner{"bottomleft", {-hx + c / 2, -hy + c / 2}, "icons/logo_corner_bl.svg", &Theme::Ball_8}}) {
         Node* n = Make(rt, logo, k.name, k.position, {c, c});
-        auto* img = AddImage(n, Sprite::File(k.file), theme[k.colour], false);
+        auto* img = AddImage(n, Sprite::File(k.file), theme.*k.colour, false);
         img->type = Image::Type::Filled;
         img->fillMethod = Image::FillMethod::Horizontal;
     }
@@ -42,18 +42,18 @@ Node* BuildLogo(Runtime& rt, Node* parent, Vec2 at, Vec2 size, const ThemeFile& 
         const char* name;
         Vec2 position, size;
         Image::FillMethod fill;
-        const char* colour;
+        Color Theme::*colour;
     };
     for (const Bar& b :
-         {Bar{"top", {0, hy - t / 2}, {size.x - 2 * c + 2, t}, Image::FillMethod::Horizontal, "Ball_2"},
-          Bar{"left", {-hx + t / 2, 0}, {t, size.y - 2 * c + 2}, Image::FillMethod::Vertical, "Ball_4"},
+         {Bar{"top", {0, hy - t / 2}, {size.x - 2 * c + 2, t}, Image::FillMethod::Horizontal, &Theme::Ball_2},
+          Bar{"left", {-hx + t / 2, 0}, {t, size.y - 2 * c + 2}, Image::FillMethod::Vertical, &Theme::Ball_4},
           Bar{"bottom",
               {0, -hy + t / 2},
               {size.x - 2 * c + 2, t},
               Image::FillMethod::Horizontal,
-              "Ball_8"}}) {
+              &Theme::Ball_8}}) {
         auto* img =
-            AddImage(Make(rt, logo, b.name, b.position, b.size), Sprite::Solid(), theme[b.colour], false);
+            AddImage(Make(rt, logo, b.name, b.position, b.size), Sprite::Solid(), theme.*b.colour, false);
         img->type = Image::Type::Filled;
         img->fillMethod = b.fill;
     }
@@ -77,10 +77,10 @@ class TallScreenSpread : public Component {
 
 }  // namespace
 
-MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const ThemeFile& theme) {
+MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const Theme& theme) {
     MainMenuParts m;
     m.root = Stretch(rt, canvas, "MainMenu");
-    Color ink = theme["MainMenuBoardSizeText"];
+    Color ink = theme.MainMenuBoardSizeText;
 
     // A soft halo behind the title, shown under the default theme only.
     Node* titleGroup = Make(rt, m.root, "TitleGroup", {0, 0}, {0, 0});
@@ -93,20 +93,19 @@ MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const ThemeFile& theme) {
     AddImage(m.MainMenuDefalutThemeBg, Sprite::Disc(), Color{1, 1, 1, 0.6f}, false);
 
     m.MainMenuLogo = BuildLogo(rt, titleGroup, {0, 470}, {620, 300}, theme);
-    m.MainMenu2 = MakeBall(rt, titleGroup, "MainMenu2", {-150, 470}, 136, "2", theme["MainMenu2"]);
-    m.MainMenu4 = MakeBall(rt, titleGroup, "MainMenu4", {0, 470}, 136, "4", theme["MainMenu4"]);
-    m.MainMenu8 = MakeBall(rt, titleGroup, "MainMenu8", {150, 470}, 136, "8", theme["MainMenu8"]);
+    m.MainMenu2 = MakeBall(rt, titleGroup, "MainMenu2", {-150, 470}, 136, "2", theme.MainMenu2);
+    m.MainMenu4 = MakeBall(rt, titleGroup, "MainMenu4", {0, 470}, 136, "4", theme.MainMenu4);
+    m.MainMenu8 = MakeBall(rt, titleGroup, "MainMenu8", {150, 470}, 136, "8", theme.MainMenu8);
     m.title = AddLabel(rt, titleGroup, "Title", {0, 220}, {900, 170}, "Vimo", 150, ink)->node();
 
-    m.MainMenuPlayButton =
-        MakeRoundButton(rt, m.root, "MainMenuPlayButton", {0, -60}, 300, "icons/play.svg",
-                        theme["MainMenuPlayButtonBackground"], theme["MainMenuPlayButtonIcon"]);
+    m.MainMenuPlayButton = MakeRoundButton(rt, m.root, "MainMenuPlayButton", {0, -60}, 300, "icons/play.svg",
+                                           theme.MainMenuPlayButtonBackground, theme.MainMenuPlayButtonIcon);
     // The play triangle looks centred a little right of the middle.
     m.MainMenuPlayButton.icon->node()->anchoredPosition.x += 10;
 
     m.boardSizeSelector = Make(rt, m.root, "BoardSizeSelector", {0, -370}, {480, 132});
     AddImage(m.boardSizeSelector, Sprite::File("icons/button_pill.svg"), Color{1, 1, 1, 0.95f}, false);
-    Color arrows = theme["MainMenuBoardSizeButton"];
+    Color arrows = theme.MainMenuBoardSizeButton;
     m._4X4Button = MakeRoundButton(rt, m.boardSizeSelector, "_4X4Button", {-170, 6}, 100,
                                    "icons/chevron_left.svg", arrows, Color::white());
     m._5X5Button = MakeRoundButton(rt, m.boardSizeSelector, "_5X5Button", {170, 6}, 100,
@@ -114,28 +113,28 @@ MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const ThemeFile& theme) {
     int n = PlayerPrefs::GetInt("boardSize", 5) == 4 ? 4 : 5;
     std::string size = std::to_string(n) + "\u00d7" + std::to_string(n);
     m.MainMenuBoardSize = AddLabel(rt, m.boardSizeSelector, "MainMenuBoardSize", {0, 6}, {220, 120}, size, 64,
-                                   theme["MainMenuBoardSizeText"]);
+                                   theme.MainMenuBoardSizeText);
 
     struct Small {
         RoundButton* out;
         const char* name;
         const char* icon;
-        const char* background;
-        const char* foreground;
+        Color Theme::*background;
+        Color Theme::*foreground;
     };
     Small row[] = {
-        {&m.MainMenuThemeButton, "MainMenuThemeButton", "icons/palette.svg", "MainMenuThemeButtonBackground",
-         "MainMenuThemeButtonIcon"},
-        {&m.MainMenuShopButton, "MainMenuShopButton", "icons/bag.svg", "MainMenuShopButtonBackground",
-         "MainMenuShopButtonIcon"},
+        {&m.MainMenuThemeButton, "MainMenuThemeButton", "icons/palette.svg",
+         &Theme::MainMenuThemeButtonBackground, &Theme::MainMenuThemeButtonIcon},
+        {&m.MainMenuShopButton, "MainMenuShopButton", "icons/bag.svg", &Theme::MainMenuShopButtonBackground,
+         &Theme::MainMenuShopButtonIcon},
         {&m.MainMenuLeaderboardButton, "MainMenuLeaderboardButton", "icons/trophy.svg",
-         "MainMenuLeaderboardButtonBackground", "MainMenuLeaderboardButtonIcon"},
+         &Theme::MainMenuLeaderboardButtonBackground, &Theme::MainMenuLeaderboardButtonIcon},
         {&m.MainMenuSettingsButton, "MainMenuSettingsButton", "icons/settings.svg",
-         "MainMenuSetttingsButtonBackground", "MainMenuSettingsButtonIcon"},
+         &Theme::MainMenuSetttingsButtonBackground, &Theme::MainMenuSettingsButtonIcon},
     };
     for (int i = 0; i < 4; ++i)
         *row[i].out = MakeRoundButton(rt, buttonRow, row[i].name, {-330.f + 220.f * i, -620}, 150,
-                                      row[i].icon, theme[row[i].background], theme[row[i].foreground]);
+                                      row[i].icon, theme.*row[i].background, theme.*row[i].foreground);
 
     // The cross-promotion tile waits off the right edge until its feed and its switch say so.
     m.CrossPromoOnMainScreen = rt.CreateNode("CrossPromoOnMainScreen", m.root);

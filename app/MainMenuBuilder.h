@@ -6,7 +6,7 @@
 
 namespace vimo {
 
-struct ThemeFile;
+struct Theme;
 
 struct MainMenuParts {
     Node* root = nullptr;  // "MainMenu", a full-canvas group
@@ -29,6 +29,6 @@ struct MainMenuParts {
 inline constexpr const char* kLogoPieces[] = {"topright", "topleft", "bottomright", "bottomleft",
                                               "top",      "left",    "bottom"};
 
-MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const ThemeFile& theme);
+MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const Theme& theme);
 
 }  // namespace vimo

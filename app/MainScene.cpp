@@ -8,7 +8,6 @@
 #include "app/GameplayLook.h"
 #include "app/MainMenuBuilder.h"
 #include "app/Scenes.h"
-#include "app/ThemeFile.h"
 #include "engine/backend/InputScript.h"
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
@@ -26,6 +25,7 @@
 #include "game/ui/KeyboardPlay.h"
 #include "game/ui/PanelBuilders.h"
 #include "game/ui/SoundManager.h"
+#include "game/ui/Theme.h"
 #include "libs/ads/MyAdManager.h"
 #include "services/consent/CustomGdpr.h"
 #include "services/consent/PeltaGdprManager.h"
@@ -131,7 +131,7 @@ void BuildAds(Runtime& rt, Node* canvas) {
 
 }  // namespace
 
-void BuildMainScene(Runtime& rt, const ThemeFile& theme) {
+void BuildMainScene(Runtime& rt, const Theme& theme) {
     GameDataController* data = GameDataController::instance.get();
     if (!data) data = BoardSceneBuilder::BuildPersistent(rt)->GetComponent<GameDataController>();
     ThemeBallColours(data, theme);
@@ -148,7 +148,7 @@ void BuildMainScene(Runtime& rt, const ThemeFile& theme) {
     StyleGameplayScreen(rt, canvas, theme);
     KeyboardPlay::AttachTo(managers->GetComponent<BoardManager>()->BoardPanel);
     PanelColors colors;
-    colors.ink = theme["MainMenuBoardSizeText"];
+    colors.ink = theme.MainMenuBoardSizeText;
     BuildExitConfirmPopUp(rt, canvas, ui, colors);
     BuildAds(rt, canvas);
     rt.CreateNode("ScriptedBoardAccess")->AddComponent<ScriptedBoardAccess>();

@@ -7,20 +7,20 @@ namespace vimo {
 
 class Node;
 class Runtime;
-struct ThemeFile;
+struct Theme;
 
 inline constexpr const char* kStartScene = "Start";
 
 // `theme` is read by the builders every time a scene loads and must outlive the runtime's scenes.
-void RegisterGameScenes(Runtime& rt, const ThemeFile& theme);
+void RegisterGameScenes(Runtime& rt, const Theme& theme);
 
 // The builders, also for tests that build one scene on its own.
-void BuildStartScene(Runtime& rt, const ThemeFile& theme);
-void BuildTutorialScene(Runtime& rt, const ThemeFile& theme);
-void BuildMainScene(Runtime& rt, const ThemeFile& theme);
+void BuildStartScene(Runtime& rt, const Theme& theme);
+void BuildTutorialScene(Runtime& rt, const Theme& theme);
+void BuildMainScene(Runtime& rt, const Theme& theme);
 
 // Pieces every scene shares.
 void AddSoundManager(Runtime& rt);
-Node* AddBackground(Runtime& rt, Node* canvas, const ThemeFile& theme);
+Node* AddBackground(Runtime& rt, Node* canvas, const Theme& theme);
 
 }  // namespace vimo

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "app/Scenes.h"
-#include "app/ThemeFile.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/backend/App.h"
 #include "engine/backend/InputScript.h"
@@ -19,6 +18,7 @@
 #include "engine/services/PreferenceFile.h"
 #include "engine/services/SqlitePreferenceStore.h"
 #include "game/ui/LocalizationController.h"
+#include "game/ui/Theme.h"
 #include "libs/storage/Crypto.h"
 #include "libs/utilities/ThreadDispatcher.h"
 #include "platform/ads_admob/DesktopMobileAds.h"
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     }
 
     std::string themeError;
-    auto theme = ThemeFile::Load(assetsRoot / "themes" / "default.json", themeError);
+    auto theme = Theme::Load(assetsRoot / "themes" / "default.json", themeError);
     if (!theme) {
         std::fprintf(stderr, "vimo: %s\n", themeError.c_str());
         return 1;

@@ -20,7 +20,6 @@
 #include <string>
 
 #include "app/Scenes.h"
-#include "app/ThemeFile.h"
 #include "bench/support/AllocCounter.h"
 #include "engine/backend/Display.h"
 #include "engine/backend/InputScript.h"
@@ -38,6 +37,7 @@
 #include "game/board/BurstAnimationController.h"
 #include "game/board/LevelManager.h"
 #include "game/ui/GameUIManager.h"
+#include "game/ui/Theme.h"
 
 using namespace vimo;
 
@@ -66,10 +66,9 @@ struct Data {
     }
 };
 
-ThemeFile Theme() {
+Theme ShippedTheme() {
     std::string error;
-    auto theme =
-        ThemeFile::Load(std::filesystem::path(VIMO_SOURCE_ASSETS_DIR) / "themes/default.json", error);
+    auto theme = Theme::Load(std::filesystem::path(VIMO_SOURCE_ASSETS_DIR) / "themes/default.json", error);
     if (!theme) {
         Logger()->error("{}", error);
         std::abort();
@@ -80,7 +79,7 @@ ThemeFile Theme() {
 // The app's runtime on "Main", played: the menu has entered and the board is filled and still.
 struct Game {
     Data data;  // outlives the runtime: its teardown may still save
-    ThemeFile theme = Theme();
+    Theme theme = ShippedTheme();
     Runtime rt{7};
     Game() {
         Logger()->set_level(spdlog::level::warn);

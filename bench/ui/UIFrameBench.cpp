@@ -15,7 +15,6 @@
 
 #include "app/MainMenuBuilder.h"
 #include "app/Scenes.h"
-#include "app/ThemeFile.h"
 #include "bench/support/AllocCounter.h"
 #include "engine/backend/Display.h"
 #include "engine/backend/UIRenderer.h"
@@ -31,6 +30,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UILineRenderer.h"
 #include "engine/ui/UITweens.h"
+#include "game/ui/Theme.h"
 
 using namespace vimo;
 
@@ -147,8 +147,7 @@ BENCHMARK(BM_BareClearPresent)->Unit(benchmark::kMillisecond);
 void BuildMenuScene(Runtime& rt) {
     Screen::Metrics(rt) = {kW, kH, 420};
     std::string error;
-    auto theme =
-        ThemeFile::Load(std::filesystem::path(VIMO_SOURCE_ASSETS_DIR) / "themes/default.json", error);
+    auto theme = Theme::Load(std::filesystem::path(VIMO_SOURCE_ASSETS_DIR) / "themes/default.json", error);
     if (!theme) {
         Logger()->error("{}", error);
         std::abort();

@@ -6,7 +6,6 @@
 
 #include "app/MainMenuBuilder.h"
 #include "app/Scenes.h"
-#include "app/ThemeFile.h"
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/backend/InputScript.h"
 #include "engine/core/Node.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ui/SoundManager.h"
+#include "game/ui/Theme.h"
 #include "tests/support/World.h"
 
 namespace vimo {
@@ -24,20 +24,21 @@ std::filesystem::path Assets() {
     return env ? env : VIMO_SOURCE_ASSETS_DIR;
 }
 
-ThemeFile ShippedTheme() {
+Theme ShippedTheme() {
     std::string error;
-    auto t = ThemeFile::Load(Assets() / "themes" / "default.json", error);
+    auto t = Theme::Load(Assets() / "themes" / "default.json", error);
     EXPECT_TRUE(t) << error;
-    return t.value_or(ThemeFile{});
+    return t.value_or(Theme{});
 }
 
 TEST(ThemeFile, TheShippedThemeHasEveryFieldAndABackgroundThatExists) {
-    ThemeFile t = ShippedTheme();
-    EXPECT_EQ(t.colors.size(), ThemeFile::ColorFields().size());
+    Theme t = ShippedTheme();
     EXPECT_TRUE(std::filesystem::exists(Assets() / t.Background)) << t.Background;
-    EXPECT_EQ(t.Ball(2), t["Ball_2"]);
-    EXPECT_EQ(t.Ball(1024), t["Ball_1K"]);
-    EXPECT_EQ(t.Ball(8192), t["Ball_8K"]);
+    const std::vector<Color> balls = t.Balls();
+    ASSERT_EQ(balls.size(), 13u);
+    EXPECT_EQ(balls[0], t.Ball_2);
+    EXPECT_EQ(balls[9], t.Ball_1K);
+    EXPECT_EQ(balls[12], t.Ball_8K);
 }
 
 TEST(ThemeFile, AWrongFieldIsNamedWithItsFile) {
@@ -62,18 +63,18 @@ TEST(ThemeFile, AWrongFieldIsNamedWithItsFile) {
           Case{replace("\"Background\": \"themes/daylight.svg\"", "\"Background\": 3"), "\"Background\""}}) {
         SCOPED_TRACE(c.message);
         std::string error;
-        EXPECT_FALSE(ThemeFile::Parse(c.json, "t.json", error));
+        EXPECT_FALSE(Theme::Parse(c.json, "t.json", error));
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(error.rfind("t.json", 0), 0u) << error;
     }
-    EXPECT_EQ(ParseHexColor("#11223344"), Color::FromRGBA8(0x11, 0x22, 0x33, 0x44));
-    EXPECT_EQ(ParseHexColor("#abcdef"), Color::FromRGBA8(0xab, 0xcd, 0xef));
-    EXPECT_FALSE(ParseHexColor("#abcdeg"));
+    EXPECT_EQ(Theme::ParseColor("#11223344"), Color::FromRGBA8(0x11, 0x22, 0x33, 0x44));
+    EXPECT_EQ(Theme::ParseColor("#abcdef"), Color::FromRGBA8(0xab, 0xcd, 0xef));
+    EXPECT_FALSE(Theme::ParseColor("#abcdeg"));
 }
 
 struct Scenes : ::testing::Test {
     World world;
-    ThemeFile theme = ShippedTheme();
+    Theme theme = ShippedTheme();
     RecordingAudioDevice audio{Assets()};
     Scenes() {
         audio.Attach(world.runtime);
@@ -116,7 +117,7 @@ TEST_F(Scenes, TheMainMenuCarriesEveryPieceUnderItsFieldName) {
     ASSERT_NE(gameplay, nullptr);
     EXPECT_EQ(gameplay->localScale.x, 0);
     // The title balls wear the theme's colours.
-    EXPECT_EQ(Active("MainMenu8")->GetComponent<Image>()->color, theme["MainMenu8"]);
+    EXPECT_EQ(Active("MainMenu8")->GetComponent<Image>()->color, theme.MainMenu8);
 }
 
 TEST_F(Scenes, TheMenuButtonsAnswerWithTheClick) {
