@@ -490,3 +490,31 @@ TEST_F(AppBinary, TheBoosterDemonstrationsOpenFromTheLevelFinishedPanelOnTheirUn
         EXPECT_NE(stored.find(std::string("\n") + c.id + "=ok"), std::string::npos) << stored;
     }
 }
+
+// Keyboard play in the real binary: the first arrow shows the ring on the middle ball, Space
+// starts a path there, Right extends it onto the equal neighbour and Enter merges, as a finger
+// would: the two 4s in the middle row become an 8 and score 8.
+TEST_F(AppBinary, TheKeyboardTracesAndMergesAPathOnTheBoard) {
+    Session s{dir, dir / "data"};
+    {
+        vimo::SqlitePreferenceStore store(vimo::PreferenceFilePath(s.data));
+        store.SetInt("FirstOpen", 1);
+        store.SetInt("DesktopConsentDecision", 1);
+        std::string board, noCoins;
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 5; ++c) {
+                board += (r == 2 && (c == 2 || c == 3)) ? "4," : (r + c) % 2 ? "64," : "128,";
+                noCoins += "0,";
+            }
+        store.SetString("PuzzleState5", board);
+        store.SetString("PuzzleStateStar5", noCoins);
+        store.Save();
+    }
+    auto r = RunVimo(s.Args("keys", kPlay + "key Right\nframe 2\nkey Space\nframe 2\nkey Right\nframe 2\n"
+                                            "key Return\nwait 1.5\n"));
+    ASSERT_EQ(r.status, 0) << r.output;
+    SavedGame after = SavedGameOf(s.data);
+    ASSERT_TRUE(Whole(after)) << Describe(StoreOf(s.data));
+    EXPECT_EQ(after.score, 8);
+    EXPECT_EQ(after.board[2 * 5 + 3], 8);
+}
