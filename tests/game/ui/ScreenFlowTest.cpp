@@ -286,6 +286,23 @@ TEST_F(ScreenFlowTest, LeavingTheBoardWhileAPathIsHeldDropsThePath) {
     EXPECT_EQ(data().Score(), 4);
 }
 
+// The game-over body's Home button does what Back does there: the panel closes and the menu comes.
+TEST_F(ScreenFlowTest, TheGameOverBodysHomeButtonClosesThePanelAndGoesHome) {
+    BuildScene();
+    world.Step(2.f);
+    Play();
+    data().gamestate = GameState::Paused;  // as the game-over check leaves it
+    ui().OpenPauseMeu();
+    world.Step(0.5f);
+    ASSERT_TRUE(ui().GameoverPanel->activeSelf());
+    world.Tap("PauseMenuHomeButton");
+    EXPECT_EQ(ui().ActiveScreen, Screens::WelcomeScreen);
+    world.Step(1.5f);
+    EXPECT_FALSE(ui().PauseMenu->activeSelf());
+    EXPECT_EQ(ui().GamePlayPanel->localScale.x, 0);
+    EXPECT_EQ(ui().MainMenu2->localScale.x, 1);
+}
+
 TEST_F(ScreenFlowTest, BackOnlyClicksWhileDisabled) {
     BuildScene();
     world.Step(2.f);
