@@ -21,6 +21,7 @@
 
 #include "app/Scenes.h"
 #include "bench/support/AllocCounter.h"
+#include "bench/support/Offscreen.h"
 #include "engine/backend/Display.h"
 #include "engine/backend/InputScript.h"
 #include "engine/backend/UIRenderer.h"
@@ -125,15 +126,7 @@ void BM_FallingBoardAndBurstHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_FallingBoardAndBurstHeadless)->Unit(benchmark::kMicrosecond)->MinTime(3);
 
-struct Offscreen {
-    std::unique_ptr<Display> display = Display::Create({Display::Mode::Offscreen, kW, kH});
-    ImageCache images{VIMO_SOURCE_ASSETS_DIR};
-    TextRasterizer text;
-    ~Offscreen() {
-        text.ForgetRenderer(display->renderer());
-        images.ForgetRenderer(display->renderer());
-    }
-};
+using bench::Offscreen;
 
 void BM_FallingBoardAndBurstOffscreen(benchmark::State& state) {
     Offscreen o;

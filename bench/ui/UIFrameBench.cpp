@@ -16,6 +16,7 @@
 #include "app/MainMenuBuilder.h"
 #include "app/Scenes.h"
 #include "bench/support/AllocCounter.h"
+#include "bench/support/Offscreen.h"
 #include "engine/backend/Display.h"
 #include "engine/backend/UIRenderer.h"
 #include "engine/core/Log.h"
@@ -111,16 +112,8 @@ struct Quiet {
     Quiet() { Logger()->set_level(spdlog::level::warn); }
 };
 
-struct Offscreen {
-    Quiet quiet;
-    std::unique_ptr<Display> display = Display::Create({Display::Mode::Offscreen, kW, kH});
-    ImageCache images{VIMO_SOURCE_ASSETS_DIR};
-    TextRasterizer text;
-    ~Offscreen() {
-        text.ForgetRenderer(display->renderer());
-        images.ForgetRenderer(display->renderer());
-    }
-};
+// Quiet first: the log level is set before the display opens.
+struct Offscreen : Quiet, bench::Offscreen {};
 
 void ClearAndPresent(SDL_Renderer* r) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
