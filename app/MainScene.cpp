@@ -20,6 +20,7 @@
 #include "game/board/BoardManager.h"
 #include "game/board/BoardSceneBuilder.h"
 #include "game/board/GameDataController.h"
+#include "game/economy/EconomySceneBuilder.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizedText.h"
 #include "game/ui/SoundManager.h"
@@ -174,6 +175,7 @@ void BuildMainScene(Runtime& rt, const ThemeFile& theme) {
     MenuFollowsPlayButton(menu.root, menu.MainMenuPlayButton.node);
     exit->panel = BuildExitConfirmation(rt, canvas, theme, exit);
     BuildAds(rt, canvas);
+    EconomySceneBuilder::Build(rt, canvas);
     rt.CreateNode("ScriptedBoardAccess")->AddComponent<ScriptedBoardAccess>();
 
     // The theme, shop, leaderboard and settings panels come with their own components; until then

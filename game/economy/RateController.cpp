@@ -55,13 +55,18 @@ Button* RateController::StarAt(int number) const {
 
 void RateController::OpenRatePanel() {
     StartCoroutine(PrepareReviewObject());
-    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = Screens::RatePanel;
+    if (auto* ui = GameUIManager::instance.get()) {
+        returnScreen_ = ui->ActiveScreen;
+        ui->ActiveScreen = Screens::RatePanel;
+    }
     if (auto* s = Sounds()) s->PlaySwipemenu();
     PopupSlide::Open(RatePanel, false);
 }
 
 void RateController::CloseRatePanel() {
-    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = Screens::Gameplayscreen;
+    // The panel opens over the main menu: back to the screen it covered, never to the board
+    // (Back there would go home from a menu already shown).
+    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = returnScreen_;
     if (auto* s = Sounds()) s->PlaySwipemenu();
     PopupSlide::Close(RatePanel);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
+#include "game/ui/Screens.h"
 #include "libs/utilities/SingletonBehaviour.h"
 #include "platform/review/ReviewManager.h"
 
@@ -53,6 +54,7 @@ class RateController : public SingletonBehaviour<RateController> {
 
   private:
     Button* StarAt(int number) const;
+    Screens returnScreen_ = Screens::WelcomeScreen;
 };
 
 }  // namespace vimo

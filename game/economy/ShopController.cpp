@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Ease.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/TweenShortcuts.h"
@@ -104,8 +105,37 @@ Routine ShopController::EnableWatchButtonCR() {
     EnableWatchButton();
 }
 
+namespace {
+const char* ResultName(AdManager::RewardedAdResult r) {
+    switch (r) {
+        case AdManager::RewardedAdResult::NotInitialized:
+            return "NotInitialized";
+        case AdManager::RewardedAdResult::NotLoaded:
+            return "NotLoaded";
+        case AdManager::RewardedAdResult::Rewarded:
+            return "Rewarded";
+        case AdManager::RewardedAdResult::Cancelled:
+            return "Cancelled";
+        case AdManager::RewardedAdResult::FailedToDisplay:
+            return "FailedToDisplay";
+        case AdManager::RewardedAdResult::FailedToLoad:
+            return "FailedToLoad";
+    }
+    return "?";
+}
+}  // namespace
+
 void ShopController::WatchRevardedVideo() {
-    if (MyAdManager::IsRewardedAdReady()) MyAdManager::ShowRewardedAd();
+    if (!MyAdManager::IsRewardedAdReady()) {
+        Debug::Log("WatchRevardedVideo: no rewarded video ready, nothing shown");
+        return;
+    }
+    // The payment itself goes through MyAdManager::RewardUser; this only tells the log why a
+    // video paid nothing.
+    MyAdManager::ShowRewardedAd([](AdManager::RewardedAdResult result) {
+        if (result != AdManager::RewardedAdResult::Rewarded)
+            Debug::Log(std::string("rewarded video ended ") + ResultName(result) + ", nothing paid");
+    });
 }
 
 void ShopController::WatchRVForBooster(int r) {

@@ -182,6 +182,7 @@ Routine GameUIManager::GameplayToMainMenu() {
 
 void GameUIManager::Home() {
     if (auto* s = Sound()) s->PlayButtonClick();
+    if (HideWatchButtonInGame) HideWatchButtonInGame();
     MyAdManager::ShowInterstitial();
     if (auto* d = Data()) d->gamestate = GameState::Paused;
     ActiveScreen = Screens::WelcomeScreen;
@@ -335,6 +336,7 @@ void GameUIManager::Warn(const std::string& v) {
 }
 
 void GameUIManager::DisableUIButtons() {
+    if (HideWatchButtonInGame) HideWatchButtonInGame();
     for (Button* b : UIButtons) SetButtonOn(b, false);
     if (ActiveScreen == Screens::PauseMenu) {
         ClosePauseMenu();

@@ -142,8 +142,9 @@ TEST_F(RateTest, SendActsOnTheRating) {
         if (c.logged) {
             EXPECT_TRUE(world.log.Contains(c.logged)) << world.log.Dump();
         }
+        // Closed, it hands Back to the screen it covered (the main menu), not to the board.
         if (c.closes) {
-            EXPECT_EQ(ui->ActiveScreen, Screens::Gameplayscreen);
+            EXPECT_EQ(ui->ActiveScreen, Screens::WelcomeScreen);
         }
         // A low rating thanks the player; nothing else is said.
         EXPECT_EQ(rate->NoteText->node()->activeSelf(), c.closes && c.stars <= 3);
