@@ -45,8 +45,8 @@ class EconomyFixture : public BoardFixture {
 
     // Starts the facade; both networks fill, so a rewarded ad is ready after a few frames.
     void StartAds() {
-        AdManager::Instance().Init(adSettings, AdManager::BannerPosition::BottomCenter,
-                                   Color{1, 1, 1, 1}, {}, {}, {}, {}, {}, {}, false);
+        AdManager::Instance().Init(adSettings, AdManager::BannerPosition::BottomCenter, Color{1, 1, 1, 1}, {},
+                                   {}, {}, {}, {}, {}, false);
         Settle();
     }
     // Nothing fills any more: once the loaded ads are used, none is ready.
