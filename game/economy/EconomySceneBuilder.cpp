@@ -92,6 +92,8 @@ Node* EconomySceneBuilder::BuildInGameWatchButton(Runtime& rt, Node* gameplay) {
 
 Node* EconomySceneBuilder::BuildOtherGames(Runtime& rt, Node* canvas) {
     Node* page = Stretch(rt, canvas, "OtherGamesPanel");
+    // Hidden while it is filled in: the page wakes, and binds its buttons, when first shown.
+    page->SetActive(false);
     page->AddComponent<Image>()->color = Color::FromRGBA8(250, 246, 238);
     Text* title = Label(rt, page, "TitleText", "other_games_title", 72, {0, 780}, {900, 140});
     title->fontRole = FontRole::Title;
@@ -114,7 +116,6 @@ Node* EconomySceneBuilder::BuildOtherGames(Runtime& rt, Node* canvas) {
     back->node()->GetComponent<Image>()->sprite = Sprite::File("icons/button_pill.svg");
     Label(rt, back->node(), "Text", "other_games_back", 48, {}, {440, 140})->color = Color::white();
     panel->backButton = back;
-    page->SetActive(false);
     return page;
 }
 

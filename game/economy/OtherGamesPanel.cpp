@@ -30,6 +30,8 @@ void OtherGamesPanel::Awake() {
 
 void OtherGamesPanel::EnablePage(bool ON) {
     if (node()->activeSelf() == ON) return;
+    // Over the settings panel, which comes to the front when it opens.
+    if (ON) node()->SetAsLastSibling();
     node()->SetActive(ON);
 }
 
