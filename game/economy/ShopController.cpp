@@ -7,6 +7,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/TweenShortcuts.h"
+#include "engine/text/ArabicFixer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -72,8 +73,13 @@ void ShopController::OpenWatchPanel() {
     }
     PlaySwipe();
     if (WatchPanelInfo)
-        if (auto* loc = LocalizationController::instance.get())
-            WatchPanelInfo->text = loc->getWatchVideoText(FirebaseRemoteConfigController::CostOfVideo());
+        if (auto* loc = LocalizationController::instance.get()) {
+            // The sentence is built in reading order; Arabic is drawn in its display form.
+            std::string info = loc->getWatchVideoText(FirebaseRemoteConfigController::CostOfVideo());
+            WatchPanelInfo->language = loc->language == "qps" ? "en" : loc->language;
+            WatchPanelInfo->text =
+                ArabicFixer::ContainsArabic(info) ? ArabicFixer::Fix(info, true, true) : info;
+        }
     StartCoroutine(EnableWatchButtonCR());
     PopupSlide::Open(WatchPanel, false);
 }
