@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "app/MainMenuBuilder.h"
 #include "app/Scenes.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ui/GameUIManager.h"
 #include "game/ui/SoundManager.h"
 #include "tests/support/World.h"
 
@@ -129,6 +131,14 @@ TEST_F(Scenes, TheMenuButtonsAnswerWithTheClick) {
         audio.ClearEvents();
         world.Tap(name);
         EXPECT_GE(audio.Find(AudioEvent::Start, "Sounds/buttonClick").size(), 1u);
+        // The theme, shop and settings buttons open their panels: Back closes each before the next.
+        world.Step(0.5f);
+        for (int i = 0; i < 3 && GameUIManager::instance->ActiveScreen != Screens::WelcomeScreen &&
+                        std::string(name) != "MainMenuPlayButton";
+             ++i) {
+            world.Back();
+            world.Step(1);
+        }
     }
 }
 
