@@ -170,12 +170,17 @@ void RateController::ShowNote(const std::string& key) {
     if (!NoteText) return;
     if (auto* loc = LocalizationController::instance.get()) loc->ApplyTo(*NoteText, key, "");
     Node* n = NoteText->node();
+    Node* box = NoteBox;
     DOTween::Kill(NoteText);
     // Above whichever panel is open (the settings, for the share note).
-    n->SetAsLastSibling();
+    (box ? box : n)->SetAsLastSibling();
+    if (box) box->SetActive(true);
     n->SetActive(true);
     NoteText->color.a = 1;
-    DOFade(NoteText, 0.f, 0.5f).SetDelay(2.f).OnComplete([n] { n->SetActive(false); });
+    DOFade(NoteText, 0.f, 0.5f).SetDelay(2.f).OnComplete([n, box] {
+        n->SetActive(false);
+        if (box) box->SetActive(false);
+    });
 }
 
 }  // namespace vimo

@@ -29,6 +29,8 @@ class RateController : public SingletonBehaviour<RateController> {
     Button* Star5 = nullptr;
     // A short line under the panel's place for "thank you" and "link copied"; may be absent.
     Text* NoteText = nullptr;
+    // The dark pill behind the note, shown and hidden with it; may be absent.
+    Node* NoteBox = nullptr;
 
     // ---- state
     int Rate = 0;
