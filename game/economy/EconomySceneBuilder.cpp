@@ -5,6 +5,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/economy/AdsController.h"
@@ -60,6 +61,64 @@ void WireShop(Runtime& rt, Node* canvas, ShopController* shop) {
             b->onClick.AddListener([] {
                 if (auto* s = ShopController::instance.get()) s->OpenShopOnGameplay();
             });
+}
+
+// The menu's round buttons and the gameplay replay button are one object each, their face being
+// the object's own image and the icon its child "Icon": the theme's background and icon elements
+// are those two.
+void BindRoundButtons(Node* canvas, ThemeManager& themes) {
+    struct Pair {
+        const char* button;
+        Graphic* ThemeManager::*background;
+        Graphic* ThemeManager::*icon;
+    };
+    const Pair pairs[] = {
+        {"MainMenuPlayButton", &ThemeManager::MainMenuPlayButtonBackground,
+         &ThemeManager::MainMenuPlayButtonIcon},
+        {"MainMenuShopButton", &ThemeManager::MainMenuShopButtonBackground,
+         &ThemeManager::MainMenuShopButtonIcon},
+        {"MainMenuLeaderboardButton", &ThemeManager::MainMenuLeaderboardButtonBackground,
+         &ThemeManager::MainMenuLeaderboardButtonIcon},
+        {"MainMenuThemeButton", &ThemeManager::MainMenuThemeButtonBackground,
+         &ThemeManager::MainMenuThemeButtonIcon},
+        {"MainMenuSettingsButton", &ThemeManager::MainMenuSetttingsButtonBackground,
+         &ThemeManager::MainMenuSettingsButtonIcon},
+        {"NewGameButton", &ThemeManager::GamePlayReplayButtonBackground,
+         &ThemeManager::GamePlayReplayButtonIcon},
+    };
+    for (const Pair& p : pairs) {
+        Node* n = canvas->FindDeep(p.button);
+        if (!n) continue;
+        if (!(themes.*p.background)) themes.*p.background = n->GetComponent<Graphic>();
+        if (Node* icon = n->Find("Icon"); icon && !(themes.*p.icon))
+            themes.*p.icon = icon->GetComponent<Graphic>();
+    }
+    // The heads-up texts and the boosters' parts carry the puzzle's own names.
+    struct Path {
+        const char* owner;
+        const char* child;  // under the owner, or empty for the owner itself
+        Graphic* ThemeManager::*field;
+    };
+    const Path paths[] = {
+        {"ScoreText", "", &ThemeManager::GamePlayGameScore},
+        {"HighScoreText", "", &ThemeManager::GamePlayHighScore},
+        {"LevelBar", "", &ThemeManager::GamePlaySliderBG},
+        {"CelebrationPanel", "Text", &ThemeManager::GamePlayCelebrationText},
+        {"ShuffleButton", "Icon", &ThemeManager::ShuffleButtonIcon},
+        {"ShuffleButton", "CostText", &ThemeManager::ShuffleButtonCostText},
+        {"SwapButton", "Icon", &ThemeManager::SwapButtonIcon},
+        {"SwapButton", "CostText", &ThemeManager::SwapButtonCostText},
+        {"DeleteButton", "Icon", &ThemeManager::DeleteButtonIcon},
+        {"DeleteButton", "CostText", &ThemeManager::DeleteButtonCostText},
+        {"MergeButton", "Icon", &ThemeManager::MergeButtonImage},
+        {"MergeButton", "CostText", &ThemeManager::MergeButtonCostText},
+    };
+    for (const Path& p : paths) {
+        if (themes.*p.field) continue;
+        Node* n = canvas->FindDeep(p.owner);
+        if (n && *p.child) n = n->Find(p.child);
+        if (n) themes.*p.field = n->GetComponent<Graphic>();
+    }
 }
 
 }  // namespace
@@ -141,6 +200,7 @@ void EconomySceneBuilder::Build(Runtime& rt, Node* canvas) {
     AdsController::DailyGiftCreditToAdd = [giftRef] { return giftRef ? giftRef->credittoadd : 0; };
 
     ThemeManager* themes = ThemePanelBuilder::Build(rt, canvas);
+    BindRoundButtons(canvas, *themes);
     themes->BindElementsByName(canvas);
     OnClick(canvas, "MainMenuThemeButton", [] {
         if (auto* t = ThemeManager::instance.get()) t->OpenThemePanel();
