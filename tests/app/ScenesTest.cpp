@@ -142,6 +142,43 @@ TEST_F(Scenes, TheMenuButtonsAnswerWithTheClick) {
     }
 }
 
+// The menu's theme, shop and settings buttons open their panels in the app's Main scene, the
+// settings reach the other-games page, and Back closes what is in front, one at a time.
+TEST_F(Scenes, TheMenuButtonsOpenTheirPanelsAndBackClosesEach) {
+    world.runtime.LoadSceneNow("Main");
+    world.Step(3);
+    struct Case {
+        const char* button;
+        const char* panel;
+        Screens screen;
+    };
+    for (Case c : {Case{"MainMenuThemeButton", "ThemePanel", Screens::ThemePanel},
+                   Case{"MainMenuShopButton", "ShopPanel", Screens::ShopPanel},
+                   Case{"MainMenuSettingsButton", "SettingsPanel", Screens::SettingsPanel}}) {
+        SCOPED_TRACE(c.button);
+        world.Tap(c.button);
+        world.Step(0.6f);
+        EXPECT_NE(Active(c.panel), nullptr);
+        EXPECT_EQ(GameUIManager::instance->ActiveScreen, c.screen);
+        if (c.screen == Screens::SettingsPanel) {
+            world.Tap("OtherGamesButton");
+            EXPECT_NE(Active("OtherGamesPanel"), nullptr);
+            world.Back();
+            world.Frames(1);
+            EXPECT_EQ(Active("OtherGamesPanel"), nullptr);
+            EXPECT_NE(Active(c.panel), nullptr);
+        }
+        world.Back();
+        world.Step(1);
+        EXPECT_EQ(Active(c.panel), nullptr);
+        EXPECT_EQ(GameUIManager::instance->ActiveScreen, Screens::WelcomeScreen);
+    }
+    // The gameplay screen carries the watch-video button, out of sight until it is offered.
+    Node* watch = world.runtime.FindDeep("GamePlayVideoButton");
+    ASSERT_NE(watch, nullptr);
+    EXPECT_EQ(watch->localScale.x, 0);
+}
+
 TEST_F(Scenes, StartTutorialSkipAndMainKeepOneSoundManagerAndItsMusic) {
     world.runtime.LoadSceneNow(kStartScene);
     world.Frames(3);
