@@ -20,6 +20,7 @@
 #include "game/board/BoardManager.h"
 #include "game/board/BoardSceneBuilder.h"
 #include "game/board/GameDataController.h"
+#include "game/economy/EconomySceneBuilder.h"
 #include "game/tutorial/TutorialSceneBuilder.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/KeyboardPlay.h"
@@ -151,14 +152,15 @@ void BuildMainScene(Runtime& rt, const Theme& theme) {
     colors.ink = theme.MainMenuBoardSizeText;
     BuildExitConfirmPopUp(rt, canvas, ui, colors);
     BuildAds(rt, canvas);
+    EconomySceneBuilder::Build(rt, canvas);
     rt.CreateNode("ScriptedBoardAccess")->AddComponent<ScriptedBoardAccess>();
 
     menu.MainMenuLeaderboardButton.button->onClick.AddListener([] {
         ClickSound();
         if (auto* m = GameUIManager::instance.get()) m->ShowLeaderBoard();
     });
-    // The theme, shop and settings panels come with their own components; until then each of these
-    // buttons only answers with the click. The size buttons click here and toggle on the board.
+    // These buttons click here; the board toggles the size, and the economy's builder opens the
+    // theme, shop and settings panels.
     for (RoundButton* b : {&menu._4X4Button, &menu._5X5Button, &menu.MainMenuThemeButton,
                            &menu.MainMenuShopButton, &menu.MainMenuSettingsButton})
         b->button->onClick.AddListener(ClickSound);

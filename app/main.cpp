@@ -15,6 +15,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/services/DataFolder.h"
 #include "engine/services/DeviceInfo.h"
+#include "engine/services/HttpClient.h"
 #include "engine/services/PreferenceFile.h"
 #include "engine/services/SqlitePreferenceStore.h"
 #include "game/ui/LocalizationController.h"
@@ -143,6 +144,8 @@ int main(int argc, char** argv) {
     runtime.SetService<platform::MaxSdk>(&maxSdk);
     runtime.SetService<platform::MobileAds>(&mobileAds);
     runtime.SetService<platform::ConsentPlatform>(&consent);
+    HttpClient http(runtime);  // the daily gift's clock and the consent region lookup
+    runtime.SetService<HttpClient>(&http);
     RegisterGameScenes(runtime, *theme);
     runtime.LoadSceneNow(kStartScene);
     ThreadDispatcher::Init();

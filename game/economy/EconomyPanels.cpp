@@ -104,12 +104,17 @@ RateController* EconomyPanels::BuildRate(Runtime& rt, Node* canvas) {
     close->node()->GetComponent<Image>()->sprite = Sprite::File("icons/close.svg");
     close->onClick.AddListener([rate] { rate->CloseRatePanel(); });
 
-    Text* note = Label(rt, canvas, "NoteText", "", 40, {0, -700}, {900, 120});
+    // White on a dark pill: readable over the light menu, the panels and the dark themes alike.
+    Node* box = Make(rt, canvas, "NoteBox", {0, -860}, {900, 120});
+    Decoration(box, Color::FromRGBA8(40, 40, 50, 230), Sprite::File("icons/button_pill.svg"));
+    Text* note = Label(rt, box, "NoteText", "", 40, {}, {860, 110});
     note->color = Color::white();
     note->node()->SetActive(false);
+    box->SetActive(false);
 
     rate->RatePanel = panel;
     rate->NoteText = note;
+    rate->NoteBox = box;
     return rate;
 }
 

@@ -38,6 +38,21 @@ EconomySettings EconomySettings::FromJson(const nlohmann::json& economy) {
     s.shareLink = Text(economy, "shareLink");
     s.socialAppUrl = Text(economy, "socialAppUrl");
     s.socialWebUrl = Text(economy, "socialWebUrl");
+    if (auto games = economy.find("otherGames"); games != economy.end()) {
+        if (!games->is_array()) throw std::runtime_error("\"economy\" -> \"otherGames\" must be a list");
+        for (size_t i = 0; i < games->size(); ++i) {
+            const auto& g = (*games)[i];
+            const std::string where = "otherGames[" + std::to_string(i) + "]";
+            if (!g.is_object())
+                throw std::runtime_error("\"economy\" -> \"" + where + "\" must be an object");
+            try {
+                s.otherGames.push_back(
+                    {Text(g, "name"), Text(g, "title"), Text(g, "link"), Text(g, "color")});
+            } catch (const std::runtime_error& e) {
+                throw std::runtime_error(where + ": " + e.what());
+            }
+        }
+    }
     return s;
 }
 

@@ -4,6 +4,7 @@
 // the store page of the game and the share link.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -20,6 +21,12 @@ struct EconomySettings {
     // no app takes the link.
     std::string socialAppUrl;
     std::string socialWebUrl;
+    // The maker's other games on the other-games page: the short name that forms the analytics
+    // event, the title on the button, its tracking link and the button's colour ("#RRGGBB").
+    struct OtherGame {
+        std::string name, title, link, color;
+    };
+    std::vector<OtherGame> otherGames;  // optional: absent, the page is empty
 
     // Throws std::runtime_error naming the field when one is missing or of the wrong type.
     static EconomySettings FromJson(const nlohmann::json& economy);

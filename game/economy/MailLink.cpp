@@ -1,5 +1,10 @@
 #include "game/economy/MailLink.h"
 
+#include <fstream>
+#include <iterator>
+
+#include "game/ui/LocalizationData.h"
+
 namespace vimo::maillink {
 
 std::string FillBody(std::string_view pattern, const DeviceDetails& device) {
@@ -42,6 +47,18 @@ std::string MyEscapeURL(std::string_view text) {
 std::string MailtoLink(std::string_view address, std::string_view subject, std::string_view body) {
     return "mailto:" + std::string(address) + "?subject=" + MyEscapeURL(subject) +
            "&body=" + MyEscapeURL(body);
+}
+
+std::string StoredText(const std::filesystem::path& dataFile, std::string_view key) {
+    std::ifstream in(dataFile, std::ios::binary);
+    if (!in) return {};
+    std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    auto data = LocalizationData::Parse(json, error);
+    if (!data) return {};
+    for (const auto& item : data->items)
+        if (item.key == key) return item.value;
+    return {};
 }
 
 }  // namespace vimo::maillink

@@ -1,6 +1,7 @@
 #pragma once
 // The feedback mail as a mailto: link: the body pattern filled with the device's details, and
 // every part percent-encoded so that no device name, language or line break can change the link.
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,11 @@ std::string FillBody(std::string_view pattern, const DeviceDetails& device);
 // becomes "+", everything else %XX), after which every "+" becomes "%20": mail apps read "+" as a
 // plus sign.
 std::string MyEscapeURL(std::string_view text);
+
+// The text of `key` as the language's data file holds it: plain Unicode in reading order. The
+// loaded table may be shaped for drawing (Arabic); a mail app shapes text itself. Empty when the
+// file or the key is missing.
+std::string StoredText(const std::filesystem::path& dataFile, std::string_view key);
 
 // "mailto:" address "?subject=" subject "&body=" body, subject and body escaped.
 std::string MailtoLink(std::string_view address, std::string_view subject, std::string_view body);

@@ -6,7 +6,6 @@
 #include "engine/core/Tween.h"
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/UrlOpener.h"
-#include "engine/text/ArabicFixer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -55,13 +54,18 @@ Button* RateController::StarAt(int number) const {
 
 void RateController::OpenRatePanel() {
     StartCoroutine(PrepareReviewObject());
-    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = Screens::RatePanel;
+    if (auto* ui = GameUIManager::instance.get()) {
+        returnScreen_ = ui->ActiveScreen;
+        ui->ActiveScreen = Screens::RatePanel;
+    }
     if (auto* s = Sounds()) s->PlaySwipemenu();
     PopupSlide::Open(RatePanel, false);
 }
 
 void RateController::CloseRatePanel() {
-    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = Screens::Gameplayscreen;
+    // The panel opens over the main menu: back to the screen it covered, never to the board
+    // (Back there would go home from a menu already shown).
+    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = returnScreen_;
     if (auto* s = Sounds()) s->PlaySwipemenu();
     PopupSlide::Close(RatePanel);
 }
@@ -146,9 +150,12 @@ void RateController::SendMail() {
         device.operatingSystem = info->operatingSystem;
         device.systemLanguage = info->systemLanguage;
     }
-    std::string body = maillink::FillBody(loc->GetLocalizedMailBodyValue(), device);
-    if (loc->language == "ar") body = ArabicFixer::Fix(body, true, true);
-    const std::string subject = loc->GetLocalizedValue("settings_email_title");
+    // Mail apps shape and order text themselves: subject and body go as plain Unicode in reading
+    // order, never in the display form the game draws Arabic with.
+    const std::string body = maillink::FillBody(loc->GetLocalizedMailBodyValue(), device);
+    std::string subject = maillink::StoredText(
+        LocalizationController::DataFilePath(loc->language, loc->assetsRoot), "settings_email_title");
+    if (subject.empty()) subject = loc->GetLocalizedValue("settings_email_title");
     OpenUrl(runtime(), maillink::MailtoLink(EconomySettings::Current().supportMail, subject, body));
 }
 
@@ -163,10 +170,17 @@ void RateController::ShowNote(const std::string& key) {
     if (!NoteText) return;
     if (auto* loc = LocalizationController::instance.get()) loc->ApplyTo(*NoteText, key, "");
     Node* n = NoteText->node();
+    Node* box = NoteBox;
     DOTween::Kill(NoteText);
+    // Above whichever panel is open (the settings, for the share note).
+    (box ? box : n)->SetAsLastSibling();
+    if (box) box->SetActive(true);
     n->SetActive(true);
     NoteText->color.a = 1;
-    DOFade(NoteText, 0.f, 0.5f).SetDelay(2.f).OnComplete([n] { n->SetActive(false); });
+    DOFade(NoteText, 0.f, 0.5f).SetDelay(2.f).OnComplete([n, box] {
+        n->SetActive(false);
+        if (box) box->SetActive(false);
+    });
 }
 
 }  // namespace vimo

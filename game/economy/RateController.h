@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
+#include "game/ui/Screens.h"
 #include "libs/utilities/SingletonBehaviour.h"
 #include "platform/review/ReviewManager.h"
 
@@ -28,6 +29,8 @@ class RateController : public SingletonBehaviour<RateController> {
     Button* Star5 = nullptr;
     // A short line under the panel's place for "thank you" and "link copied"; may be absent.
     Text* NoteText = nullptr;
+    // The dark pill behind the note, shown and hidden with it; may be absent.
+    Node* NoteBox = nullptr;
 
     // ---- state
     int Rate = 0;
@@ -53,6 +56,7 @@ class RateController : public SingletonBehaviour<RateController> {
 
   private:
     Button* StarAt(int number) const;
+    Screens returnScreen_ = Screens::WelcomeScreen;
 };
 
 }  // namespace vimo

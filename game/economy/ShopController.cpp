@@ -3,9 +3,11 @@
 #include <string>
 
 #include "engine/core/Ease.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/TweenShortcuts.h"
+#include "engine/text/ArabicFixer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -71,8 +73,13 @@ void ShopController::OpenWatchPanel() {
     }
     PlaySwipe();
     if (WatchPanelInfo)
-        if (auto* loc = LocalizationController::instance.get())
-            WatchPanelInfo->text = loc->getWatchVideoText(FirebaseRemoteConfigController::CostOfVideo());
+        if (auto* loc = LocalizationController::instance.get()) {
+            // The sentence is built in reading order; Arabic is drawn in its display form.
+            std::string info = loc->getWatchVideoText(FirebaseRemoteConfigController::CostOfVideo());
+            WatchPanelInfo->language = loc->language == "qps" ? "en" : loc->language;
+            WatchPanelInfo->text =
+                ArabicFixer::ContainsArabic(info) ? ArabicFixer::Fix(info, true, true) : info;
+        }
     StartCoroutine(EnableWatchButtonCR());
     PopupSlide::Open(WatchPanel, false);
 }
@@ -104,8 +111,37 @@ Routine ShopController::EnableWatchButtonCR() {
     EnableWatchButton();
 }
 
+namespace {
+const char* ResultName(AdManager::RewardedAdResult r) {
+    switch (r) {
+        case AdManager::RewardedAdResult::NotInitialized:
+            return "NotInitialized";
+        case AdManager::RewardedAdResult::NotLoaded:
+            return "NotLoaded";
+        case AdManager::RewardedAdResult::Rewarded:
+            return "Rewarded";
+        case AdManager::RewardedAdResult::Cancelled:
+            return "Cancelled";
+        case AdManager::RewardedAdResult::FailedToDisplay:
+            return "FailedToDisplay";
+        case AdManager::RewardedAdResult::FailedToLoad:
+            return "FailedToLoad";
+    }
+    return "?";
+}
+}  // namespace
+
 void ShopController::WatchRevardedVideo() {
-    if (MyAdManager::IsRewardedAdReady()) MyAdManager::ShowRewardedAd();
+    if (!MyAdManager::IsRewardedAdReady()) {
+        Debug::Log("WatchRevardedVideo: no rewarded video ready, nothing shown");
+        return;
+    }
+    // The payment itself goes through MyAdManager::RewardUser; this only tells the log why a
+    // video paid nothing.
+    MyAdManager::ShowRewardedAd([](AdManager::RewardedAdResult result) {
+        if (result != AdManager::RewardedAdResult::Rewarded)
+            Debug::Log(std::string("rewarded video ended ") + ResultName(result) + ", nothing paid");
+    });
 }
 
 void ShopController::WatchRVForBooster(int r) {

@@ -8,72 +8,71 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/economy/ShopController.h"
-#include "game/ui/LocalizedText.h"
+#include "game/ui/PanelKit.h"
 
 namespace vimo {
 
+using namespace panelkit;
+
 namespace {
+const Color kHeader = Color::FromRGBA8(124, 131, 253);
+const Color kInk = Color::FromRGBA8(60, 50, 45);
 
-Node* Make(Runtime& rt, Node* parent, const std::string& name, Vec2 pos, Vec2 size) {
-    Node* n = rt.CreateNode(name, parent);
-    n->anchoredPosition = pos;
-    n->sizeDelta = size;
-    return n;
+// The title band across the top of a card, in the panels' header colour.
+void Header(Runtime& rt, Node* bg, const std::string& name, const std::string& key, float y) {
+    Node* band = Make(rt, bg, name, {-60, y}, {780, 150});
+    band->AddComponent<Image>()->color = kHeader;
+    Text* t = Label(rt, band, "TitleText", key, 60, {}, {740, 140});
+    t->fontRole = FontRole::Title;
+    t->color = Color::white();
 }
 
-Text* Label(Runtime& rt, Node* parent, const std::string& name, const std::string& key, float fontSize,
-            Vec2 pos, Vec2 size) {
-    Node* n = Make(rt, parent, name, pos, size);
-    auto* t = n->AddComponent<Text>();
-    t->fontSize = fontSize;
-    if (!key.empty()) {
-        auto* loc = n->AddComponent<LocalizedText>();
-        loc->key = key;
-    }
-    return t;
+Button* CloseButton(Runtime& rt, Node* bg, const std::string& name, Vec2 pos) {
+    Button* b = MakeButton(rt, bg, name, pos, {110, 110}, kHeader);
+    b->node()->GetComponent<Image>()->sprite = Sprite::File("icons/close.svg");
+    return b;
 }
-
-Button* MakeButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color color) {
-    Node* n = Make(rt, parent, name, pos, size);
-    n->AddComponent<Image>()->color = color;
-    return n->AddComponent<Button>();
-}
-
 }  // namespace
 
 void ShopSceneBuilder::BuildShopContent(Runtime& rt, ShopController* shop) {
     if (!shop || !shop->ShopPanel) return;
     Node* bg = shop->ShopPanel->Find("BG");
     if (!bg) return;
-    Label(rt, bg, "ShopHeader", "shop_title", 64, {0, 470}, {600, 100});
-    Label(rt, bg, "FreeCoinsText", "game_free_coins", 48, {0, 100}, {700, 80});
+    const float top = bg->sizeDelta.y / 2 - 85;
+    Header(rt, bg, "ShopHeader", "shop_title", top);
+    // The puzzle's card comes with a plain close button: it takes the header's place and look.
+    if (Node* close = bg->Find("CloseButton")) {
+        close->anchoredPosition = {bg->sizeDelta.x / 2 - 65, top};
+        close->sizeDelta = {110, 110};
+        if (auto* img = close->GetComponent<Image>()) {
+            img->sprite = Sprite::File("icons/close.svg");
+            img->color = kHeader;
+        }
+    }
+    Node* big = Make(rt, bg, "ShopCoin", {0, 120}, {260, 260});
+    Decoration(big, Color::white(), Sprite::File("icons/coin.svg"));
+    Text* info = Label(rt, bg, "FreeCoinsText", "game_free_coins", 56, {0, -110}, {780, 120});
+    info->color = kInk;
     // The picture every flying coin is copied from; it is never shown itself.
     Node* coin = Make(rt, bg, "CoinImageWidth", {0, 0}, {80, 80});
-    auto* img = Image::AddDecoration(coin);
-    img->color = Color::FromRGBA8(250, 200, 40);
-    img->sprite.kind = Sprite::Kind::Disc;
+    Decoration(coin, Color::white(), Sprite::File("icons/coin.svg"));
     coin->SetActive(false);
     shop->CoinImageWidth = coin;
 }
 
 Node* ShopSceneBuilder::BuildWatchPanel(Runtime& rt, Node* parent, ShopController* shop) {
-    Node* root = rt.CreateNode("WatchPanel", parent);
-    root->anchorMin = {0, 0};
-    root->anchorMax = {1, 1};
-    root->sizeDelta = {0, 0};
-    root->AddComponent<Image>()->color = {0, 0, 0, 0};
-    Node* bg = Make(rt, root, "BG", {0, 2000}, {900, 800});
-    bg->AddComponent<Image>()->color = Color::FromRGBA8(250, 246, 238);
-    Label(rt, bg, "WatchHeader", "watch_title", 64, {0, 300}, {600, 100});
-    Text* info = Label(rt, bg, "WatchPanelInfo", "", 44, {0, 80}, {780, 200});
+    Node* root = ModalPanel(rt, parent, "WatchPanel", {900, 800});
+    Node* bg = root->Find("BG");
+    Header(rt, bg, "WatchHeader", "watch_title", 315);
+    Text* info = Label(rt, bg, "WatchPanelInfo", "", 48, {0, 60}, {780, 220});
     info->wrap = true;
-    Button* watch =
-        MakeButton(rt, bg, "WatchPanelWatchButton", {0, -200}, {420, 140}, Color::FromRGBA8(90, 180, 90));
-    Node* icon = Make(rt, watch->node(), "Icon", {-140, 0}, {80, 80});
-    Image* iconImage = Image::AddDecoration(icon);
-    Label(rt, watch->node(), "Text", "watch_button", 44, {40, 0}, {260, 100});
-    Button* close =
-        MakeButton(rt, bg, "WatchPanelCloseButton", {380, 330}, {100, 100}, Color::FromRGBA8(60, 60, 70));
+    info->color = kInk;
+    Button* watch = MakeButton(rt, bg, "WatchPanelWatchButton", {0, -220}, {460, 150}, kHeader);
+    watch->node()->GetComponent<Image>()->sprite = Sprite::File("icons/button_pill.svg");
+    Node* icon = Make(rt, watch->node(), "Icon", {-150, 0}, {80, 80});
+    Image* iconImage = Decoration(icon, Color::white());
+    Label(rt, watch->node(), "Text", "watch_button", 48, {45, 0}, {300, 120})->color = Color::white();
+    Button* close = CloseButton(rt, bg, "WatchPanelCloseButton", {385, 315});
     root->SetActive(false);
 
     if (shop) {
@@ -81,10 +80,11 @@ Node* ShopSceneBuilder::BuildWatchPanel(Runtime& rt, Node* parent, ShopControlle
         shop->WatchPanelInfo = info;
         shop->WatchPanelButton = watch;
         shop->WatchPanelButtonIcon = iconImage;
-        shop->watchIcon = Sprite::Solid();
-        shop->waitIcon = Sprite::Solid();
+        shop->watchIcon = Sprite::File("icons/play.svg");
+        shop->waitIcon = Sprite::File("icons/lock.svg");
         shop->waitIcon.name = "wait";
         shop->watchIcon.name = "watch";
+        iconImage->sprite = shop->waitIcon;
     }
     watch->onClick.AddListener([] {
         if (auto* s = ShopController::instance.get()) s->OnWatchButtonOnWatchClicked();

@@ -187,6 +187,7 @@ void GameUIManager::Home() {
     if (auto* s = Sound()) s->PlayButtonClick();
     // Back can come while a finger still holds a path; lifting it over the menu must not merge.
     if (auto* trace = TraceManager::instance.get()) trace->DropPath();
+    if (HideWatchButtonInGame) HideWatchButtonInGame();
     MyAdManager::ShowInterstitial();
     if (auto* d = Data()) d->gamestate = GameState::Paused;
     ActiveScreen = Screens::WelcomeScreen;
@@ -340,6 +341,7 @@ void GameUIManager::Warn(const std::string& v) {
 }
 
 void GameUIManager::DisableUIButtons() {
+    if (HideWatchButtonInGame) HideWatchButtonInGame();
     for (Button* b : UIButtons) SetButtonOn(b, false);
     if (ActiveScreen == Screens::PauseMenu) {
         ClosePauseMenu();

@@ -132,6 +132,9 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     void SetCloseOperation(Screens screen, std::function<void()> close);
     // Asked by the main-menu entrance once the rate timer has elapsed, the first time ever.
     std::function<void()> openRatePanel;
+    // Takes the in-game watch button away at once (tweens cancelled, scale 0, its countdown
+    // reset); called when a booster waits for its pick and when the player goes home.
+    std::function<void()> HideWatchButtonInGame;
 
     void Awake() override;
     void Start() override;

@@ -6,6 +6,7 @@
 #include "engine/core/Tween.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/services/UrlOpener.h"
+#include "engine/text/ArabicFixer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
@@ -141,7 +142,11 @@ void SettingsController::ToggleNotificaton() {
 void SettingsController::SetDropDown() {
     if (!DropDown) return;
     DropDown->ClearOptions();
-    DropDown->AddOptions(m_DropOptions);
+    // The list draws left to right: a name in Arabic letters goes in its display form.
+    std::vector<std::string> shown = m_DropOptions;
+    for (auto& name : shown)
+        if (ArabicFixer::ContainsArabic(name)) name = ArabicFixer::Fix(name, true, true);
+    DropDown->AddOptions(shown);
     auto* loc = LocalizationController::instance.get();
     if (!loc) return;
     for (size_t i = 0; i < langids.size(); ++i)

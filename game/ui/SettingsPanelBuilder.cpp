@@ -10,7 +10,7 @@
 #include "game/economy/RateController.h"
 #include "game/ui/PanelKit.h"
 #include "game/ui/SettingsController.h"
-#include "services/consent/PeltaGdprManager.h"
+#include "services/consent/PrivacySettingsButton.h"
 
 namespace vimo {
 
@@ -96,7 +96,8 @@ SettingsController* SettingsPanelBuilder::Build(Runtime& rt, Node* canvas) {
     };
     const Link links[] = {
         {"SettingsTutorialButton", "settings_tutorial", [settings] { settings->Tutorial(); }},
-        {"PrivacyButton", "settings_privacy", [] { PeltaGdprManager::ShowPrivacyOptionsForm(); }},
+        // Its own component opens the right form and hides it where no consent applies.
+        {"PrivacyButton", "settings_privacy", {}},
         {"TermsButton", "settings_terms", [settings] { settings->OpenTermsAndConditions(); }},
         {"PolicyButton", "settings_policy", [settings] { settings->OpenPrivacyPolicy(); }},
         {"SocialButton", "settings_follow", [settings] { settings->OnClick_TwitterButton(); }},
@@ -116,6 +117,10 @@ SettingsController* SettingsPanelBuilder::Build(Runtime& rt, Node* canvas) {
         const float y = -10.f - 150.f * static_cast<float>(i / 2);
         Button* b = LinkButton(rt, bg, links[i].name, links[i].key, {x, y});
         if (links[i].action) b->onClick.AddListener(links[i].action);
+        if (std::string(links[i].name) == "PrivacyButton") {
+            // The label follows the game's language like every other one of the panel.
+            b->node()->AddComponent<PrivacySettingsButton>()->autoLocalization = false;
+        }
         if (std::string(links[i].name) == "OtherGamesButton") settings->otherGamesButton = b;
     }
     settings->SettingsPanel = panel;

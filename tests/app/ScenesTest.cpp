@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "app/MainMenuBuilder.h"
 #include "app/Scenes.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ui/GameUIManager.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/Theme.h"
 #include "tests/support/World.h"
@@ -130,7 +132,52 @@ TEST_F(Scenes, TheMenuButtonsAnswerWithTheClick) {
         audio.ClearEvents();
         world.Tap(name);
         EXPECT_GE(audio.Find(AudioEvent::Start, "Sounds/buttonClick").size(), 1u);
+        // The theme, shop and settings buttons open their panels: Back closes each before the next.
+        world.Step(0.5f);
+        for (int i = 0; i < 3 && GameUIManager::instance->ActiveScreen != Screens::WelcomeScreen &&
+                        std::string(name) != "MainMenuPlayButton";
+             ++i) {
+            world.Back();
+            world.Step(1);
+        }
     }
+}
+
+// The menu's theme, shop and settings buttons open their panels in the app's Main scene, the
+// settings reach the other-games page, and Back closes what is in front, one at a time.
+TEST_F(Scenes, TheMenuButtonsOpenTheirPanelsAndBackClosesEach) {
+    world.runtime.LoadSceneNow("Main");
+    world.Step(3);
+    struct Case {
+        const char* button;
+        const char* panel;
+        Screens screen;
+    };
+    for (Case c : {Case{"MainMenuThemeButton", "ThemePanel", Screens::ThemePanel},
+                   Case{"MainMenuShopButton", "ShopPanel", Screens::ShopPanel},
+                   Case{"MainMenuSettingsButton", "SettingsPanel", Screens::SettingsPanel}}) {
+        SCOPED_TRACE(c.button);
+        world.Tap(c.button);
+        world.Step(0.6f);
+        EXPECT_NE(Active(c.panel), nullptr);
+        EXPECT_EQ(GameUIManager::instance->ActiveScreen, c.screen);
+        if (c.screen == Screens::SettingsPanel) {
+            world.Tap("OtherGamesButton");
+            EXPECT_NE(Active("OtherGamesPanel"), nullptr);
+            world.Back();
+            world.Frames(1);
+            EXPECT_EQ(Active("OtherGamesPanel"), nullptr);
+            EXPECT_NE(Active(c.panel), nullptr);
+        }
+        world.Back();
+        world.Step(1);
+        EXPECT_EQ(Active(c.panel), nullptr);
+        EXPECT_EQ(GameUIManager::instance->ActiveScreen, Screens::WelcomeScreen);
+    }
+    // The gameplay screen carries the watch-video button, out of sight until it is offered.
+    Node* watch = world.runtime.FindDeep("GamePlayVideoButton");
+    ASSERT_NE(watch, nullptr);
+    EXPECT_EQ(watch->localScale.x, 0);
 }
 
 TEST_F(Scenes, StartTutorialSkipAndMainKeepOneSoundManagerAndItsMusic) {

@@ -1,14 +1,15 @@
 #pragma once
-// The main scene with the shop's panels and the ad facade on both fake SDKs: a rewarded ad is
+// The main scene with the economy's panels and the ad facade on both fake SDKs: a rewarded ad is
 // ready once the facade has started, and each test scripts how the next video ends.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "engine/core/Node.h"
+#include "engine/ui/Canvas.h"
 #include "game/economy/AdsController.h"
+#include "game/economy/EconomySceneBuilder.h"
 #include "game/economy/ShopController.h"
-#include "game/economy/ShopSceneBuilder.h"
 #include "libs/ads/AdManager.h"
 #include "libs/utilities/ThreadDispatcher.h"
 #include "platform/ads_admob/FakeMobileAds.h"
@@ -22,12 +23,17 @@ class EconomyFixture : public BoardFixture {
   protected:
     std::unique_ptr<platform::FakeMaxSdk> max;
     std::unique_ptr<platform::FakeMobileAds> mob;
+    // The facade keeps referring to its settings: they live as long as the test.
+    AdManagerSettings adSettings = testing::TestAdSettings();
 
     void SetUp() override {
         ThreadDispatcher::Init();
-        Build();
-        ShopSceneBuilder::BuildShopContent(world.runtime, &shop());
-        ShopSceneBuilder::BuildWatchPanel(world.runtime, world.canvas()->node(), &shop());
+        // As the app builds it: the economy joins the scene before anything wakes.
+        BoardSceneBuilder::BuildPersistent(world.runtime);
+        BoardSceneBuilder::BuildMain(world.runtime, world.canvas());
+        EconomySceneBuilder::Build(world.runtime, world.canvas()->node());
+        // The main menu's entrance has played when the first test step comes.
+        world.Step(3);
         max = std::make_unique<platform::FakeMaxSdk>(world.runtime);
         mob = std::make_unique<platform::FakeMobileAds>(world.runtime);
     }
@@ -39,8 +45,8 @@ class EconomyFixture : public BoardFixture {
 
     // Starts the facade; both networks fill, so a rewarded ad is ready after a few frames.
     void StartAds() {
-        AdManager::Instance().Init(testing::TestAdSettings(), AdManager::BannerPosition::BottomCenter,
-                                   Color{1, 1, 1, 1}, {}, {}, {}, {}, {}, {}, false);
+        AdManager::Instance().Init(adSettings, AdManager::BannerPosition::BottomCenter, Color{1, 1, 1, 1}, {},
+                                   {}, {}, {}, {}, {}, false);
         Settle();
     }
     // Nothing fills any more: once the loaded ads are used, none is ready.

@@ -142,8 +142,9 @@ TEST_F(RateTest, SendActsOnTheRating) {
         if (c.logged) {
             EXPECT_TRUE(world.log.Contains(c.logged)) << world.log.Dump();
         }
+        // Closed, it hands Back to the screen it covered (the main menu), not to the board.
         if (c.closes) {
-            EXPECT_EQ(ui->ActiveScreen, Screens::Gameplayscreen);
+            EXPECT_EQ(ui->ActiveScreen, Screens::WelcomeScreen);
         }
         // A low rating thanks the player; nothing else is said.
         EXPECT_EQ(rate->NoteText->node()->activeSelf(), c.closes && c.stars <= 3);
@@ -184,15 +185,23 @@ TEST_F(RateTest, FeedbackMailCarriesTheDeviceDetailsEncoded) {
         ASSERT_NE(bodyAt, std::string::npos);
         EXPECT_EQ(link.find_first_of(" +\n"), std::string::npos)
             << "spaces and line breaks go as %20 and %0A";
-        EXPECT_EQ(PercentDecode(link.substr(head.size(), bodyAt - head.size())),
-                  loc->GetLocalizedValue("settings_email_title"));
-        std::string body = maillink::FillBody(
-            loc->GetLocalizedMailBodyValue(),
-            {device.deviceModel, device.operatingSystem, VIMO_TEST_APP_VERSION, device.systemLanguage});
-        if (std::string(lang) == "ar") body = ArabicFixer::Fix(body, true, true);
-        EXPECT_EQ(PercentDecode(link.substr(bodyAt + 6)), body);
-        if (std::string(lang) != "ar") {
-            EXPECT_NE(body.find("ÅSUS) 5G+"), std::string::npos);
+        const std::string subject = PercentDecode(link.substr(head.size(), bodyAt - head.size()));
+        const std::string body = PercentDecode(link.substr(bodyAt + 6));
+        EXPECT_EQ(body, maillink::FillBody(loc->GetLocalizedMailBodyValue(),
+                                           {device.deviceModel, device.operatingSystem, VIMO_TEST_APP_VERSION,
+                                            device.systemLanguage}));
+        EXPECT_NE(body.find("Zenfone 9 (ÅSUS) 5G+"), std::string::npos);
+        EXPECT_NE(body.find("Ubuntu 24.04 — Ünïcode & more"), std::string::npos);
+        // The mail app shapes the text: the Arabic goes in reading order, in plain letters.
+        if (std::string(lang) == "ar") {
+            EXPECT_EQ(subject, "رأيك");
+            EXPECT_EQ(body.rfind("الرجاء إدخال رسالتك هنا", 0), 0u) << body;
+            for (const std::string& part : {subject, body})
+                for (const char* form :
+                     {"\xEF\xAD", "\xEF\xAE", "\xEF\xAF", "\xEF\xB9", "\xEF\xBA", "\xEF\xBB"})
+                    EXPECT_EQ(part.find(form), std::string::npos) << "presentation form in " << part;
+        } else {
+            EXPECT_EQ(subject, loc->GetLocalizedValue("settings_email_title"));
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/services/PlayerPrefs.h"
+#include "engine/text/ArabicFixer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
@@ -111,7 +112,11 @@ TEST_F(SettingsTest, TheLanguageListSwitchesEveryLabelAtOnce) {
                                             "日本語",    "한국어",  "中文 (简体)", "中文 (繁體)", "العربية",
                                             "ไทย",       "हिन्दी",   "Tiếng Việt"};
     ASSERT_EQ(settings->DropDown->options.size(), shown.size());
-    for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(settings->DropDown->options[i].text, shown[i]) << i;
+    // The list draws left to right, so the Arabic name stands in its display form.
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(settings->DropDown->options[i].text,
+                  shown[i] == "العربية" ? ArabicFixer::Fix(shown[i], true, true) : shown[i])
+            << i;
     EXPECT_EQ(settings->DropDown->value(), 0);
 
     // A label of a panel that is closed changes too.

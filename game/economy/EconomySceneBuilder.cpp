@@ -1,0 +1,248 @@
+#include "game/economy/EconomySceneBuilder.h"
+
+#include <string>
+
+#include "engine/core/Node.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/economy/AdsController.h"
+#include "game/economy/DailyGiftController.h"
+#include "game/economy/EconomyPanels.h"
+#include "game/economy/EconomySettings.h"
+#include "game/economy/InGameWatchButton.h"
+#include "game/economy/OtherGamesPanel.h"
+#include "game/economy/RateController.h"
+#include "game/economy/ShopController.h"
+#include "game/economy/ShopSceneBuilder.h"
+#include "game/economy/WatchButtonController.h"
+#include "game/ui/GameUIManager.h"
+#include "game/ui/PanelKit.h"
+#include "game/ui/SettingsController.h"
+#include "game/ui/SettingsPanelBuilder.h"
+#include "game/ui/SoundManager.h"
+#include "game/ui/Theme.h"
+#include "game/ui/ThemeManager.h"
+#include "game/ui/ThemePanelBuilder.h"
+
+namespace vimo {
+
+using namespace panelkit;
+
+namespace {
+
+Button* ButtonNamed(Node* canvas, const char* name) {
+    Node* n = canvas->FindDeep(name);
+    return n ? n->GetComponent<Button>() : nullptr;
+}
+
+void OnClick(Node* canvas, const char* name, std::function<void()> action) {
+    if (Button* b = ButtonNamed(canvas, name)) b->onClick.AddListener(std::move(action));
+}
+
+void WireShop(Runtime& rt, Node* canvas, ShopController* shop) {
+    ShopSceneBuilder::BuildShopContent(rt, shop);
+    ShopSceneBuilder::BuildWatchPanel(rt, canvas, shop);
+    shop->ShopButtonPosition = canvas->FindDeep("ShopButtonPosition");
+    if (Node* shopButton = canvas->FindDeep("ShopButton"))
+        if (Node* credit = shopButton->Find("CreditText"))
+            shop->CreditTextOnShopButton = credit->GetComponent<Text>();
+    // On the main menu the coins fly to the menu's shop button.
+    Node* menuShop = canvas->FindDeep("MainMenuShopButton");
+    shop->shoppositiononmainmenu = menuShop ? menuShop : shop->ShopButtonPosition;
+    OnClick(canvas, "MainMenuShopButton", [] {
+        if (auto* s = ShopController::instance.get()) s->OpenShopOnMainMenu();
+    });
+    // The gameplay shop button is the first "ShopButton" found: the one holding the coin spot.
+    if (Node* spot = shop->ShopButtonPosition)
+        if (Button* b = spot->parent() ? spot->parent()->GetComponent<Button>() : nullptr)
+            b->onClick.AddListener([] {
+                if (auto* s = ShopController::instance.get()) s->OpenShopOnGameplay();
+            });
+}
+
+// The menu's round buttons and the gameplay replay button are one object each, their face being
+// the object's own image and the icon its child "Icon": the theme's background and icon elements
+// are those two.
+void BindRoundButtons(Node* canvas, ThemeManager& themes) {
+    struct Pair {
+        const char* button;
+        Graphic* ThemeManager::*background;
+        Graphic* ThemeManager::*icon;
+    };
+    const Pair pairs[] = {
+        {"MainMenuPlayButton", &ThemeManager::MainMenuPlayButtonBackground,
+         &ThemeManager::MainMenuPlayButtonIcon},
+        {"MainMenuShopButton", &ThemeManager::MainMenuShopButtonBackground,
+         &ThemeManager::MainMenuShopButtonIcon},
+        {"MainMenuLeaderboardButton", &ThemeManager::MainMenuLeaderboardButtonBackground,
+         &ThemeManager::MainMenuLeaderboardButtonIcon},
+        {"MainMenuThemeButton", &ThemeManager::MainMenuThemeButtonBackground,
+         &ThemeManager::MainMenuThemeButtonIcon},
+        {"MainMenuSettingsButton", &ThemeManager::MainMenuSetttingsButtonBackground,
+         &ThemeManager::MainMenuSettingsButtonIcon},
+        {"NewGameButton", &ThemeManager::GamePlayReplayButtonBackground,
+         &ThemeManager::GamePlayReplayButtonIcon},
+    };
+    for (const Pair& p : pairs) {
+        Node* n = canvas->FindDeep(p.button);
+        if (!n) continue;
+        if (!(themes.*p.background)) themes.*p.background = n->GetComponent<Graphic>();
+        if (Node* icon = n->Find("Icon"); icon && !(themes.*p.icon))
+            themes.*p.icon = icon->GetComponent<Graphic>();
+    }
+    // The heads-up texts and the boosters' parts carry the puzzle's own names.
+    struct Path {
+        const char* owner;
+        const char* child;  // under the owner, or empty for the owner itself
+        Graphic* ThemeManager::*field;
+    };
+    const Path paths[] = {
+        {"ScoreText", "", &ThemeManager::GamePlayGameScore},
+        {"HighScoreText", "", &ThemeManager::GamePlayHighScore},
+        {"LevelBar", "", &ThemeManager::GamePlaySliderBG},
+        {"CelebrationPanel", "Text", &ThemeManager::GamePlayCelebrationText},
+        {"ShuffleButton", "Icon", &ThemeManager::ShuffleButtonIcon},
+        {"ShuffleButton", "CostText", &ThemeManager::ShuffleButtonCostText},
+        {"SwapButton", "Icon", &ThemeManager::SwapButtonIcon},
+        {"SwapButton", "CostText", &ThemeManager::SwapButtonCostText},
+        {"DeleteButton", "Icon", &ThemeManager::DeleteButtonIcon},
+        {"DeleteButton", "CostText", &ThemeManager::DeleteButtonCostText},
+        {"MergeButton", "Icon", &ThemeManager::MergeButtonImage},
+        {"MergeButton", "CostText", &ThemeManager::MergeButtonCostText},
+    };
+    for (const Path& p : paths) {
+        if (themes.*p.field) continue;
+        Node* n = canvas->FindDeep(p.owner);
+        if (n && *p.child) n = n->Find(p.child);
+        if (n) themes.*p.field = n->GetComponent<Graphic>();
+    }
+}
+
+}  // namespace
+
+Node* EconomySceneBuilder::BuildInGameWatchButton(Runtime& rt, Node* gameplay) {
+    // The button's own image only catches the tap; the pill under the icons takes the theme.
+    Button* b = MakeButton(rt, gameplay, "GamePlayVideoButton", {0, 840}, {220, 110}, Color{1, 1, 1, 0});
+    Decoration(Stretch(rt, b->node(), "GamePlayVideoButtonBackground"), Color::FromRGBA8(90, 180, 90),
+               Sprite::File("icons/button_pill.svg"));
+    // The ring that fills while the offer lasts.
+    Node* ring = Make(rt, b->node(), "Image", {-70, 0}, {90, 90});
+    Image* fill = Decoration(ring, Color{1, 1, 1, 0.45f}, Sprite::Disc());
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Radial360;
+    fill->fillAmount = 0;
+    Decoration(Make(rt, b->node(), "GamePlayVideoButtonIcon", {-70, 0}, {56, 56}), Color::white(),
+               Sprite::File("icons/play.svg"));
+    Text* cost = Label(rt, b->node(), "GamePlayVideoButtonCost", "", 40, {30, 0}, {110, 80});
+    cost->color = Color::white();
+    Decoration(Make(rt, b->node(), "GamePlayVideoButtonCoinIcon", {85, 0}, {44, 44}), Color::white(),
+               Sprite::File("icons/coin.svg"));
+    auto* watch = b->node()->AddComponent<InGameWatchButton>();
+    watch->button = b;
+    watch->fill = fill;
+    b->onClick.AddListener([] {
+        if (auto* w = InGameWatchButton::instance.get()) w->WatchvideoInGame();
+    });
+    return b->node();
+}
+
+Node* EconomySceneBuilder::BuildOtherGames(Runtime& rt, Node* canvas) {
+    Node* page = Stretch(rt, canvas, "OtherGamesPanel");
+    // Hidden while it is filled in: the page wakes, and binds its buttons, when first shown.
+    page->SetActive(false);
+    page->AddComponent<Image>()->color = Color::FromRGBA8(250, 246, 238);
+    Text* title = Label(rt, page, "TitleText", "other_games_title", 72, {0, 780}, {900, 140});
+    title->fontRole = FontRole::Title;
+    auto* panel = page->AddComponent<OtherGamesPanel>();
+    const auto& games = EconomySettings::Current().otherGames;
+    for (size_t i = 0; i < games.size(); ++i) {
+        const auto& g = games[i];
+        const Color color = Theme::ParseColor(g.color).value_or(Color::FromRGBA8(108, 99, 255));
+        Button* b = MakeButton(rt, page, "OtherGame_" + g.name, {0, 520.f - 230.f * static_cast<float>(i)},
+                               {820, 190}, color);
+        b->node()->GetComponent<Image>()->sprite = Sprite::File("icons/button_pill.svg");
+        Text* t = Label(rt, b->node(), "Text", "", 56, {}, {780, 170});
+        t->text = g.title;
+        t->color = Color::white();
+        panel->gameButtons.push_back(b);
+        panel->gameNames.push_back(g.name);
+    }
+    Button* back =
+        MakeButton(rt, page, "OtherGamesBackButton", {0, -760}, {460, 150}, Color::FromRGBA8(60, 60, 70));
+    back->node()->GetComponent<Image>()->sprite = Sprite::File("icons/button_pill.svg");
+    Label(rt, back->node(), "Text", "other_games_back", 48, {}, {440, 140})->color = Color::white();
+    panel->backButton = back;
+    return page;
+}
+
+void EconomySceneBuilder::Build(Runtime& rt, Node* canvas) {
+    // Built inside the scene's build, the components may not be awake yet: they are found in the
+    // scene, not through their instances.
+    auto* ui = rt.FindObjectOfType<GameUIManager>(true);
+
+    if (auto* shop = rt.FindObjectOfType<ShopController>(true)) WireShop(rt, canvas, shop);
+    // Kept across scene loads; a later copy removes itself.
+    rt.CreateNode("WatchButtonController")->AddComponent<WatchButtonController>();
+    if (Node* gameplay = canvas->FindDeep("GamePlayPanel")) {
+        Node* watch = BuildInGameWatchButton(rt, gameplay);
+        if (ui)
+            ui->CostofVideoOnWatchButton = watch->FindDeep("GamePlayVideoButtonCost")->GetComponent<Text>();
+        // AdsController's MainUIPanel stays empty: the gameplay layout already keeps the banner's
+        // 170 units free at the bottom, and raising its lower edge again would push the top row
+        // off the screen.
+    }
+
+    DailyGiftController* gift = EconomyPanels::BuildDailyGift(rt, canvas);
+    Ref<DailyGiftController> giftRef(gift);
+    AdsController::DailyGiftCreditToAdd = [giftRef] { return giftRef ? giftRef->credittoadd : 0; };
+
+    ThemeManager* themes = ThemePanelBuilder::Build(rt, canvas);
+    BindRoundButtons(canvas, *themes);
+    themes->BindElementsByName(canvas);
+    OnClick(canvas, "MainMenuThemeButton", [] {
+        if (auto* t = ThemeManager::instance.get()) t->OpenThemePanel();
+    });
+
+    SettingsController* settings = SettingsPanelBuilder::Build(rt, canvas);
+    Node* others = BuildOtherGames(rt, canvas);
+    Ref<OtherGamesPanel> othersRef(others->GetComponent<OtherGamesPanel>());
+    if (settings->otherGamesButton)
+        settings->otherGamesButton->onClick.AddListener([othersRef] {
+            if (auto* s = SoundManager::instance.get()) s->PlayButtonClick();
+            if (othersRef) othersRef->EnablePage(true);
+        });
+    OnClick(canvas, "MainMenuSettingsButton", [] {
+        if (auto* s = SettingsController::instance.get()) s->OpenSettingsPanel();
+    });
+
+    RateController* rate = EconomyPanels::BuildRate(rt, canvas);
+
+    if (!ui) return;
+    Ref<RateController> rateRef(rate);
+    ui->openRatePanel = [rateRef] {
+        if (rateRef) rateRef->OpenRatePanel();
+    };
+    Ref<SettingsController> settingsRef(settings);
+    ui->SetCloseOperation(Screens::SettingsPanel, [settingsRef, othersRef] {
+        // The other-games page lies over the settings: Back takes it away first.
+        if (othersRef && othersRef->node()->activeSelf())
+            othersRef->EnablePage(false);
+        else if (settingsRef)
+            settingsRef->CloseSettingsPanel();
+    });
+    ui->SetCloseOperation(Screens::RatePanel, [rateRef] {
+        if (rateRef) rateRef->CloseRatePanel();
+    });
+    ui->SetCloseOperation(Screens::WatchPanel, [] {
+        if (auto* s = ShopController::instance.get()) s->CloseWatchPanel();
+    });
+    Ref<ThemeManager> themesRef(themes);
+    ui->SetCloseOperation(Screens::ThemePanel, [themesRef] {
+        if (themesRef) themesRef->CloseThemePanel();
+    });
+}
+
+}  // namespace vimo

@@ -1,0 +1,42 @@
+#pragma once
+// The watch-video button of the gameplay screen. WatchButtonController decides when it may show;
+// it then pulses three times and its ring fills over WatchDurationToDisappear seconds. A tap plays
+// a rewarded video for coins (source InGame); a full ring takes it away. Either way the countdown
+// to its next appearance starts again from WatchButtonWaitingTime.
+#include "engine/core/Routine.h"
+#include "libs/utilities/SingletonBehaviour.h"
+
+namespace vimo {
+
+class Button;
+class Image;
+
+class InGameWatchButton : public SingletonBehaviour<InGameWatchButton> {
+  public:
+    // ---- scene data: the button sits on this component's object
+    Button* button = nullptr;
+    Image* fill = nullptr;  // the ring "Image" that fills while the offer lasts
+
+    // Registers the show and hide hooks of WatchButtonController and GameUIManager.
+    void Awake() override;
+    void Start() override;
+
+    void ShowWatchButtonInGame();
+    // The plain variant: no pulses, straight up and filling.
+    void ShowWatchButtonInGame2();
+    void WatchvideoInGame();
+    // Gone at once: tweens cancelled, scale 0, flag cleared, countdown reset.
+    void HideNow();
+
+    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
+
+  private:
+    Routine Pulses();
+    void StartFill(float delay);
+    // The offer is over (used, timed out or taken away): the countdown starts again.
+    void EndOffer();
+    void KillAll();
+    RoutineHandle pulses_;
+};
+
+}  // namespace vimo
