@@ -149,6 +149,8 @@ bool App::Frame(float dt) {
         if (recorder_) events_.UpdateCanvasesAndLayouts();  // points are recorded in canvas units
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
+                renderer_->ForgetFrame();
             bool wasPaused = runtime_.applicationPaused();
             if (!input_->Handle(e, map)) stop_ = true;
             if (recorder_ && !stop_) Record(e, wasPaused);
