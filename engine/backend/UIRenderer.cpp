@@ -547,14 +547,17 @@ void UIRenderer::DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect r, Color co
         measure_.hash = MixBytes(Mix(measure_.hash, reinterpret_cast<uintptr_t>(texture)), v, sizeof v);
         return;
     }
-    if (texture && std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f && m.a > 0 && m.d > 0) {
-        // Unrotated and unmirrored: a blit, which a software renderer does row by row, instead of
-        // two textured triangles sampled pixel by pixel (a tenth off the busy frame).
-        SDL_FRect dst{v[0].position.x, v[0].position.y, v[2].position.x - v[0].position.x,
-                      v[2].position.y - v[0].position.y};
+    if (texture && snap && m.a > 0 && m.d > 0) {
+        // On whole pixels, unrotated and unscaled: a blit, which a software renderer does row by row,
+        // instead of two textured triangles sampled pixel by pixel (a tenth off the busy frame). A
+        // scaled blit is not used: clipped to a redrawn region, it samples other source pixels than
+        // the same blit drawn whole.
+        SDL_Rect dst{static_cast<int>(std::lround(v[0].position.x)),
+                     static_cast<int>(std::lround(v[0].position.y)), 0, 0};
+        SDL_QueryTexture(texture, nullptr, nullptr, &dst.w, &dst.h);
         SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(texture, col.a);
-        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
+        SDL_RenderCopy(renderer_, texture, nullptr, &dst);
         stats_.drawCalls++;
         return;
     }
