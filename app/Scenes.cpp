@@ -2,10 +2,10 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RatioFitter.h"
 #include "game/tutorial/TutorialSceneBuilder.h"
 #include "game/ui/BackgroundFitter.h"
 #include "game/ui/Loader.h"

@@ -67,6 +67,9 @@ int main(int argc, char** argv) {
             return ok ? "" : "a language identifier such as de, pt_BR or zh_TW";
         });
     cli.add_flag("--software", software, "Window mode: use the software renderer");
+    bool fullRedraw = false;
+    cli.add_flag("--full-redraw", fullRedraw,
+                 "Draw every frame in full instead of only what changed (also VIMO_FULL_REDRAW=1)");
     bool sound = false;
     cli.add_flag("--sound", sound, "Offscreen/headless: play sound on the machine's device (default: none)");
     CLI11_PARSE(cli, argc, argv);
@@ -120,6 +123,7 @@ int main(int argc, char** argv) {
     o.record = record;
     o.seed = seed;
     o.forceSoftware = software;
+    o.fullRedraw = fullRedraw;
     if (!assets.empty()) o.assetsDir = assets;
 
     SdlAudioDevice::Options audioOptions;

@@ -5,10 +5,6 @@
 //     vimo_startup_bench --benchmark_repetitions=5
 //     VIMO_STARTUP_APP=/path/to/older/vimo vimo_startup_bench    (another build, for before/after)
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,39 +14,12 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/support/Spawn.h"
 
 namespace {
 
-struct Run {
-    double seconds = 0;
-    double peakMB = 0;
-    bool ok = false;
-};
-
-Run Spawn(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    Run run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid) {
-            run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            run.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-            run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return run;
-}
+using vimo::bench::Run;
+using vimo::bench::Spawn;
 
 std::string AppBinary() {
     const char* other = std::getenv("VIMO_STARTUP_APP");

@@ -190,6 +190,76 @@ BENCHMARK(BM_BusyFrameSoftware)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_MenuFrameSoftware(benchmark::State& state) { SoftwareFrames(state, BuildMenuScene); }
 BENCHMARK(BM_MenuFrameSoftware)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The menu at rest in a real window (run under a display, e.g. `xvfb-run -a`), without vsync, at
+// 540 x 960 points: the drawn picture is kept in a texture and copied to the back buffer each frame.
+// Argument 0: 1 for every frame drawn in full; argument 1: 1 for the software renderer, 0 for the
+// accelerated one when there is one.
+void BM_MenuFrameWindow(benchmark::State& state) {
+    Quiet quiet;
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs a display (xvfb-run -a)");
+        return;
+    }
+    auto display = Display::Create({Display::Mode::Window, 540, 960, "bench", false, state.range(1) != 0});
+    if (!display) {
+        state.SkipWithError("no window");
+        return;
+    }
+    SDL_Renderer* r = display->renderer();
+    {
+        ImageCache images{VIMO_SOURCE_ASSETS_DIR};
+        TextRasterizer text;
+        Runtime rt;
+        BuildMenuScene(rt);
+        Screen::Metrics(rt) = {display->pixelWidth(), display->pixelHeight(), 160};
+        UIRenderer renderer(r, images, text);
+        renderer.fullRedraw = state.range(0) != 0;
+        renderer.Attach(rt);
+        auto frame = [&] {
+            SDL_PumpEvents();
+            rt.Step(kDt);
+            display->Present();
+        };
+        for (int i = 0; i < 30; ++i) frame();
+        double bare = 0;
+        {
+            for (int i = 0; i < 20; ++i) ClearAndPresent(r);
+            auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < 200; ++i) {
+                SDL_PumpEvents();
+                ClearAndPresent(r);
+            }
+            bare = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 200;
+        }
+        frame();  // the bare frames wiped the back buffer; the kept picture is copied again
+        long long allocs = bench::Allocations();
+        auto t0 = std::chrono::steady_clock::now();
+        long frames = 0;
+        for (auto _ : state) {
+            frame();
+            ++frames;
+        }
+        double per = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
+                     std::max(frames, 1L);
+        state.counters["bare_ms"] = bare * 1e3;
+        state.counters["x_bare"] = per / bare;
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(bench::Allocations() - allocs) / static_cast<double>(std::max(frames, 1L));
+        state.counters["draw_calls"] = static_cast<double>(renderer.stats().drawCalls);
+        state.SetLabel(display->rendererName() +
+                       (renderer.drawsToTarget() && !renderer.fullRedraw ? ", kept in a texture" : ""));
+        renderer.Detach();
+        text.ForgetRenderer(r);
+        images.ForgetRenderer(r);
+    }
+}
+BENCHMARK(BM_MenuFrameWindow)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
+
 void HeadlessFrames(benchmark::State& state, void (*build)(Runtime&)) {
     Quiet quiet;
     Runtime rt;

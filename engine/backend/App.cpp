@@ -70,7 +70,13 @@ App::App(Runtime& runtime, Options options)
             if (!recorder_->ok()) ok_ = false;
         }
     }
-    images_ = std::make_unique<ImageCache>(options_.assetsDir);
+    // The caches' budgets count decoded pixels; a renderer's texture of each is as large again.
+    size_t screenBytes = static_cast<size_t>(std::max(options_.width, 540)) *
+                         static_cast<size_t>(std::max(options_.height, 960)) * 4;
+    if (options_.imageCacheBytes == 0) options_.imageCacheBytes = 4 * screenBytes;
+    if (options_.textCacheBytes == 0) options_.textCacheBytes = 2 * screenBytes;
+    images_ = std::make_unique<ImageCache>(options_.assetsDir, ImageCache::Fallback::Placeholder,
+                                           options_.imageCacheBytes);
     spriteSizes_ = std::make_unique<CachedSpriteSizes>(*images_);
     runtime_.SetService<SpriteSizeProvider>(spriteSizes_.get());
 
@@ -87,7 +93,7 @@ App::App(Runtime& runtime, Options options)
             ok_ = false;
             return;
         }
-        text_ = std::make_unique<TextRasterizer>();
+        text_ = std::make_unique<TextRasterizer>(nullptr, options_.textCacheBytes);
         renderer_ = std::make_unique<UIRenderer>(display_->renderer(), *images_, *text_);
         const char* forced = std::getenv("VIMO_FULL_REDRAW");
         renderer_->fullRedraw = options_.fullRedraw || (forced && std::string_view(forced) == "1");
@@ -149,6 +155,8 @@ bool App::Frame(float dt) {
         if (recorder_) events_.UpdateCanvasesAndLayouts();  // points are recorded in canvas units
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
+                renderer_->ForgetFrame();
             bool wasPaused = runtime_.applicationPaused();
             if (!input_->Handle(e, map)) stop_ = true;
             if (recorder_ && !stop_) Record(e, wasPaused);

@@ -60,6 +60,10 @@ class App {
         // a drawing glitch from damage tracking.
         bool fullRedraw = false;
         float fixedStep = 1.f / 60.f;
+        // Byte budgets of the picture and text caches; 0: from the screen's size (a few screens'
+        // worth each: what the game's screens draw, with room for the sizes a tween passes through).
+        size_t imageCacheBytes = 0;
+        size_t textCacheBytes = 0;
     };
 
     App(Runtime& runtime, Options options);

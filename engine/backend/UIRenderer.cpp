@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/images/ImageCache.h"
 #include "engine/text/TextRasterizer.h"
@@ -99,13 +100,25 @@ uint64_t MixRect(uint64_t h, const Rect& r) {
 
 UIRenderer::UIRenderer(SDL_Renderer* renderer, ImageCache& images, TextRasterizer& text)
     : renderer_(renderer), images_(images), text_(text) {
-    // A software renderer drawing into memory keeps its picture; a window's back buffer need not.
+    // A software renderer drawing into memory keeps its picture; a window's back buffer need not,
+    // so a window's picture is kept in a texture when the renderer can draw into one.
     SDL_RendererInfo info{};
-    keepsFrame_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 &&
-                  (info.flags & SDL_RENDERER_SOFTWARE) && !SDL_RenderGetWindow(renderer);
+    bool known = renderer && SDL_GetRendererInfo(renderer, &info) == 0;
+    bool window = renderer && SDL_RenderGetWindow(renderer);
+    usesTarget_ = known && window && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    keepsFrame_ = usesTarget_ || (known && !window && (info.flags & SDL_RENDERER_SOFTWARE));
 }
 
-UIRenderer::~UIRenderer() { Detach(); }
+UIRenderer::~UIRenderer() {
+    Detach();
+    if (target_) SDL_DestroyTexture(target_);
+}
+
+void UIRenderer::ForgetFrame() {
+    haveFrame_ = false;
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = nullptr;
+}
 
 void UIRenderer::Attach(Runtime& runtime) {
     Detach();
@@ -134,6 +147,26 @@ void UIRenderer::Draw(const Runtime& runtime) {
     bool wholeBackground = PaintsWholeOutput(list_, w, outH_);
     Footprint all{0, 0, w, outH_, 0};
     bool partial = keepsFrame_ && !fullRedraw;
+    if (partial && usesTarget_ && (!target_ || targetW_ != w || targetH_ != outH_)) {
+        if (target_) SDL_DestroyTexture(target_);
+        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, outH_);
+        targetW_ = w, targetH_ = outH_;
+        haveFrame_ = false;
+        if (target_) {
+            SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+        } else {
+            Debug::LogWarning(std::string("No texture to keep the window's picture in (") + SDL_GetError() +
+                              "); every frame is drawn in full.");
+            usesTarget_ = keepsFrame_ = partial = false;
+        }
+    }
+    bool toTarget = partial && usesTarget_;
+    if (toTarget && SDL_SetRenderTarget(renderer_, target_) != 0) {
+        Debug::LogWarning(std::string("Cannot draw into the kept picture (") + SDL_GetError() +
+                          "); every frame is drawn in full.");
+        ForgetFrame();
+        usesTarget_ = keepsFrame_ = partial = toTarget = false;
+    }
     if (partial) Measure();
     bool full = !partial || !haveFrame_ || keptW_ != w || keptH_ != outH_ || clearColor.r != prevClear_.r ||
                 clearColor.g != prevClear_.g || clearColor.b != prevClear_.b || clearColor.a != prevClear_.a;
@@ -156,6 +189,12 @@ void UIRenderer::Draw(const Runtime& runtime) {
         stats_.pixels += static_cast<long long>(d.x1 - d.x0) * (d.y1 - d.y0);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (toTarget) {
+        // The whole kept picture goes to the back buffer, which holds nothing worth keeping.
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    }
     if (partial) prevPrint_.swap(print_);
     haveFrame_ = partial;
     keptW_ = w;
@@ -506,6 +545,20 @@ void UIRenderer::DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect r, Color co
     if (measuring_) {
         GrowMeasure(v);
         measure_.hash = MixBytes(Mix(measure_.hash, reinterpret_cast<uintptr_t>(texture)), v, sizeof v);
+        return;
+    }
+    if (texture && snap && m.a > 0 && m.d > 0) {
+        // On whole pixels, unrotated and unscaled: a blit, which a software renderer does row by row,
+        // instead of two textured triangles sampled pixel by pixel (a tenth off the busy frame). A
+        // scaled blit is not used: clipped to a redrawn region, it samples other source pixels than
+        // the same blit drawn whole.
+        SDL_Rect dst{static_cast<int>(std::lround(v[0].position.x)),
+                     static_cast<int>(std::lround(v[0].position.y)), 0, 0};
+        SDL_QueryTexture(texture, nullptr, nullptr, &dst.w, &dst.h);
+        SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(texture, col.a);
+        SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+        stats_.drawCalls++;
         return;
     }
     static const int idx[6] = {0, 1, 2, 0, 2, 3};

@@ -1,9 +1,11 @@
 #pragma once
-// Draws every canvas of a runtime with an SDL renderer, as the runtime's Render system. When the
-// renderer keeps its picture between frames (the offscreen one), only what changed is drawn: each
-// command's screen bounds and a hash of what it draws are compared with the last frame's, and the
-// regions where they differ are redrawn from every command that touches them, clipped to the
-// region; a frame in which nothing changed draws nothing. Otherwise, or with `fullRedraw`, it clears
+// Draws every canvas of a runtime with an SDL renderer, as the runtime's Render system. Only what
+// changed is drawn: each command's screen bounds and a hash of what it draws are compared with the
+// last frame's, and the regions where they differ are redrawn from every command that touches them,
+// clipped to the region; a frame in which nothing changed draws nothing. The offscreen renderer keeps
+// its picture in its surface; a window's back buffer is not kept across a present, so there the
+// picture is kept in a target texture and copied to the back buffer once drawn (a renderer without
+// target textures draws every frame in full). With `fullRedraw`, or without a kept picture, it clears
 // the screen (the colour shows as bars around a letterboxed canvas) unless the frame's first
 // command is an opaque background over all of it, then issues the frame's draw
 // list clipped to each canvas: shapes and pictures through SDL_RenderGeometry, whole discs from a
@@ -42,9 +44,13 @@ class UIRenderer : public System {
     Color clearColor = Color::black();
     // Draws every frame in full instead of only what changed since the last one.
     bool fullRedraw = false;
-    // Whether the renderer's picture survives a present, so that a frame may redraw only a part of
-    // it. Found from the renderer (a software renderer drawing into memory keeps it).
+    // Whether the picture survives a present, so that a frame may redraw only a part of it: a
+    // software renderer drawing into memory keeps it itself, a window's renderer in a target texture.
     bool keepsFrame() const { return keepsFrame_; }
+    bool drawsToTarget() const { return usesTarget_; }
+    // The kept picture is gone (the driver reset its render targets or device): the next frame is
+    // drawn in full.
+    void ForgetFrame();
 
     void Render() override;
     void Draw(const Runtime& runtime);
@@ -94,6 +100,9 @@ class UIRenderer : public System {
     DrawList scratchList_;
     std::vector<SDL_Vertex> vertices_;
     bool keepsFrame_ = false;
+    bool usesTarget_ = false;
+    SDL_Texture* target_ = nullptr;  // the kept picture of a window's renderer
+    int targetW_ = 0, targetH_ = 0;
     bool haveFrame_ = false;     // the kept picture shows prevPrint_
     int keptW_ = 0, keptH_ = 0;  // the size of the kept picture
     int clipBox_[4] = {};        // the clip rectangle set on the renderer, as x0, y0, x1, y1

@@ -11,7 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutController.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "game/board/BoardItem.h"

@@ -10,7 +10,7 @@
 #include "engine/services/PlayerPrefs.h"
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/Input.h"
-#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutController.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
 #include "game/board/BoardRules.h"

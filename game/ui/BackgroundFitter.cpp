@@ -1,8 +1,8 @@
 #include "game/ui/BackgroundFitter.h"
 
 #include "engine/core/Node.h"
+#include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RatioFitter.h"
 
 namespace vimo {
 

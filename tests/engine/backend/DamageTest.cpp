@@ -28,7 +28,7 @@ struct Scene {
     UILineRenderer* line = nullptr;
     std::vector<Node*> added;
 
-    Scene(int w, int h, bool full) : f(w, h) {
+    Scene(int w, int h, bool full, bool window = false) : f(w, h, Color::FromRGBA8(20, 30, 40), window) {
         f.renderer->fullRedraw = full;
         for (int i = 0; i < 6; ++i) {
             Node* n = f.Add("Ball", {-400.f + 160.f * static_cast<float>(i), -200}, {130, 130});
@@ -128,6 +128,33 @@ TEST(Damage, OnlyWhatChangedIsDrawnAndTheFramesEqualAFullRedraw) {
         EXPECT_GT(partialFrames, 10);
         EXPECT_GT(idleFrames, 2);  // frames 25 on change nothing
     }
+}
+
+// In a window the picture is kept in a texture, so a back buffer lost at every present changes
+// nothing: each frame still equals a full redraw, and a still frame only copies the kept picture.
+TEST(Damage, AWindowKeepsItsPictureInATexture) {
+    Scene partial(540, 960, false, true), full(540, 960, true, true);
+    ASSERT_TRUE(partial.f.display && partial.f.display->window());
+    ASSERT_TRUE(partial.f.renderer->drawsToTarget());
+    int partialFrames = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        SCOPED_TRACE(frame);
+        partial.Step(frame);
+        full.Step(frame);
+        auto a = partial.f.Shot();
+        auto b = full.f.Shot();
+        ASSERT_TRUE(SamePixels(a.get(), b.get()));
+        const auto& st = partial.f.renderer->stats();
+        if (!st.full) ++partialFrames;
+        if (frame >= 26 && frame < 29) {  // nothing changes (the score does at 29)
+            EXPECT_EQ(st.drawCalls, 0u);
+        }
+    }
+    EXPECT_GT(partialFrames, 10);
+    partial.f.renderer->ForgetFrame();  // the driver lost its targets
+    auto a = partial.f.Shot();
+    EXPECT_TRUE(partial.f.renderer->stats().full);
+    EXPECT_TRUE(SamePixels(a.get(), full.f.Shot().get()));
 }
 
 // A frame in which nothing changes draws nothing, until the clear colour or the switch changes.

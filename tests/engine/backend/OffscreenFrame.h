@@ -44,8 +44,19 @@ struct OffscreenFrame {
     std::unique_ptr<UIRenderer> renderer;
     Node* canvas = nullptr;
 
-    OffscreenFrame(int w, int h, Color background = Color::FromRGBA8(20, 30, 40)) {
-        display = Display::Create({Display::Mode::Offscreen, w, h});
+    // `window`: a window of SDL's dummy video driver with the software renderer, whose back buffer is
+    // scribbled over after every present, as a real one may be.
+    bool window = false;
+
+    OffscreenFrame(int w, int h, Color background = Color::FromRGBA8(20, 30, 40), bool inWindow = false)
+        : window(inWindow) {
+        if (window) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+            display = Display::Create({Display::Mode::Window, w, h, "test", false, true});
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        } else {
+            display = Display::Create({Display::Mode::Offscreen, w, h});
+        }
         Screen::Metrics(world.runtime) = {w, h, 160};
         renderer = std::make_unique<UIRenderer>(display->renderer(), images, text);
         renderer->Attach(world.runtime);
@@ -65,7 +76,13 @@ struct OffscreenFrame {
     // Steps one frame (which draws) and reads the pixels.
     SurfacePtr Shot() {
         world.Frames(1);
-        return SurfacePtr(display->ReadPixels(), SDL_FreeSurface);
+        SurfacePtr shot(display->ReadPixels(), SDL_FreeSurface);
+        if (window) {
+            display->Present();
+            SDL_SetRenderDrawColor(display->renderer(), 255, 0, 255, 255);
+            SDL_RenderClear(display->renderer());
+        }
+        return shot;
     }
     Node* Add(const std::string& name, Vec2 canvasPos, Vec2 size, Node* parent = nullptr) {
         Node* n = world.runtime.CreateNode(name, parent ? parent : canvas);

@@ -1,8 +1,8 @@
 // The start scene's choice of the next scene, and the background fitter.
 #include <gtest/gtest.h>
 
+#include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RatioFitter.h"
 #include "game/ui/BackgroundFitter.h"
 #include "game/ui/Loader.h"
 #include "tests/support/World.h"

@@ -1,0 +1,159 @@
+// The game's own screens, run by the real binary offscreen at 540 x 960 from input scripts:
+// - the board at rest: the same start played twice, once with 30 s more of standing still on the
+//   board, the difference per frame against a bare clear-and-present of the same renderer;
+// - a five-minute game (drags between neighbours on the board, every 0.6 s), its peak resident
+//   memory against the bare SDL program with its font (vimo_bare_start).
+//     vimo_session_bench
+//     VIMO_STARTUP_APP=/path/to/older/vimo vimo_session_bench    (another build, for before/after)
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/support/Spawn.h"
+
+namespace fs = std::filesystem;
+using vimo::bench::Run;
+using vimo::bench::Spawn;
+
+namespace {
+
+constexpr int kFps = 60;
+const std::string kPlay = "wait 0.3\ntap MainMenuPlayButton\nwait 2.5\n";
+
+std::string AppBinary() {
+    const char* other = std::getenv("VIMO_STARTUP_APP");
+    return other && *other ? other : VIMO_APP_BINARY;
+}
+
+// A data folder of a player who has seen the tutorial and answered the consent question.
+struct Player {
+    fs::path dir = fs::temp_directory_path() / ("vimo-session-" + std::to_string(getpid()));
+    std::string app = AppBinary();
+    bool ok = false;
+    Player() {
+        fs::create_directories(dir);
+        bool first = Spawn(Args("first", "wait 0.3\ntap SkipButton\nwait 1.5\n")).ok;
+        ok = first && Spawn(Args("consent", "wait 0.3\ntap Consent\n" + kPlay)).ok;
+    }
+    ~Player() { fs::remove_all(dir); }
+    std::vector<std::string> Args(const std::string& name, const std::string& script,
+                                  std::vector<std::string> extra = {}) const {
+        fs::path file = dir / (name + ".txt");
+        std::ofstream(file) << script;
+        std::vector<std::string> args{app,           "--offscreen", "--script",
+                                      file.string(), "--data-dir",  (dir / "data").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+};
+
+double BareFrameSeconds() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    auto frame = [r] {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_RenderPresent(r);
+    };
+    for (int i = 0; i < 50; ++i) frame();
+    auto t0 = std::chrono::steady_clock::now();
+    constexpr int kFrames = 1000;
+    for (int i = 0; i < kFrames; ++i) frame();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kFrames;
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
+    return seconds;
+}
+
+// Argument 1: every frame drawn in full (--full-redraw); 0: only what changed.
+void BM_BoardAtRest(benchmark::State& state) {
+    Player player;
+    if (!player.ok) {
+        state.SkipWithError("the first runs failed");
+        return;
+    }
+    std::vector<std::string> extra;
+    if (state.range(0)) extra.push_back("--full-redraw");
+    constexpr int kRestSeconds = 30;
+    auto shortRun = player.Args("short", kPlay + "wait 1\n", extra);
+    auto longRun = player.Args("long", kPlay + "wait " + std::to_string(1 + kRestSeconds) + "\n", extra);
+    double extraSeconds = 0, bare = 0;
+    int n = 0;
+    for (auto _ : state) {
+        Run a = Spawn(shortRun), b = Spawn(longRun);
+        if (!a.ok || !b.ok) {
+            state.SkipWithError("a run failed");
+            return;
+        }
+        extraSeconds += b.seconds - a.seconds;
+        bare += BareFrameSeconds();
+        ++n;
+    }
+    double frame = extraSeconds / n / (kRestSeconds * kFps);
+    state.counters["rest_frame_ms"] = frame * 1e3;
+    state.counters["bare_ms"] = bare / n * 1e3;
+    state.counters["x_bare"] = frame / (bare / n);
+}
+BENCHMARK(BM_BoardAtRest)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+
+std::string FiveMinutesOfDrags() {
+    std::string out = kPlay;
+    double t = 0;
+    while (t < 300) {
+        for (int r = 0; r < 5 && t < 300; ++r)
+            for (int c = 0; c < 5 && t < 300; ++c) {
+                if (c + 1 < 5) {
+                    out += "drag " + std::to_string(r) + "," + std::to_string(c) + " " + std::to_string(r) +
+                           "," + std::to_string(c + 1) + "\nwait 0.6\n";
+                    t += 0.6;
+                }
+                if (r + 1 < 5) {
+                    out += "drag " + std::to_string(r) + "," + std::to_string(c) + " " +
+                           std::to_string(r + 1) + "," + std::to_string(c) + "\nwait 0.6\n";
+                    t += 0.6;
+                }
+            }
+    }
+    return out;
+}
+
+void BM_FiveMinuteGamePeakMemory(benchmark::State& state) {
+    Player player;
+    if (!player.ok) {
+        state.SkipWithError("the first runs failed");
+        return;
+    }
+    auto session = player.Args("session", FiveMinutesOfDrags());
+    double gameMB = 0, bareMB = 0, seconds = 0;
+    int exitCode = 0;
+    for (auto _ : state) {
+        Run g = Spawn(session);
+        Run b = Spawn({VIMO_BARE_BINARY, (player.dir / "b.png").string()});
+        // 2: a drag found the board covered (the game-over panel); the session still ran.
+        if (g.exitCode != 0 && g.exitCode != 2) {
+            state.SkipWithError("the session failed");
+            return;
+        }
+        exitCode = std::max(exitCode, g.exitCode);
+        gameMB = std::max(gameMB, g.peakMB), bareMB = std::max(bareMB, b.peakMB);
+        seconds += g.seconds;
+    }
+    state.counters["game_peak_MB"] = gameMB;
+    state.counters["bare_peak_MB"] = bareMB;
+    state.counters["x_bare_peak"] = gameMB / bareMB;
+    state.counters["wall_s"] = seconds / static_cast<double>(state.iterations());
+    state.counters["exit_code"] = exitCode;
+}
+BENCHMARK(BM_FiveMinuteGamePeakMemory)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
