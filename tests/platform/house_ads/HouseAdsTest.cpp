@@ -39,13 +39,8 @@ class HouseAdsTest : public ::testing::Test {
         mob.reset();
         max.reset();
     }
-    // Frames run faster than real time here: each one waits for the AdMob thread first.
-    void Step(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
-            mob->Drain();
-            world.Frames(1);
-        }
-    }
+    // Frames run faster than real time here; each one starts by waiting for the AdMob thread.
+    void Step(float seconds) { world.Frames(static_cast<int>(seconds * 60 + 0.5f)); }
     HouseAdNetwork& MaxNet() { return HouseAdNetwork::For(world.runtime, "max"); }
     HouseAdNetwork& MobNet() { return HouseAdNetwork::For(world.runtime, "adMob"); }
     AdManager& Start() {
