@@ -27,11 +27,12 @@ class DesktopBanner : public BannerView, public std::enable_shared_from_this<Des
         const bool top = position_ == AdPosition::Top || position_ == AdPosition::TopLeft ||
                          position_ == AdPosition::TopRight;
         const bool center = position_ == AdPosition::Center;
+        auto self = shared_from_this();
         sdk_.Network().ShowBanner(top      ? HouseAdBannerPlace::Top
                                   : center ? HouseAdBannerPlace::Center
                                            : HouseAdBannerPlace::Bottom,
-                                  Color::white());
-        auto self = shared_from_this();
+                                  Color::white(),
+                                  [self] { self->sdk_.Deliver([self] { self->OnAdClicked.Invoke(); }); });
         sdk_.Deliver([self, v = sdk_.valueMicros()] { self->OnAdPaid.Invoke(AdValue{v, "USD"}); });
     }
     void Hide() override { sdk_.Network().HideBanner(); }

@@ -59,11 +59,11 @@ void DesktopMaxSdk::ShowBanner(const std::string& unit) {
                      p == MaxBannerPosition::TopRight;
     const bool bottom = p == MaxBannerPosition::BottomLeft || p == MaxBannerPosition::BottomCenter ||
                         p == MaxBannerPosition::BottomRight;
+    auto info = Info(unit, "BANNER");
     Network().ShowBanner(top      ? HouseAdBannerPlace::Top
                          : bottom ? HouseAdBannerPlace::Bottom
                                   : HouseAdBannerPlace::Center,
-                         bannerColor_);
-    auto info = Info(unit, "BANNER");
+                         bannerColor_, [this, unit, info] { OnBannerAdClickedEvent.Invoke(unit, info); });
     Network().After(0, [this, unit, info] { OnBannerAdRevenuePaidEvent.Invoke(unit, info); });
 }
 void DesktopMaxSdk::HideBanner(const std::string&) { Network().HideBanner(); }

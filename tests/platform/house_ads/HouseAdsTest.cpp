@@ -56,6 +56,7 @@ TEST_F(HouseAdsTest, SettingsGiveTheTitlesAndTheTimes) {
     const auto s = platform::HouseAdSettings::Load("max");
     ASSERT_FALSE(s.titles.empty());
     EXPECT_FALSE(s.titles[0].name.empty());
+    EXPECT_EQ(s.titles[0].storeUrl.rfind("market://details?id=", 0), 0u) << s.titles[0].storeUrl;
     EXPECT_GT(s.rewardedSeconds, s.rewardedSkipSeconds);
 }
 
@@ -113,6 +114,41 @@ TEST_F(HouseAdsTest, InterstitialAndBannerAppearAndGo) {
     EXPECT_EQ(got, std::vector<bool>{true});
     ads.HideBanner();
     EXPECT_FALSE(MaxNet().bannerVisible());
+}
+
+TEST_F(HouseAdsTest, PlayNowAndTheBannerOpenThePromotedTitlesStorePage) {
+    for (auto* n : {&MaxNet(), &MobNet()})
+        n->settings.titles = {{"Tile Garden", "Grow", "market://details?id=com.vimo.tilegarden", {}}};
+    for (const char* serving : {"max", "adMob"}) {
+        SCOPED_TRACE(serving);
+        const bool maxServes = std::string(serving) == "max";
+        MaxNet().settings.failureRate = maxServes ? 0 : 1;
+        AdManager& ads = Start();
+        world.urls.Clear();
+        ads.ShowInterstitial([](bool) {});
+        Step(0.2f);
+        HouseAdNetwork& net = maxServes ? MaxNet() : MobNet();
+        ASSERT_TRUE(net.fullScreenShowing());
+        world.Tap("Install");
+        EXPECT_EQ(world.urls.opened(), std::vector<std::string>{"market://details?id=com.vimo.tilegarden"});
+        EXPECT_TRUE(net.fullScreenShowing()) << "the card stays until it is closed";
+        Step(static_cast<float>(net.settings.interstitialSkipSeconds) + 0.1f);
+        world.Tap(net.closeButton());
+        Step(0.2f);
+        world.runtime.Destroy(ads.node());
+        world.Frames(1);
+    }
+
+    MaxNet().settings.failureRate = 0;
+    AdManager& ads = Start();
+    int clicked = 0;
+    ads.BannerAdClicked += [&] { ++clicked; };
+    ads.ShowBanner();
+    world.urls.Clear();
+    world.Tap("HouseAdBanner");
+    Step(0.1f);
+    EXPECT_EQ(world.urls.opened(), std::vector<std::string>{"market://details?id=com.vimo.tilegarden"});
+    EXPECT_EQ(clicked, 1);
 }
 
 }  // namespace
