@@ -20,7 +20,10 @@ class DesktopMobileAds : public MobileAds {
     ~DesktopMobileAds() override;
 
     void SetiOSAppPauseOnBackground(bool) override {}
-    void SetRequestConfiguration(const RequestConfiguration&) override {}
+    // Kept: the house ads use no player data, and the response info tells what was asked for.
+    void SetRequestConfiguration(const RequestConfiguration& configuration) override {
+        configuration_ = configuration;
+    }
     void Initialize(std::function<void()> onInitialized) override;
     AdSize GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(int width) override {
         return AdSize{width, 50, true};
@@ -37,9 +40,12 @@ class DesktopMobileAds : public MobileAds {
     void Drain() { threads_.Drain(); }
     // Micro-units of US dollars per impression, from settings.
     int64_t valueMicros();
+    // What a served ad reports as its response info.
+    std::string ResponseInfo();
 
   private:
     Runtime& runtime_;
+    RequestConfiguration configuration_;
     CallbackThreads threads_{1, 5};  // one SDK thread: a reward always precedes its close
     FrameGate gate_{runtime_, threads_};
 };

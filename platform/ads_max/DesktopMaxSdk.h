@@ -19,6 +19,7 @@ class DesktopMaxSdk : public MaxSdk {
     void SetSdkKey(const std::string&) override {}
     void SetHasUserConsent(bool) override {}
     void SetDoNotSell(bool doNotSell) override { doNotSell_ = doNotSell; }
+    bool doNotSell() const { return doNotSell_; }
     void InitializeSdk() override;
     bool IsInitialized() const override { return initialized_; }
     void SetCreativeDebuggerEnabled(bool) override {}

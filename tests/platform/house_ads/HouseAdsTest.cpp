@@ -43,10 +43,10 @@ class HouseAdsTest : public ::testing::Test {
     void Step(float seconds) { world.Frames(static_cast<int>(seconds * 60 + 0.5f)); }
     HouseAdNetwork& MaxNet() { return HouseAdNetwork::For(world.runtime, "max"); }
     HouseAdNetwork& MobNet() { return HouseAdNetwork::For(world.runtime, "adMob"); }
-    AdManager& Start() {
+    AdManager& Start(bool doNotSell = false) {
         AdManager& ads = AdManager::Instance();
         ads.Init(settings, AdManager::BannerPosition::BottomCenter, Color{1, 1, 1, 1}, {}, {}, {}, {}, {}, {},
-                 false);
+                 doNotSell);
         Step(2);
         return ads;
     }
@@ -114,6 +114,14 @@ TEST_F(HouseAdsTest, InterstitialAndBannerAppearAndGo) {
     EXPECT_EQ(got, std::vector<bool>{true});
     ads.HideBanner();
     EXPECT_FALSE(MaxNet().bannerVisible());
+}
+
+TEST_F(HouseAdsTest, ADoNotSellPlayerIsServedWithRestrictedDataProcessingByAdMob) {
+    Start(true);
+    EXPECT_TRUE(max->doNotSell());
+    EXPECT_TRUE(
+        world.log.Contains("Interstitial ad loaded with response : house ad (HouseAds), restricted "
+                           "data processing"));
 }
 
 TEST_F(HouseAdsTest, PlayNowAndTheBannerOpenThePromotedTitlesStorePage) {
