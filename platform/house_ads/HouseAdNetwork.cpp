@@ -80,7 +80,7 @@ void HouseAdNetwork::OpenStorePage(const HouseAdTitle& title) {
         return;
     }
     // The opener refuses (and logs) anything but a store, web or mail link.
-    opener->Open(title.storeUrl);
+    if (opener->Open(title.storeUrl)) Debug::Log("HouseAds: store page of \"" + title.name + "\" opened");
 }
 
 void HouseAdNetwork::Load(std::function<void(bool)> done) {
