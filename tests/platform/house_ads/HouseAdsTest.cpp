@@ -118,7 +118,7 @@ TEST_F(HouseAdsTest, InterstitialAndBannerAppearAndGo) {
 
 TEST_F(HouseAdsTest, ADoNotSellPlayerIsServedWithRestrictedDataProcessingByAdMob) {
     Start(true);
-    EXPECT_TRUE(max->doNotSell());
+    EXPECT_TRUE(max->doNotSell);
     EXPECT_TRUE(
         world.log.Contains("Interstitial ad loaded with response : house ad (HouseAds), restricted "
                            "data processing"));
