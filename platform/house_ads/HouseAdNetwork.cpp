@@ -208,7 +208,9 @@ void HouseAdNetwork::ShowBanner(HouseAdBannerPlace place, Color background, std:
                                                               : 0.5f;
         Node* b = Panel(rt, "HouseAdBanner", _canvas.get(), {0, y}, {1, y}, {0, 0}, {0, 170}, background);
         b->pivot = {0.5f, y};
-        Panel(rt, "Swatch", b, {0, 0.5f}, {0, 0.5f}, {100, 0}, {130, 130}, title.color);
+        Node* swatch = Panel(rt, "Swatch", b, {0, 0.5f}, {0, 0.5f}, {100, 0}, {130, 130}, title.color);
+        // The title's initial stands in for its icon.
+        Label(rt, "Initial", swatch, {0, 0}, {130, 130}, title.name.substr(0, 1), 80);
         auto* t = Label(rt, "Title", b, {60, 25}, {800, 70}, title.name, 52);
         t->color = Color::black();
         auto* g = Label(rt, "Tagline", b, {60, -35}, {800, 50}, title.tagline, 34);
