@@ -18,6 +18,7 @@
 #include "engine/services/HttpClient.h"
 #include "engine/services/PreferenceFile.h"
 #include "engine/services/SqlitePreferenceStore.h"
+#include "engine/services/UrlOpener.h"
 #include "game/ui/LocalizationController.h"
 #include "game/ui/Theme.h"
 #include "libs/storage/Crypto.h"
@@ -140,6 +141,12 @@ int main(int argc, char** argv) {
         Debug::LogWarning("--lang " + lang +
                           " is not one of the game's languages; the stored or device language is used");
 
+    // Links (the house ads' store pages, the consent dialog's terms) open in the desktop's browser;
+    // automation keeps to itself and only logs them.
+    DesktopUrlOpener browser;
+    RecordingUrlOpener automationLinks;
+    runtime.SetService<UrlOpener>(headless || offscreen ? static_cast<UrlOpener*>(&automationLinks)
+                                                        : &browser);
     // The ad networks and the consent platform of the desktop: house ads and our own dialogs. Their
     // callbacks reach the game through the main-thread dispatcher (made once the first scene is in).
     platform::DesktopMaxSdk maxSdk(runtime);

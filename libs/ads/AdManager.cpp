@@ -145,9 +145,10 @@ void AdManager::Init(const AdManagerSettings& adManagerSettings, BannerPosition 
     adMob->BannerViewShown += [this] { BannerAdShown.Invoke(); };
     adMob->BannerViewClicked += [this] { BannerAdClicked.Invoke(); };
 
-    // Side by side: neither network waits for the other.
+    // Side by side: neither network waits for the other. Both get the do-not-sell choice, AdMob as
+    // its restricted data processing.
     adMob->Init(AdMobPositionOf(bannerPosition), loadBanner,
-                adManagerSettings.IsAdMobInterstitialBackFillUse() && loadInterstitial);
+                adManagerSettings.IsAdMobInterstitialBackFillUse() && loadInterstitial, cmpDoNotSell);
     max->Init(MaxPositionOf(bannerPosition), loadBanner, loadInterstitial, bannerBackgroundColor,
               std::move(audioMuteStateSetter), cmpDoNotSell);
 }

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -55,6 +56,49 @@ bool Flag(const nlohmann::json& obj, const std::string& path, const char* name) 
     return v.get<bool>();
 }
 
+// The object at a dotted path below "ads", e.g. "max.android"; an error names the path so far.
+const nlohmann::json& Object(const nlohmann::json& ads, std::string_view dotted, std::string& path) {
+    const nlohmann::json* at = &ads;
+    path = "ads";
+    while (!dotted.empty()) {
+        const size_t dot = dotted.find('.');
+        const std::string name(dotted.substr(0, dot));
+        at = &Member(*at, path, name.c_str());
+        path += "." + name;
+        dotted = dot == std::string_view::npos ? std::string_view{} : dotted.substr(dot + 1);
+    }
+    return *at;
+}
+
+struct TextField {
+    const char* object;  // dotted path below "ads"; empty for "ads" itself
+    const char* name;
+    std::string AdManagerSettings::*field;
+};
+
+using S = AdManagerSettings;
+// In the order they are checked, so that the first missing or wrong field is the one reported.
+const TextField kTextFields[] = {
+    {"", "maxSdkKey", &S::_maxSdkKey},
+    {"max.android", "banner", &S::_maxAndroidBannerAdUnitId},
+    {"max.android", "interstitial", &S::_maxAndroidInterstitialAdUnitId},
+    {"max.android", "rewarded", &S::_maxAndroidRewardedAdUnitId},
+    {"max.ios", "banner", &S::_maxIosBannerAdUnitId},
+    {"max.ios", "interstitial", &S::_maxIosInterstitialAdUnitId},
+    {"max.ios", "rewarded", &S::_maxIosRewardedAdUnitId},
+    {"adMob.android", "banner", &S::_adMobAndroidBannerAdUnitId},
+    {"adMob.android", "interstitial", &S::_adMobAndroidInterstitialAdUnitId},
+    {"adMob.android", "rewarded", &S::_adMobAndroidRewardedAdUnitId},
+    {"adMob.android", "rewardedSecond", &S::_adMobAndroidRewardedAdUnitIdSecond},
+    {"adMob.ios", "banner", &S::_adMobIosBannerAdUnitId},
+    {"adMob.ios", "interstitial", &S::_adMobIosInterstitialAdUnitId},
+    {"adMob.ios", "rewarded", &S::_adMobIosRewardedAdUnitId},
+    {"adMob.ios", "rewardedSecond", &S::_adMobIosRewardedAdUnitIdSecond},
+    {"adMobTestIds", "banner", &S::AdMobBannerAdTestID},
+    {"adMobTestIds", "interstitial", &S::AdMobInterstitialAdTestID},
+    {"adMobTestIds", "rewarded", &S::AdMobRewardedAdTestID},
+};
+
 }  // namespace
 
 AdManagerSettings AdManagerSettings::FromJson(const nlohmann::json& ads) {
@@ -62,31 +106,8 @@ AdManagerSettings AdManagerSettings::FromJson(const nlohmann::json& ads) {
     s._isAdMobInterstitialBackFillUse = Flag(ads, "ads", "isAdMobInterstitialBackFillUse");
     s._isAdMob2NdRewardedBackFillUse = Flag(ads, "ads", "isAdMob2NdRewardedBackFillUse");
     s._isAdMobTestModeActive = Flag(ads, "ads", "isAdMobTestModeActive");
-    s._maxSdkKey = Text(ads, "ads", "maxSdkKey");
-    const auto& max = Member(ads, "ads", "max");
-    const auto& maxAndroid = Member(max, "ads.max", "android");
-    const auto& maxIos = Member(max, "ads.max", "ios");
-    s._maxAndroidBannerAdUnitId = Text(maxAndroid, "ads.max.android", "banner");
-    s._maxAndroidInterstitialAdUnitId = Text(maxAndroid, "ads.max.android", "interstitial");
-    s._maxAndroidRewardedAdUnitId = Text(maxAndroid, "ads.max.android", "rewarded");
-    s._maxIosBannerAdUnitId = Text(maxIos, "ads.max.ios", "banner");
-    s._maxIosInterstitialAdUnitId = Text(maxIos, "ads.max.ios", "interstitial");
-    s._maxIosRewardedAdUnitId = Text(maxIos, "ads.max.ios", "rewarded");
-    const auto& adMob = Member(ads, "ads", "adMob");
-    const auto& adMobAndroid = Member(adMob, "ads.adMob", "android");
-    const auto& adMobIos = Member(adMob, "ads.adMob", "ios");
-    s._adMobAndroidBannerAdUnitId = Text(adMobAndroid, "ads.adMob.android", "banner");
-    s._adMobAndroidInterstitialAdUnitId = Text(adMobAndroid, "ads.adMob.android", "interstitial");
-    s._adMobAndroidRewardedAdUnitId = Text(adMobAndroid, "ads.adMob.android", "rewarded");
-    s._adMobAndroidRewardedAdUnitIdSecond = Text(adMobAndroid, "ads.adMob.android", "rewardedSecond");
-    s._adMobIosBannerAdUnitId = Text(adMobIos, "ads.adMob.ios", "banner");
-    s._adMobIosInterstitialAdUnitId = Text(adMobIos, "ads.adMob.ios", "interstitial");
-    s._adMobIosRewardedAdUnitId = Text(adMobIos, "ads.adMob.ios", "rewarded");
-    s._adMobIosRewardedAdUnitIdSecond = Text(adMobIos, "ads.adMob.ios", "rewardedSecond");
-    const auto& test = Member(ads, "ads", "adMobTestIds");
-    s.AdMobBannerAdTestID = Text(test, "ads.adMobTestIds", "banner");
-    s.AdMobInterstitialAdTestID = Text(test, "ads.adMobTestIds", "interstitial");
-    s.AdMobRewardedAdTestID = Text(test, "ads.adMobTestIds", "rewarded");
+    std::string path;
+    for (const auto& f : kTextFields) s.*f.field = Text(Object(ads, f.object, path), path, f.name);
     return s;
 }
 

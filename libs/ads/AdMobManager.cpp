@@ -47,7 +47,7 @@ void AdMobManager::ScheduleRetry(int& retryAttempt, std::function<void()> load) 
 void AdMobManager::Awake() { *_alive = true; }
 
 void AdMobManager::Init(platform::AdPosition bannerViewPosition, bool initializeBannerView,
-                        bool initializeInterstitialAd) {
+                        bool initializeInterstitialAd, bool restrictedDataProcessing) {
     if (_initializationState != InitState::NotInitialized) return;
     _sdk = platform::MobileAds::Current();
     if (!_sdk) {
@@ -57,8 +57,8 @@ void AdMobManager::Init(platform::AdPosition bannerViewPosition, bool initialize
     _initializationState = InitState::Initializing;
     _bannerViewPosition = bannerViewPosition;
     _sdk->SetiOSAppPauseOnBackground(true);
-    _sdk->SetRequestConfiguration(
-        platform::RequestConfiguration{platform::TagForChildDirectedTreatment::Unspecified});
+    _sdk->SetRequestConfiguration(platform::RequestConfiguration{
+        platform::TagForChildDirectedTreatment::Unspecified, restrictedDataProcessing});
     _sdk->Initialize([this, alive = _alive, initializeBannerView, initializeInterstitialAd] {
         Post(alive, [this, initializeBannerView, initializeInterstitialAd] {
             OnInitialized(initializeBannerView, initializeInterstitialAd);

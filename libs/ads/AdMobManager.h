@@ -64,8 +64,10 @@ class AdMobManager : public Component {
     Event<> BannerViewAdPaid, InterstitialAdPaid, RewardedAdPaid;
     Event<> RewardedAdLoaded;
 
+    // restrictedDataProcessing: the player's do-not-sell choice, handed to the SDK's request
+    // configuration before its start.
     void Init(platform::AdPosition bannerViewPosition, bool initializeBannerView,
-              bool initializeInterstitialAd);
+              bool initializeInterstitialAd, bool restrictedDataProcessing = false);
 
     bool TryShowBannerView();
     void HideBannerView();

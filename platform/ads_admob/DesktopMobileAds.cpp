@@ -27,11 +27,12 @@ class DesktopBanner : public BannerView, public std::enable_shared_from_this<Des
         const bool top = position_ == AdPosition::Top || position_ == AdPosition::TopLeft ||
                          position_ == AdPosition::TopRight;
         const bool center = position_ == AdPosition::Center;
+        auto self = shared_from_this();
         sdk_.Network().ShowBanner(top      ? HouseAdBannerPlace::Top
                                   : center ? HouseAdBannerPlace::Center
                                            : HouseAdBannerPlace::Bottom,
-                                  Color::white());
-        auto self = shared_from_this();
+                                  Color::white(),
+                                  [self] { self->sdk_.Deliver([self] { self->OnAdClicked.Invoke(); }); });
         sdk_.Deliver([self, v = sdk_.valueMicros()] { self->OnAdPaid.Invoke(AdValue{v, "USD"}); });
     }
     void Hide() override { sdk_.Network().HideBanner(); }
@@ -39,9 +40,7 @@ class DesktopBanner : public BannerView, public std::enable_shared_from_this<Des
         destroyed_ = true;
         sdk_.Network().HideBanner();
     }
-    std::string GetResponseInfo() const override {
-        return "house ad (" + sdk_.Network().settings.networkName + ")";
-    }
+    std::string GetResponseInfo() const override { return sdk_.ResponseInfo(); }
 
   private:
     DesktopMobileAds& sdk_;
@@ -55,9 +54,7 @@ class DesktopFullScreen : public Base, public std::enable_shared_from_this<Deskt
     explicit DesktopFullScreen(DesktopMobileAds& sdk) : sdk_(sdk) {}
     bool CanShowAd() const override { return !used_ && !destroyed_; }
     void Destroy() override { destroyed_ = true; }
-    std::string GetResponseInfo() const override {
-        return "house ad (" + sdk_.Network().settings.networkName + ")";
-    }
+    std::string GetResponseInfo() const override { return sdk_.ResponseInfo(); }
 
   protected:
     void Present(bool rewarded, std::function<void(const Reward&)> onReward) {
@@ -114,6 +111,11 @@ DesktopMobileAds::~DesktopMobileAds() {
 
 int64_t DesktopMobileAds::valueMicros() {
     return static_cast<int64_t>(Network().settings.revenuePerImpression * 1e6 + 0.5);
+}
+
+std::string DesktopMobileAds::ResponseInfo() {
+    return "house ad (" + Network().settings.networkName + ")" +
+           (configuration_.restrictedDataProcessing ? ", restricted data processing" : "");
 }
 
 HouseAdNetwork& DesktopMobileAds::Network() { return HouseAdNetwork::For(runtime_, "adMob"); }

@@ -45,6 +45,9 @@ struct Reward {
 enum class TagForChildDirectedTreatment { Unspecified, True, False };
 struct RequestConfiguration {
     TagForChildDirectedTreatment tagForChildDirectedTreatment = TagForChildDirectedTreatment::Unspecified;
+    // The network's restricted data processing, its form of a California or Virginia player's
+    // "do not sell my data": every later request is served without selling the player's data.
+    bool restrictedDataProcessing = false;
 };
 
 class BannerView {

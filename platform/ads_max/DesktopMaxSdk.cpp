@@ -5,17 +5,12 @@
 
 namespace vimo::platform {
 
-DesktopMaxSdk::DesktopMaxSdk(Runtime& runtime) : runtime_(runtime) { runtime_.SetService<MaxSdk>(this); }
-
-DesktopMaxSdk::~DesktopMaxSdk() {
-    if (runtime_.GetService<MaxSdk>() == this) runtime_.SetService<MaxSdk>(nullptr);
-}
-
 HouseAdNetwork& DesktopMaxSdk::Network() { return HouseAdNetwork::For(runtime_, "max"); }
 
-MaxAdInfo DesktopMaxSdk::Info(const std::string& unit, const char* format) {
+MaxAdInfo DesktopMaxSdk::Info(const std::string& unit, Format format) {
     // A do-not-sell player is served the same house ads: nothing is personalised here anyway.
-    return MaxAdInfo{unit, format, Network().settings.networkName, Network().settings.revenuePerImpression};
+    return MaxAdInfo{unit, FormatName(format), Network().settings.networkName,
+                     Network().settings.revenuePerImpression};
 }
 
 void DesktopMaxSdk::InitializeSdk() {
@@ -29,90 +24,55 @@ void DesktopMaxSdk::ShowMediationDebugger() {
     Debug::Log("DesktopMaxSdk: house-ad network \"" + Network().settings.networkName + "\", no mediation");
 }
 
-void DesktopMaxSdk::CreateBanner(const std::string&, MaxBannerPosition position) {
-    bannerPosition_ = position;
-}
-void DesktopMaxSdk::SetBannerBackgroundColor(const std::string&, Color color) { bannerColor_ = color; }
-
-void DesktopMaxSdk::Load(const std::string& unit, int format) {
+void DesktopMaxSdk::Load(const std::string& unit, Format format) {
     Network().Load([this, unit, format](bool filled) {
-        loaded_[unit] = filled;
-        static const char* names[] = {"BANNER", "INTER", "REWARDED"};
-        if (filled) {
-            auto info = Info(unit, names[format]);
-            if (format == 0) OnBannerAdLoadedEvent.Invoke(unit, info);
-            if (format == 1) OnInterstitialLoadedEvent.Invoke(unit, info);
-            if (format == 2) OnRewardedAdLoadedEvent.Invoke(unit, info);
-            return;
-        }
-        const MaxErrorInfo error{204, "No Fill"};
-        if (format == 0) OnBannerAdLoadFailedEvent.Invoke(unit, error);
-        if (format == 1) OnInterstitialLoadFailedEvent.Invoke(unit, error);
-        if (format == 2) OnRewardedAdLoadFailedEvent.Invoke(unit, error);
+        RaiseLoadAnswer(unit, format, filled ? std::nullopt : std::optional(MaxErrorInfo{204, "No Fill"}));
     });
 }
 
-void DesktopMaxSdk::LoadBanner(const std::string& unit) { Load(unit, 0); }
-void DesktopMaxSdk::ShowBanner(const std::string& unit) {
-    const auto p = bannerPosition_;
+void DesktopMaxSdk::BannerShown(const std::string& unit) {
+    const auto p = bannerPosition;
     const bool top = p == MaxBannerPosition::TopLeft || p == MaxBannerPosition::TopCenter ||
                      p == MaxBannerPosition::TopRight;
     const bool bottom = p == MaxBannerPosition::BottomLeft || p == MaxBannerPosition::BottomCenter ||
                         p == MaxBannerPosition::BottomRight;
+    auto info = Info(unit, Format::Banner);
     Network().ShowBanner(top      ? HouseAdBannerPlace::Top
                          : bottom ? HouseAdBannerPlace::Bottom
                                   : HouseAdBannerPlace::Center,
-                         bannerColor_);
-    auto info = Info(unit, "BANNER");
+                         bannerColor, [this, unit, info] { OnBannerAdClickedEvent.Invoke(unit, info); });
     Network().After(0, [this, unit, info] { OnBannerAdRevenuePaidEvent.Invoke(unit, info); });
 }
-void DesktopMaxSdk::HideBanner(const std::string&) { Network().HideBanner(); }
-void DesktopMaxSdk::DestroyBanner(const std::string& unit) {
-    Network().HideBanner();
-    loaded_[unit] = false;
+
+void DesktopMaxSdk::BannerHidden(const std::string&) { Network().HideBanner(); }
+
+bool DesktopMaxSdk::CanShow(const std::string& unit, Format format) {
+    if (Loaded(unit) && !Network().fullScreenShowing()) {
+        SetLoaded(unit, false);
+        return true;
+    }
+    Network().After(
+        0, [this, unit, format, info = Info(unit, format)] { RaiseDisplayFailed(unit, format, info); });
+    return false;
 }
 
-void DesktopMaxSdk::LoadInterstitial(const std::string& unit) { Load(unit, 1); }
-bool DesktopMaxSdk::IsInterstitialReady(const std::string& unit) const {
-    auto it = loaded_.find(unit);
-    return it != loaded_.end() && it->second;
-}
 void DesktopMaxSdk::ShowInterstitial(const std::string& unit) {
-    auto info = Info(unit, "INTER");
-    if (!IsInterstitialReady(unit) || Network().fullScreenShowing()) {
-        Network().After(0, [this, unit, info] {
-            OnInterstitialAdFailedToDisplayEvent.Invoke(unit, MaxErrorInfo{-23, "Display failed"}, info);
-        });
-        return;
-    }
-    loaded_[unit] = false;
-    Network().ShowFullScreen(false, {}, [this, unit, info] {
-        OnInterstitialAdRevenuePaidEvent.Invoke(unit, info);
-        OnInterstitialHiddenEvent.Invoke(unit, info);
+    if (!CanShow(unit, Format::Interstitial)) return;
+    Network().ShowFullScreen(false, {}, [this, unit, info = Info(unit, Format::Interstitial)] {
+        RaiseClosed(unit, Format::Interstitial, info);
     });
 }
 
-void DesktopMaxSdk::LoadRewardedAd(const std::string& unit) { Load(unit, 2); }
-bool DesktopMaxSdk::IsRewardedAdReady(const std::string& unit) const { return IsInterstitialReady(unit); }
 void DesktopMaxSdk::ShowRewardedAd(const std::string& unit) {
-    auto info = Info(unit, "REWARDED");
-    if (!IsRewardedAdReady(unit) || Network().fullScreenShowing()) {
-        Network().After(0, [this, unit, info] {
-            OnRewardedAdFailedToDisplayEvent.Invoke(unit, MaxErrorInfo{-23, "Display failed"}, info);
-        });
-        return;
-    }
-    loaded_[unit] = false;
+    if (!CanShow(unit, Format::Rewarded)) return;
+    auto info = Info(unit, Format::Rewarded);
     OnRewardedAdDisplayedEvent.Invoke(unit, info);
     Network().ShowFullScreen(
         true,
         [this, unit, info] {
             OnRewardedAdReceivedRewardEvent.Invoke(unit, MaxReward{"coins", 1}, info);
         },
-        [this, unit, info] {
-            OnRewardedAdRevenuePaidEvent.Invoke(unit, info);
-            OnRewardedAdHiddenEvent.Invoke(unit, info);
-        });
+        [this, unit, info] { RaiseClosed(unit, Format::Rewarded, info); });
 }
 
 }  // namespace vimo::platform

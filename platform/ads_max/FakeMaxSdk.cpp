@@ -4,15 +4,9 @@
 
 namespace vimo::platform {
 
-FakeMaxSdk::FakeMaxSdk(Runtime& runtime) : runtime_(runtime) {
-    runtime_.SetService<MaxSdk>(this);
-    runtime_.AddSystem(this);
-}
+FakeMaxSdk::FakeMaxSdk(Runtime& runtime) : MaxSdkStandIn(runtime) { runtime_.AddSystem(this); }
 
-FakeMaxSdk::~FakeMaxSdk() {
-    runtime_.RemoveSystem(this);
-    if (runtime_.GetService<MaxSdk>() == this) runtime_.SetService<MaxSdk>(nullptr);
-}
+FakeMaxSdk::~FakeMaxSdk() { runtime_.RemoveSystem(this); }
 
 int FakeMaxSdk::Count(const std::string& call) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
@@ -26,18 +20,6 @@ void FakeMaxSdk::Pump() {
     for (auto& n : batch) n();
 }
 
-void FakeMaxSdk::SetSdkKey(const std::string& key) {
-    sdkKey = key;
-    calls.push_back("SetSdkKey");
-}
-void FakeMaxSdk::SetHasUserConsent(bool v) {
-    hasUserConsent = v;
-    calls.push_back(std::string("SetHasUserConsent ") + (v ? "true" : "false"));
-}
-void FakeMaxSdk::SetDoNotSell(bool v) {
-    doNotSell = v;
-    calls.push_back(std::string("SetDoNotSell ") + (v ? "true" : "false"));
-}
 void FakeMaxSdk::InitializeSdk() {
     calls.push_back("InitializeSdk");
     initializeRequested_ = true;
@@ -48,49 +30,12 @@ void FakeMaxSdk::CompleteInitialization() {
     initialized_ = true;
     OnSdkInitializedEvent.Invoke();
 }
-void FakeMaxSdk::SetCreativeDebuggerEnabled(bool enabled) {
-    creativeDebuggerEnabled = enabled;
-    calls.push_back(std::string("SetCreativeDebuggerEnabled ") + (enabled ? "true" : "false"));
-}
-void FakeMaxSdk::ShowMediationDebugger() { calls.push_back("ShowMediationDebugger"); }
 
-void FakeMaxSdk::CreateBanner(const std::string& adUnitId, MaxBannerPosition position) {
-    units_[adUnitId].format = Format::Banner;
-    calls.push_back("CreateBanner " + adUnitId + " " + ToString(position));
-}
-void FakeMaxSdk::SetBannerBackgroundColor(const std::string& adUnitId, Color color) {
-    bannerColor = color;
-    calls.push_back("SetBannerBackgroundColor " + adUnitId);
-}
-void FakeMaxSdk::LoadBanner(const std::string& adUnitId) { Load(adUnitId, Format::Banner); }
-void FakeMaxSdk::ShowBanner(const std::string& adUnitId) {
-    bannerVisible = true;
-    calls.push_back("ShowBanner " + adUnitId);
-}
-void FakeMaxSdk::HideBanner(const std::string& adUnitId) {
-    bannerVisible = false;
-    calls.push_back("HideBanner " + adUnitId);
-}
-void FakeMaxSdk::DestroyBanner(const std::string& adUnitId) {
-    bannerVisible = false;
-    units_[adUnitId].loaded = false;
-    calls.push_back("DestroyBanner " + adUnitId);
-}
 void FakeMaxSdk::ClickBanner(const std::string& adUnitId) {
     Queue([this, adUnitId] { OnBannerAdClickedEvent.Invoke(adUnitId, Info(adUnitId, Format::Banner)); });
 }
 void FakeMaxSdk::PayBanner(const std::string& adUnitId) {
     Queue([this, adUnitId] { OnBannerAdRevenuePaidEvent.Invoke(adUnitId, Info(adUnitId, Format::Banner)); });
-}
-
-void FakeMaxSdk::LoadInterstitial(const std::string& adUnitId) { Load(adUnitId, Format::Interstitial); }
-bool FakeMaxSdk::IsInterstitialReady(const std::string& adUnitId) const {
-    auto it = units_.find(adUnitId);
-    return it != units_.end() && it->second.loaded;
-}
-void FakeMaxSdk::LoadRewardedAd(const std::string& adUnitId) { Load(adUnitId, Format::Rewarded); }
-bool FakeMaxSdk::IsRewardedAdReady(const std::string& adUnitId) const {
-    return IsInterstitialReady(adUnitId);
 }
 
 void FakeMaxSdk::Load(const std::string& adUnitId, Format format) {
@@ -118,68 +63,37 @@ void FakeMaxSdk::Answer(const std::string& adUnitId, LoadOutcome outcome) {
     Unit& u = units_[adUnitId];
     if (u.pendingLoads == 0) return;  // answered by hand already
     --u.pendingLoads;
-    if (outcome == LoadOutcome::Fill) {
-        u.loaded = true;
-        auto info = Info(adUnitId, u.format);
-        switch (u.format) {
-            case Format::Banner:
-                OnBannerAdLoadedEvent.Invoke(adUnitId, info);
-                break;
-            case Format::Interstitial:
-                OnInterstitialLoadedEvent.Invoke(adUnitId, info);
-                break;
-            case Format::Rewarded:
-                OnRewardedAdLoadedEvent.Invoke(adUnitId, info);
-                break;
-        }
-        return;
-    }
-    MaxErrorInfo error{outcome == LoadOutcome::NoFill ? 204 : -1,
-                       outcome == LoadOutcome::NoFill ? "No Fill" : "Unspecified Error"};
-    switch (u.format) {
-        case Format::Banner:
-            OnBannerAdLoadFailedEvent.Invoke(adUnitId, error);
-            break;
-        case Format::Interstitial:
-            OnInterstitialLoadFailedEvent.Invoke(adUnitId, error);
-            break;
-        case Format::Rewarded:
-            OnRewardedAdLoadFailedEvent.Invoke(adUnitId, error);
-            break;
-    }
+    std::optional<MaxErrorInfo> error;
+    if (outcome != LoadOutcome::Fill)
+        error = MaxErrorInfo{outcome == LoadOutcome::NoFill ? 204 : -1,
+                             outcome == LoadOutcome::NoFill ? "No Fill" : "Unspecified Error"};
+    RaiseLoadAnswer(adUnitId, u.format, error);
 }
 
 void FakeMaxSdk::ShowInterstitial(const std::string& adUnitId) {
     calls.push_back("ShowInterstitial " + adUnitId);
-    Unit& u = units_[adUnitId];
     auto info = Info(adUnitId, Format::Interstitial);
-    if (!u.loaded || u.script.NextShow() == ShowOutcome::FailToShow) {
-        u.loaded = false;
-        Queue([this, adUnitId, info] {
-            OnInterstitialAdFailedToDisplayEvent.Invoke(adUnitId, MaxErrorInfo{-23, "Display failed"}, info);
-        });
-        return;
-    }
-    u.loaded = false;
-    Queue([this, adUnitId, info] {
-        OnInterstitialAdRevenuePaidEvent.Invoke(adUnitId, info);
-        OnInterstitialHiddenEvent.Invoke(adUnitId, info);
+    const bool shows = Loaded(adUnitId) && units_[adUnitId].script.NextShow() != ShowOutcome::FailToShow;
+    SetLoaded(adUnitId, false);
+    Queue([this, adUnitId, info, shows] {
+        if (shows)
+            RaiseClosed(adUnitId, Format::Interstitial, info);
+        else
+            RaiseDisplayFailed(adUnitId, Format::Interstitial, info);
     });
 }
 
 void FakeMaxSdk::ShowRewardedAd(const std::string& adUnitId) {
     calls.push_back("ShowRewardedAd " + adUnitId);
-    Unit& u = units_[adUnitId];
     auto info = Info(adUnitId, Format::Rewarded);
-    const ShowOutcome outcome = u.loaded ? u.script.NextShow() : ShowOutcome::FailToShow;
-    u.loaded = false;
-    if (outcome == ShowOutcome::FailToShow) {
-        Queue([this, adUnitId, info] {
-            OnRewardedAdFailedToDisplayEvent.Invoke(adUnitId, MaxErrorInfo{-23, "Display failed"}, info);
-        });
-        return;
-    }
+    const ShowOutcome outcome =
+        Loaded(adUnitId) ? units_[adUnitId].script.NextShow() : ShowOutcome::FailToShow;
+    SetLoaded(adUnitId, false);
     Queue([this, adUnitId, info, outcome] {
+        if (outcome == ShowOutcome::FailToShow) {
+            RaiseDisplayFailed(adUnitId, Format::Rewarded, info);
+            return;
+        }
         OnRewardedAdDisplayedEvent.Invoke(adUnitId, info);
         OnRewardedAdRevenuePaidEvent.Invoke(adUnitId, info);
         if (outcome == ShowOutcome::Complete)
@@ -188,9 +102,8 @@ void FakeMaxSdk::ShowRewardedAd(const std::string& adUnitId) {
     });
 }
 
-MaxAdInfo FakeMaxSdk::Info(const std::string& adUnitId, Format format) const {
-    static const char* formats[] = {"BANNER", "INTER", "REWARDED"};
-    return MaxAdInfo{adUnitId, formats[static_cast<int>(format)], networkName, revenuePerImpression};
+MaxAdInfo FakeMaxSdk::Info(const std::string& adUnitId, Format format) {
+    return MaxAdInfo{adUnitId, FormatName(format), networkName, revenuePerImpression};
 }
 
 }  // namespace vimo::platform

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
-#include "platform/ads_max/MaxSdk.h"
+#include "platform/ads_max/MaxSdkStandIn.h"
 #include "platform/common/AdScript.h"
 
 namespace vimo::platform {
 
-class FakeMaxSdk : public MaxSdk, public System {
+class FakeMaxSdk : public MaxSdkStandIn, public System {
   public:
     // Registers itself as the runtime's MaxSdk and joins its frame.
     explicit FakeMaxSdk(Runtime& runtime);
@@ -38,51 +38,28 @@ class FakeMaxSdk : public MaxSdk, public System {
     // ---- what was asked, e.g. "LoadInterstitial inter-unit", "CreateBanner b BottomCenter"
     std::vector<std::string> calls;
     int Count(const std::string& call) const;
-    std::string sdkKey;
-    bool hasUserConsent = false;
-    bool doNotSell = false;
-    bool creativeDebuggerEnabled = true;
-    bool bannerVisible = false;
-    Color bannerColor;
 
     // ---- MaxSdk
-    void SetSdkKey(const std::string& key) override;
-    void SetHasUserConsent(bool v) override;
-    void SetDoNotSell(bool v) override;
     void InitializeSdk() override;
-    bool IsInitialized() const override { return initialized_; }
-    void SetCreativeDebuggerEnabled(bool enabled) override;
-    void ShowMediationDebugger() override;
-    void CreateBanner(const std::string& adUnitId, MaxBannerPosition position) override;
-    void SetBannerBackgroundColor(const std::string& adUnitId, Color color) override;
-    void LoadBanner(const std::string& adUnitId) override;
-    void ShowBanner(const std::string& adUnitId) override;
-    void HideBanner(const std::string& adUnitId) override;
-    void DestroyBanner(const std::string& adUnitId) override;
-    void LoadInterstitial(const std::string& adUnitId) override;
-    bool IsInterstitialReady(const std::string& adUnitId) const override;
     void ShowInterstitial(const std::string& adUnitId) override;
-    void LoadRewardedAd(const std::string& adUnitId) override;
-    bool IsRewardedAdReady(const std::string& adUnitId) const override;
     void ShowRewardedAd(const std::string& adUnitId) override;
 
+  protected:
+    void Note(const std::string& call) override { calls.push_back(call); }
+    void Load(const std::string& adUnitId, Format format) override;
+    MaxAdInfo Info(const std::string& adUnitId, Format format) override;
+
   private:
-    enum class Format { Banner, Interstitial, Rewarded };
     struct Unit {
         AdUnitScript script;
         Format format = Format::Interstitial;
-        bool loaded = false;
         int pendingLoads = 0;
     };
-    void Load(const std::string& adUnitId, Format format);
     void Answer(const std::string& adUnitId, LoadOutcome outcome);
-    MaxAdInfo Info(const std::string& adUnitId, Format format) const;
     void Queue(std::function<void()> notification) { queue_.push_back(std::move(notification)); }
 
-    Runtime& runtime_;
     std::map<std::string, Unit> units_;
     std::deque<std::function<void()>> queue_;
-    bool initialized_ = false;
     bool initializeRequested_ = false;
 };
 

@@ -113,17 +113,17 @@ void DesktopConsentPlatform::ShowDialog(const char* name, const std::string& tit
     Node* root = panel(name, canvas_.get(), {0, 0}, {0, 0}, Color{0, 0, 0, 0.6f});
     root->anchorMin = {0, 0};
     root->anchorMax = {1, 1};
-    Node* card = panel("Card", root, {0, 0}, {940, 1100}, Color::white());
+    Node* card = panel("Card", root, {0, 0}, {940, 1000}, Color::white());
     const Color ink{0.1f, 0.1f, 0.12f, 1};
-    label(card, {0, 420}, {840, 120}, title, 64, ink)->fontRole = FontRole::Title;
-    label(card, {0, 120}, {840, 460},
+    label(card, {0, 380}, {840, 120}, title, 64, ink)->fontRole = FontRole::Title;
+    label(card, {0, 130}, {840, 300},
           "Vimo and our partners use data from your device to show ads, to measure them and to improve the "
           "game. "
           "You can change your choice at any time in the settings.",
           40, ink);
-    Node* yes = panel("Consent", card, {0, -260}, {760, 130}, Color::FromRGBA8(0x1A, 0x73, 0xE8));
+    Node* yes = panel("Consent", card, {0, -190}, {760, 130}, Color::FromRGBA8(0x1A, 0x73, 0xE8));
     label(yes, {0, 0}, {760, 130}, "Consent", 48, Color::white());
-    Node* no = panel("DoNotConsent", card, {0, -420}, {760, 130}, Color{0.9f, 0.9f, 0.92f, 1});
+    Node* no = panel("DoNotConsent", card, {0, -350}, {760, 130}, Color{0.9f, 0.9f, 0.92f, 1});
     label(no, {0, 0}, {760, 130}, "Do not consent", 48, ink);
     auto done = std::make_shared<FormErrorCallback>(std::move(onDismissed));
     auto close = [this, done](bool consent) {

@@ -3,7 +3,8 @@
 // needs the form, whether ads may be requested before it) comes from settings ("consent" ->
 // "desktop") so that every branch can be tried; the consent form and the privacy options form
 // are dialogs of our own drawn on a top canvas. Every callback is handed to a worker thread, as
-// the phone platform may answer from any thread.
+// the phone platform may answer from any thread; that thread runs in step with the frames
+// (FrameGate).
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Runtime.h"
 #include "platform/common/CallbackThreads.h"
+#include "platform/common/FrameGate.h"
 #include "platform/consent/ConsentPlatform.h"
 
 namespace vimo {
@@ -60,6 +62,7 @@ class DesktopConsentPlatform : public ConsentPlatform {
     bool consented_ = false;
     Ref<Node> canvas_, dialog_;
     CallbackThreads threads_{1, 3};
+    FrameGate gate_{runtime_, threads_};
 };
 
 }  // namespace vimo::platform

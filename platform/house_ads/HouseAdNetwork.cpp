@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
+#include "engine/services/UrlOpener.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -45,6 +46,7 @@ HouseAdSettings HouseAdSettings::Load(const std::string& network) {
             HouseAdTitle title;
             title.name = t.value("name", "");
             title.tagline = t.value("tagline", "");
+            title.storeUrl = t.value("storeUrl", "");
             ParseHexColor(t.value("color", "#3D5AFE"), title.color);
             if (!title.name.empty()) s.titles.push_back(title);
         }
@@ -66,9 +68,19 @@ HouseAdNetwork& HouseAdNetwork::For(Runtime& runtime, const std::string& network
 double HouseAdNetwork::NowSeconds() const { return runtime().time.realtimeSinceStartup; }
 
 const HouseAdTitle& HouseAdNetwork::NextTitle() {
-    static const HouseAdTitle fallback{"Vimo", "Merge your way up", Color::FromRGBA8(0x3D, 0x5A, 0xFE)};
+    static const HouseAdTitle fallback{"Vimo", "Merge your way up", "", Color::FromRGBA8(0x3D, 0x5A, 0xFE)};
     if (settings.titles.empty()) return fallback;
     return settings.titles[_nextTitle++ % settings.titles.size()];
+}
+
+void HouseAdNetwork::OpenStorePage(const HouseAdTitle& title) {
+    auto* opener = runtime().GetService<UrlOpener>();
+    if (title.storeUrl.empty() || !opener) {
+        Debug::LogWarning("HouseAds: no store page to open for \"" + title.name + "\"");
+        return;
+    }
+    // The opener refuses (and logs) anything but a store, web or mail link.
+    if (opener->Open(title.storeUrl)) Debug::Log("HouseAds: store page of \"" + title.name + "\" opened");
 }
 
 void HouseAdNetwork::Load(std::function<void(bool)> done) {
@@ -151,10 +163,12 @@ void HouseAdNetwork::ShowFullScreen(bool rewarded, std::function<void()> onRewar
     _countdown = Label(rt, "Countdown", card, {0, -500}, {900, 100}, "", 56);
     Node* install =
         Panel(rt, "Install", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -700}, {600, 140}, title.color);
-    install->AddComponent<Button>();
+    Ref<HouseAdNetwork> self(this);
+    install->AddComponent<Button>()->onClick += [self, title] {
+        if (self) self->OpenStorePage(title);
+    };
     Label(rt, "InstallLabel", install, {0, 0}, {600, 140}, "PLAY NOW", 60);
     Node* close = Panel(rt, "Close", card, {1, 1}, {1, 1}, {-90, -90}, {120, 120}, Color{1, 1, 1, 0.9f});
-    Ref<HouseAdNetwork> self(this);
     close->AddComponent<Button>()->onClick += [self] {
         if (self) self->CloseCard();
     };
@@ -183,9 +197,10 @@ void HouseAdNetwork::CloseCard() {
     }
 }
 
-void HouseAdNetwork::ShowBanner(HouseAdBannerPlace place, Color background) {
+void HouseAdNetwork::ShowBanner(HouseAdBannerPlace place, Color background, std::function<void()> onClicked) {
     Runtime& rt = runtime();
     EnsureCanvas();
+    _onBannerClicked = std::move(onClicked);
     if (!_banner) {
         const HouseAdTitle& title = NextTitle();
         const float y = place == HouseAdBannerPlace::Top      ? 1.f
@@ -193,11 +208,19 @@ void HouseAdNetwork::ShowBanner(HouseAdBannerPlace place, Color background) {
                                                               : 0.5f;
         Node* b = Panel(rt, "HouseAdBanner", _canvas.get(), {0, y}, {1, y}, {0, 0}, {0, 170}, background);
         b->pivot = {0.5f, y};
-        Panel(rt, "Swatch", b, {0, 0.5f}, {0, 0.5f}, {100, 0}, {130, 130}, title.color);
+        Node* swatch = Panel(rt, "Swatch", b, {0, 0.5f}, {0, 0.5f}, {100, 0}, {130, 130}, title.color);
+        // The title's initial stands in for its icon.
+        Label(rt, "Initial", swatch, {0, 0}, {130, 130}, title.name.substr(0, 1), 80);
         auto* t = Label(rt, "Title", b, {60, 25}, {800, 70}, title.name, 52);
         t->color = Color::black();
         auto* g = Label(rt, "Tagline", b, {60, -35}, {800, 50}, title.tagline, 34);
         g->color = Color{0.25f, 0.25f, 0.25f, 1};
+        Ref<HouseAdNetwork> self(this);
+        b->AddComponent<Button>()->onClick += [self, title] {
+            if (!self) return;
+            self->OpenStorePage(title);
+            if (self->_onBannerClicked) self->_onBannerClicked();
+        };
         _banner = b;
     }
     _banner->SetActive(true);

@@ -3,7 +3,9 @@
 // and rewarded videos for the game's promoted titles (from settings), drawn with the engine's UI
 // on a canvas above everything else. Loads take a configured time and fail at a configured rate;
 // a full-screen card counts down and shows its close button after the skip time; a rewarded card
-// grants its reward only when its countdown has run out. All of it runs on the main thread.
+// grants its reward only when its countdown has run out. "PLAY NOW" on a card, or a tap on the
+// banner, opens the promoted title's store page through the runtime's UrlOpener. All of it runs on
+// the main thread.
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +25,7 @@ namespace vimo::platform {
 
 struct HouseAdTitle {
     std::string name, tagline;
+    std::string storeUrl;  // the title's store page, opened by "PLAY NOW" and by a tap on the banner
     Color color = Color::FromRGBA8(0x3D, 0x5A, 0xFE);
 };
 
@@ -59,7 +62,8 @@ class HouseAdNetwork : public Component {
     // Shows a full-screen card. onReward runs when a rewarded countdown ends; onClosed when the
     // player closes the card.
     void ShowFullScreen(bool rewarded, std::function<void()> onReward, std::function<void()> onClosed);
-    void ShowBanner(HouseAdBannerPlace place, Color background);
+    // onClicked runs after a tap on the banner has opened the store page.
+    void ShowBanner(HouseAdBannerPlace place, Color background, std::function<void()> onClicked = {});
     void HideBanner();
     bool bannerVisible() const;
     bool fullScreenShowing() const;
@@ -74,6 +78,7 @@ class HouseAdNetwork : public Component {
         std::function<void()> run;
     };
     const HouseAdTitle& NextTitle();
+    void OpenStorePage(const HouseAdTitle& title);
     void CloseCard();
     void EnsureCanvas();
 
@@ -82,7 +87,7 @@ class HouseAdNetwork : public Component {
     Text* _countdown = nullptr;
     double _cardShownAt = 0;
     bool _cardRewarded = false, _rewardGiven = false;
-    std::function<void()> _onReward, _onClosed;
+    std::function<void()> _onReward, _onClosed, _onBannerClicked;
     size_t _nextTitle = 0;
 };
 

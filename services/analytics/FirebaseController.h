@@ -27,6 +27,10 @@ class FirebaseController {
     // One event with one integer parameter. Like the phone's call it throws std::runtime_error
     // while analytics is not started; callers catch it and log.
     static void LogEvent(const std::string& eventname, const std::string& parameter, int value);
+    // One event with any number of parameters (the ad facade's "ad_impression" and its six), under
+    // the same rule. Once analytics is started the ad facade's revenue reports arrive here.
+    static void LogEvent(const std::string& eventname,
+                         std::vector<std::pair<std::string, std::string>> parameters);
 
     // What the platform received this run.
     static const std::vector<AnalyticsEvent>& RecordedEvents();

@@ -31,6 +31,7 @@ TEST_F(AdsFixture, InitStartsBothNetworksSideBySideAndSetsUpEveryFormat) {
     EXPECT_FALSE(max->creativeDebuggerEnabled);
     EXPECT_EQ(mob->requestConfiguration.tagForChildDirectedTreatment,
               platform::TagForChildDirectedTreatment::Unspecified);
+    EXPECT_TRUE(mob->requestConfiguration.restrictedDataProcessing);
 
     mob->CompleteInitialization();
     Settle();
@@ -53,6 +54,23 @@ TEST_F(AdsFixture, InitStartsBothNetworksSideBySideAndSetsUpEveryFormat) {
     Mob().Init(platform::AdPosition::Top, true, true);
     EXPECT_EQ(max->Count("InitializeSdk"), 1);
     EXPECT_EQ(mob->Count("Initialize"), 1);
+}
+
+TEST_F(AdsFixture, TheDoNotSellChoiceReachesBothNetworksEitherWay) {
+    for (bool doNotSell : {false, true}) {
+        SCOPED_TRACE(doNotSell);
+        max->doNotSell = !doNotSell;
+        mob->requestConfiguration.restrictedDataProcessing = !doNotSell;
+        mob->calls.clear();
+        Start({}, {}, {}, doNotSell);
+        EXPECT_EQ(max->doNotSell, doNotSell);
+        EXPECT_EQ(mob->requestConfiguration.restrictedDataProcessing, doNotSell);
+        auto at = [&](const char* call) { return std::find(mob->calls.begin(), mob->calls.end(), call); };
+        EXPECT_LT(at("SetRequestConfiguration"), at("Initialize"))
+            << "set before the SDK starts, so that no request goes without it";
+        world.runtime.Destroy(AdManager::Instance().node());
+        world.Frames(1);
+    }
 }
 
 TEST_F(AdsFixture, WithoutBackfillAdMobLoadsNoInterstitialAndKeepsOneRewardedUnit) {

@@ -39,19 +39,14 @@ class HouseAdsTest : public ::testing::Test {
         mob.reset();
         max.reset();
     }
-    // Frames run faster than real time here: each one waits for the AdMob thread first.
-    void Step(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) {
-            mob->Drain();
-            world.Frames(1);
-        }
-    }
+    // Frames run faster than real time here; each one starts by waiting for the AdMob thread.
+    void Step(float seconds) { world.Frames(static_cast<int>(seconds * 60 + 0.5f)); }
     HouseAdNetwork& MaxNet() { return HouseAdNetwork::For(world.runtime, "max"); }
     HouseAdNetwork& MobNet() { return HouseAdNetwork::For(world.runtime, "adMob"); }
-    AdManager& Start() {
+    AdManager& Start(bool doNotSell = false) {
         AdManager& ads = AdManager::Instance();
         ads.Init(settings, AdManager::BannerPosition::BottomCenter, Color{1, 1, 1, 1}, {}, {}, {}, {}, {}, {},
-                 false);
+                 doNotSell);
         Step(2);
         return ads;
     }
@@ -61,6 +56,7 @@ TEST_F(HouseAdsTest, SettingsGiveTheTitlesAndTheTimes) {
     const auto s = platform::HouseAdSettings::Load("max");
     ASSERT_FALSE(s.titles.empty());
     EXPECT_FALSE(s.titles[0].name.empty());
+    EXPECT_EQ(s.titles[0].storeUrl.rfind("market://details?id=", 0), 0u) << s.titles[0].storeUrl;
     EXPECT_GT(s.rewardedSeconds, s.rewardedSkipSeconds);
 }
 
@@ -118,6 +114,49 @@ TEST_F(HouseAdsTest, InterstitialAndBannerAppearAndGo) {
     EXPECT_EQ(got, std::vector<bool>{true});
     ads.HideBanner();
     EXPECT_FALSE(MaxNet().bannerVisible());
+}
+
+TEST_F(HouseAdsTest, ADoNotSellPlayerIsServedWithRestrictedDataProcessingByAdMob) {
+    Start(true);
+    EXPECT_TRUE(max->doNotSell);
+    EXPECT_TRUE(
+        world.log.Contains("Interstitial ad loaded with response : house ad (HouseAds), restricted "
+                           "data processing"));
+}
+
+TEST_F(HouseAdsTest, PlayNowAndTheBannerOpenThePromotedTitlesStorePage) {
+    for (auto* n : {&MaxNet(), &MobNet()})
+        n->settings.titles = {{"Tile Garden", "Grow", "market://details?id=com.vimo.tilegarden", {}}};
+    for (const char* serving : {"max", "adMob"}) {
+        SCOPED_TRACE(serving);
+        const bool maxServes = std::string(serving) == "max";
+        MaxNet().settings.failureRate = maxServes ? 0 : 1;
+        AdManager& ads = Start();
+        world.urls.Clear();
+        ads.ShowInterstitial([](bool) {});
+        Step(0.2f);
+        HouseAdNetwork& net = maxServes ? MaxNet() : MobNet();
+        ASSERT_TRUE(net.fullScreenShowing());
+        world.Tap("Install");
+        EXPECT_EQ(world.urls.opened(), std::vector<std::string>{"market://details?id=com.vimo.tilegarden"});
+        EXPECT_TRUE(net.fullScreenShowing()) << "the card stays until it is closed";
+        Step(static_cast<float>(net.settings.interstitialSkipSeconds) + 0.1f);
+        world.Tap(net.closeButton());
+        Step(0.2f);
+        world.runtime.Destroy(ads.node());
+        world.Frames(1);
+    }
+
+    MaxNet().settings.failureRate = 0;
+    AdManager& ads = Start();
+    int clicked = 0;
+    ads.BannerAdClicked += [&] { ++clicked; };
+    ads.ShowBanner();
+    world.urls.Clear();
+    world.Tap("HouseAdBanner");
+    Step(0.1f);
+    EXPECT_EQ(world.urls.opened(), std::vector<std::string>{"market://details?id=com.vimo.tilegarden"});
+    EXPECT_EQ(clicked, 1);
 }
 
 }  // namespace
