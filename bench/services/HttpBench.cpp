@@ -5,9 +5,12 @@
 //
 //     build/release/bench/services/bench_http
 //
-// Counters: longest_ms and p99_ms of Poll() over the run (wall clock), longest_cpu_ms (the thread's
-// own CPU time, without the waits for a core that a loaded machine adds), frames until both were
-// delivered, and the longest Poll() with no transfer (idle_longest_ms), the floor in the same run.
+// Counters, of Poll() over the run: longest_ms, p99_ms, p999_ms and over_2ms (frames longer than
+// 2 ms) on the wall clock; longest_cpu_ms, p999_cpu_ms and over_2ms_cpu on the thread's own CPU time,
+// which leaves out the waits for a core that a loaded machine adds (but not the kernel's network
+// work done on this thread, nor time the virtual machine's core was taken away, which a single
+// outlier in a run often is: look at several runs). Then frames until both were delivered, and the
+// longest Poll() with no transfer (idle_longest_ms), the floor in the same run.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -38,13 +41,18 @@ double ThreadCpuMs() {
 
 struct Frames {
     std::vector<double> ms;
-    double longestCpu = 0;
-    double Longest() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-    double P99() const {
-        if (ms.empty()) return 0;
-        std::vector<double> sorted = ms;
+    std::vector<double> cpuMs;
+    static double Longest(const std::vector<double>& v) {
+        return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+    }
+    static double Quantile(const std::vector<double>& v, double q) {
+        if (v.empty()) return 0;
+        std::vector<double> sorted = v;
         std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() * 99 / 100];
+        return sorted[static_cast<size_t>(static_cast<double>(sorted.size() - 1) * q)];
+    }
+    static double Over(const std::vector<double>& v, double limit) {
+        return static_cast<double>(std::count_if(v.begin(), v.end(), [&](double x) { return x > limit; }));
     }
 };
 
@@ -55,7 +63,7 @@ Frames Run(HttpClient& client, const std::function<bool()>& done) {
         const auto start = Clock::now();
         const double cpu = ThreadCpuMs();
         client.Poll();
-        frames.longestCpu = std::max(frames.longestCpu, ThreadCpuMs() - cpu);
+        frames.cpuMs.push_back(ThreadCpuMs() - cpu);
         frames.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         std::this_thread::sleep_for(std::chrono::microseconds(1500));
     }
@@ -72,11 +80,13 @@ const std::string& Bomb() {
 void BM_LongestFrameWhileBigRepliesArrive(benchmark::State& state) {
     const bool chunked = state.range(0) == 1;
     const size_t limit = static_cast<size_t>(state.range(1)) << 20;
+    // Made before the server starts, so that compressing a gigabyte does not run beside the frames.
+    const std::string& bomb = Bomb();
     HttpTestServer server;
     server.GetGenerated("/gigabyte", kGiB, chunked);
-    server.Get("/bomb", [](const httplib::Request&, httplib::Response& res) {
+    server.Get("/bomb", [&bomb](const httplib::Request&, httplib::Response& res) {
         res.set_header("Content-Encoding", "gzip");
-        res.set_content(Bomb(), "application/octet-stream");
+        res.set_content(bomb, "application/octet-stream");
     });
     if (!server.Start()) {
         state.SkipWithError("no local port");
@@ -101,15 +111,19 @@ void BM_LongestFrameWhileBigRepliesArrive(benchmark::State& state) {
         client.Get(server.Url("/bomb"), 120, outcomeOf(bomb));
         Frames run = Run(client, [&] { return !big.empty() && !bomb.empty(); });
         all.ms.insert(all.ms.end(), run.ms.begin(), run.ms.end());
-        all.longestCpu = std::max(all.longestCpu, run.longestCpu);
+        all.cpuMs.insert(all.cpuMs.end(), run.cpuMs.begin(), run.cpuMs.end());
         frames = run.ms.size();
         outcome = "gigabyte: " + big + "; bomb: " + bomb;
     }
-    state.counters["longest_ms"] = all.Longest();
-    state.counters["p99_ms"] = all.P99();
-    state.counters["longest_cpu_ms"] = all.longestCpu;
+    state.counters["longest_ms"] = Frames::Longest(all.ms);
+    state.counters["p99_ms"] = Frames::Quantile(all.ms, 0.99);
+    state.counters["p999_ms"] = Frames::Quantile(all.ms, 0.999);
+    state.counters["over_2ms"] = Frames::Over(all.ms, 2.0);
+    state.counters["longest_cpu_ms"] = Frames::Longest(all.cpuMs);
+    state.counters["p999_cpu_ms"] = Frames::Quantile(all.cpuMs, 0.999);
+    state.counters["over_2ms_cpu"] = Frames::Over(all.cpuMs, 2.0);
     state.counters["frames"] = static_cast<double>(frames);
-    state.counters["idle_longest_ms"] = idle.Longest();
+    state.counters["idle_longest_ms"] = Frames::Longest(idle.ms);
     state.SetLabel(outcome);
 }
 BENCHMARK(BM_LongestFrameWhileBigRepliesArrive)

@@ -40,7 +40,8 @@ struct HttpRequestState {
     bool bodyStarted = false;
     bool reserved = false;
     std::vector<std::string> blocks;
-    size_t received = 0;  // decoded bytes kept so far
+    size_t blockLimit = 0;  // the size at which the last block is full
+    size_t received = 0;    // decoded bytes kept so far
 
     // Content coding done here rather than in libcurl, so that inflating is paced like copying.
     bool inflating = false;
@@ -48,9 +49,10 @@ struct HttpRequestState {
     std::string compressed;  // input accepted from libcurl but not yet inflated
     size_t compressedPos = 0;
 
-    // Pacing: bytes taken in this frame and the end of this frame's time slice (opened by the first
-    // work of the frame); a paused transfer resumes in the next frame.
+    // Pacing: bytes taken in this frame, this frame's share of the client's time and the end of it
+    // (opened by the first work of the frame); a paused transfer resumes in the next frame.
     size_t frameBytes = 0;
+    std::chrono::microseconds slice{50};
     bool sliceOpen = false;
     std::chrono::steady_clock::time_point sliceEnd;
     bool paused = false;
@@ -102,11 +104,25 @@ void GlobalInit() {
 // frame, so that copying and inflating a reply never holds a frame for long.
 constexpr size_t kFrameBudget = 1u << 20;
 constexpr size_t kBlockSize = 1u << 20;
-// Time each transfer may take in one frame for copying, inflating or joining, whatever the bytes
-// (highly repetitive gzip input inflates several times slower per byte than ordinary content), and
-// the time for giving memory back.
-constexpr std::chrono::microseconds kSliceTime{400};
-constexpr std::chrono::microseconds kReleaseTime{300};
+// A body of unknown length starts in a block that grows as it fills, up to this size (most replies
+// are small and stay in it); the blocks after it are reserved once each, doubling up to kBlockSize,
+// so that no single append copies more than this.
+constexpr size_t kFirstBlockSize = 64u << 10;
+// Time all transfers together may take in one frame for copying, inflating or joining, whatever the
+// bytes, shared out evenly between those with work (highly repetitive gzip input inflates several
+// times slower per byte than ordinary content); no transfer gets less than kMinSlice. Then the time
+// for giving memory back.
+constexpr std::chrono::microseconds kFrameWork{500};
+constexpr std::chrono::microseconds kMinSlice{50};
+constexpr std::chrono::microseconds kReleaseTime{150};
+// The steps between two looks at the clock. Touching memory for the first time is what costs (each
+// fresh page is zeroed, and now and then one first touch stalls for half a millisecond while the
+// system catches up), so the steps are a few pages each.
+constexpr size_t kInflateStep = 16u << 10;
+constexpr size_t kJoinStep = 16u << 10;
+constexpr size_t kReleaseStep = 256u << 10;
+// What libcurl reads from the connection at once, and so the most one body callback hands over.
+constexpr size_t kReadSize = 64u << 10;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -133,10 +149,9 @@ class Trash {
             const uintptr_t last = (base + front.capacity()) / page * page;
             const uintptr_t from = std::max(first, base + done_);
             if (from + page <= last) {
-                // Up to the next 2 MiB boundary: a whole huge page is dropped at once, a part of one
-                // has to be split first.
-                constexpr uintptr_t kHuge = 2u << 20;
-                const uintptr_t next = std::min(last, (from / kHuge + 1) * kHuge);
+                // A step ends on a step boundary, so that a huge page, if the buffer has them, is
+                // dropped whole rather than split.
+                const uintptr_t next = std::min(last, (from / kReleaseStep + 1) * kReleaseStep);
                 const size_t len = (next - from) / page * page;
                 ::madvise(reinterpret_cast<void*>(from), len, MADV_DONTNEED);
                 done_ = from + len - base;
@@ -159,7 +174,7 @@ bool InSlice(State& s) {
     const auto now = SteadyClock::now();
     if (!s.sliceOpen) {
         s.sliceOpen = true;
-        s.sliceEnd = now + kSliceTime;
+        s.sliceEnd = now + s.slice;
     }
     return now < s.sliceEnd;
 }
@@ -177,13 +192,17 @@ bool Keep(State& s, const char* data, size_t n) {
         return true;
     }
     while (n > 0) {
-        if (s.blocks.empty() || s.blocks.back().size() == kBlockSize) {
+        if (s.blocks.empty() || s.blocks.back().size() == s.blockLimit) {
             s.blocks.emplace_back();
-            // The first block grows as it fills (most replies are small); later ones are whole at once.
-            if (s.blocks.size() > 1) s.blocks.back().reserve(kBlockSize);
+            if (s.blocks.size() == 1) {
+                s.blockLimit = kFirstBlockSize;
+            } else {
+                s.blockLimit = std::min(kBlockSize, s.blockLimit * 2);
+                s.blocks.back().reserve(s.blockLimit);
+            }
         }
         std::string& block = s.blocks.back();
-        const size_t take = std::min(n, kBlockSize - block.size());
+        const size_t take = std::min(n, s.blockLimit - block.size());
         block.append(data, take);
         data += take;
         n -= take;
@@ -195,7 +214,7 @@ bool Keep(State& s, const char* data, size_t n) {
 // repetitive input (a gzip bomb) inflates several times slower per byte than ordinary content, so
 // the time spent counts as well as the bytes made.
 bool Inflate(State& s) {
-    char out[64 * 1024];
+    char out[kInflateStep];
     while (s.compressedPos < s.compressed.size() && s.frameBytes < kFrameBudget && InSlice(s)) {
         s.zs.next_in = reinterpret_cast<Bytef*>(s.compressed.data() + s.compressedPos);
         s.zs.avail_in = static_cast<uInt>(std::min<size_t>(s.compressed.size() - s.compressedPos, 1u << 30));
@@ -427,20 +446,16 @@ struct HttpClient::Impl {
 
     // One frame's share of inflating the last input and joining the blocks; true when the body is whole.
     bool Settle(State& s) {
-        s.frameBytes = 0;
-        s.sliceOpen = false;
         if (InflatePending(s)) {
             if (!Inflate(s)) return true;
             if (InflatePending(s)) return false;
         }
         if (s.blocks.size() <= 1) return true;
         // One allocation of the final size (untouched pages cost nothing yet), then a share per frame.
-        if (s.joined == 0) s.result.body.reserve(s.received);
-        // In quarter blocks, so that the slice is looked at often (fresh pages are zeroed as they are
-        // first touched, which costs as much as the copy).
+        if (s.joined == 0 && s.joinedBytes == 0) s.result.body.reserve(s.received);
         while (s.joined < s.blocks.size() && InSlice(s)) {
             std::string& block = s.blocks[s.joined];
-            const size_t take = std::min(block.size() - s.joinedBytes, kBlockSize / 4);
+            const size_t take = std::min(block.size() - s.joinedBytes, kJoinStep);
             s.result.body.append(block, s.joinedBytes, take);
             s.joinedBytes += take;
             if (s.joinedBytes == block.size()) {
@@ -606,6 +621,8 @@ HttpRequest HttpClient::Send(HttpRequestOptions options, HttpCallback onDone) {
     // A reply declaring more than the limit is refused before its body is read.
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s->maxBody));
     curl_easy_setopt(e, CURLOPT_USERAGENT, "Vimo/0.1");
+    // Fewer, larger reads: each read may also run the system's pending network work on this thread.
+    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, static_cast<long>(kReadSize));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, s.get());
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
@@ -649,13 +666,21 @@ int HttpClient::activeCount() const {
 void HttpClient::Poll() {
     // Callbacks may start, cancel or even destroy the client; keep the internals alive meanwhile.
     std::shared_ptr<Impl> impl = impl_;
+    // A new frame: every transfer gets its share of the frame's time again. A transfer that finishes in
+    // this frame keeps what it has left of its share for settling.
+    if (const size_t working = impl->active.size() + impl->settling.size()) {
+        const auto share = std::max(kMinSlice, kFrameWork / static_cast<int>(working));
+        for (auto* list : {&impl->active, &impl->settling})
+            for (auto& s : *list) {
+                s->frameBytes = 0;
+                s->sliceOpen = false;
+                s->slice = share;
+            }
+    }
     if (!impl->active.empty()) {
-        // A new frame: every transfer gets its share again, and a paused one resumes once the input it
-        // already gave us is inflated.
+        // A paused transfer resumes once the input it already gave us is inflated.
         std::vector<std::shared_ptr<State>> broken;
         for (auto& s : impl->active) {
-            s->frameBytes = 0;
-            s->sliceOpen = false;
             if (!s->paused) continue;
             if (InflatePending(*s) && !Inflate(*s)) {
                 broken.push_back(s);

@@ -13,10 +13,10 @@
 // TLS peers are verified; redirects are followed (http and https only). Destroying the client
 // cancels every transfer and runs no callback.
 //
-// Big replies never hold a frame: each transfer takes about 1 MiB (and at most a fraction of a
-// millisecond) per frame, copied or inflated (gzip and deflate are asked for and decoded here), then
-// pauses until the next frame; a finished body is joined and a dropped one given back to the system
-// the same way. A reply declaring more than the limit is refused before its body is read. The body
+// Big replies never hold a frame: all transfers together take about half a millisecond per frame
+// (and each at most about 1 MiB), copied or inflated (gzip and deflate are asked for and decoded
+// here), then pause until the next frame; a finished body is joined and a dropped one given back to
+// the system the same way. A reply declaring more than the limit is refused before its body is read. The body
 // of a request nobody holds (no HttpRequest kept) is released after its callback, over a few frames;
 // a caller that keeps a big body frees it itself.
 #include <coroutine>

@@ -9,6 +9,7 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
+#include "game/board/BallAnimations.h"
 #include "game/board/BoardManager.h"
 #include "game/board/BoardRules.h"
 #include "game/board/BoardTheme.h"
@@ -21,10 +22,6 @@
 namespace vimo {
 
 namespace {
-float Duration() {
-    auto* data = GameDataController::instance.get();
-    return data ? data->AnimationDuration : 0.35f;
-}
 GameState State() {
     auto* data = GameDataController::instance.get();
     return data ? data->gamestate : GameState::Paused;
@@ -93,23 +90,10 @@ void BoardItem::OnPointerClick(PointerEventData&) {
 
 // ---- animations -----------------------------------------------------------------------------------
 
-void BoardItem::AddMeAnimation() {
-    if (!innerCircle) return;
-    Node* ring = innerCircle->node();
-    Image* image = innerCircle;
-    Ref<Image> alive(image);
-    DOScale(ring, 1.35f, 0.5f).SetEase(Ease::OutCirc).OnComplete([ring, alive] {
-        ring->localScale = Vec3::one();
-        if (Image* i = alive.get()) i->color.a = 0.75f;
-    });
-    image->color.a = 0.75f;
-    DOFade(image, 0.f, 0.5f).SetEase(Ease::Linear);
-}
+void BoardItem::AddMeAnimation() { ball::PulseRing(innerCircle); }
 
 void BoardItem::AnimateAfterMerge() {
-    Node* self = node();
-    DOScale(self, 1.3f, 0.1f).SetEase(Ease::OutQuint).SetLoops(2, LoopType::Yoyo).OnComplete([this, self] {
-        self->localScale = Vec3::one();
+    ball::BounceAfterMerge(node(), [this] {
         auto* data = GameDataController::instance.get();
         if (data && amount >= 16 && amount > data->HighsBoardItemScore) {
             data->HighsBoardItemScore = amount;
@@ -138,22 +122,10 @@ Routine BoardItem::NewHighestEffect() {
     }
 }
 
-void BoardItem::Popup() {
-    Node* self = node();
-    DOScale(self, 1.25f, 0.5f).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo).OnComplete([self] {
-        self->localScale = Vec3::one();
-    });
-}
+void BoardItem::Popup() { ball::Popup(node()); }
 
 void BoardItem::MoveDown(int toX, int toY) {
-    auto* board = BoardManager::instance.get();
-    if (!board) return;
-    if (board->ItemAt(row, column) == this)
-        board->BoardItems[static_cast<size_t>(row)][static_cast<size_t>(column)] = nullptr;
-    row = toX;
-    column = toY;
-    board->BoardItems[static_cast<size_t>(toX)][static_cast<size_t>(toY)] = this;
-    DOLocalMove(node(), Vec3(board->SlotPosition(toX, toY)), Duration()).SetEase(Ease::OutBounce);
+    if (auto* board = BoardManager::instance.get()) ball::FallInto(*board, *this, toX, toY);
 }
 
 void BoardItem::MoveDown() {
@@ -163,20 +135,22 @@ void BoardItem::MoveDown() {
     const bool highest = row == top;
     Vec2 start = board->SlotPosition(top, column) + Vec2(0, highest ? 550.f : 150.f);
     node()->setLocalPosition(Vec3(start));
-    DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), highest ? 1.5f * Duration() : Duration())
+    DOLocalMove(node(), Vec3(board->SlotPosition(row, column)),
+                highest ? 1.5f * ball::MoveDuration() : ball::MoveDuration())
         .SetEase(Ease::OutBounce);
 }
 
 void BoardItem::Move() {
     auto* board = BoardManager::instance.get();
     if (!board) return;
-    DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), Duration()).SetEase(Ease::Linear);
+    DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), ball::MoveDuration()).SetEase(Ease::Linear);
 }
 
 void BoardItem::MoveForShuffle() {
     auto* board = BoardManager::instance.get();
     if (!board) return;
-    DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), 2 * Duration()).SetEase(Ease::InOutBack);
+    DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), 2 * ball::MoveDuration())
+        .SetEase(Ease::InOutBack);
 }
 
 void BoardItem::GainCoin() {

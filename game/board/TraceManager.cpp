@@ -7,7 +7,6 @@
 #include "engine/core/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UILineRenderer.h"
 #include "engine/ui/UITweens.h"
@@ -16,6 +15,7 @@
 #include "game/board/BoardRules.h"
 #include "game/board/GameDataController.h"
 #include "game/board/LevelManager.h"
+#include "game/board/TraceLine.h"
 #include "game/economy/AdsController.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizationController.h"
@@ -67,11 +67,7 @@ void TraceManager::DropPath() {
 }
 
 void TraceManager::RebuildLine() {
-    if (!lineRenderer) return;
-    lineRenderer->points.clear();
-    for (BoardItem* b : SelectedBoardItems) lineRenderer->points.push_back(b->node()->localPosition().xy());
-    if (uilinerendererlastpoint)
-        lineRenderer->points.push_back(uilinerendererlastpoint->localPosition().xy());
+    trace::RebuildLine(lineRenderer, SelectedBoardItems, uilinerendererlastpoint);
 }
 
 void TraceManager::TryAddMe(BoardItem* g) {
@@ -88,11 +84,7 @@ void TraceManager::TryAddMe(BoardItem* g) {
     }
     if (s != GameState::Playing) return;
 
-    thread_local std::vector<board::Slot> path;
-    path.clear();
-    for (BoardItem* b : SelectedBoardItems) path.push_back({b->row, b->column});
-    const int32_t lastValue = SelectedBoardItems.empty() ? 0 : SelectedBoardItems.back()->amount;
-    switch (board::DecidePathStep(path, lastValue, {g->row, g->column}, g->amount)) {
+    switch (trace::StepFor(SelectedBoardItems, *g)) {
         case board::PathStep::StepBack:
             SelectedBoardItems.pop_back();
             if (auto* sound = Sound()) sound->ReleaseNumber();
@@ -117,16 +109,8 @@ void TraceManager::TryAddMe(BoardItem* g) {
 }
 
 void TraceManager::Update() {
-    if (mouseState != MouseStates::Clicked || !lineRenderer || lineRenderer->points.empty()) return;
-    if (!uilinerendererlastpoint) return;
-    auto* events = EventSystem::Find(runtime());
-    if (!events) return;
-    Vec2 p = events->pointer().position;
-    Vec3 here = uilinerendererlastpoint->position();
-    uilinerendererlastpoint->setPosition({p.x, p.y, here.z});
-    lineRenderer->SetVerticesDirty();
-    Vec2 local = uilinerendererlastpoint->localPosition().xy();
-    if (lineRenderer->points.back() != local) lineRenderer->points.back() = local;
+    if (mouseState == MouseStates::Clicked)
+        trace::FollowPointer(runtime(), lineRenderer, uilinerendererlastpoint);
 }
 
 void TraceManager::ShowPreviewOff() {
@@ -164,8 +148,7 @@ Routine TraceManager::checkCollectedBoardItems() {
             b->GainCoin();
             Node* n = b->node();
             Ref<BoardItem> alive(b);
-            DOScale(n, 0.f, 0.3f).SetEase(Ease::Linear);
-            DOLocalMove(n, t, 0.3f).SetEase(Ease::Linear).OnComplete([this, alive, n] {
+            trace::FlyInto(n, t, [this, alive, n] {
                 if (BoardItem* item = alive.get()) std::erase(SelectedBoardItems, item);
                 n->runtime().Destroy(n);
             });

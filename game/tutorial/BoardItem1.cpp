@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
+#include "game/board/BallAnimations.h"
 #include "game/board/GameDataController.h"
 #include "game/tutorial/BoardManagerForTutorial.h"
 #include "game/tutorial/TraceManagerForTutorial.h"
@@ -16,10 +17,6 @@ namespace vimo {
 
 namespace {
 // The tutorial scene may open before the game data exists (the very first launch).
-float Duration() {
-    auto* data = GameDataController::instance.get();
-    return data ? data->AnimationDuration : 0.35f;
-}
 Color Colour32K() {
     auto* data = GameDataController::instance.get();
     return data ? data->boardItemColor32K : Color::FromRGBA8(60, 58, 50);
@@ -81,47 +78,21 @@ void BoardItem1::OnPointerUp(PointerEventData&) {
 
 // ---- animations -----------------------------------------------------------------------------------
 
-void BoardItem1::AddMeAnimation() {
-    if (!innerCircle) return;
-    Node* ring = innerCircle->node();
-    Ref<Image> alive(innerCircle);
-    DOScale(ring, 1.35f, 0.5f).SetEase(Ease::OutCirc).OnComplete([ring, alive] {
-        ring->localScale = Vec3::one();
-        if (Image* i = alive.get()) i->color.a = 0.75f;
-    });
-    innerCircle->color.a = 0.75f;
-    DOFade(innerCircle, 0.f, 0.5f).SetEase(Ease::Linear);
-}
+void BoardItem1::AddMeAnimation() { ball::PulseRing(innerCircle); }
 
-void BoardItem1::AnimateAfterMerge() {
-    Node* self = node();
-    DOScale(self, 1.3f, 0.1f).SetEase(Ease::OutQuint).SetLoops(2, LoopType::Yoyo).OnComplete([self] {
-        self->localScale = Vec3::one();
-    });
-}
+void BoardItem1::AnimateAfterMerge() { ball::BounceAfterMerge(node()); }
 
-void BoardItem1::Popup() {
-    Node* self = node();
-    DOScale(self, 1.25f, 0.5f).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo).OnComplete([self] {
-        self->localScale = Vec3::one();
-    });
-}
+void BoardItem1::Popup() { ball::Popup(node()); }
 
 void BoardItem1::MoveDown(int toX, int toY) {
     auto* board = BoardManagerForTutorial::instance.get();
-    if (!board || !board->InGrid(toX, toY)) return;
-    if (board->ItemAt(row, column) == this)
-        board->BoardItems[static_cast<size_t>(row)][static_cast<size_t>(column)] = nullptr;
-    row = toX;
-    column = toY;
-    board->BoardItems[static_cast<size_t>(toX)][static_cast<size_t>(toY)] = this;
-    DOLocalMove(node(), Vec3(board->SlotPosition(toX, toY)), Duration()).SetEase(Ease::OutBounce);
+    if (board && board->InGrid(toX, toY)) ball::FallInto(*board, *this, toX, toY);
 }
 
 void BoardItem1::Move() {
     auto* board = BoardManagerForTutorial::instance.get();
     if (!board || !board->InGrid(row, column)) return;
-    DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), Duration()).SetEase(Ease::Linear);
+    DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), ball::MoveDuration()).SetEase(Ease::Linear);
 }
 
 void BoardItem1::OnDestroy() {

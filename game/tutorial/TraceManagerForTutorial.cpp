@@ -6,10 +6,10 @@
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Tween.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/UILineRenderer.h"
 #include "game/board/BoardRules.h"
 #include "game/board/GameDataController.h"
+#include "game/board/TraceLine.h"
 #include "game/tutorial/BoardItem1.h"
 #include "game/tutorial/BoardManagerForTutorial.h"
 #include "game/ui/SoundManager.h"
@@ -42,20 +42,12 @@ void TraceManagerForTutorial::ReleaseCollecting() {
 }
 
 void TraceManagerForTutorial::RebuildLine() {
-    if (!lineRenderer) return;
-    lineRenderer->points.clear();
-    for (BoardItem1* b : SelectedBoardItems) lineRenderer->points.push_back(b->node()->localPosition().xy());
-    if (uilinerendererlastpoint)
-        lineRenderer->points.push_back(uilinerendererlastpoint->localPosition().xy());
+    trace::RebuildLine(lineRenderer, SelectedBoardItems, uilinerendererlastpoint);
 }
 
 void TraceManagerForTutorial::TryAddMe(BoardItem1* g) {
     if (!g || mouseState == MouseStates::Released || !Tracing()) return;
-    thread_local std::vector<board::Slot> path;
-    path.clear();
-    for (BoardItem1* b : SelectedBoardItems) path.push_back({b->row, b->column});
-    const int32_t lastValue = SelectedBoardItems.empty() ? 0 : SelectedBoardItems.back()->amount;
-    switch (board::DecidePathStep(path, lastValue, {g->row, g->column}, g->amount)) {
+    switch (trace::StepFor(SelectedBoardItems, *g)) {
         case board::PathStep::StepBack:
             SelectedBoardItems.pop_back();
             if (auto* sound = SoundManager::instance.get()) sound->ReleaseNumber();
@@ -76,16 +68,8 @@ void TraceManagerForTutorial::TryAddMe(BoardItem1* g) {
 }
 
 void TraceManagerForTutorial::Update() {
-    if (mouseState != MouseStates::Clicked || !lineRenderer || lineRenderer->points.empty()) return;
-    if (!uilinerendererlastpoint) return;
-    auto* events = EventSystem::Find(runtime());
-    if (!events) return;
-    Vec2 p = events->pointer().position;
-    Vec3 here = uilinerendererlastpoint->position();
-    uilinerendererlastpoint->setPosition({p.x, p.y, here.z});
-    lineRenderer->SetVerticesDirty();
-    Vec2 local = uilinerendererlastpoint->localPosition().xy();
-    if (lineRenderer->points.back() != local) lineRenderer->points.back() = local;
+    if (mouseState == MouseStates::Clicked)
+        trace::FollowPointer(runtime(), lineRenderer, uilinerendererlastpoint);
 }
 
 Routine TraceManagerForTutorial::checkCollectedBoardItems() {
@@ -106,8 +90,7 @@ Routine TraceManagerForTutorial::checkCollectedBoardItems() {
         if (b == last) continue;
         Node* n = b->node();
         Ref<BoardItem1> alive(b);
-        DOScale(n, 0.f, 0.3f).SetEase(Ease::Linear);
-        DOLocalMove(n, t, 0.3f).SetEase(Ease::Linear).OnComplete([this, alive, n] {
+        trace::FlyInto(n, t, [this, alive, n] {
             if (BoardItem1* item = alive.get()) {
                 std::erase(SelectedBoardItems, item);
                 auto* board = BoardManagerForTutorial::instance.get();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -210,6 +211,32 @@ TEST_F(HttpClientTest, LargeRepliesArriveWholeAFrameShareAtATime) {
         EXPECT_EQ(d.result.body.size(), kSize);
         EXPECT_TRUE(d.result.body == expected);
         EXPECT_GE(d.frame - started, 5);
+    }
+}
+
+// A body of unknown length is collected in blocks of growing size and joined at the end: sizes
+// around the block edges, all arriving at once so that they share each frame's time.
+TEST_F(HttpClientTest, ChunkedRepliesAroundTheBlockEdgesArriveWholeTogether) {
+    constexpr size_t k = 1024;
+    const size_t sizes[] = {1, 64 * k - 1, 64 * k, 64 * k + 1, 192 * k, 192 * k + 1, 3 * 1024 * k};
+    server.Stop();
+    HttpTestServer chunked;
+    for (size_t size : sizes) chunked.GetGenerated("/" + std::to_string(size), size, true);
+    ASSERT_TRUE(chunked.Start());
+    std::vector<Delivery> deliveries(std::size(sizes));
+    for (size_t i = 0; i < std::size(sizes); ++i)
+        client.Get(chunked.Url("/" + std::to_string(sizes[i])), 20, Record(deliveries[i]));
+    ASSERT_TRUE(StepUntil(
+        [&] { return std::all_of(deliveries.begin(), deliveries.end(), [](auto& d) { return d.called; }); },
+        20000ms));
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        SCOPED_TRACE(sizes[i]);
+        const HttpResult& r = deliveries[i].result;
+        EXPECT_TRUE(r.ok()) << r.errorText << ": " << r.detail;
+        ASSERT_EQ(r.body.size(), sizes[i]);
+        size_t wrong = 0;
+        while (wrong < r.body.size() && r.body[wrong] == HttpTestServer::GeneratedByte(wrong)) ++wrong;
+        EXPECT_EQ(wrong, sizes[i]) << "first wrong byte";
     }
 }
 

@@ -39,6 +39,31 @@ TEST_F(TraceTest, PathOfThreeFoursLeavesOneEightAtTheThirdSlotAndScoresEight) {
     EXPECT_EQ(PlayerPrefsExtensions::GetFromPlayerPrefs<int32_t>("ScoreNew5", -1), before + 8);
 }
 
+// Between two balls the line still ends under the finger: its last point follows the pointer.
+TEST_F(TraceTest, TheEndOfTheLineFollowsTheFinger) {
+    Build();
+    auto v = Checker(5);
+    v[At(0, 0)] = v[At(0, 1)] = 4;
+    PlayBoard(v);
+    world.Press(ball(0, 0));
+    const Vec2 from = World::ScreenCenter(ball(0, 0)), to = World::ScreenCenter(ball(0, 1));
+    Vec2 before = trace().lineRenderer->points.back();
+    for (float f : {0.25f, 0.5f}) {
+        SCOPED_TRACE(f);
+        const Vec2 p = from + (to - from) * f;
+        world.MoveTo(p);
+        world.Step(1.f / 60.f);
+        ASSERT_EQ(trace().lineRenderer->points.size(), 2u);  // the ball and the finger
+        Node* finger = trace().uilinerendererlastpoint;
+        EXPECT_NEAR(finger->position().x, p.x, 0.5f);
+        EXPECT_NEAR(finger->position().y, p.y, 0.5f);
+        EXPECT_EQ(trace().lineRenderer->points.back(), finger->localPosition().xy());
+        EXPECT_NE(trace().lineRenderer->points.back(), before);
+        before = trace().lineRenderer->points.back();
+    }
+    world.Release();
+}
+
 TEST_F(TraceTest, FiveTwosMakeAnEight) {
     Build();
     auto v = Checker(5);
