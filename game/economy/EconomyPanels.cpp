@@ -14,7 +14,6 @@ namespace vimo {
 using namespace panelkit;
 
 namespace {
-const Color kGold = Color::FromRGBA8(255, 198, 41);
 const Color kBox = Color::FromRGBA8(214, 72, 86);
 const Color kLid = Color::FromRGBA8(170, 40, 58);
 const Color kGreen = Color::FromRGBA8(76, 175, 80);
