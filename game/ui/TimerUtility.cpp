@@ -93,7 +93,10 @@ void TimerUtility::Update() {
     HintDurationDec -= dt;
     if (HintDurationDec < 0) {
         HintDurationDec = HintDuration;
-        if (auto* board = BoardManager::instance.get()) hintcor = StartCoroutine(board->CheckForHint());
+        // The board runs its own routine: these clocks outlive its scene, and a hint under way
+        // must end with the board it pops.
+        if (auto* board = BoardManager::instance.get())
+            hintcor = board->StartCoroutine(board->CheckForHint());
     }
     if (!RemoteIsReady) return;
     Advance(dt, "RateDuration", RateDuration, RateDurationInGame, RateController);

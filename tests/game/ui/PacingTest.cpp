@@ -159,6 +159,16 @@ TEST_F(PacingTest, TheHintComesAfterEightIdleSecondsAndAMergeRestartsTheWait) {
     EXPECT_NEAR(SecondsUntilHint() + 2.f, 8.3f, 0.1f);
 }
 
+// The clocks outlive the scene; the hint they start belongs to the board and ends with it.
+TEST_F(PacingTest, AHintUnderWayEndsWithTheBoard) {
+    PlayBoard(TwoPairs());
+    while (!timers().hintcor.running()) world.Frames(1);
+    world.runtime.Destroy(board().node());
+    world.Frames(1);
+    EXPECT_FALSE(timers().hintcor.running());
+    world.Step(1.f);
+}
+
 // The moment each gate opens: total play above its tunable, on a fresh installation.
 struct GateCase {
     const char* name;
