@@ -162,7 +162,8 @@ TEST_F(PacingTest, TheHintComesAfterEightIdleSecondsAndAMergeRestartsTheWait) {
 // The clocks outlive the scene; the hint they start belongs to the board and ends with it.
 TEST_F(PacingTest, AHintUnderWayEndsWithTheBoard) {
     PlayBoard(TwoPairs());
-    while (!timers().hintcor.running()) world.Frames(1);
+    for (int frame = 0; frame < 20 * 60 && !timers().hintcor.running(); ++frame) world.Frames(1);
+    ASSERT_TRUE(timers().hintcor.running());
     world.runtime.Destroy(board().node());
     world.Frames(1);
     EXPECT_FALSE(timers().hintcor.running());
