@@ -1,5 +1,7 @@
 #include "game/ui/TimerUtility.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/services/PlayerPrefs.h"
@@ -14,10 +16,12 @@ namespace vimo {
 namespace {
 using Tunables = FirebaseRemoteConfigController;
 
-// Loads one long clock: the stored total (0 written when missing) against its threshold.
+// Loads one long clock: the stored total (0 written when missing) against its threshold. Each
+// start of play loads again, but the total is stored only at its threshold and in the background:
+// the seconds counted since then in this run are kept, or every trip to the menu would lose them.
 void InitClock(const char* key, float threshold, float& total, bool& passed) {
     if (!PlayerPrefs::HasKey(key)) PlayerPrefs::SetFloat(key, 0);
-    total = PlayerPrefs::GetFloat(key, 0);
+    total = std::max(total, PlayerPrefs::GetFloat(key, 0));
     passed = total > threshold;
     if (passed) PlayerPrefs::SetFloat(key, total);
 }
@@ -89,7 +93,10 @@ void TimerUtility::Update() {
     HintDurationDec -= dt;
     if (HintDurationDec < 0) {
         HintDurationDec = HintDuration;
-        if (auto* board = BoardManager::instance.get()) hintcor = StartCoroutine(board->CheckForHint());
+        // The board runs its own routine: these clocks outlive its scene, and a hint under way
+        // must end with the board it pops.
+        if (auto* board = BoardManager::instance.get())
+            hintcor = board->StartCoroutine(board->CheckForHint());
     }
     if (!RemoteIsReady) return;
     Advance(dt, "RateDuration", RateDuration, RateDurationInGame, RateController);
