@@ -358,8 +358,8 @@ TEST_F(ScreenFlowTest, TheLogoFillsCornersFirstAndEmptiesBarsFirst) {
     for (const char* p : kLogoPieces) EXPECT_EQ(Fill(p), 0) << p;
 }
 
-// The rate clock counts only time in play and is read again from the store each time play starts,
-// so it elapses through play itself, not by setting its flag.
+// The rate clock counts only time in play and its gate is decided again each time play starts, so
+// it elapses through play itself, not by setting its flag.
 TEST_F(ScreenFlowTest, TheRatingPanelOpensFromTheEntranceOnceEverAndOnlyAfterItsTimer) {
     BuildScene();
     int opened = 0;
