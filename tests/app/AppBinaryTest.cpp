@@ -34,9 +34,10 @@ struct RunResult {
     std::string output;
 };
 
-RunResult RunVimo(const std::string& args) {
-    std::string cmd =
-        std::string("env -u DISPLAY SDL_AUDIODRIVER=nosuchdriver ") + VIMO_BINARY + " " + args + " 2>&1";
+// `launcher` runs the binary: by default with no display and no sound device.
+RunResult RunVimo(const std::string& args,
+                  const std::string& launcher = "env -u DISPLAY SDL_AUDIODRIVER=nosuchdriver") {
+    std::string cmd = launcher + " " + VIMO_BINARY + " " + args + " 2>&1";
     RunResult r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -601,9 +602,14 @@ TEST_F(AppBinary, TheEndOfGameOfferPaysItsBoosterOnlyForAVideoWatchedToTheEnd) {
         const char* name;
         const char* watchSeconds;  // the video runs 15 s; its close button shows after 5 s
         bool paid;
+        bool window = false;  // in a real window on a virtual display, in real time (~30 s)
     };
-    for (Case c : {Case{"watched", "16", true}, Case{"closed_early", "6", false}}) {
+    for (Case c : {Case{"watched", "16", true}, Case{"closed_early", "6", false},
+                   Case{"window_watched", "16", true, true}}) {
         SCOPED_TRACE(c.name);
+        if (c.window &&
+            (!std::getenv("VIMO_WINDOW_TESTS") || std::system("command -v xvfb-run >/dev/null") != 0))
+            continue;  // set VIMO_WINDOW_TESTS=1 (with xvfb-run installed) for the window's run
         Session s{dir, dir / c.name};
         {
             vimo::SqlitePreferenceStore store(vimo::PreferenceFilePath(s.data));
@@ -621,12 +627,17 @@ TEST_F(AppBinary, TheEndOfGameOfferPaysItsBoosterOnlyForAVideoWatchedToTheEnd) {
         };
         // Each tap stops the run (exit 2) unless its object is on screen: the offer's Claim, the
         // card's close button, a ball of the board.
-        auto r = RunVimo(s.Args(c.name,
-                                kPlay + "drag 4,0 4,1\nwait 4\n" + shot("offer") +
-                                    "tap ClaimButton\nwait 3\n" + shot("countdown") + "wait " +
-                                    std::to_string(std::stoi(c.watchSeconds) - 3) + "\n" + shot("closing") +
-                                    "tap Close\nwait 1\n" + shot("after") + "tap BoardItem_0_0\nwait 2\n",
-                                "--seed 12345"));
+        std::string args = s.Args(
+            c.name,
+            kPlay + "drag 4,0 4,1\nwait 4\n" + shot("offer") + "tap ClaimButton\nwait 3\n" +
+                shot("countdown") + "wait " + std::to_string(std::stoi(c.watchSeconds) - 3) + "\n" +
+                shot("closing") + "tap Close\nwait 1\n" + shot("after") + "tap BoardItem_0_0\nwait 2\nquit\n",
+            "--seed 12345");
+        if (c.window) args.replace(args.find("--offscreen"), 11, "--software");
+        auto r = c.window ? RunVimo(args,
+                                    "xvfb-run -a -s '-screen 0 540x960x24' env SDL_AUDIODRIVER=nosuchdriver "
+                                    "ASAN_OPTIONS=detect_leaks=0")
+                          : RunVimo(args);
         ASSERT_EQ(r.status, 0) << r.output;
         SavedGame saved = SavedGameOf(s.data);
         ASSERT_TRUE(Whole(saved)) << Describe(StoreOf(s.data));
