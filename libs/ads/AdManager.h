@@ -30,6 +30,7 @@ struct MaxAdInfo;
 class AdManagerSettings;
 class MaxAdManager;
 class AdMobManager;
+struct AdMobPaidImpression;
 
 // A result that arrives later; a routine can co_await it.
 template <class T>
@@ -149,6 +150,7 @@ class AdManager : public Component {
     void OnMaxBannerAdLoaded();
     void OnAdMobBannerViewLoaded();
     void OnMaxAdRevenuePaid(const std::string& adUnitId, const platform::MaxAdInfo& adInfo);
+    void OnAdMobAdPaid(const AdMobPaidImpression& impression);
     void OnMaxInterstitialHidden();
     void HideAdMobBanner();
     static double SecondsSinceStart();

@@ -114,10 +114,14 @@ void AdMobManager::RequestBanner(platform::AdPosition position) {
             });
         }),
         view->OnAdClicked.Add([this, alive] { Post(alive, [this] { BannerViewClicked.Invoke(); }); }),
-        view->OnAdPaid.Add([this, alive](const platform::AdValue& value) {
-            Post(alive, [this, value] {
+        view->OnAdPaid.Add([this, alive, weak](const platform::AdValue& value) {
+            Post(alive, [this, weak, value] {
                 Debug::Log(fmt::format("Banner view paid {0} {1}.", value.Value, value.CurrencyCode));
                 BannerViewAdPaid.Invoke();
+                // The source is read here, on the main thread, from the view that was paid for.
+                auto view = weak.lock();
+                AdPaid.Invoke(AdMobPaidImpression{BannerAdUnitId(), "BANNER",
+                                                  view ? view->GetAdSourceName() : "", value});
             });
         }),
     };
@@ -235,10 +239,11 @@ void AdMobManager::OnInterstitialLoaded(std::shared_ptr<platform::InterstitialAd
                 FinishInterstitial(false);
             });
         }),
-        ad->OnAdPaid.Add([this, alive](const platform::AdValue& value) {
-            Post(alive, [this, value] {
+        ad->OnAdPaid.Add([this, alive, source = ad->GetAdSourceName()](const platform::AdValue& value) {
+            Post(alive, [this, source, value] {
                 Debug::Log(fmt::format("Interstitial ad paid {0} {1}.", value.Value, value.CurrencyCode));
                 InterstitialAdPaid.Invoke();
+                AdPaid.Invoke(AdMobPaidImpression{InterstitialAdUnitId(), "INTER", source, value});
             });
         }),
     };
@@ -380,10 +385,11 @@ void RewardedAdElement::OnLoaded(std::shared_ptr<platform::RewardedAd> ad,
                 Finish(RewardedAdResult::FailedToDisplay);
             });
         }),
-        ad->OnAdPaid.Add([this, alive](const platform::AdValue& value) {
-            AdMobManager::Post(alive, [this, value] {
+        ad->OnAdPaid.Add([this, alive, source = ad->GetAdSourceName()](const platform::AdValue& value) {
+            AdMobManager::Post(alive, [this, source, value] {
                 Debug::Log(fmt::format("Rewarded ad paid {0} {1}.", value.Value, value.CurrencyCode));
                 _parent->RewardedAdPaid.Invoke();
+                _parent->AdPaid.Invoke(AdMobPaidImpression{_rewardedAdUnitId, "REWARDED", source, value});
             });
         }),
     };

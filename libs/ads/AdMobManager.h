@@ -18,6 +18,14 @@ namespace vimo {
 
 class AdMobManager;
 
+// One paid impression as the SDK reports it, with what the adapter knows of the ad.
+struct AdMobPaidImpression {
+    std::string adUnitId;
+    std::string adFormat;  // "BANNER", "INTER", "REWARDED": the labels MAX reports
+    std::string adSource;  // the network that filled the ad, from its response info
+    platform::AdValue value;
+};
+
 // One rewarded unit.
 class RewardedAdElement {
   public:
@@ -62,6 +70,8 @@ class AdMobManager : public Component {
     Event<> BannerViewClicked;
     Event<> BannerAdDestroyed;
     Event<> BannerViewAdPaid, InterstitialAdPaid, RewardedAdPaid;
+    // Raised with each of the three above, carrying the impression (the facade reports it).
+    Event<const AdMobPaidImpression&> AdPaid;
     Event<> RewardedAdLoaded;
 
     // restrictedDataProcessing: the player's do-not-sell choice, handed to the SDK's request

@@ -41,6 +41,7 @@ class DesktopBanner : public BannerView, public std::enable_shared_from_this<Des
         sdk_.Network().HideBanner();
     }
     std::string GetResponseInfo() const override { return sdk_.ResponseInfo(); }
+    std::string GetAdSourceName() const override { return sdk_.Network().settings.networkName; }
 
   private:
     DesktopMobileAds& sdk_;
@@ -55,6 +56,7 @@ class DesktopFullScreen : public Base, public std::enable_shared_from_this<Deskt
     bool CanShowAd() const override { return !used_ && !destroyed_; }
     void Destroy() override { destroyed_ = true; }
     std::string GetResponseInfo() const override { return sdk_.ResponseInfo(); }
+    std::string GetAdSourceName() const override { return sdk_.Network().settings.networkName; }
 
   protected:
     void Present(bool rewarded, std::function<void(const Reward&)> onReward) {

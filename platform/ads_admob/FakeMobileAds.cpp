@@ -24,6 +24,7 @@ class FakeMobileAds::Banner : public BannerView, public std::enable_shared_from_
         visible = false;
     }
     std::string GetResponseInfo() const override { return "FakeMobileAds banner " + unit_; }
+    std::string GetAdSourceName() const override { return sdk_.adSourceName; }
     std::atomic<bool> visible{true};  // a banner view appears when created, as the SDK's does
     bool destroyed_ = false;
 
@@ -39,12 +40,13 @@ class FakeMobileAds::Interstitial : public InterstitialAd, public std::enable_sh
     bool CanShowAd() const override { return !used_ && !destroyed_; }
     void Destroy() override { destroyed_ = true; }
     std::string GetResponseInfo() const override { return "FakeMobileAds interstitial " + unit_; }
+    std::string GetAdSourceName() const override { return sdk_.adSourceName; }
     void Show() override {
         const bool usable = CanShowAd();
         used_ = true;
         auto self = shared_from_this();
         const auto outcome = usable ? outcome_ : ShowOutcome::FailToShow;
-        const AdValue value{sdk_.valueMicrosPerImpression, "USD"};
+        const AdValue value{sdk_.valueMicrosPerImpression, sdk_.currencyCode};
         sdk_.Deliver([self, outcome, value] {
             if (outcome == ShowOutcome::FailToShow) {
                 self->OnAdFullScreenContentFailed.Invoke(AdError{1, "Ad failed to show."});
@@ -71,12 +73,13 @@ class FakeMobileAds::Rewarded : public RewardedAd, public std::enable_shared_fro
     bool CanShowAd() const override { return !used_ && !destroyed_; }
     void Destroy() override { destroyed_ = true; }
     std::string GetResponseInfo() const override { return "FakeMobileAds rewarded " + unit_; }
+    std::string GetAdSourceName() const override { return sdk_.adSourceName; }
     void Show(std::function<void(const Reward&)> onUserEarnedReward) override {
         const bool usable = CanShowAd();
         used_ = true;
         auto self = shared_from_this();
         const auto outcome = usable ? outcome_ : ShowOutcome::FailToShow;
-        const AdValue value{sdk_.valueMicrosPerImpression, "USD"};
+        const AdValue value{sdk_.valueMicrosPerImpression, sdk_.currencyCode};
         sdk_.Deliver([self, outcome, value, reward = std::move(onUserEarnedReward)] {
             if (outcome == ShowOutcome::FailToShow) {
                 self->OnAdFullScreenContentFailed.Invoke(AdError{1, "Ad failed to show."});
@@ -227,7 +230,7 @@ void FakeMobileAds::ClickBanner() {
 
 void FakeMobileAds::PayBanner() {
     if (auto b = lastBanner_)
-        Deliver([b, v = valueMicrosPerImpression] { b->OnAdPaid.Invoke(AdValue{v, "USD"}); });
+        Deliver([b, v = AdValue{valueMicrosPerImpression, currencyCode}] { b->OnAdPaid.Invoke(v); });
 }
 
 }  // namespace vimo::platform

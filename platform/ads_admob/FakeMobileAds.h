@@ -27,6 +27,8 @@ class FakeMobileAds : public MobileAds {
     // A load answer that hands over neither an ad nor an error.
     bool answerWithNeither = false;
     int64_t valueMicrosPerImpression = 9000;
+    std::string currencyCode = "USD";
+    std::string adSourceName = "FakeAdSource";  // what every loaded ad names as its source
     AdUnitScript& Script(const std::string& adUnitId) { return units_[adUnitId].script; }
     void CompleteInitialization();
     bool AnswerLoad(const std::string& adUnitId, LoadOutcome outcome);

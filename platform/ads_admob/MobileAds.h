@@ -58,6 +58,8 @@ class BannerView {
     virtual void Hide() = 0;
     virtual void Destroy() = 0;
     virtual std::string GetResponseInfo() const = 0;
+    // The ad source (network) that filled the loaded ad, as the response info names it.
+    virtual std::string GetAdSourceName() const = 0;
     SdkEvent<> OnBannerAdLoaded;
     SdkEvent<const AdError&> OnBannerAdLoadFailed;
     SdkEvent<> OnAdClicked;
@@ -70,6 +72,8 @@ class FullScreenAd {
     virtual bool CanShowAd() const = 0;
     virtual void Destroy() = 0;
     virtual std::string GetResponseInfo() const = 0;
+    // The ad source (network) that filled the loaded ad, as the response info names it.
+    virtual std::string GetAdSourceName() const = 0;
     SdkEvent<> OnAdFullScreenContentOpened;
     SdkEvent<> OnAdFullScreenContentClosed;
     SdkEvent<const AdError&> OnAdFullScreenContentFailed;

@@ -34,9 +34,10 @@ struct RunResult {
     std::string output;
 };
 
-RunResult RunVimo(const std::string& args) {
-    std::string cmd =
-        std::string("env -u DISPLAY SDL_AUDIODRIVER=nosuchdriver ") + VIMO_BINARY + " " + args + " 2>&1";
+// `launcher` runs the binary: by default with no display and no sound device.
+RunResult RunVimo(const std::string& args,
+                  const std::string& launcher = "env -u DISPLAY SDL_AUDIODRIVER=nosuchdriver") {
+    std::string cmd = launcher + " " + VIMO_BINARY + " " + args + " 2>&1";
     RunResult r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -568,5 +569,93 @@ TEST_F(AppBinary, DISABLED_DamageTrackedScreenshotsEqualThoseOfAFullRedraw) {
         ASSERT_EQ(a->pitch, b->pitch);
         EXPECT_EQ(
             std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * static_cast<size_t>(a->h)), 0);
+    }
+}
+
+namespace {
+
+int StoredCredit(const fs::path& data) {
+    SavedGameOf(data);  // sets the pass phrase the secure entries need
+    vimo::SqlitePreferenceStore store(vimo::PreferenceFilePath(data));
+    return vimo::PlayerPrefsExtensions::GetFromPlayerPrefs<int32_t>(store, "CreditNew", -1);
+}
+
+}  // namespace
+
+// The end-of-game offer with the shipped ad settings: the game is one merge from having no move
+// left; the offer's Claim shows the house network's rewarded video, and only a video watched to the
+// end of its countdown pays the offered booster (with this seed the hammer: the next tapped ball
+// goes, for free). Closed as soon as its close button shows, it pays nothing and the board stays as
+// it was. Screenshots of the offer, the card during its countdown and after it land in
+// <build>/screenshots/binary.
+TEST_F(AppBinary, TheEndOfGameOfferPaysItsBoosterOnlyForAVideoWatchedToTheEnd) {
+    // Checkered 128s and 256s below a top row whose only equal pair are the two 16s: merging them
+    // leaves a 32 beside a new 2, 4 or 8, and no move anywhere.
+    std::string seeded, noCoins;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c) seeded += (r + c) % 2 ? "128," : "256,";
+    seeded += "16,16,512,1024,512,";
+    for (int i = 0; i < 25; ++i) noCoins += "0,";
+    const std::vector<int> start = Numbers(seeded);
+
+    struct Case {
+        const char* name;
+        const char* watchSeconds;  // the video runs 15 s; its close button shows after 5 s
+        bool paid;
+        bool window = false;  // in a real window on a virtual display, in real time (~30 s)
+    };
+    for (Case c : {Case{"watched", "16", true}, Case{"closed_early", "6", false},
+                   Case{"window_watched", "16", true, true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.window &&
+            (!std::getenv("VIMO_WINDOW_TESTS") || std::system("command -v xvfb-run >/dev/null") != 0))
+            continue;  // set VIMO_WINDOW_TESTS=1 (with xvfb-run installed) for the window's run
+        Session s{dir, dir / c.name};
+        {
+            vimo::SqlitePreferenceStore store(vimo::PreferenceFilePath(s.data));
+            store.SetInt("FirstOpen", 1);
+            store.SetInt("DesktopConsentDecision", 1);
+            store.SetString("PuzzleState5", seeded);
+            store.SetString("PuzzleStateStar5", noCoins);
+            store.Save();
+        }
+        const fs::path shots = fs::path(VIMO_SCREENSHOT_DIR) / "binary";
+        fs::create_directories(shots);
+        auto shot = [&](const char* what) {
+            return "screenshot " +
+                   (shots / ("rewarded_" + std::string(c.name) + "_" + what + ".png")).string() + "\n";
+        };
+        // Each tap stops the run (exit 2) unless its object is on screen: the offer's Claim, the
+        // card's close button, a ball of the board.
+        std::string args = s.Args(
+            c.name,
+            kPlay + "drag 4,0 4,1\nwait 4\n" + shot("offer") + "tap ClaimButton\nwait 3\n" +
+                shot("countdown") + "wait " + std::to_string(std::stoi(c.watchSeconds) - 3) + "\n" +
+                shot("closing") + "tap Close\nwait 1\n" + shot("after") + "tap BoardItem_0_0\nwait 2\nquit\n",
+            "--seed 12345");
+        if (c.window) args.replace(args.find("--offscreen"), 11, "--software");
+        auto r = c.window ? RunVimo(args,
+                                    "xvfb-run -a -s '-screen 0 540x960x24' env SDL_AUDIODRIVER=nosuchdriver "
+                                    "ASAN_OPTIONS=detect_leaks=0")
+                          : RunVimo(args);
+        ASSERT_EQ(r.status, 0) << r.output;
+        SavedGame saved = SavedGameOf(s.data);
+        ASSERT_TRUE(Whole(saved)) << Describe(StoreOf(s.data));
+        EXPECT_EQ(StoredCredit(s.data), 200) << "the booster is free either way";
+        // The merge itself: a 32 where the second 16 was.
+        EXPECT_EQ(saved.score, 32);
+        if (c.paid) {
+            EXPECT_EQ(Count(r.output, "rewarded video hammer isfromrewarded true"), 1) << r.output;
+            EXPECT_EQ(Count(r.output, "nothing paid"), 0) << r.output;
+            // The tapped bottom-left ball is gone: its column fell by one.
+            for (int row = 0; row < 3; ++row)
+                EXPECT_EQ(saved.board[row * 5], start[(row + 1) * 5]) << "column 0, row " << row;
+        } else {
+            EXPECT_EQ(Count(r.output, "rewarded video ended Cancelled, nothing paid"), 1) << r.output;
+            EXPECT_EQ(Count(r.output, "isfromrewarded true"), 0) << r.output;
+            EXPECT_EQ(std::vector<int>(saved.board.begin(), saved.board.begin() + 20),
+                      std::vector<int>(start.begin(), start.begin() + 20))
+                << "the tap reached no ball";
+        }
     }
 }
