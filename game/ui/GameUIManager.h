@@ -146,6 +146,10 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     void FillLogo(std::initializer_list<const char*> pieces, float from, float to, Ease ease);
     void CloseOtherPanel(Screens screen);
     Node* BoardSizeSelector() const;
+    void StartMenuEntrance();
+    // The running main-menu entrance and its logo and title-ball steps: leaving the menu stops them, so
+    // a late step neither pops a menu piece back in over the game nor clears LevelManager::IsPlaying.
+    std::vector<RoutineHandle> menuEntrance_;
     std::map<Screens, std::function<void()>> closeOperations_;
     int& CounterFor(bool fourByFour);
     bool FourByFourCounter() const;

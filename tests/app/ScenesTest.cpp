@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "app/MainMenuBuilder.h"
 #include "app/Scenes.h"
 #include "engine/audio/RecordingAudioDevice.h"
-#include "engine/backend/InputScript.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -82,7 +83,20 @@ struct Scenes : ::testing::Test {
         audio.Attach(world.runtime);
         RegisterGameScenes(world.runtime, theme);
     }
-    Node* Active(const char* name) { return InputScript::FindActive(world.runtime, name); }
+    // The first object of that name that is active in the tree, popped in or not: these tests look at what
+    // the scenes carry, while a script's tap also needs it drawn at a size.
+    Node* Active(const char* name) {
+        for (Node* r : world.runtime.roots())
+            if (Node* hit = ActiveIn(r, name)) return hit;
+        return nullptr;
+    }
+    static Node* ActiveIn(Node* n, std::string_view name) {
+        if (!n->activeInHierarchy()) return nullptr;
+        if (n->name() == name) return n;
+        for (Node* c : n->children())
+            if (Node* hit = ActiveIn(c, name)) return hit;
+        return nullptr;
+    }
 };
 
 TEST_F(Scenes, TheMainMenuCarriesEveryPieceUnderItsFieldName) {
