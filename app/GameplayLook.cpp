@@ -145,7 +145,9 @@ void StyleGameplayScreen(Runtime& rt, Node* canvas, const Theme& theme) {
     }
     RoundFace(rt, Named(screen, "NewGameButton"), {-260, 840}, 130, theme.GamePlayReplayButtonBackground,
               "icons/replay.svg", theme.GamePlayReplayButtonIcon);
-    if (Node* preview = Named(screen, "CollectedBoardItem")) preview->anchoredPosition = {0, 440};
+    // While a path is traced the new-game button steps aside for the preview of the value the path makes,
+    // so the preview takes the button's place and the top row keeps its shape.
+    if (Node* preview = Named(screen, "CollectedBoardItem")) Put(preview, {-260, 840}, {140, 140});
     Put(Named(screen, "BoardArea"), {0, kBoardCentreY}, {kBoardSide, kBoardSide});
     Put(Named(screen, "CelebrationPanel"), {0, kBoardCentreY}, {900, 160});
     Ink(Named(Named(screen, "CelebrationPanel"), "Text"), theme.CelebrationColor, 96);

@@ -132,6 +132,13 @@ TEST_F(Scenes, TheMainMenuCarriesEveryPieceUnderItsFieldName) {
     Node* gameplay = world.runtime.FindDeep("GamePlayPanel");
     ASSERT_NE(gameplay, nullptr);
     EXPECT_EQ(gameplay->localScale.x, 0);
+    // A traced path hides the new-game button and shows its value in the button's place, so nothing
+    // leaves a hole in the top row.
+    Node* preview = world.runtime.FindDeep("CollectedBoardItem");
+    Node* newGame = world.runtime.FindDeep("NewGameButton");
+    ASSERT_TRUE(preview && newGame);
+    EXPECT_EQ(preview->parent(), newGame->parent());
+    EXPECT_EQ(preview->anchoredPosition, newGame->anchoredPosition);
     // The title balls wear the theme's colours.
     EXPECT_EQ(Active("MainMenu8")->GetComponent<Image>()->color, theme.MainMenu8);
 }
