@@ -138,8 +138,9 @@ void StyleGameplayScreen(Runtime& rt, Node* canvas, const Theme& theme) {
         Put(Named(bar, "NextLevelBG"), {400, 0}, {90, 90});
         Put(Named(bar, "CurrentLevelText"), {}, {90, 90});
         Put(Named(bar, "NextLevelText"), {}, {90, 90});
-        Ink(Named(bar, "CurrentLevelText"), ink, 44);
-        Ink(Named(bar, "NextLevelText"), ink, 44);
+        // The level discs wear ball colours, so their numbers are white like the balls' labels.
+        Ink(Named(bar, "CurrentLevelText"), Color::white(), 44);
+        Ink(Named(bar, "NextLevelText"), Color::white(), 44);
         if (Node* next = Named(bar, "NextLevelBG"))
             if (auto* img = next->GetComponent<Image>()) img->color = theme.SliderBackgroundColor;
     }

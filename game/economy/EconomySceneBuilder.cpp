@@ -112,6 +112,8 @@ void BindRoundButtons(Node* canvas, ThemeManager& themes) {
         {"DeleteButton", "CostText", &ThemeManager::DeleteButtonCostText},
         {"MergeButton", "Icon", &ThemeManager::MergeButtonImage},
         {"MergeButton", "CostText", &ThemeManager::MergeButtonCostText},
+        {"ShopButton", "CreditText", &ThemeManager::GamePlayCoinCount},
+        {"MainMenu", "TitleGroup/Title", &ThemeManager::MainMenuTitle},
     };
     for (const Path& p : paths) {
         if (themes.*p.field) continue;
@@ -119,6 +121,10 @@ void BindRoundButtons(Node* canvas, ThemeManager& themes) {
         if (n && *p.child) n = n->Find(p.child);
         if (n) themes.*p.field = n->GetComponent<Graphic>();
     }
+    if (themes.Pills.empty())
+        for (const char* pill : {"ShopButton", "BoardSizeSelector"})
+            if (Node* n = canvas->FindDeep(pill))
+                if (auto* g = n->GetComponent<Graphic>()) themes.Pills.push_back(g);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // and the way from the start scene through the tutorial's skip button to the menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -17,10 +19,20 @@
 #include "game/ui/GameUIManager.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/Theme.h"
+#include "game/ui/ThemeManager.h"
 #include "tests/support/World.h"
 
 namespace vimo {
 namespace {
+
+double Luminance(Color c) {
+    auto f = [](float v) { return v <= 0.03928f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * f(c.r) + 0.7152 * f(c.g) + 0.0722 * f(c.b);
+}
+double Contrast(Color a, Color b) {
+    double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 std::filesystem::path Assets() {
     const char* env = std::getenv("VIMO_ASSETS");
@@ -141,6 +153,31 @@ TEST_F(Scenes, TheMainMenuCarriesEveryPieceUnderItsFieldName) {
     EXPECT_EQ(preview->anchoredPosition, newGame->anchoredPosition);
     // The title balls wear the theme's colours.
     EXPECT_EQ(Active("MainMenu8")->GetComponent<Image>()->color, theme.MainMenu8);
+}
+
+// Every theme, the dark one above all, keeps the texts of the coin pill and the board-size pill readable,
+// and the menu's title follows the theme.
+TEST_F(Scenes, EveryThemeKeepsThePillTextsReadable) {
+    world.runtime.LoadSceneNow("Main");
+    world.Frames(2);
+    ThemeManager* themes = ThemeManager::instance.get();
+    ASSERT_NE(themes, nullptr);
+    auto colorOf = [&](const char* name) {
+        Node* n = world.runtime.FindDeep(name);
+        EXPECT_NE(n, nullptr) << name;
+        return n ? n->GetComponent<Graphic>()->color : Color{};
+    };
+    for (int i = 0; i < static_cast<int>(themes->themes.size()); ++i) {
+        const Theme& t = themes->themes[i];
+        SCOPED_TRACE(t.name);
+        themes->ChangeTheme(i);
+        world.Frames(1);
+        EXPECT_EQ(colorOf("ShopButton"), t.PillBackground);
+        EXPECT_EQ(colorOf("BoardSizeSelector"), t.PillBackground);
+        EXPECT_EQ(colorOf("Title"), t.MainMenuBoardSizeText);
+        EXPECT_GE(Contrast(colorOf("CreditText"), colorOf("ShopButton")), 4.5);
+        EXPECT_GE(Contrast(colorOf("MainMenuBoardSize"), colorOf("BoardSizeSelector")), 4.5);
+    }
 }
 
 TEST_F(Scenes, TheMenuButtonsAnswerWithTheClick) {
