@@ -8,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/board/LevelManager.h"
 #include "game/economy/AdsController.h"
 #include "game/economy/DailyGiftController.h"
 #include "game/economy/EconomyPanels.h"
@@ -127,6 +128,37 @@ void BindRoundButtons(Node* canvas, ThemeManager& themes) {
                 if (auto* g = n->GetComponent<Graphic>()) themes.Pills.push_back(g);
 }
 
+// The cross-promotion tiles of the main menu and the level-finished panel open the other-games page.
+// With no other game in the settings there is nothing to promote: the tiles are taken from their
+// owners, so they never slide in empty.
+void WireCrossPromoTiles(Runtime& rt, Node* canvas, Ref<OtherGamesPanel> others) {
+    const bool anything = !EconomySettings::Current().otherGames.empty();
+    for (const char* name : {"CrossPromoOnMainScreen", "CrossPromoOnFinishScreen"}) {
+        Node* tile = canvas->FindDeep(name);
+        if (!tile) continue;
+        if (!anything) {
+            if (auto* ui = rt.FindObjectOfType<GameUIManager>(true); ui && ui->CrossPromoOnMainScreen == tile)
+                ui->CrossPromoOnMainScreen = nullptr;
+            if (auto* levels = rt.FindObjectOfType<LevelManager>(true);
+                levels && levels->CrossPromoOnFinishScreen == tile)
+                levels->CrossPromoOnFinishScreen = nullptr;
+            tile->SetActive(false);
+            continue;
+        }
+        if (!tile->Find("Text")) {
+            Text* label = Label(rt, tile, "Text", "menu_more_games", 40, {}, {200, 200});
+            label->color = Color::FromRGBA8(60, 60, 70);
+        }
+        if (auto* face = tile->GetComponent<Image>()) face->raycastTarget = true;
+        Button* b = tile->GetComponent<Button>();
+        if (!b) b = tile->AddComponent<Button>();
+        b->onClick.AddListener([others] {
+            if (auto* s = SoundManager::instance.get()) s->PlayButtonClick();
+            if (others) others->EnablePage(true);
+        });
+    }
+}
+
 }  // namespace
 
 Node* EconomySceneBuilder::BuildInGameWatchButton(Runtime& rt, Node* gameplay) {
@@ -220,6 +252,7 @@ void EconomySceneBuilder::Build(Runtime& rt, Node* canvas) {
             if (auto* s = SoundManager::instance.get()) s->PlayButtonClick();
             if (othersRef) othersRef->EnablePage(true);
         });
+    WireCrossPromoTiles(rt, canvas, othersRef);
     OnClick(canvas, "MainMenuSettingsButton", [] {
         if (auto* s = SettingsController::instance.get()) s->OpenSettingsPanel();
     });

@@ -16,6 +16,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/board/LevelManager.h"
+#include "game/economy/EconomySettings.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/Theme.h"
@@ -178,6 +180,43 @@ TEST_F(Scenes, EveryThemeKeepsThePillTextsReadable) {
         EXPECT_GE(Contrast(colorOf("CreditText"), colorOf("ShopButton")), 4.5);
         EXPECT_GE(Contrast(colorOf("MainMenuBoardSize"), colorOf("BoardSizeSelector")), 4.5);
     }
+}
+
+// The cross-promotion tiles open the other-games page; with no other game to show they never appear.
+TEST_F(Scenes, TheCrossPromotionTilesOpenTheOtherGamesOrStayAway) {
+    const EconomySettings shipped = EconomySettings::Current();
+    ASSERT_FALSE(shipped.otherGames.empty());
+    for (bool anything : {true, false}) {
+        SCOPED_TRACE(anything ? "with other games" : "with none");
+        EconomySettings s = shipped;
+        if (!anything) s.otherGames.clear();
+        EconomySettings::Set(s);
+        world.runtime.LoadSceneNow("Main");
+        world.Frames(2);
+        GameUIManager* ui = GameUIManager::instance.get();
+        LevelManager* levels = LevelManager::instance.get();
+        ASSERT_TRUE(ui && levels);
+        EXPECT_EQ(ui->CrossPromoOnMainScreen != nullptr, anything);
+        EXPECT_EQ(levels->CrossPromoOnFinishScreen != nullptr, anything);
+        for (const char* tile : {"CrossPromoOnMainScreen", "CrossPromoOnFinishScreen"}) {
+            SCOPED_TRACE(tile);
+            Node* n = world.runtime.FindDeep(tile);
+            ASSERT_NE(n, nullptr);
+            Node* page = world.runtime.FindDeep("OtherGamesPanel");
+            ASSERT_NE(page, nullptr);
+            page->SetActive(false);
+            auto* b = n->GetComponent<Button>();
+            ASSERT_EQ(b != nullptr, anything);
+            if (!anything) {
+                EXPECT_FALSE(n->activeSelf());
+                continue;
+            }
+            ASSERT_NE(n->Find("Text"), nullptr);
+            b->onClick.Invoke();
+            EXPECT_TRUE(page->activeSelf());
+        }
+    }
+    EconomySettings::Set(shipped);
 }
 
 TEST_F(Scenes, TheMenuButtonsAnswerWithTheClick) {
