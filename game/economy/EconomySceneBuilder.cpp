@@ -208,8 +208,9 @@ Node* EconomySceneBuilder::BuildOtherGames(Runtime& rt, Node* canvas) {
         panel->gameButtons.push_back(b);
         panel->gameNames.push_back(g.name);
     }
+    // Above the banner's 170 units at the bottom of the screen.
     Button* back =
-        MakeButton(rt, page, "OtherGamesBackButton", {0, -760}, {460, 150}, Color::FromRGBA8(60, 60, 70));
+        MakeButton(rt, page, "OtherGamesBackButton", {0, -640}, {460, 150}, Color::FromRGBA8(60, 60, 70));
     back->node()->GetComponent<Image>()->sprite = Sprite::File("icons/button_pill.svg");
     Label(rt, back->node(), "Text", "other_games_back", 48, {}, {440, 140})->color = Color::white();
     panel->backButton = back;
