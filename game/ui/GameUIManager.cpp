@@ -548,6 +548,11 @@ void GameUIManager::ShowContinueButton() {
 void GameUIManager::OpenGameOverPanel() {
     if (RewardedVideoPanel) RewardedVideoPanel->SetActive(false);
     if (PauseMenuHeaderText) PauseMenuHeaderText->text = Localized("game_over");
+    if (auto* d = Data()) {
+        if (GameOverScoreText) GameOverScoreText->text = board::FormatN0(d->Score());
+        if (GameOverBestText)
+            GameOverBestText->text = Localized("pause_best") + "  " + board::FormatN0(d->HighScore());
+    }
     if (GameoverPanel) GameoverPanel->SetActive(true);
 }
 

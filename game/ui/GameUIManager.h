@@ -72,6 +72,9 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     Node* GameoverPanel = nullptr;
     Node* RewardedVideoPanel = nullptr;
     Text* PauseMenuHeaderText = nullptr;
+    // Our own: the final score and the best score on the game-over body, written when it opens.
+    Text* GameOverScoreText = nullptr;
+    Text* GameOverBestText = nullptr;
     Node* ContinueButton = nullptr;
     ::vimo::ClaimButtonController* ClaimButtonController = nullptr;
     Node* PauseMenuDeleteButton = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/ui/PanelBuilders.h"
 #include "game/ui/TimerUtility.h"
 #include "tests/game/board/BoardFixture.h"
@@ -320,6 +321,20 @@ TEST_F(ScreenFlowTest, TheGameOverBodysHomeButtonClosesThePanelAndGoesHome) {
     EXPECT_FALSE(ui().PauseMenu->activeSelf());
     EXPECT_EQ(ui().GamePlayPanel->localScale.x, 0);
     EXPECT_EQ(ui().MainMenu2->localScale.x, 1);
+}
+
+TEST_F(ScreenFlowTest, TheGameOverBodyShowsTheFinalAndTheBestScore) {
+    BuildScene();
+    world.Step(2.f);
+    Play();
+    data().HighScore(25000);
+    data().Score(12480);
+    data().gamestate = GameState::Paused;
+    ui().OpenPauseMeu();
+    world.Step(0.5f);
+    ASSERT_TRUE(ui().GameoverPanel->activeSelf());
+    EXPECT_EQ(ui().GameOverScoreText->text, "12,480");
+    EXPECT_EQ(ui().GameOverBestText->text, "Best  25,000");
 }
 
 TEST_F(ScreenFlowTest, BackOnlyClicksWhileDisabled) {
