@@ -138,14 +138,17 @@ void StyleGameplayScreen(Runtime& rt, Node* canvas, const Theme& theme) {
         Put(Named(bar, "NextLevelBG"), {400, 0}, {90, 90});
         Put(Named(bar, "CurrentLevelText"), {}, {90, 90});
         Put(Named(bar, "NextLevelText"), {}, {90, 90});
-        Ink(Named(bar, "CurrentLevelText"), ink, 44);
-        Ink(Named(bar, "NextLevelText"), ink, 44);
+        // The level discs wear ball colours, so their numbers are white like the balls' labels.
+        Ink(Named(bar, "CurrentLevelText"), Color::white(), 44);
+        Ink(Named(bar, "NextLevelText"), Color::white(), 44);
         if (Node* next = Named(bar, "NextLevelBG"))
             if (auto* img = next->GetComponent<Image>()) img->color = theme.SliderBackgroundColor;
     }
     RoundFace(rt, Named(screen, "NewGameButton"), {-260, 840}, 130, theme.GamePlayReplayButtonBackground,
               "icons/replay.svg", theme.GamePlayReplayButtonIcon);
-    if (Node* preview = Named(screen, "CollectedBoardItem")) preview->anchoredPosition = {0, 440};
+    // While a path is traced the new-game button steps aside for the preview of the value the path makes,
+    // so the preview takes the button's place and the top row keeps its shape.
+    if (Node* preview = Named(screen, "CollectedBoardItem")) Put(preview, {-260, 840}, {140, 140});
     Put(Named(screen, "BoardArea"), {0, kBoardCentreY}, {kBoardSide, kBoardSide});
     Put(Named(screen, "CelebrationPanel"), {0, kBoardCentreY}, {900, 160});
     Ink(Named(Named(screen, "CelebrationPanel"), "Text"), theme.CelebrationColor, 96);

@@ -78,8 +78,14 @@ bool SameWord(std::string_view a, std::string_view b) {
            });
 }
 
+// A node scaled to nothing (popped out, or not yet popped in) cannot be seen or hit, so a tap on it
+// fails like a tap on an inactive one instead of landing on a single point nobody can touch.
+bool ScaledAway(const Node* n) {
+    return std::abs(n->localScale.x) < 1e-4f || std::abs(n->localScale.y) < 1e-4f;
+}
+
 Node* FindActiveIn(Node* n, std::string_view name) {
-    if (!n->activeInHierarchy()) return nullptr;
+    if (!n->activeInHierarchy() || ScaledAway(n)) return nullptr;
     if (n->name() == name) return n;
     for (Node* c : n->children())
         if (Node* hit = FindActiveIn(c, name)) return hit;

@@ -302,7 +302,16 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     header->color = kInk;
     header->fontStyle = FontStyle::Bold;
     Node* gameover = Make(rt, pauseCard, "GameoverPanel", {0, -100}, {800, 700});
-    Decoration(Make(rt, gameover, "GameOverPicture", {0, 170}, {300, 300}), kStop,
+    // The game's result first: the final score large, the best score under it, then the replay mark.
+    Localized(rt, gameover, "GameOverScoreLabel", "pause_score", 40, {0, 360}, {700, 60});
+    Text* finalScore = AddText(rt, gameover, "GameOverScoreText", "", 96, {0, 275}, {760, 110});
+    finalScore->color = kInk;
+    finalScore->fontStyle = FontStyle::Bold;
+    finalScore->wrap = false;
+    Text* best = AddText(rt, gameover, "GameOverBestText", "", 40, {0, 190}, {760, 60});
+    best->color = kInk;
+    best->wrap = false;
+    Decoration(Make(rt, gameover, "GameOverPicture", {0, 75}, {120, 120}), kStop,
                Sprite::File("icons/replay.svg"));
     Button* again =
         PillButton(rt, gameover, "PauseMenuNewGameButton", {0, -110}, {460, 140}, kGo, "pause_new_game");
@@ -395,6 +404,8 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     ui->GameoverPanel = gameover;
     ui->RewardedVideoPanel = rewarded;
     ui->PauseMenuHeaderText = header;
+    ui->GameOverScoreText = finalScore;
+    ui->GameOverBestText = best;
     ui->ContinueButton = decline->node();
     ui->ClaimButtonController = claimController;
     ui->PauseMenuDeleteButton = offerDelete;

@@ -8,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/board/LevelManager.h"
 #include "game/economy/AdsController.h"
 #include "game/economy/DailyGiftController.h"
 #include "game/economy/EconomyPanels.h"
@@ -112,12 +113,49 @@ void BindRoundButtons(Node* canvas, ThemeManager& themes) {
         {"DeleteButton", "CostText", &ThemeManager::DeleteButtonCostText},
         {"MergeButton", "Icon", &ThemeManager::MergeButtonImage},
         {"MergeButton", "CostText", &ThemeManager::MergeButtonCostText},
+        {"ShopButton", "CreditText", &ThemeManager::GamePlayCoinCount},
+        {"MainMenu", "TitleGroup/Title", &ThemeManager::MainMenuTitle},
     };
     for (const Path& p : paths) {
         if (themes.*p.field) continue;
         Node* n = canvas->FindDeep(p.owner);
         if (n && *p.child) n = n->Find(p.child);
         if (n) themes.*p.field = n->GetComponent<Graphic>();
+    }
+    if (themes.Pills.empty())
+        for (const char* pill : {"ShopButton", "BoardSizeSelector"})
+            if (Node* n = canvas->FindDeep(pill))
+                if (auto* g = n->GetComponent<Graphic>()) themes.Pills.push_back(g);
+}
+
+// The cross-promotion tiles of the main menu and the level-finished panel open the other-games page.
+// With no other game in the settings there is nothing to promote: the tiles are taken from their
+// owners, so they never slide in empty.
+void WireCrossPromoTiles(Runtime& rt, Node* canvas, Ref<OtherGamesPanel> others) {
+    const bool anything = !EconomySettings::Current().otherGames.empty();
+    for (const char* name : {"CrossPromoOnMainScreen", "CrossPromoOnFinishScreen"}) {
+        Node* tile = canvas->FindDeep(name);
+        if (!tile) continue;
+        if (!anything) {
+            if (auto* ui = rt.FindObjectOfType<GameUIManager>(true); ui && ui->CrossPromoOnMainScreen == tile)
+                ui->CrossPromoOnMainScreen = nullptr;
+            if (auto* levels = rt.FindObjectOfType<LevelManager>(true);
+                levels && levels->CrossPromoOnFinishScreen == tile)
+                levels->CrossPromoOnFinishScreen = nullptr;
+            tile->SetActive(false);
+            continue;
+        }
+        if (!tile->Find("Text")) {
+            Text* label = Label(rt, tile, "Text", "menu_more_games", 40, {}, {200, 200});
+            label->color = Color::FromRGBA8(60, 60, 70);
+        }
+        if (auto* face = tile->GetComponent<Image>()) face->raycastTarget = true;
+        Button* b = tile->GetComponent<Button>();
+        if (!b) b = tile->AddComponent<Button>();
+        b->onClick.AddListener([others] {
+            if (auto* s = SoundManager::instance.get()) s->PlayButtonClick();
+            if (others) others->EnablePage(true);
+        });
     }
 }
 
@@ -170,8 +208,9 @@ Node* EconomySceneBuilder::BuildOtherGames(Runtime& rt, Node* canvas) {
         panel->gameButtons.push_back(b);
         panel->gameNames.push_back(g.name);
     }
+    // Above the banner's 170 units at the bottom of the screen.
     Button* back =
-        MakeButton(rt, page, "OtherGamesBackButton", {0, -760}, {460, 150}, Color::FromRGBA8(60, 60, 70));
+        MakeButton(rt, page, "OtherGamesBackButton", {0, -640}, {460, 150}, Color::FromRGBA8(60, 60, 70));
     back->node()->GetComponent<Image>()->sprite = Sprite::File("icons/button_pill.svg");
     Label(rt, back->node(), "Text", "other_games_back", 48, {}, {440, 140})->color = Color::white();
     panel->backButton = back;
@@ -214,6 +253,7 @@ void EconomySceneBuilder::Build(Runtime& rt, Node* canvas) {
             if (auto* s = SoundManager::instance.get()) s->PlayButtonClick();
             if (othersRef) othersRef->EnablePage(true);
         });
+    WireCrossPromoTiles(rt, canvas, othersRef);
     OnClick(canvas, "MainMenuSettingsButton", [] {
         if (auto* s = SettingsController::instance.get()) s->OpenSettingsPanel();
     });

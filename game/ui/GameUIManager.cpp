@@ -69,7 +69,12 @@ void GameUIManager::Start() {
     DisableSwipeForTwoPanel();
     UpdateShopButton();
     if (GamePlayPanel) GamePlayPanel->localScale = Vec3::zero();
-    StartCoroutine(OpenMainMenu());
+    StartMenuEntrance();
+}
+
+void GameUIManager::StartMenuEntrance() {
+    for (const RoutineHandle& h : menuEntrance_) StopCoroutine(h);
+    menuEntrance_.assign({StartCoroutine(OpenMainMenu())});
 }
 
 void GameUIManager::Update() {
@@ -86,8 +91,8 @@ Routine GameUIManager::OpenMainMenu() {
     co_await WaitSeconds(0.5f);
     if (PlayerPrefs::GetInt("Theme", 1) == 0) ScaleUp(MainMenuDefalutThemeBg);
     // The logo draws itself around the title balls as they pop in, and empties as they leave.
-    StartCoroutine(OpenLogo());
-    StartCoroutine(AnimateVimoOpen());
+    menuEntrance_.push_back(StartCoroutine(OpenLogo()));
+    menuEntrance_.push_back(StartCoroutine(AnimateVimoOpen()));
     ScaleUp(MainMenuPlayButton);
     co_await WaitSeconds(0.1f);
     if (MainMenuPlayButton) DOScale(MainMenuPlayButton, 1.15f, 1.f).SetLoops(-1, LoopType::Yoyo);
@@ -106,10 +111,13 @@ Routine GameUIManager::OpenMainMenu() {
         tile->anchoredPosition.x = 350;
         DOAnchorPos(tile, {-22, tile->anchoredPosition.y}, 0.35f).SetEase(Ease::OutBack);
     }
-    if (auto* levels = LevelManager::instance.get()) levels->IsPlaying = false;
+    if (auto* levels = LevelManager::instance.get(); levels && ActiveScreen != Screens::Gameplayscreen)
+        levels->IsPlaying = false;
 }
 
 Routine GameUIManager::CloseMainMenu() {
+    for (const RoutineHandle& h : menuEntrance_) StopCoroutine(h);
+    menuEntrance_.clear();
     co_await NextFrame();
     StartCoroutine(CloseLogo());
     StartCoroutine(AnimateVimoClose());
@@ -180,7 +188,7 @@ Routine GameUIManager::GameplayToMainMenu() {
         if (auto* b = MainMenuPlayButton->GetComponent<Button>()) b->interactable = true;
     ScaleDown(GamePlayPanel);
     co_await WaitSeconds(0.085f);
-    StartCoroutine(OpenMainMenu());
+    StartMenuEntrance();
 }
 
 void GameUIManager::Home() {
@@ -540,6 +548,11 @@ void GameUIManager::ShowContinueButton() {
 void GameUIManager::OpenGameOverPanel() {
     if (RewardedVideoPanel) RewardedVideoPanel->SetActive(false);
     if (PauseMenuHeaderText) PauseMenuHeaderText->text = Localized("game_over");
+    if (auto* d = Data()) {
+        if (GameOverScoreText) GameOverScoreText->text = board::FormatN0(d->Score());
+        if (GameOverBestText)
+            GameOverBestText->text = Localized("pause_best") + "  " + board::FormatN0(d->HighScore());
+    }
     if (GameoverPanel) GameoverPanel->SetActive(true);
 }
 

@@ -72,6 +72,9 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     Node* GameoverPanel = nullptr;
     Node* RewardedVideoPanel = nullptr;
     Text* PauseMenuHeaderText = nullptr;
+    // Our own: the final score and the best score on the game-over body, written when it opens.
+    Text* GameOverScoreText = nullptr;
+    Text* GameOverBestText = nullptr;
     Node* ContinueButton = nullptr;
     ::vimo::ClaimButtonController* ClaimButtonController = nullptr;
     Node* PauseMenuDeleteButton = nullptr;
@@ -146,6 +149,10 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     void FillLogo(std::initializer_list<const char*> pieces, float from, float to, Ease ease);
     void CloseOtherPanel(Screens screen);
     Node* BoardSizeSelector() const;
+    void StartMenuEntrance();
+    // The running main-menu entrance and its logo and title-ball steps: leaving the menu stops them, so
+    // a late step neither pops a menu piece back in over the game nor clears LevelManager::IsPlaying.
+    std::vector<RoutineHandle> menuEntrance_;
     std::map<Screens, std::function<void()>> closeOperations_;
     int& CounterFor(bool fourByFour);
     bool FourByFourCounter() const;

@@ -44,8 +44,10 @@ Slider* VolumeSlider(Runtime& rt, Node* bg, const std::string& name, const std::
 }
 
 Button* LinkButton(Runtime& rt, Node* bg, const std::string& name, const std::string& key, Vec2 pos) {
-    Button* b = MakeButton(rt, bg, name, pos, {400, 120}, kButton);
-    Text* t = Label(rt, b->node(), "Text", key, 38, {}, {380, 110});
+    // Wide enough for the longest single words of the tables ("Datenschutzeinstellungen",
+    // "конфиденциальности") and tall enough for two lines.
+    Button* b = MakeButton(rt, bg, name, pos, {440, 130}, kButton);
+    Text* t = Label(rt, b->node(), "Text", key, 34, {}, {420, 124});
     t->color = Color::white();
     return b;
 }
@@ -113,7 +115,7 @@ SettingsController* SettingsPanelBuilder::Build(Runtime& rt, Node* canvas) {
         {"OtherGamesButton", "settings_more_games", {}},
     };
     for (int i = 0; i < static_cast<int>(std::size(links)); ++i) {
-        const float x = i % 2 == 0 ? -215.f : 215.f;
+        const float x = i % 2 == 0 ? -230.f : 230.f;
         const float y = -10.f - 150.f * static_cast<float>(i / 2);
         Button* b = LinkButton(rt, bg, links[i].name, links[i].key, {x, y});
         if (links[i].action) b->onClick.AddListener(links[i].action);

@@ -118,6 +118,14 @@ std::optional<Theme> Theme::Parse(std::string_view json, const std::string& sour
         }
         t.*f.member = *c;
     }
+    if (auto it = doc.find("PillBackground"); it != doc.end()) {
+        std::optional<Color> c = it->is_string() ? ParseColor(it->get<std::string>()) : std::nullopt;
+        if (!c) {
+            error = source + ": \"PillBackground\" must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"";
+            return std::nullopt;
+        }
+        t.PillBackground = *c;
+    }
     return t;
 }
 

@@ -33,6 +33,9 @@ struct Theme {
     // balls
     Color Ball_2, Ball_4, Ball_8, Ball_16, Ball_32, Ball_64, Ball_128, Ball_256, Ball_512, Ball_1K, Ball_2K,
         Ball_4K, Ball_8K;
+    // Our own, optional in a theme file: the face of the pills behind the coin count and the board size,
+    // white unless a dark theme asks for a face its light texts can be read on.
+    Color PillBackground = Color::white();
 
     // Every colour field by its name in the files, in declaration order.
     struct Field {

@@ -222,6 +222,8 @@ void ThemeManager::ChangeTheme(int index) {
            YesNoButton1, YesNoButton2},
           t.PanelsButtonsBackground);
     Paint(DailyGift2xButton, t.GamePlayBoosterButtonsBackground);
+    for (Graphic* pill : Pills) Paint(pill, t.PillBackground);
+    Paint(MainMenuTitle, t.MainMenuBoardSizeText);
 }
 
 void ThemeManager::IterateTheme() {

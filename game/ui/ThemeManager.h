@@ -64,6 +64,10 @@ class ThemeManager : public SingletonBehaviour<ThemeManager> {
     Color BoardPanelColor = Color::FromRGBA8(236, 233, 255);
     Color BoardPanelDefautColor = Color::FromRGBA8(255, 255, 255, 230);
     Color BoardTextDefautColor = Color::FromRGBA8(60, 60, 70);
+    // Our own additions: the pills behind the coin count and the board size, and the menu's title, which
+    // takes the board-size ink.
+    std::vector<Graphic*> Pills;
+    Graphic* MainMenuTitle = nullptr;
     Graphic *DailyGiftButton = nullptr, *DailyGift2xButton = nullptr, *LevelUpHeader = nullptr,
             *DailygiftHeader = nullptr, *WatchPanelCloseButton = nullptr, *WatchPanelWatchButton = nullptr;
 

@@ -211,7 +211,7 @@ TEST_F(AppBinary, ScriptErrorsExitWithCodeTwoAndTheLineNumber) {
 TEST_F(AppBinary, TheSameSeedAndScriptLeaveIdenticalStores) {
     std::string script =
         "wait 0.3\ntap SkipButton\nwait 1.2\ntap Consent\nwait 1.2\ntap MainMenuPlayButton\nwait 2.5\n" +
-        NeighbourDrags(2) + "back\npause\nwait 0.2\nresume\ntap MainMenuThemeButton\nwait 0.5\n";
+        NeighbourDrags(2) + "back\npause\nwait 0.2\nresume\nwait 1.2\ntap MainMenuThemeButton\nwait 0.5\n";
     std::vector<std::string> stores;
     for (const char* run : {"a", "b"}) {
         Session s{dir, dir / run};

@@ -2,24 +2,39 @@
 // and the way from the start scene through the tutorial's skip button to the menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "app/MainMenuBuilder.h"
 #include "app/Scenes.h"
 #include "engine/audio/RecordingAudioDevice.h"
-#include "engine/backend/InputScript.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/board/LevelManager.h"
+#include "game/economy/EconomySettings.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/Theme.h"
+#include "game/ui/ThemeManager.h"
 #include "tests/support/World.h"
 
 namespace vimo {
 namespace {
+
+double Luminance(Color c) {
+    auto f = [](float v) { return v <= 0.03928f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * f(c.r) + 0.7152 * f(c.g) + 0.0722 * f(c.b);
+}
+double Contrast(Color a, Color b) {
+    double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 std::filesystem::path Assets() {
     const char* env = std::getenv("VIMO_ASSETS");
@@ -82,7 +97,20 @@ struct Scenes : ::testing::Test {
         audio.Attach(world.runtime);
         RegisterGameScenes(world.runtime, theme);
     }
-    Node* Active(const char* name) { return InputScript::FindActive(world.runtime, name); }
+    // The first object of that name that is active in the tree, popped in or not: these tests look at what
+    // the scenes carry, while a script's tap also needs it drawn at a size.
+    Node* Active(const char* name) {
+        for (Node* r : world.runtime.roots())
+            if (Node* hit = ActiveIn(r, name)) return hit;
+        return nullptr;
+    }
+    static Node* ActiveIn(Node* n, std::string_view name) {
+        if (!n->activeInHierarchy()) return nullptr;
+        if (n->name() == name) return n;
+        for (Node* c : n->children())
+            if (Node* hit = ActiveIn(c, name)) return hit;
+        return nullptr;
+    }
 };
 
 TEST_F(Scenes, TheMainMenuCarriesEveryPieceUnderItsFieldName) {
@@ -118,8 +146,77 @@ TEST_F(Scenes, TheMainMenuCarriesEveryPieceUnderItsFieldName) {
     Node* gameplay = world.runtime.FindDeep("GamePlayPanel");
     ASSERT_NE(gameplay, nullptr);
     EXPECT_EQ(gameplay->localScale.x, 0);
+    // A traced path hides the new-game button and shows its value in the button's place, so nothing
+    // leaves a hole in the top row.
+    Node* preview = world.runtime.FindDeep("CollectedBoardItem");
+    Node* newGame = world.runtime.FindDeep("NewGameButton");
+    ASSERT_TRUE(preview && newGame);
+    EXPECT_EQ(preview->parent(), newGame->parent());
+    EXPECT_EQ(preview->anchoredPosition, newGame->anchoredPosition);
     // The title balls wear the theme's colours.
     EXPECT_EQ(Active("MainMenu8")->GetComponent<Image>()->color, theme.MainMenu8);
+}
+
+// Every theme, the dark one above all, keeps the texts of the coin pill and the board-size pill readable,
+// and the menu's title follows the theme.
+TEST_F(Scenes, EveryThemeKeepsThePillTextsReadable) {
+    world.runtime.LoadSceneNow("Main");
+    world.Frames(2);
+    ThemeManager* themes = ThemeManager::instance.get();
+    ASSERT_NE(themes, nullptr);
+    auto colorOf = [&](const char* name) {
+        Node* n = world.runtime.FindDeep(name);
+        EXPECT_NE(n, nullptr) << name;
+        return n ? n->GetComponent<Graphic>()->color : Color{};
+    };
+    for (int i = 0; i < static_cast<int>(themes->themes.size()); ++i) {
+        const Theme& t = themes->themes[i];
+        SCOPED_TRACE(t.name);
+        themes->ChangeTheme(i);
+        world.Frames(1);
+        EXPECT_EQ(colorOf("ShopButton"), t.PillBackground);
+        EXPECT_EQ(colorOf("BoardSizeSelector"), t.PillBackground);
+        EXPECT_EQ(colorOf("Title"), t.MainMenuBoardSizeText);
+        EXPECT_GE(Contrast(colorOf("CreditText"), colorOf("ShopButton")), 4.5);
+        EXPECT_GE(Contrast(colorOf("MainMenuBoardSize"), colorOf("BoardSizeSelector")), 4.5);
+    }
+}
+
+// The cross-promotion tiles open the other-games page; with no other game to show they never appear.
+TEST_F(Scenes, TheCrossPromotionTilesOpenTheOtherGamesOrStayAway) {
+    const EconomySettings shipped = EconomySettings::Current();
+    ASSERT_FALSE(shipped.otherGames.empty());
+    for (bool anything : {true, false}) {
+        SCOPED_TRACE(anything ? "with other games" : "with none");
+        EconomySettings s = shipped;
+        if (!anything) s.otherGames.clear();
+        EconomySettings::Set(s);
+        world.runtime.LoadSceneNow("Main");
+        world.Frames(2);
+        GameUIManager* ui = GameUIManager::instance.get();
+        LevelManager* levels = LevelManager::instance.get();
+        ASSERT_TRUE(ui && levels);
+        EXPECT_EQ(ui->CrossPromoOnMainScreen != nullptr, anything);
+        EXPECT_EQ(levels->CrossPromoOnFinishScreen != nullptr, anything);
+        for (const char* tile : {"CrossPromoOnMainScreen", "CrossPromoOnFinishScreen"}) {
+            SCOPED_TRACE(tile);
+            Node* n = world.runtime.FindDeep(tile);
+            ASSERT_NE(n, nullptr);
+            Node* page = world.runtime.FindDeep("OtherGamesPanel");
+            ASSERT_NE(page, nullptr);
+            page->SetActive(false);
+            auto* b = n->GetComponent<Button>();
+            ASSERT_EQ(b != nullptr, anything);
+            if (!anything) {
+                EXPECT_FALSE(n->activeSelf());
+                continue;
+            }
+            ASSERT_NE(n->Find("Text"), nullptr);
+            b->onClick.Invoke();
+            EXPECT_TRUE(page->activeSelf());
+        }
+    }
+    EconomySettings::Set(shipped);
 }
 
 TEST_F(Scenes, TheMenuButtonsAnswerWithTheClick) {

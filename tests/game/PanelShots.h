@@ -4,8 +4,10 @@
 // spill over its button or card fails here).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,20 @@ inline void ExpectLabelsFit(OffscreenFrame& f, Node* root) {
         const RenderedText& img = f.text.Render(req);
         EXPECT_LE(img.width, size.x + 1) << "wider than its rect";
         EXPECT_LE(img.height, size.y + 1) << "taller than its rect";
+        // Where words are set apart by spaces, a word too long for the rect would be broken in its
+        // middle ("Datenschutzeinstellun" / "gen"): each must fit on a line of its own.
+        if (!t->wrap) continue;
+        std::istringstream words(t->text);
+        for (std::string word; words >> word;) {
+            // Scripts written without spaces (CJK, Thai: three-byte characters) break between any two.
+            if (std::any_of(word.begin(), word.end(),
+                            [](char c) { return (static_cast<unsigned char>(c) & 0xF0) == 0xE0; }))
+                continue;
+            TextRequest one = req;
+            one.text = word;
+            one.wrapWidth = 0;
+            EXPECT_LE(f.text.Render(one).width, size.x + 1) << "\"" << word << "\" is broken inside";
+        }
     }
 }
 

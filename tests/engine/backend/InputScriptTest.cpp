@@ -170,6 +170,31 @@ TEST(InputScript, TapByNamePrefersTheActiveObjectAndFailsWhenItIsHidden) {
     EXPECT_TRUE(sw.world.log.Contains("line 1: no object named \"Nowhere\""));
 }
 
+TEST(InputScript, TapByNameFailsOnAnObjectScaledToNothing) {
+    // A panel that is popped out, or still waiting to pop in, keeps its active flag at scale 0:
+    // a tap on it or on anything inside it must fail as on a hidden object.
+    ScriptWorld sw;
+    Node* panel = sw.world.runtime.CreateNode("Panel", sw.world.canvas()->node());
+    sw.world.runtime.CreateNode("PanelButton", panel);
+    struct Case {
+        Vec3 scale;
+        const char* target;
+        bool fails;
+    };
+    for (const Case& k : {Case{{0, 0, 1}, "Panel", true}, Case{{0, 0, 1}, "PanelButton", true},
+                          Case{{1, 0, 1}, "PanelButton", true}, Case{{0.01f, 0.01f, 1}, "PanelButton", false},
+                          Case{{1, 1, 1}, "PanelButton", false}}) {
+        SCOPED_TRACE(std::string(k.target) + " at scale " + std::to_string(k.scale.x));
+        panel->localScale = k.scale;
+        sw.world.log.Clear();
+        InputScript s = sw.Run(std::string("tap ") + k.target + "\n");
+        EXPECT_EQ(s.failed(), k.fails);
+        if (k.fails) {
+            EXPECT_TRUE(sw.world.log.Contains(std::string("\"") + k.target + "\" is hidden"));
+        }
+    }
+}
+
 TEST(InputScript, DragPressesTheFirstSlotCrossesTheOthersAndReleasesOnTheLast) {
     ScriptWorld sw;
     sw.world.runtime.SetService<InputScript::SlotLocator>(&sw.locator);

@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/ui/PanelBuilders.h"
 #include "game/ui/TimerUtility.h"
 #include "tests/game/board/BoardFixture.h"
@@ -161,6 +162,25 @@ TEST_F(ScreenFlowTest, PlayClearsTheMenuAndHomeBringsItBack) {
     EXPECT_GE(ui().MainMenuPlayButton->localScale.x, 0.99f);
 }
 
+// A player may press play while the entrance still runs (at these moments after the scene starts): its
+// late steps must neither pop a menu piece back in over the board nor mark the game as not playing.
+class PlayDuringTheEntrance : public ScreenFlowTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(PlayDuringTheEntrance, LeavesTheGameInPlayAndTheMenuAway) {
+    BuildScene();
+    world.Step(GetParam());
+    world.Tap("MainMenuPlayButton");
+    ASSERT_TRUE(levels().IsPlaying);
+    world.Step(2.5f);
+    EXPECT_EQ(ui().ActiveScreen, Screens::Gameplayscreen);
+    EXPECT_TRUE(levels().IsPlaying);
+    EXPECT_EQ(ui().GamePlayPanel->localScale.x, 1);
+    for (Node* n : MenuObjects()) EXPECT_EQ(n->localScale.x, 0) << n->name();
+    for (const char* p : kLogoPieces) EXPECT_EQ(Fill(p), 0) << p;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, PlayDuringTheEntrance, ::testing::Values(0.55f, 0.62f, 0.72f, 0.9f));
+
 TEST_F(ScreenFlowTest, TheExitConfirmationOpensOnBackAndAnswersYesAndNo) {
     BuildScene();
     world.Step(2.f);
@@ -301,6 +321,20 @@ TEST_F(ScreenFlowTest, TheGameOverBodysHomeButtonClosesThePanelAndGoesHome) {
     EXPECT_FALSE(ui().PauseMenu->activeSelf());
     EXPECT_EQ(ui().GamePlayPanel->localScale.x, 0);
     EXPECT_EQ(ui().MainMenu2->localScale.x, 1);
+}
+
+TEST_F(ScreenFlowTest, TheGameOverBodyShowsTheFinalAndTheBestScore) {
+    BuildScene();
+    world.Step(2.f);
+    Play();
+    data().HighScore(25000);
+    data().Score(12480);
+    data().gamestate = GameState::Paused;
+    ui().OpenPauseMeu();
+    world.Step(0.5f);
+    ASSERT_TRUE(ui().GameoverPanel->activeSelf());
+    EXPECT_EQ(ui().GameOverScoreText->text, "12,480");
+    EXPECT_EQ(ui().GameOverBestText->text, "Best  25,000");
 }
 
 TEST_F(ScreenFlowTest, BackOnlyClicksWhileDisabled) {

@@ -1,4 +1,4 @@
-// The settings panel drawn offscreen in four languages; every label inside its rect. Set
+// The settings panel drawn offscreen in six languages; every label inside its rect. Set
 // VIMO_SHOTS to a folder to keep the pictures.
 #include <gtest/gtest.h>
 
@@ -12,8 +12,9 @@ namespace {
 
 using namespace vimo::testing;
 
-TEST(SettingsPanelShot, InFourLanguages) {
-    for (const char* lang : kShotLanguages) {
+// Besides the usual four, German and Russian bring the panel's longest words.
+TEST(SettingsPanelShot, InSixLanguages) {
+    for (const char* lang : {"en", "ar", "ja", "qps", "de", "ru"}) {
         SCOPED_TRACE(lang);
         OffscreenFrame f(540, 960);
         Node* shell = f.world.runtime.CreateNode("Shell");

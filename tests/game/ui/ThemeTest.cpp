@@ -94,6 +94,15 @@ TEST(ThemeFiles, ABrokenFileNamesTheFileAndTheField) {
         EXPECT_FALSE(Theme::Parse(text, "midnight.json", error)) << bad;
         EXPECT_NE(error.find("\"Ball_64\""), std::string::npos) << error;
     }
+    // The optional pill face may be left out (white) but not be wrong.
+    std::string noPill = good;
+    noPill.replace(noPill.find(",\n  \"PillBackground\""), std::string::npos, "\n}\n");
+    ASSERT_TRUE(Theme::Parse(noPill, "midnight.json", error)) << error;
+    EXPECT_EQ(Theme::Parse(noPill, "midnight.json", error)->PillBackground, Color::white());
+    std::string badPill = good;
+    badPill.replace(badPill.find("\"#3A4578\"\n}"), 9, "\"navy\"");
+    EXPECT_FALSE(Theme::Parse(badPill, "midnight.json", error));
+    EXPECT_NE(error.find("\"PillBackground\""), std::string::npos) << error;
     EXPECT_EQ(Theme::ParseColor("#FF000080")->a, 128.f / 255.f);
 }
 
