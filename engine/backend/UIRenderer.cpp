@@ -240,6 +240,7 @@ void UIRenderer::DrawRegion(const Footprint& region, bool wholeBackground, bool 
 
 void UIRenderer::Measure() {
     print_.resize(list_.commands.size());
+    whole_.assign(list_.commands.size(), 0);
     int w = 0, h = outH_;
     SDL_GetRendererOutputSize(renderer_, &w, nullptr);
     auto grow = [](Footprint& f, float x0, float y0, float x1, float y1) {
@@ -277,6 +278,7 @@ void UIRenderer::Measure() {
                     y0 = std::min(y0, v[k].y), y1 = std::max(y1, v[k].y);
                 }
                 grow(f, x0, fh - y1, x1, fh - y0);
+                whole_[i] = !cmd.texturePath.empty();
                 hash = MixBytes(hash, cmd.texturePath.data(), cmd.texturePath.size());
                 hash = Mix(Mix(Mix(hash, static_cast<uint64_t>(cmd.textureWidth)),
                                static_cast<uint64_t>(cmd.textureHeight)),
@@ -289,12 +291,14 @@ void UIRenderer::Measure() {
             case DrawCommand::Kind::Text: {
                 measuring_ = true;
                 measure_ = {};
+                measureWhole_ = false;
                 size_t texts = stats_.texts;
                 DrawText(cmd);
                 stats_.texts = texts;
                 measuring_ = false;
                 f = measure_;
                 f.hash = 0;
+                whole_[i] = measureWhole_;
                 const Text& t = *cmd.text;
                 hash = Mix(hash, measure_.hash);
                 hash = MixBytes(hash, t.text.data(), t.text.size());
@@ -319,32 +323,56 @@ void UIRenderer::Measure() {
     }
 }
 
+namespace {
+
+long long Area(int x0, int y0, int x1, int y1) { return static_cast<long long>(x1 - x0) * (y1 - y0); }
+
+bool Touch(const auto& a, const auto& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+}  // namespace
+
+void UIRenderer::AddDamage(Footprint box) {
+    if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
+    box.hash = 0;
+    auto unite = [](Footprint& a, const Footprint& b) {
+        a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1), 0};
+    };
+    // Regions that overlap or touch become one, so no pixel is drawn twice.
+    for (size_t k = 0; k < damage_.size();) {
+        if (Touch(damage_[k], box)) {
+            unite(box, damage_[k]);
+            damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(k));
+            k = 0;
+        } else {
+            ++k;
+        }
+    }
+    damage_.push_back(box);
+    // Past a few regions, each pass over the draw list costs more than the pixels it saves: the
+    // two regions whose common box adds the fewest pixels become one (and absorb what that box meets).
+    constexpr size_t kMaxRegions = 8;
+    if (damage_.size() <= kMaxRegions) return;
+    size_t bi = 0, bj = 1;
+    long long best = -1;
+    for (size_t i = 0; i < damage_.size(); ++i)
+        for (size_t j = i + 1; j < damage_.size(); ++j) {
+            const Footprint &a = damage_[i], &b = damage_[j];
+            long long extra =
+                Area(std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)) -
+                Area(a.x0, a.y0, a.x1, a.y1) - Area(b.x0, b.y0, b.x1, b.y1);
+            if (best < 0 || extra < best) best = extra, bi = i, bj = j;
+        }
+    Footprint merged = damage_[bi];
+    unite(merged, damage_[bj]);
+    damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(bj));
+    damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(bi));
+    AddDamage(merged);
+}
+
 void UIRenderer::FindDamage() {
     damage_.clear();
-    auto add = [this](Footprint box) {
-        if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
-        box.hash = 0;
-        // Regions that overlap or touch become one, so no pixel is drawn twice.
-        for (size_t k = 0; k < damage_.size();) {
-            const Footprint& d = damage_[k];
-            if (d.x0 <= box.x1 && box.x0 <= d.x1 && d.y0 <= box.y1 && box.y0 <= d.y1) {
-                box = {std::min(box.x0, d.x0), std::min(box.y0, d.y0), std::max(box.x1, d.x1),
-                       std::max(box.y1, d.y1), 0};
-                damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(k));
-                k = 0;
-            } else {
-                ++k;
-            }
-        }
-        constexpr size_t kMaxRegions = 8;
-        if (damage_.size() >= kMaxRegions) {
-            for (const Footprint& d : damage_)
-                box = {std::min(box.x0, d.x0), std::min(box.y0, d.y0), std::max(box.x1, d.x1),
-                       std::max(box.y1, d.y1), 0};
-            damage_.clear();
-        }
-        damage_.push_back(box);
-    };
     // The lists match from the front and from the back; in between, where both have the same
     // number of commands, each pair is compared, else every command there counts as changed. A pixel
     // outside all changed commands is then drawn by the same commands in the same order as before.
@@ -354,13 +382,36 @@ void UIRenderer::FindDamage() {
     if (n0 == n1) {
         for (size_t i = p; i < n1 - s; ++i) {
             if (prevPrint_[i] == print_[i]) continue;
-            add(prevPrint_[i]);
-            add(print_[i]);
+            AddDamage(prevPrint_[i]);
+            AddDamage(print_[i]);
         }
-        return;
+    } else {
+        for (size_t i = p; i < n0 - s; ++i) AddDamage(prevPrint_[i]);
+        for (size_t i = p; i < n1 - s; ++i) AddDamage(print_[i]);
     }
-    for (size_t i = p; i < n0 - s; ++i) add(prevPrint_[i]);
-    for (size_t i = p; i < n1 - s; ++i) add(print_[i]);
+    // A picture that SDL's software renderer scales lands on other pixels when clipped: the clipped
+    // copy works out its own source rectangle. A region that cuts such a command grows to hold all of
+    // it, until no region cuts one, so each is drawn whole or not at all, as in a full redraw.
+    for (bool grown = !damage_.empty(); grown;) {
+        grown = false;
+        for (size_t i = 0; i < print_.size(); ++i) {
+            if (!whole_[i]) continue;
+            const Footprint& f = print_[i];
+            if (f.x0 >= f.x1) continue;
+            for (size_t k = 0; k < damage_.size(); ++k) {
+                const Footprint& d = damage_[k];
+                bool inside = d.x0 <= f.x0 && d.y0 <= f.y0 && f.x1 <= d.x1 && f.y1 <= d.y1;
+                if (inside || f.x0 >= d.x1 || d.x0 >= f.x1 || f.y0 >= d.y1 || d.y0 >= f.y1) continue;
+                Footprint box = d;
+                damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(k));
+                box = {std::min(box.x0, f.x0), std::min(box.y0, f.y0), std::max(box.x1, f.x1),
+                       std::max(box.y1, f.y1), 0};
+                AddDamage(box);
+                grown = true;
+                break;
+            }
+        }
+    }
 }
 
 bool UIRenderer::SetClip(const Rect& c) {
@@ -544,6 +595,7 @@ void UIRenderer::DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect r, Color co
         v[i] = SDL_Vertex{{corners[i].x, h - corners[i].y}, col, {uv[i][0], uv[i][1]}};
     if (measuring_) {
         GrowMeasure(v);
+        measureWhole_ = measureWhole_ || !(texture && snap && m.a > 0 && m.d > 0);
         measure_.hash = MixBytes(Mix(measure_.hash, reinterpret_cast<uintptr_t>(texture)), v, sizeof v);
         return;
     }

@@ -76,6 +76,8 @@ class UIRenderer : public System {
     };
     void Measure();
     void FindDamage();
+    // Adds a region to redraw, merged with those it meets, keeping at most a few.
+    void AddDamage(Footprint box);
     // Draws the commands that touch the region (x0, y0, x1, y1), clipped to it.
     void DrawRegion(const Footprint& region, bool wholeBackground, bool all);
     void GrowMeasure(const SDL_Vertex* quad);
@@ -109,10 +111,14 @@ class UIRenderer : public System {
     Color prevClear_;
     std::vector<Footprint> print_, prevPrint_;
     std::vector<Footprint> damage_;
+    // Per command: drawn whole or not at all (SDL's software renderer places a scaled picture
+    // differently when clipped), so a region that cuts it grows to hold it.
+    std::vector<uint8_t> whole_;
     // While measuring, text drawing only grows `measure_` instead of drawing.
     bool measuring_ = false;
     Footprint measure_;
-    Footprint region_;  // the region being redrawn, or all of the output
+    bool measureWhole_ = false;  // the measured text has a piece drawn scaled or rotated
+    Footprint region_;           // the region being redrawn, or all of the output
     std::vector<std::unique_ptr<CachedDisc>> discs_;
     std::vector<SDL_Rect> rects_;
     std::vector<SDL_Point> points_;

@@ -27,6 +27,8 @@ struct Scene {
     CanvasGroup* fade = nullptr;
     UILineRenderer* line = nullptr;
     std::vector<Node*> added;
+    Node* icon = nullptr;
+    Node* cursor = nullptr;
 
     Scene(int w, int h, bool full, bool window = false) : f(w, h, Color::FromRGBA8(20, 30, 40), window) {
         f.renderer->fullRedraw = full;
@@ -61,6 +63,16 @@ struct Scene {
         line = l->AddComponent<UILineRenderer>();
         line->color = Color::FromRGBA8(255, 220, 60);
         line->points = {{-300, -500}, {-100, -450}, {100, -520}};
+        // An icon whose size on screen is not a whole number of pixels, so the software renderer
+        // draws it scaled (and samples it differently when clipped), and a dot that passes across it.
+        icon = f.Add("Icon", {-250.3f, -750.7f}, {59.8f, 59.8f});
+        auto* ii = icon->AddComponent<Image>();
+        ii->sprite = Sprite::File("icons/replay.svg");
+        ii->color = Color::FromRGBA8(120, 90, 250);
+        cursor = f.Add("Cursor", {-330, -741}, {20, 20});
+        auto* ci = cursor->AddComponent<Image>();
+        ci->sprite = Sprite::Disc();
+        ci->color = Color::white();
         panel = f.Add("Panel", {-1200, -700}, {900, 300});
         panel->AddComponent<Image>()->color = Color::FromRGBA8(60, 60, 90);
         Node* title = f.Add("Title", {0, 0}, {800, 100}, panel);
@@ -74,6 +86,7 @@ struct Scene {
             balls[4]->localScale = {1 + 0.07f * static_cast<float>(frame - 4),
                                     1 + 0.07f * static_cast<float>(frame - 4), 1};
         if (frame == 9) balls[4]->localScale = {1, 1, 1};
+        if (frame >= 2 && frame < 10) cursor->anchoredPosition.x += 17.3f;
         if (frame % 4 == 1) score->text = std::to_string(frame * 64);
         if (frame >= 6 && frame < 16) fade->alpha = 1 - 0.1f * static_cast<float>(frame - 5);
         if (frame == 8) tile->color = Color::FromRGBA8(40, 200, 90);
