@@ -81,18 +81,32 @@ void GameUIManager::Update() {
 
 Node* GameUIManager::BoardSizeSelector() const { return _4X4Button ? _4X4Button->node()->parent() : nullptr; }
 
+namespace {
+// The play button stops taking taps when a game starts and takes them again when the menu comes
+// back: a menu opening that is still under way when Play is tapped must not scale its pieces back
+// up over the board after the closing scaled them out.
+bool MenuClosed(const GameUIManager& ui) {
+    if (!ui.MainMenuPlayButton) return false;
+    auto* b = ui.MainMenuPlayButton->GetComponent<Button>();
+    return b && !b->interactable;
+}
+}  // namespace
+
 Routine GameUIManager::OpenMainMenu() {
     co_await NextFrame();
     co_await WaitSeconds(0.5f);
+    if (MenuClosed(*this)) co_return;
     if (PlayerPrefs::GetInt("Theme", 1) == 0) ScaleUp(MainMenuDefalutThemeBg);
     // The logo draws itself around the title balls as they pop in, and empties as they leave.
     StartCoroutine(OpenLogo());
     StartCoroutine(AnimateVimoOpen());
     ScaleUp(MainMenuPlayButton);
     co_await WaitSeconds(0.1f);
+    if (MenuClosed(*this)) co_return;
     if (MainMenuPlayButton) DOScale(MainMenuPlayButton, 1.15f, 1.f).SetLoops(-1, LoopType::Yoyo);
     ScaleUp(BoardSizeSelector());
     co_await WaitSeconds(0.1f);
+    if (MenuClosed(*this)) co_return;
     for (Node* b :
          {MainMenuThemeButton, MainMenuShopButton, MainMenuLeaderboardButton, MainMenuSettingsButton})
         ScaleUp(b);
@@ -101,6 +115,7 @@ Routine GameUIManager::OpenMainMenu() {
     if (timers && timers->RateController && openRatePanel && Data() && Data()->FirstRateOpen())
         openRatePanel();
     co_await WaitSeconds(0.35f);
+    if (MenuClosed(*this)) co_return;
     if (Node* tile = CrossPromoOnMainScreen; tile && Tunables::IsCrossPromoMainScreenEnabled()) {
         tile->SetActive(true);
         tile->anchoredPosition.x = 350;
@@ -128,8 +143,10 @@ Routine GameUIManager::CloseMainMenu() {
 Routine GameUIManager::AnimateVimoOpen() {
     ScaleUp(MainMenu2);
     co_await WaitSeconds(0.1f);
+    if (MenuClosed(*this)) co_return;
     ScaleUp(MainMenu4);
     co_await WaitSeconds(0.1f);
+    if (MenuClosed(*this)) co_return;
     ScaleUp(MainMenu8);
 }
 
@@ -160,6 +177,7 @@ void GameUIManager::FillLogo(std::initializer_list<const char*> pieces, float fr
 Routine GameUIManager::OpenLogo() {
     FillLogo({"topright", "topleft", "bottomright", "bottomleft"}, 0, 1, Ease::OutQuart);
     co_await WaitSeconds(0.15f);
+    if (MenuClosed(*this)) co_return;
     FillLogo({"top", "left", "bottom"}, 0, 1, Ease::OutQuart);
 }
 

@@ -187,3 +187,30 @@ TEST(Damage, AStillFrameDrawsNothing) {
     s.f.Shot();
     EXPECT_EQ(s.f.renderer->stats().regions, 0u);
 }
+
+// A panel scaled out to nothing (a menu behind another screen) adds no commands, so a child that
+// keeps pulsing under it draws nothing; scaled back in, it is drawn again.
+TEST(Damage, ASubtreeScaledToNothingIsNotDrawn) {
+    Scene s(540, 960, false);
+    s.f.Shot();
+    size_t before = s.f.renderer->stats().commands;
+    Node* menu = s.f.Add("Menu", {0, 0}, {600, 600});
+    menu->AddComponent<Image>()->color = Color::FromRGBA8(90, 20, 20);
+    Node* button = s.f.Add("Button", {0, 0}, {200, 200}, menu);
+    button->AddComponent<Image>()->sprite = Sprite::Disc();
+    s.f.Add("Label", {0, 0}, {200, 200}, button)->AddComponent<Text>()->text = "Play";
+    for (Vec3 scale : {Vec3{0, 0, 1}, Vec3{1, 0, 1}, Vec3{0, 1, 1}}) {
+        menu->localScale = scale;
+        s.f.Shot();
+        for (int frame = 0; frame < 3; ++frame) {
+            button->localScale = {1 + 0.05f * static_cast<float>(frame),
+                                  1 + 0.05f * static_cast<float>(frame), 1};
+            s.f.Shot();
+            EXPECT_EQ(s.f.renderer->stats().commands, before);
+            EXPECT_EQ(s.f.renderer->stats().regions, 0u);
+        }
+    }
+    menu->localScale = Vec3::one();
+    s.f.Shot();
+    EXPECT_EQ(s.f.renderer->stats().commands, before + 3);
+}

@@ -161,6 +161,26 @@ TEST_F(ScreenFlowTest, PlayClearsTheMenuAndHomeBringsItBack) {
     EXPECT_GE(ui().MainMenuPlayButton->localScale.x, 0.99f);
 }
 
+// Play tapped while the menu is still coming in (at each of these times after the start): what the
+// opening had yet to show stays out, and nothing of the menu is left over the board (nor the play
+// button's pulse).
+class PlayDuringTheEntrance : public ScreenFlowTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(PlayDuringTheEntrance, LeavesNothingOfTheMenuOverTheBoard) {
+    BuildScene();
+    world.Step(GetParam());
+    world.Tap("MainMenuPlayButton");
+    world.Step(2.f);
+    EXPECT_EQ(ui().ActiveScreen, Screens::Gameplayscreen);
+    for (Node* n : MenuObjects()) EXPECT_EQ(n->localScale.x, 0) << n->name();
+    for (const char* p : kLogoPieces) EXPECT_EQ(Fill(p), 0) << p;
+    EXPECT_EQ(ui().GamePlayPanel->localScale.x, 1);
+    world.Step(0.5f);
+    EXPECT_EQ(ui().MainMenuPlayButton->localScale.x, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenFlowTest, PlayDuringTheEntrance, ::testing::Values(0.55f, 0.62f, 0.68f, 1.f));
+
 TEST_F(ScreenFlowTest, TheExitConfirmationOpensOnBackAndAnswersYesAndNo) {
     BuildScene();
     world.Step(2.f);
