@@ -96,6 +96,38 @@ uint64_t MixRect(uint64_t h, const Rect& r) {
     return MixFloat(MixFloat(MixFloat(MixFloat(h, r.x), r.y), r.width), r.height);
 }
 
+// A picture over an upright rectangle on screen showing all of its texture, at the size it was
+// rasterised for: `at` is where it lands on whole pixels (y down). SDL's software renderer would draw
+// those two triangles as a scaled copy, which samples other pixels when clipped; copied unscaled,
+// it is the same pixel for pixel however it is clipped.
+bool UprightPicture(const DrawCommand& cmd, const UIVertex* v, float outH, SDL_Rect& at) {
+    if (cmd.texturePath.empty() || !cmd.exactSize || cmd.vertexCount != 4 || cmd.indexCount != 6)
+        return false;
+    float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+    }
+    constexpr float kNear = 1e-3f;
+    for (int i = 0; i < 4; ++i) {
+        bool left = std::fabs(v[i].x - x0) < kNear, right = std::fabs(v[i].x - x1) < kNear;
+        bool bottom = std::fabs(v[i].y - y0) < kNear, top = std::fabs(v[i].y - y1) < kNear;
+        if (left == right || top == bottom) return false;  // not a corner of an upright rectangle
+        if (std::fabs(v[i].u - (right ? 1.f : 0.f)) > kNear ||
+            std::fabs(v[i].v - (bottom ? 1.f : 0.f)) > kNear)
+            return false;
+        if (std::memcmp(&v[i].r, &v[0].r, 4) != 0) return false;
+    }
+    // Only a picture drawn about its own size: an icon shown much larger or smaller than its
+    // rasterised size is left to the triangles.
+    if (std::fabs(x1 - x0 - static_cast<float>(cmd.textureWidth)) > 1 ||
+        std::fabs(y1 - y0 - static_cast<float>(cmd.textureHeight)) > 1)
+        return false;
+    at = {static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(outH - y1)), cmd.textureWidth,
+          cmd.textureHeight};
+    return true;
+}
+
 }  // namespace
 
 UIRenderer::UIRenderer(SDL_Renderer* renderer, ImageCache& images, TextRasterizer& text)
@@ -278,7 +310,9 @@ void UIRenderer::Measure() {
                     y0 = std::min(y0, v[k].y), y1 = std::max(y1, v[k].y);
                 }
                 grow(f, x0, fh - y1, x1, fh - y0);
-                whole_[i] = !cmd.texturePath.empty();
+                measuring_ = true;
+                whole_[i] = !cmd.texturePath.empty() && !CopiesPicture(cmd, nullptr);
+                measuring_ = false;
                 hash = MixBytes(hash, cmd.texturePath.data(), cmd.texturePath.size());
                 hash = Mix(Mix(Mix(hash, static_cast<uint64_t>(cmd.textureWidth)),
                                static_cast<uint64_t>(cmd.textureHeight)),
@@ -547,9 +581,10 @@ void UIRenderer::DrawGeometry(const DrawCommand& cmd) {
     } else {
         SetBlend(cmd.blend);  // opaque triangles skip blending, which software renderers do per pixel
     }
-    vertices_.resize(cmd.vertexCount);
     const UIVertex* src = list_.vertices.data() + cmd.firstVertex;
     float h = static_cast<float>(outH_);
+    if (CopiesPicture(cmd, texture)) return;
+    vertices_.resize(cmd.vertexCount);
     for (uint32_t i = 0; i < cmd.vertexCount; ++i) {
         const UIVertex& v = src[i];
         vertices_[i] = SDL_Vertex{{v.x, h - v.y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}};
@@ -559,6 +594,24 @@ void UIRenderer::DrawGeometry(const DrawCommand& cmd) {
                        static_cast<int>(cmd.indexCount));
     stats_.triangles += cmd.indexCount / 3;
     stats_.drawCalls++;
+}
+
+bool UIRenderer::CopiesPicture(const DrawCommand& cmd, SDL_Texture* texture) {
+    SDL_Rect at;
+    if (!UprightPicture(cmd, list_.vertices.data() + cmd.firstVertex, static_cast<float>(outH_), at))
+        return false;
+    // The texture must be of the size it is copied at (a picture file keeps its own size).
+    if (!texture) texture = images_.Texture(renderer_, cmd.texturePath, cmd.textureWidth, cmd.textureHeight);
+    int tw = 0, th = 0;
+    if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || tw != at.w || th != at.h)
+        return false;
+    if (measuring_) return true;
+    const UIVertex& c = list_.vertices[cmd.firstVertex];
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopy(renderer_, texture, nullptr, &at);
+    stats_.drawCalls++;
+    return true;
 }
 
 void UIRenderer::GrowMeasure(const SDL_Vertex* v) {

@@ -69,6 +69,13 @@ struct Scene {
         auto* ii = icon->AddComponent<Image>();
         ii->sprite = Sprite::File("icons/replay.svg");
         ii->color = Color::FromRGBA8(120, 90, 250);
+        // The same icon held at a scale (as a tween leaves it between steps): drawn from a cached size
+        // and scaled.
+        Node* scaled = f.Add("ScaledIcon", {-150.3f, -750.7f}, {59.8f, 59.8f});
+        auto* si = scaled->AddComponent<Image>();
+        si->sprite = Sprite::File("icons/replay.svg");
+        si->color = Color::FromRGBA8(120, 90, 250);
+        scaled->localScale = {1.13f, 1.13f, 1};
         cursor = f.Add("Cursor", {-330, -741}, {20, 20});
         auto* ci = cursor->AddComponent<Image>();
         ci->sprite = Sprite::Disc();
@@ -86,7 +93,7 @@ struct Scene {
             balls[4]->localScale = {1 + 0.07f * static_cast<float>(frame - 4),
                                     1 + 0.07f * static_cast<float>(frame - 4), 1};
         if (frame == 9) balls[4]->localScale = {1, 1, 1};
-        if (frame >= 2 && frame < 10) cursor->anchoredPosition.x += 17.3f;
+        if (frame >= 2 && frame < 10) cursor->anchoredPosition.x += 29.3f;
         if (frame % 4 == 1) score->text = std::to_string(frame * 64);
         if (frame >= 6 && frame < 16) fade->alpha = 1 - 0.1f * static_cast<float>(frame - 5);
         if (frame == 8) tile->color = Color::FromRGBA8(40, 200, 90);
