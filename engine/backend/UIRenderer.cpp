@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -38,19 +39,6 @@ bool AtRest(const Mat2D& m, float canvasScale) {
     return canvasScale > 0 && std::fabs(m.ScaleX() / canvasScale - 1) < 1e-3f &&
            std::fabs(m.ScaleY() / canvasScale - 1) < 1e-3f;
 }
-
-// One piece of a rich-text line: a text image or an inline sprite, in raster pixels.
-struct Piece {
-    SDL_Texture* texture = nullptr;
-    const Sprite* sprite = nullptr;
-    int width = 0, height = 0, baseline = 0;
-    float alpha = 1;
-};
-
-struct Line {
-    std::vector<Piece> pieces;
-    int width = 0, ascent = 0, descent = 0;
-};
 
 // Whether the first command is an opaque rectangle, unclipped within the output, that covers all
 // of it. SDL's software renderer truncates a float rectangle to whole pixels, so the test does too.
@@ -228,6 +216,9 @@ void UIRenderer::Draw(const Runtime& runtime) {
         SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
     }
     if (partial) prevPrint_.swap(print_);
+    // Labels not drawn for a while (destroyed, or hidden) give up their parsed runs.
+    if (frame_ % 600 == 0)
+        std::erase_if(parsed_, [this](const auto& kv) { return kv.second.frame + 600 < frame_; });
     haveFrame_ = partial;
     keptW_ = w;
     keptH_ = outH_;
@@ -672,6 +663,22 @@ void UIRenderer::DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect r, Color co
     stats_.drawCalls++;
 }
 
+const std::vector<TextRun>& UIRenderer::Runs(const Text& t, Color plain) {
+    // Parsed once per label and text: a menu of cost labels would otherwise parse every label at
+    // every frame, measured or drawn. A label's address may be reused by a new one, so the text and
+    // colour are what decide.
+    ParsedText& e = parsed_[&t];
+    if (e.frame == 0 || e.text != t.text || e.plain.r != plain.r || e.plain.g != plain.g ||
+        e.plain.b != plain.b || e.richText != t.richText) {
+        e.text.assign(t.text);
+        e.plain = plain;
+        e.richText = t.richText;
+        e.runs = ParseRichText(t.text, plain, t.richText);
+    }
+    e.frame = frame_;
+    return e.runs;
+}
+
 void UIRenderer::DrawText(const DrawCommand& cmd) {
     const Text& t = *cmd.text;
     const Node* node = t.node();
@@ -726,12 +733,12 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
         return;
     }
 
-    std::vector<TextRun> runs = ParseRichText(t.text, plain, t.richText);
+    const std::vector<TextRun>& runs = Runs(t, plain);
     if (runs.empty()) return;
     stats_.texts++;
 
     if (runs.size() == 1 && runs[0].sprite < 0) {
-        req.text = std::move(runs[0].text);
+        req.text.assign(runs[0].text);
         req.color = runs[0].color;
         req.color.a = 1;
         req.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::floor(r.width * k))) : 0;
@@ -747,7 +754,17 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
     }
 
     // Rich text: each run is its own image, laid out on lines that break only at '\n'.
-    std::vector<Line> lines(1);
+    // The lines keep their vectors from label to label and frame to frame.
+    size_t lineCount = 1;
+    auto newLine = [this, &lineCount](bool first) -> Line& {
+        if (!first) ++lineCount;
+        if (lines_.size() < lineCount) lines_.resize(lineCount);
+        Line& l = lines_[lineCount - 1];
+        l.pieces.clear();
+        l.width = l.ascent = l.descent = 0;
+        return l;
+    };
+    newLine(true);
     int spriteSize = px;
     for (const TextRun& run : runs) {
         if (run.sprite >= 0) {
@@ -757,16 +774,15 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
             p.width = p.height = spriteSize;
             p.baseline = spriteSize * 85 / 100;  // sits on the baseline, dipping a little below it
             p.alpha = final.a;
-            lines.back().pieces.push_back(p);
+            lines_[lineCount - 1].pieces.push_back(p);
             continue;
         }
         size_t start = 0;
         while (start <= run.text.size()) {
             size_t nl = run.text.find('\n', start);
-            std::string part =
-                run.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            if (!part.empty()) {
-                req.text = part;
+            size_t len = (nl == std::string::npos ? run.text.size() : nl) - start;
+            if (len > 0) {
+                req.text.assign(run.text, start, len);
                 req.color = run.color;
                 req.color.a = 1;
                 req.wrapWidth = 0;
@@ -777,15 +793,16 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
                 p.baseline = img.baseline;
                 p.alpha = final.a * run.color.a;
                 if (img.surface) p.texture = text_.Texture(renderer_, req);
-                if (p.texture) lines.back().pieces.push_back(p);
+                if (p.texture) lines_[lineCount - 1].pieces.push_back(p);
             }
             if (nl == std::string::npos) break;
-            lines.emplace_back();
+            newLine(false);
             start = nl + 1;
         }
     }
     int blockW = 0, blockH = 0;
     int emptyAscent = px * 85 / 100, emptyDescent = px - emptyAscent;
+    auto lines = std::span(lines_.data(), lineCount);
     for (Line& line : lines) {
         for (const Piece& p : line.pieces) {
             line.width += p.width;

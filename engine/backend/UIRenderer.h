@@ -13,12 +13,15 @@
 // images from the text rasterizer (rich-text runs and inline sprites placed along a shared
 // baseline). It does not present, so a screenshot can read the frame first.
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
 #include "engine/text/TextRasterizer.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/RichText.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -30,6 +33,7 @@ namespace vimo {
 
 class ImageCache;
 class Text;
+struct Sprite;
 
 class UIRenderer : public System {
   public:
@@ -94,6 +98,8 @@ class UIRenderer : public System {
     const CachedDisc* DiscShape(int w, int h);
     void SetBlend(bool blend);
     void DrawText(const DrawCommand& cmd);
+    // The label's text split into runs of one colour and inline pictures, kept while unchanged.
+    const std::vector<TextRun>& Runs(const Text& t, Color plain);
     // A textured quad given in the text node's local space.
     void DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect local, Color color, bool snap);
 
@@ -132,6 +138,26 @@ class UIRenderer : public System {
     bool blendSet_ = false;
     Stats stats_;
     TextRequest request_;
+    struct ParsedText {
+        std::string text;
+        Color plain;
+        bool richText = false;
+        std::vector<TextRun> runs;
+        uint64_t frame = 0;  // last frame the label was measured or drawn
+    };
+    std::unordered_map<const Text*, ParsedText> parsed_;
+    // One piece of a rich-text line: a text image or an inline sprite, in raster pixels.
+    struct Piece {
+        SDL_Texture* texture = nullptr;
+        const Sprite* sprite = nullptr;
+        int width = 0, height = 0, baseline = 0;
+        float alpha = 1;
+    };
+    struct Line {
+        std::vector<Piece> pieces;
+        int width = 0, ascent = 0, descent = 0;
+    };
+    std::vector<Line> lines_;
 };
 
 }  // namespace vimo
