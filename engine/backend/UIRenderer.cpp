@@ -580,11 +580,37 @@ void UIRenderer::DrawGeometry(const DrawCommand& cmd) {
         const UIVertex& v = src[i];
         vertices_[i] = SDL_Vertex{{v.x, h - v.y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}};
     }
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(cmd.vertexCount),
-                       reinterpret_cast<const int*>(list_.indices.data() + cmd.firstIndex),
-                       static_cast<int>(cmd.indexCount));
+    Triangles(texture, vertices_.data(), static_cast<int>(cmd.vertexCount),
+              reinterpret_cast<const int*>(list_.indices.data() + cmd.firstIndex),
+              static_cast<int>(cmd.indexCount));
     stats_.triangles += cmd.indexCount / 3;
     stats_.drawCalls++;
+}
+
+void UIRenderer::Triangles(SDL_Texture* texture, const SDL_Vertex* v, int n, const int* idx, int count) {
+    // SDL's software renderer draws two textured triangles that make a rectangle as one copy of the
+    // picture, and gets a quarter turn counter-clockwise wrong (drawn unturned). A turned picture,
+    // whose texture runs across the screen's axes, goes triangle by triangle, which it draws as is.
+    bool turned = false;
+    if (texture && count >= 6) {
+        const SDL_Vertex &a = v[idx[0]], &b = v[idx[1]], &c = v[idx[2]];
+        // Screen x and y as functions of the texture's u and v: turned when x moves with v.
+        float du1 = b.tex_coord.x - a.tex_coord.x, dv1 = b.tex_coord.y - a.tex_coord.y;
+        float du2 = c.tex_coord.x - a.tex_coord.x, dv2 = c.tex_coord.y - a.tex_coord.y;
+        float det = du1 * dv2 - du2 * dv1;
+        if (std::fabs(det) > 1e-12f) {
+            float dx1 = b.position.x - a.position.x, dx2 = c.position.x - a.position.x;
+            float dxdv = (du1 * dx2 - du2 * dx1) / det;
+            float dy1 = b.position.y - a.position.y, dy2 = c.position.y - a.position.y;
+            float dydu = (dv2 * dy1 - dv1 * dy2) / det;
+            turned = std::fabs(dxdv) > 1e-3f || std::fabs(dydu) > 1e-3f;
+        }
+    }
+    if (!turned) {
+        SDL_RenderGeometry(renderer_, texture, v, n, idx, count);
+        return;
+    }
+    for (int i = 0; i + 2 < count; i += 3) SDL_RenderGeometry(renderer_, texture, v, n, idx + i, 3);
 }
 
 bool UIRenderer::CopiesPicture(const DrawCommand& cmd, SDL_Texture* texture) {
@@ -658,7 +684,7 @@ void UIRenderer::DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect r, Color co
         return;
     }
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, texture, v, 4, idx, 6);
+    Triangles(texture, v, 4, idx, 6);
     stats_.triangles += 2;
     stats_.drawCalls++;
 }

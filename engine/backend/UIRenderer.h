@@ -88,6 +88,7 @@ class UIRenderer : public System {
     // Clips to the canvas rectangle within the region being drawn; false when nothing is left.
     bool SetClip(const Rect& clip);
     void DrawGeometry(const DrawCommand& cmd);
+    void Triangles(SDL_Texture* texture, const SDL_Vertex* v, int n, const int* idx, int count);
     // Draws an upright picture at its texture's own size as an unscaled copy, when it is one (the
     // texture is looked up when not given); while measuring, only answers.
     bool CopiesPicture(const DrawCommand& cmd, SDL_Texture* texture);
