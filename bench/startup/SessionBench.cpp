@@ -1,6 +1,7 @@
 // The game's own screens, run by the real binary offscreen at 540 x 960 from input scripts:
-// - the board at rest: the same start played twice, once with 30 s more of standing still on the
-//   board, the difference per frame against a bare clear-and-present of the same renderer;
+// - the board and the main menu at rest: the same start played twice, once with 30 s more of standing
+//   still there, the difference per frame against a bare clear-and-present of the same renderer (the
+//   menu's play button keeps pulsing, so its frame redraws the button);
 // - a five-minute game (drags between neighbours on the board, every 0.6 s), its peak resident
 //   memory against the bare SDL program with its font (vimo_bare_start).
 //     vimo_session_bench
@@ -26,7 +27,9 @@ using vimo::bench::Spawn;
 namespace {
 
 constexpr int kFps = 60;
-const std::string kPlay = "wait 0.3\ntap MainMenuPlayButton\nwait 2.5\n";
+// The menu's buttons pop in from 0.5 s on: Play is tapped once it is there to tap.
+const std::string kMenu = "wait 1.5\n";
+const std::string kPlay = kMenu + "tap MainMenuPlayButton\nwait 2.5\n";
 
 std::string AppBinary() {
     const char* other = std::getenv("VIMO_STARTUP_APP");
@@ -74,7 +77,7 @@ double BareFrameSeconds() {
 }
 
 // Argument 1: every frame drawn in full (--full-redraw); 0: only what changed.
-void BM_BoardAtRest(benchmark::State& state) {
+void AtRest(benchmark::State& state, const std::string& screen) {
     Player player;
     if (!player.ok) {
         state.SkipWithError("the first runs failed");
@@ -83,8 +86,8 @@ void BM_BoardAtRest(benchmark::State& state) {
     std::vector<std::string> extra;
     if (state.range(0)) extra.push_back("--full-redraw");
     constexpr int kRestSeconds = 30;
-    auto shortRun = player.Args("short", kPlay + "wait 1\n", extra);
-    auto longRun = player.Args("long", kPlay + "wait " + std::to_string(1 + kRestSeconds) + "\n", extra);
+    auto shortRun = player.Args("short", screen + "wait 1\n", extra);
+    auto longRun = player.Args("long", screen + "wait " + std::to_string(1 + kRestSeconds) + "\n", extra);
     double extraSeconds = 0, bare = 0;
     int n = 0;
     for (auto _ : state) {
@@ -102,7 +105,10 @@ void BM_BoardAtRest(benchmark::State& state) {
     state.counters["bare_ms"] = bare / n * 1e3;
     state.counters["x_bare"] = frame / (bare / n);
 }
+void BM_BoardAtRest(benchmark::State& state) { AtRest(state, kPlay); }
+void BM_MenuAtRest(benchmark::State& state) { AtRest(state, kMenu); }
 BENCHMARK(BM_BoardAtRest)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_MenuAtRest)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
 std::string FiveMinutesOfDrags() {
     std::string out = kPlay;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -38,19 +39,6 @@ bool AtRest(const Mat2D& m, float canvasScale) {
     return canvasScale > 0 && std::fabs(m.ScaleX() / canvasScale - 1) < 1e-3f &&
            std::fabs(m.ScaleY() / canvasScale - 1) < 1e-3f;
 }
-
-// One piece of a rich-text line: a text image or an inline sprite, in raster pixels.
-struct Piece {
-    SDL_Texture* texture = nullptr;
-    const Sprite* sprite = nullptr;
-    int width = 0, height = 0, baseline = 0;
-    float alpha = 1;
-};
-
-struct Line {
-    std::vector<Piece> pieces;
-    int width = 0, ascent = 0, descent = 0;
-};
 
 // Whether the first command is an opaque rectangle, unclipped within the output, that covers all
 // of it. SDL's software renderer truncates a float rectangle to whole pixels, so the test does too.
@@ -94,6 +82,38 @@ uint64_t MixFloat(uint64_t h, float f) {
 
 uint64_t MixRect(uint64_t h, const Rect& r) {
     return MixFloat(MixFloat(MixFloat(MixFloat(h, r.x), r.y), r.width), r.height);
+}
+
+// A picture over an upright rectangle on screen showing all of its texture, at the size it was
+// rasterised for: `at` is where it lands on whole pixels (y down). SDL's software renderer would draw
+// those two triangles as a scaled copy, which samples other pixels when clipped; copied unscaled,
+// it is the same pixel for pixel however it is clipped.
+bool UprightPicture(const DrawCommand& cmd, const UIVertex* v, float outH, SDL_Rect& at) {
+    if (cmd.texturePath.empty() || !cmd.exactSize || cmd.vertexCount != 4 || cmd.indexCount != 6)
+        return false;
+    float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
+        y0 = std::min(y0, v[i].y), y1 = std::max(y1, v[i].y);
+    }
+    constexpr float kNear = 1e-3f;
+    for (int i = 0; i < 4; ++i) {
+        bool left = std::fabs(v[i].x - x0) < kNear, right = std::fabs(v[i].x - x1) < kNear;
+        bool bottom = std::fabs(v[i].y - y0) < kNear, top = std::fabs(v[i].y - y1) < kNear;
+        if (left == right || top == bottom) return false;  // not a corner of an upright rectangle
+        if (std::fabs(v[i].u - (right ? 1.f : 0.f)) > kNear ||
+            std::fabs(v[i].v - (bottom ? 1.f : 0.f)) > kNear)
+            return false;
+        if (std::memcmp(&v[i].r, &v[0].r, 4) != 0) return false;
+    }
+    // Only a picture drawn about its own size: an icon shown much larger or smaller than its
+    // rasterised size is left to the triangles.
+    if (std::fabs(x1 - x0 - static_cast<float>(cmd.textureWidth)) > 1 ||
+        std::fabs(y1 - y0 - static_cast<float>(cmd.textureHeight)) > 1)
+        return false;
+    at = {static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(outH - y1)), cmd.textureWidth,
+          cmd.textureHeight};
+    return true;
 }
 
 }  // namespace
@@ -196,6 +216,9 @@ void UIRenderer::Draw(const Runtime& runtime) {
         SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
     }
     if (partial) prevPrint_.swap(print_);
+    // Labels not drawn for a while (destroyed, or hidden) give up their parsed runs.
+    if (frame_ % 600 == 0)
+        std::erase_if(parsed_, [this](const auto& kv) { return kv.second.frame + 600 < frame_; });
     haveFrame_ = partial;
     keptW_ = w;
     keptH_ = outH_;
@@ -240,6 +263,7 @@ void UIRenderer::DrawRegion(const Footprint& region, bool wholeBackground, bool 
 
 void UIRenderer::Measure() {
     print_.resize(list_.commands.size());
+    whole_.assign(list_.commands.size(), 0);
     int w = 0, h = outH_;
     SDL_GetRendererOutputSize(renderer_, &w, nullptr);
     auto grow = [](Footprint& f, float x0, float y0, float x1, float y1) {
@@ -277,6 +301,9 @@ void UIRenderer::Measure() {
                     y0 = std::min(y0, v[k].y), y1 = std::max(y1, v[k].y);
                 }
                 grow(f, x0, fh - y1, x1, fh - y0);
+                measuring_ = true;
+                whole_[i] = !cmd.texturePath.empty() && !CopiesPicture(cmd, nullptr);
+                measuring_ = false;
                 hash = MixBytes(hash, cmd.texturePath.data(), cmd.texturePath.size());
                 hash = Mix(Mix(Mix(hash, static_cast<uint64_t>(cmd.textureWidth)),
                                static_cast<uint64_t>(cmd.textureHeight)),
@@ -289,12 +316,14 @@ void UIRenderer::Measure() {
             case DrawCommand::Kind::Text: {
                 measuring_ = true;
                 measure_ = {};
+                measureWhole_ = false;
                 size_t texts = stats_.texts;
                 DrawText(cmd);
                 stats_.texts = texts;
                 measuring_ = false;
                 f = measure_;
                 f.hash = 0;
+                whole_[i] = measureWhole_;
                 const Text& t = *cmd.text;
                 hash = Mix(hash, measure_.hash);
                 hash = MixBytes(hash, t.text.data(), t.text.size());
@@ -319,32 +348,56 @@ void UIRenderer::Measure() {
     }
 }
 
+namespace {
+
+long long Area(int x0, int y0, int x1, int y1) { return static_cast<long long>(x1 - x0) * (y1 - y0); }
+
+bool Touch(const auto& a, const auto& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+}  // namespace
+
+void UIRenderer::AddDamage(Footprint box) {
+    if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
+    box.hash = 0;
+    auto unite = [](Footprint& a, const Footprint& b) {
+        a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1), 0};
+    };
+    // Regions that overlap or touch become one, so no pixel is drawn twice.
+    for (size_t k = 0; k < damage_.size();) {
+        if (Touch(damage_[k], box)) {
+            unite(box, damage_[k]);
+            damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(k));
+            k = 0;
+        } else {
+            ++k;
+        }
+    }
+    damage_.push_back(box);
+    // Past a few regions, each pass over the draw list costs more than the pixels it saves: the
+    // two regions whose common box adds the fewest pixels become one (and absorb what that box meets).
+    constexpr size_t kMaxRegions = 8;
+    if (damage_.size() <= kMaxRegions) return;
+    size_t bi = 0, bj = 1;
+    long long best = -1;
+    for (size_t i = 0; i < damage_.size(); ++i)
+        for (size_t j = i + 1; j < damage_.size(); ++j) {
+            const Footprint &a = damage_[i], &b = damage_[j];
+            long long extra =
+                Area(std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)) -
+                Area(a.x0, a.y0, a.x1, a.y1) - Area(b.x0, b.y0, b.x1, b.y1);
+            if (best < 0 || extra < best) best = extra, bi = i, bj = j;
+        }
+    Footprint merged = damage_[bi];
+    unite(merged, damage_[bj]);
+    damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(bj));
+    damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(bi));
+    AddDamage(merged);
+}
+
 void UIRenderer::FindDamage() {
     damage_.clear();
-    auto add = [this](Footprint box) {
-        if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
-        box.hash = 0;
-        // Regions that overlap or touch become one, so no pixel is drawn twice.
-        for (size_t k = 0; k < damage_.size();) {
-            const Footprint& d = damage_[k];
-            if (d.x0 <= box.x1 && box.x0 <= d.x1 && d.y0 <= box.y1 && box.y0 <= d.y1) {
-                box = {std::min(box.x0, d.x0), std::min(box.y0, d.y0), std::max(box.x1, d.x1),
-                       std::max(box.y1, d.y1), 0};
-                damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(k));
-                k = 0;
-            } else {
-                ++k;
-            }
-        }
-        constexpr size_t kMaxRegions = 8;
-        if (damage_.size() >= kMaxRegions) {
-            for (const Footprint& d : damage_)
-                box = {std::min(box.x0, d.x0), std::min(box.y0, d.y0), std::max(box.x1, d.x1),
-                       std::max(box.y1, d.y1), 0};
-            damage_.clear();
-        }
-        damage_.push_back(box);
-    };
     // The lists match from the front and from the back; in between, where both have the same
     // number of commands, each pair is compared, else every command there counts as changed. A pixel
     // outside all changed commands is then drawn by the same commands in the same order as before.
@@ -354,13 +407,36 @@ void UIRenderer::FindDamage() {
     if (n0 == n1) {
         for (size_t i = p; i < n1 - s; ++i) {
             if (prevPrint_[i] == print_[i]) continue;
-            add(prevPrint_[i]);
-            add(print_[i]);
+            AddDamage(prevPrint_[i]);
+            AddDamage(print_[i]);
         }
-        return;
+    } else {
+        for (size_t i = p; i < n0 - s; ++i) AddDamage(prevPrint_[i]);
+        for (size_t i = p; i < n1 - s; ++i) AddDamage(print_[i]);
     }
-    for (size_t i = p; i < n0 - s; ++i) add(prevPrint_[i]);
-    for (size_t i = p; i < n1 - s; ++i) add(print_[i]);
+    // A picture that SDL's software renderer scales lands on other pixels when clipped: the clipped
+    // copy works out its own source rectangle. A region that cuts such a command grows to hold all of
+    // it, until no region cuts one, so each is drawn whole or not at all, as in a full redraw.
+    for (bool grown = !damage_.empty(); grown;) {
+        grown = false;
+        for (size_t i = 0; i < print_.size(); ++i) {
+            if (!whole_[i]) continue;
+            const Footprint& f = print_[i];
+            if (f.x0 >= f.x1) continue;
+            for (size_t k = 0; k < damage_.size(); ++k) {
+                const Footprint& d = damage_[k];
+                bool inside = d.x0 <= f.x0 && d.y0 <= f.y0 && f.x1 <= d.x1 && f.y1 <= d.y1;
+                if (inside || f.x0 >= d.x1 || d.x0 >= f.x1 || f.y0 >= d.y1 || d.y0 >= f.y1) continue;
+                Footprint box = d;
+                damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(k));
+                box = {std::min(box.x0, f.x0), std::min(box.y0, f.y0), std::max(box.x1, f.x1),
+                       std::max(box.y1, f.y1), 0};
+                AddDamage(box);
+                grown = true;
+                break;
+            }
+        }
+    }
 }
 
 bool UIRenderer::SetClip(const Rect& c) {
@@ -496,18 +572,63 @@ void UIRenderer::DrawGeometry(const DrawCommand& cmd) {
     } else {
         SetBlend(cmd.blend);  // opaque triangles skip blending, which software renderers do per pixel
     }
-    vertices_.resize(cmd.vertexCount);
     const UIVertex* src = list_.vertices.data() + cmd.firstVertex;
     float h = static_cast<float>(outH_);
+    if (CopiesPicture(cmd, texture)) return;
+    vertices_.resize(cmd.vertexCount);
     for (uint32_t i = 0; i < cmd.vertexCount; ++i) {
         const UIVertex& v = src[i];
         vertices_[i] = SDL_Vertex{{v.x, h - v.y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}};
     }
-    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(cmd.vertexCount),
-                       reinterpret_cast<const int*>(list_.indices.data() + cmd.firstIndex),
-                       static_cast<int>(cmd.indexCount));
+    Triangles(texture, vertices_.data(), static_cast<int>(cmd.vertexCount),
+              reinterpret_cast<const int*>(list_.indices.data() + cmd.firstIndex),
+              static_cast<int>(cmd.indexCount));
     stats_.triangles += cmd.indexCount / 3;
     stats_.drawCalls++;
+}
+
+void UIRenderer::Triangles(SDL_Texture* texture, const SDL_Vertex* v, int n, const int* idx, int count) {
+    // SDL's software renderer draws two textured triangles that make a rectangle as one copy of the
+    // picture, and gets a quarter turn counter-clockwise wrong (drawn unturned). A turned picture,
+    // whose texture runs across the screen's axes, goes triangle by triangle, which it draws as is.
+    bool turned = false;
+    if (texture && count >= 6) {
+        const SDL_Vertex &a = v[idx[0]], &b = v[idx[1]], &c = v[idx[2]];
+        // Screen x and y as functions of the texture's u and v: turned when x moves with v.
+        float du1 = b.tex_coord.x - a.tex_coord.x, dv1 = b.tex_coord.y - a.tex_coord.y;
+        float du2 = c.tex_coord.x - a.tex_coord.x, dv2 = c.tex_coord.y - a.tex_coord.y;
+        float det = du1 * dv2 - du2 * dv1;
+        if (std::fabs(det) > 1e-12f) {
+            float dx1 = b.position.x - a.position.x, dx2 = c.position.x - a.position.x;
+            float dxdv = (du1 * dx2 - du2 * dx1) / det;
+            float dy1 = b.position.y - a.position.y, dy2 = c.position.y - a.position.y;
+            float dydu = (dv2 * dy1 - dv1 * dy2) / det;
+            turned = std::fabs(dxdv) > 1e-3f || std::fabs(dydu) > 1e-3f;
+        }
+    }
+    if (!turned) {
+        SDL_RenderGeometry(renderer_, texture, v, n, idx, count);
+        return;
+    }
+    for (int i = 0; i + 2 < count; i += 3) SDL_RenderGeometry(renderer_, texture, v, n, idx + i, 3);
+}
+
+bool UIRenderer::CopiesPicture(const DrawCommand& cmd, SDL_Texture* texture) {
+    SDL_Rect at;
+    if (!UprightPicture(cmd, list_.vertices.data() + cmd.firstVertex, static_cast<float>(outH_), at))
+        return false;
+    // The texture must be of the size it is copied at (a picture file keeps its own size).
+    if (!texture) texture = images_.Texture(renderer_, cmd.texturePath, cmd.textureWidth, cmd.textureHeight);
+    int tw = 0, th = 0;
+    if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || tw != at.w || th != at.h)
+        return false;
+    if (measuring_) return true;
+    const UIVertex& c = list_.vertices[cmd.firstVertex];
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopy(renderer_, texture, nullptr, &at);
+    stats_.drawCalls++;
+    return true;
 }
 
 void UIRenderer::GrowMeasure(const SDL_Vertex* v) {
@@ -544,6 +665,7 @@ void UIRenderer::DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect r, Color co
         v[i] = SDL_Vertex{{corners[i].x, h - corners[i].y}, col, {uv[i][0], uv[i][1]}};
     if (measuring_) {
         GrowMeasure(v);
+        measureWhole_ = measureWhole_ || !(texture && snap && m.a > 0 && m.d > 0);
         measure_.hash = MixBytes(Mix(measure_.hash, reinterpret_cast<uintptr_t>(texture)), v, sizeof v);
         return;
     }
@@ -562,9 +684,25 @@ void UIRenderer::DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect r, Color co
         return;
     }
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, texture, v, 4, idx, 6);
+    Triangles(texture, v, 4, idx, 6);
     stats_.triangles += 2;
     stats_.drawCalls++;
+}
+
+const std::vector<TextRun>& UIRenderer::Runs(const Text& t, Color plain) {
+    // Parsed once per label and text: a menu of cost labels would otherwise parse every label at
+    // every frame, measured or drawn. A label's address may be reused by a new one, so the text and
+    // colour are what decide.
+    ParsedText& e = parsed_[&t];
+    if (e.frame == 0 || e.text != t.text || e.plain.r != plain.r || e.plain.g != plain.g ||
+        e.plain.b != plain.b || e.richText != t.richText) {
+        e.text.assign(t.text);
+        e.plain = plain;
+        e.richText = t.richText;
+        e.runs = ParseRichText(t.text, plain, t.richText);
+    }
+    e.frame = frame_;
+    return e.runs;
 }
 
 void UIRenderer::DrawText(const DrawCommand& cmd) {
@@ -621,12 +759,12 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
         return;
     }
 
-    std::vector<TextRun> runs = ParseRichText(t.text, plain, t.richText);
+    const std::vector<TextRun>& runs = Runs(t, plain);
     if (runs.empty()) return;
     stats_.texts++;
 
     if (runs.size() == 1 && runs[0].sprite < 0) {
-        req.text = std::move(runs[0].text);
+        req.text.assign(runs[0].text);
         req.color = runs[0].color;
         req.color.a = 1;
         req.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::floor(r.width * k))) : 0;
@@ -642,7 +780,17 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
     }
 
     // Rich text: each run is its own image, laid out on lines that break only at '\n'.
-    std::vector<Line> lines(1);
+    // The lines keep their vectors from label to label and frame to frame.
+    size_t lineCount = 1;
+    auto newLine = [this, &lineCount](bool first) -> Line& {
+        if (!first) ++lineCount;
+        if (lines_.size() < lineCount) lines_.resize(lineCount);
+        Line& l = lines_[lineCount - 1];
+        l.pieces.clear();
+        l.width = l.ascent = l.descent = 0;
+        return l;
+    };
+    newLine(true);
     int spriteSize = px;
     for (const TextRun& run : runs) {
         if (run.sprite >= 0) {
@@ -652,16 +800,15 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
             p.width = p.height = spriteSize;
             p.baseline = spriteSize * 85 / 100;  // sits on the baseline, dipping a little below it
             p.alpha = final.a;
-            lines.back().pieces.push_back(p);
+            lines_[lineCount - 1].pieces.push_back(p);
             continue;
         }
         size_t start = 0;
         while (start <= run.text.size()) {
             size_t nl = run.text.find('\n', start);
-            std::string part =
-                run.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            if (!part.empty()) {
-                req.text = part;
+            size_t len = (nl == std::string::npos ? run.text.size() : nl) - start;
+            if (len > 0) {
+                req.text.assign(run.text, start, len);
                 req.color = run.color;
                 req.color.a = 1;
                 req.wrapWidth = 0;
@@ -672,15 +819,16 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
                 p.baseline = img.baseline;
                 p.alpha = final.a * run.color.a;
                 if (img.surface) p.texture = text_.Texture(renderer_, req);
-                if (p.texture) lines.back().pieces.push_back(p);
+                if (p.texture) lines_[lineCount - 1].pieces.push_back(p);
             }
             if (nl == std::string::npos) break;
-            lines.emplace_back();
+            newLine(false);
             start = nl + 1;
         }
     }
     int blockW = 0, blockH = 0;
     int emptyAscent = px * 85 / 100, emptyDescent = px - emptyAscent;
+    auto lines = std::span(lines_.data(), lineCount);
     for (Line& line : lines) {
         for (const Piece& p : line.pieces) {
             line.width += p.width;

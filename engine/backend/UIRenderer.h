@@ -13,12 +13,15 @@
 // images from the text rasterizer (rich-text runs and inline sprites placed along a shared
 // baseline). It does not present, so a screenshot can read the frame first.
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
 #include "engine/text/TextRasterizer.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/RichText.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -30,6 +33,7 @@ namespace vimo {
 
 class ImageCache;
 class Text;
+struct Sprite;
 
 class UIRenderer : public System {
   public:
@@ -76,12 +80,18 @@ class UIRenderer : public System {
     };
     void Measure();
     void FindDamage();
+    // Adds a region to redraw, merged with those it meets, keeping at most a few.
+    void AddDamage(Footprint box);
     // Draws the commands that touch the region (x0, y0, x1, y1), clipped to it.
     void DrawRegion(const Footprint& region, bool wholeBackground, bool all);
     void GrowMeasure(const SDL_Vertex* quad);
     // Clips to the canvas rectangle within the region being drawn; false when nothing is left.
     bool SetClip(const Rect& clip);
     void DrawGeometry(const DrawCommand& cmd);
+    void Triangles(SDL_Texture* texture, const SDL_Vertex* v, int n, const int* idx, int count);
+    // Draws an upright picture at its texture's own size as an unscaled copy, when it is one (the
+    // texture is looked up when not given); while measuring, only answers.
+    bool CopiesPicture(const DrawCommand& cmd, SDL_Texture* texture);
     void DrawRect(const DrawCommand& cmd);
     void DrawDisc(const DrawCommand& cmd);
     struct CachedDisc;
@@ -89,6 +99,8 @@ class UIRenderer : public System {
     const CachedDisc* DiscShape(int w, int h);
     void SetBlend(bool blend);
     void DrawText(const DrawCommand& cmd);
+    // The label's text split into runs of one colour and inline pictures, kept while unchanged.
+    const std::vector<TextRun>& Runs(const Text& t, Color plain);
     // A textured quad given in the text node's local space.
     void DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect local, Color color, bool snap);
 
@@ -109,10 +121,14 @@ class UIRenderer : public System {
     Color prevClear_;
     std::vector<Footprint> print_, prevPrint_;
     std::vector<Footprint> damage_;
+    // Per command: drawn whole or not at all (SDL's software renderer places a scaled picture
+    // differently when clipped), so a region that cuts it grows to hold it.
+    std::vector<uint8_t> whole_;
     // While measuring, text drawing only grows `measure_` instead of drawing.
     bool measuring_ = false;
     Footprint measure_;
-    Footprint region_;  // the region being redrawn, or all of the output
+    bool measureWhole_ = false;  // the measured text has a piece drawn scaled or rotated
+    Footprint region_;           // the region being redrawn, or all of the output
     std::vector<std::unique_ptr<CachedDisc>> discs_;
     std::vector<SDL_Rect> rects_;
     std::vector<SDL_Point> points_;
@@ -123,6 +139,26 @@ class UIRenderer : public System {
     bool blendSet_ = false;
     Stats stats_;
     TextRequest request_;
+    struct ParsedText {
+        std::string text;
+        Color plain;
+        bool richText = false;
+        std::vector<TextRun> runs;
+        uint64_t frame = 0;  // last frame the label was measured or drawn
+    };
+    std::unordered_map<const Text*, ParsedText> parsed_;
+    // One piece of a rich-text line: a text image or an inline sprite, in raster pixels.
+    struct Piece {
+        SDL_Texture* texture = nullptr;
+        const Sprite* sprite = nullptr;
+        int width = 0, height = 0, baseline = 0;
+        float alpha = 1;
+    };
+    struct Line {
+        std::vector<Piece> pieces;
+        int width = 0, ascent = 0, descent = 0;
+    };
+    std::vector<Line> lines_;
 };
 
 }  // namespace vimo

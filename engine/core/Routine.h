@@ -157,6 +157,9 @@ struct WaitSecondsRealtime {
 };
 
 // Checked once per frame from the next frame on; resumes in the first frame it holds.
+// GCC 12 destroys a lambda written inside the co_await expression twice: a predicate that captures
+// something with a destructor (a shared_ptr, a string) is named first, `auto ready = [p] {...};
+// co_await WaitUntil(ready);`, or its capture is freed early.
 struct WaitUntil {
     std::function<bool()> predicate;
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}

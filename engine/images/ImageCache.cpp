@@ -53,6 +53,33 @@ struct ImageCache::Impl {
         std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> textures;
     };
     LruCache<Key, Entry, KeyHash> entries;
+    // The key each path and size resolved to, as callers give them: the frame's lookups of pictures
+    // already loaded then build no path and allocate nothing.
+    struct Given {
+        std::string_view path;
+        int width, height;
+    };
+    struct GivenHash {
+        using is_transparent = void;
+        size_t operator()(const Given& g) const {
+            return std::hash<std::string_view>()(g.path) ^ (size_t(g.width) * 0x9e3779b1u) ^
+                   (size_t(g.height) << 20);
+        }
+        size_t operator()(const std::pair<std::string, std::pair<int, int>>& k) const {
+            return (*this)(Given{k.first, k.second.first, k.second.second});
+        }
+    };
+    struct GivenEq {
+        using is_transparent = void;
+        using Stored = std::pair<std::string, std::pair<int, int>>;
+        static Given View(const Stored& k) { return {k.first, k.second.first, k.second.second}; }
+        static Given View(const Given& g) { return g; }
+        bool operator()(const auto& a, const auto& b) const {
+            Given x = View(a), y = View(b);
+            return x.path == y.path && x.width == y.width && x.height == y.height;
+        }
+    };
+    std::unordered_map<std::pair<std::string, std::pair<int, int>>, Key, GivenHash, GivenEq> resolved;
     std::set<std::string> reported;  // paths whose failure is already in the log
     SDL_Surface* placeholder = nullptr;
     std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> placeholderTextures;
@@ -135,11 +162,18 @@ struct ImageCache::Impl {
     }
 
     Entry& Lookup(std::string_view path, int width, int height, bool logFailure) {
+        if (auto it = resolved.find(Given{path, width, height}); it != resolved.end())
+            if (Entry* hit = entries.Find(it->second)) {
+                if (!hit->surface && logFailure) Report(it->second.path, hit->why);
+                return *hit;
+            }
         std::filesystem::path file = Resolve(path);
         bool svg = EndsWithSvg(file);
         // Raster pictures have one size whatever is asked.
         Key key{file.lexically_normal().string(), svg ? std::max(0, width) : 0,
                 svg ? std::max(0, height) : 0};
+        if (resolved.size() >= 4096) resolved.clear();  // sizes of a long tween, paths of old scenes
+        resolved.insert_or_assign({std::string(path), {width, height}}, key);
         if (Entry* hit = entries.Find(key)) {
             if (!hit->surface && logFailure) Report(key.path, hit->why);
             return *hit;

@@ -16,6 +16,9 @@ namespace {
 void DrawNode(const Node* n, const Mat2D& parent, float alpha, float canvasScale, DrawList& out) {
     if (!n->activeSelf() || n->destroyRequested()) return;
     Mat2D m = parent * UITree::LocalMatrix(*n);
+    // Scaled to nothing in either direction (a menu scaled out behind another screen): neither the
+    // node nor anything under it covers a pixel, so the subtree adds no commands to compare or draw.
+    if (m.a * m.d - m.b * m.c == 0) return;
     for (auto& c : n->components()) {
         if (!c->enabled() || c->destroyRequested()) continue;
         if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) alpha *= g->alpha;

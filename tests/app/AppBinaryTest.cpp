@@ -2,6 +2,7 @@
 // of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -523,9 +524,8 @@ TEST_F(AppBinary, TheKeyboardTracesAndMergesAPathOnTheBoard) {
 
 // Drawing only what changed leaves the same pictures as drawing every frame in full: one game,
 // played twice from the same start, screenshots taken on the menu, on the board, in the middle of
-// merges and falls, and after them. Off until fixed: a few dozen pixels at the edge of the text that
-// flies up from a merge differ in the middle of the animation (both runs are each repeatable).
-TEST_F(AppBinary, DISABLED_DamageTrackedScreenshotsEqualThoseOfAFullRedraw) {
+// merges and falls, and after them.
+TEST_F(AppBinary, DamageTrackedScreenshotsEqualThoseOfAFullRedraw) {
     std::string script = "wait 0.3\ntap Consent\nwait 0.3\n";
     std::vector<std::string> names;
     auto add = [&](const std::string& name) {
@@ -567,8 +567,20 @@ TEST_F(AppBinary, DISABLED_DamageTrackedScreenshotsEqualThoseOfAFullRedraw) {
         ASSERT_TRUE(a && b) << IMG_GetError();
         ASSERT_EQ(a->h, b->h);
         ASSERT_EQ(a->pitch, b->pitch);
-        EXPECT_EQ(
-            std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * static_cast<size_t>(a->h)), 0);
+        // On a mismatch, where: the count of differing pixels and the box around them.
+        int count = 0, x0 = a->w, y0 = a->h, x1 = -1, y1 = -1;
+        int bpp = a->format->BytesPerPixel;
+        for (int y = 0; y < a->h; ++y)
+            for (int x = 0; x < a->w; ++x) {
+                size_t at =
+                    static_cast<size_t>(y) * static_cast<size_t>(a->pitch) + static_cast<size_t>(x * bpp);
+                if (std::memcmp(static_cast<const char*>(a->pixels) + at,
+                                static_cast<const char*>(b->pixels) + at, static_cast<size_t>(bpp)) == 0)
+                    continue;
+                ++count;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        EXPECT_EQ(count, 0) << "differing pixels within x " << x0 << ".." << x1 << ", y " << y0 << ".." << y1;
     }
 }
 

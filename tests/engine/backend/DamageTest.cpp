@@ -27,6 +27,8 @@ struct Scene {
     CanvasGroup* fade = nullptr;
     UILineRenderer* line = nullptr;
     std::vector<Node*> added;
+    Node* icon = nullptr;
+    Node* cursor = nullptr;
 
     Scene(int w, int h, bool full, bool window = false) : f(w, h, Color::FromRGBA8(20, 30, 40), window) {
         f.renderer->fullRedraw = full;
@@ -61,6 +63,23 @@ struct Scene {
         line = l->AddComponent<UILineRenderer>();
         line->color = Color::FromRGBA8(255, 220, 60);
         line->points = {{-300, -500}, {-100, -450}, {100, -520}};
+        // An icon whose size on screen is not a whole number of pixels, so the software renderer
+        // draws it scaled (and samples it differently when clipped), and a dot that passes across it.
+        icon = f.Add("Icon", {-250.3f, -750.7f}, {59.8f, 59.8f});
+        auto* ii = icon->AddComponent<Image>();
+        ii->sprite = Sprite::File("icons/replay.svg");
+        ii->color = Color::FromRGBA8(120, 90, 250);
+        // The same icon held at a scale (as a tween leaves it between steps): drawn from a cached size
+        // and scaled.
+        Node* scaled = f.Add("ScaledIcon", {-150.3f, -750.7f}, {59.8f, 59.8f});
+        auto* si = scaled->AddComponent<Image>();
+        si->sprite = Sprite::File("icons/replay.svg");
+        si->color = Color::FromRGBA8(120, 90, 250);
+        scaled->localScale = {1.13f, 1.13f, 1};
+        cursor = f.Add("Cursor", {-330, -741}, {20, 20});
+        auto* ci = cursor->AddComponent<Image>();
+        ci->sprite = Sprite::Disc();
+        ci->color = Color::white();
         panel = f.Add("Panel", {-1200, -700}, {900, 300});
         panel->AddComponent<Image>()->color = Color::FromRGBA8(60, 60, 90);
         Node* title = f.Add("Title", {0, 0}, {800, 100}, panel);
@@ -74,6 +93,7 @@ struct Scene {
             balls[4]->localScale = {1 + 0.07f * static_cast<float>(frame - 4),
                                     1 + 0.07f * static_cast<float>(frame - 4), 1};
         if (frame == 9) balls[4]->localScale = {1, 1, 1};
+        if (frame >= 2 && frame < 10) cursor->anchoredPosition.x += 29.3f;
         if (frame % 4 == 1) score->text = std::to_string(frame * 64);
         if (frame >= 6 && frame < 16) fade->alpha = 1 - 0.1f * static_cast<float>(frame - 5);
         if (frame == 8) tile->color = Color::FromRGBA8(40, 200, 90);
@@ -173,4 +193,31 @@ TEST(Damage, AStillFrameDrawsNothing) {
     EXPECT_TRUE(s.f.renderer->stats().full);
     s.f.Shot();
     EXPECT_EQ(s.f.renderer->stats().regions, 0u);
+}
+
+// A panel scaled out to nothing (a menu behind another screen) adds no commands, so a child that
+// keeps pulsing under it draws nothing; scaled back in, it is drawn again.
+TEST(Damage, ASubtreeScaledToNothingIsNotDrawn) {
+    Scene s(540, 960, false);
+    s.f.Shot();
+    size_t before = s.f.renderer->stats().commands;
+    Node* menu = s.f.Add("Menu", {0, 0}, {600, 600});
+    menu->AddComponent<Image>()->color = Color::FromRGBA8(90, 20, 20);
+    Node* button = s.f.Add("Button", {0, 0}, {200, 200}, menu);
+    button->AddComponent<Image>()->sprite = Sprite::Disc();
+    s.f.Add("Label", {0, 0}, {200, 200}, button)->AddComponent<Text>()->text = "Play";
+    for (Vec3 scale : {Vec3{0, 0, 1}, Vec3{1, 0, 1}, Vec3{0, 1, 1}}) {
+        menu->localScale = scale;
+        s.f.Shot();
+        for (int frame = 0; frame < 3; ++frame) {
+            button->localScale = {1 + 0.05f * static_cast<float>(frame),
+                                  1 + 0.05f * static_cast<float>(frame), 1};
+            s.f.Shot();
+            EXPECT_EQ(s.f.renderer->stats().commands, before);
+            EXPECT_EQ(s.f.renderer->stats().regions, 0u);
+        }
+    }
+    menu->localScale = Vec3::one();
+    s.f.Shot();
+    EXPECT_EQ(s.f.renderer->stats().commands, before + 3);
 }

@@ -118,6 +118,37 @@ TEST(Render, SvgIconIsRasterisedAtTheSizeItIsDrawn) {
     std::filesystem::remove_all(dir);
 }
 
+// A picture turned a quarter either way: counter-clockwise for positive angles, so its top edge
+// ends up on the left at +90 and on the right at -90 (whichever way the renderer draws it).
+TEST(Render, ARotatedPictureTurnsTheWayItsAngleSays) {
+    auto dir = std::filesystem::temp_directory_path() / "vimo-render-rotate";
+    std::filesystem::create_directories(dir);
+    auto file = dir / "halves.svg";
+    std::ofstream(file)
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
+        << R"(<rect width="64" height="32" fill="#ff0000"/><rect y="32" width="64" height="32" fill="#0000ff"/></svg>)";
+    const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    struct Case {
+        float degrees;
+        Rgba left, right, top;
+    };
+    for (const Case& c : {Case{90, red, blue, {}}, Case{-90, blue, red, {}}, Case{0, {}, {}, red}}) {
+        SCOPED_TRACE(c.degrees);
+        OffscreenFrame f(540, 960);
+        Node* icon = f.Add("Icon", {0, 0}, {200, 200});  // 100 px on screen, centred at (270, 480)
+        icon->AddComponent<Image>()->sprite = Sprite::File(file.string());
+        icon->localRotationZ = c.degrees;
+        auto shot = f.Shot();
+        if (c.degrees != 0) {
+            EXPECT_TRUE(PixelAt(shot.get(), 270 - 30, 480).Near(c.left, 4)) << PixelAt(shot.get(), 240, 480);
+            EXPECT_TRUE(PixelAt(shot.get(), 270 + 30, 480).Near(c.right, 4)) << PixelAt(shot.get(), 300, 480);
+        } else {
+            EXPECT_TRUE(PixelAt(shot.get(), 270, 480 + 30).Near(c.top, 4)) << PixelAt(shot.get(), 270, 510);
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Render, EveryScriptDrawsGlyphsThroughTheTree) {
     OffscreenFrame f(1080, 1920);
     struct Line {

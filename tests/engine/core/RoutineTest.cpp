@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -206,4 +207,23 @@ TEST_F(RoutineTest, AwaitingATweenGoesOnAfterItCompletesOrIsKilled) {
     endless.Kill();
     world.Frames(1);
     EXPECT_EQ(trace.back(), "killed@" + std::to_string(frame()));
+}
+
+// What a waiting predicate captures lives as long as the wait: the predicate is the only owner of
+// the counter once the caller lets go, is still called on it every frame, and frees it when done.
+// (Named first: written inside the co_await, GCC 12 destroys the lambda twice and frees it early.)
+TEST_F(RoutineTest, AWaitingPredicateKeepsWhatItCapturesUntilItHolds) {
+    auto counter = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = counter;
+    auto r = [this](std::shared_ptr<int> mine) -> Routine {
+        auto holds = [mine] { return ++*mine == 3; };
+        co_await WaitUntil(holds);
+        Mark("done");
+    };
+    host->StartCoroutine(r(std::move(counter)));
+    world.Frames(1);
+    ASSERT_FALSE(watch.expired());
+    world.Frames(5);
+    EXPECT_EQ(trace.size(), 1u);
+    EXPECT_TRUE(watch.expired());
 }

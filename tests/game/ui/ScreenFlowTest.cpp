@@ -163,23 +163,27 @@ TEST_F(ScreenFlowTest, PlayClearsTheMenuAndHomeBringsItBack) {
 }
 
 // A player may press play while the entrance still runs (at these moments after the scene starts): its
-// late steps must neither pop a menu piece back in over the board nor mark the game as not playing.
+// late steps must neither pop a menu piece back in over the board (nor the play button's pulse) nor
+// mark the game as not playing.
 class PlayDuringTheEntrance : public ScreenFlowTest, public ::testing::WithParamInterface<float> {};
 
-TEST_P(PlayDuringTheEntrance, LeavesTheGameInPlayAndTheMenuAway) {
+TEST_P(PlayDuringTheEntrance, LeavesTheGameInPlayAndNothingOfTheMenuOverTheBoard) {
     BuildScene();
     world.Step(GetParam());
     world.Tap("MainMenuPlayButton");
     ASSERT_TRUE(levels().IsPlaying);
-    world.Step(2.5f);
+    world.Step(2.f);
     EXPECT_EQ(ui().ActiveScreen, Screens::Gameplayscreen);
     EXPECT_TRUE(levels().IsPlaying);
     EXPECT_EQ(ui().GamePlayPanel->localScale.x, 1);
     for (Node* n : MenuObjects()) EXPECT_EQ(n->localScale.x, 0) << n->name();
     for (const char* p : kLogoPieces) EXPECT_EQ(Fill(p), 0) << p;
+    world.Step(0.5f);
+    EXPECT_EQ(ui().MainMenuPlayButton->localScale.x, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, PlayDuringTheEntrance, ::testing::Values(0.55f, 0.62f, 0.72f, 0.9f));
+INSTANTIATE_TEST_SUITE_P(Moments, PlayDuringTheEntrance,
+                         ::testing::Values(0.55f, 0.62f, 0.68f, 0.72f, 0.9f, 1.f));
 
 TEST_F(ScreenFlowTest, TheExitConfirmationOpensOnBackAndAnswersYesAndNo) {
     BuildScene();
