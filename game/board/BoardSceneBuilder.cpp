@@ -63,19 +63,9 @@ Button* PillButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos,
     return b;
 }
 
-// Slot markers: invisible cells of a grid layout, marker r*N + c being slot [r, c] (row 0 at the
-// bottom, filled left to right).
 Node* SlotGrid(Runtime& rt, Node* container, int side, std::vector<Node*>& markers) {
     Node* grid = Stretch(rt, container, "Grid" + std::to_string(side) + "X" + std::to_string(side));
-    auto* layout = grid->AddComponent<GridLayout>();
-    layout->startCorner = GridLayout::Corner::LowerLeft;
-    layout->startAxis = GridLayout::Axis::Horizontal;
-    layout->childAlignment = TextAnchor::MiddleCenter;
-    layout->constraint = GridLayout::Constraint::FixedColumnCount;
-    layout->constraintCount = side;
-    for (int r = 0; r < side; ++r)
-        for (int c = 0; c < side; ++c)
-            markers.push_back(rt.CreateNode("Slot_" + std::to_string(r) + "_" + std::to_string(c), grid));
+    BoardSceneBuilder::AddSlotMarkers(rt, grid, side, markers);
     return grid;
 }
 
@@ -118,6 +108,20 @@ Button* BoosterButton(Runtime& rt, Node* parent, const std::string& name, Vec2 p
 }
 
 }  // namespace
+
+GridLayout* BoardSceneBuilder::AddSlotMarkers(Runtime& rt, Node* grid, int side,
+                                              std::vector<Node*>& markers) {
+    auto* layout = grid->AddComponent<GridLayout>();
+    layout->startCorner = GridLayout::Corner::LowerLeft;
+    layout->startAxis = GridLayout::Axis::Horizontal;
+    layout->childAlignment = TextAnchor::MiddleCenter;
+    layout->constraint = GridLayout::Constraint::FixedColumnCount;
+    layout->constraintCount = side;
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c)
+            markers.push_back(rt.CreateNode("Slot_" + std::to_string(r) + "_" + std::to_string(c), grid));
+    return layout;
+}
 
 Node* BoardSceneBuilder::BuildPersistent(Runtime& rt) {
     rt.BeginBuild();

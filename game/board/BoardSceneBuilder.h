@@ -1,4 +1,7 @@
 #pragma once
+
+#include <vector>
+
 // Builds the puzzle's part of the main scene in code: the long-lived game data, the gameplay
 // screen (board with its slot markers, balls, line, preview, celebration, level bar, booster,
 // home, new-game and coin buttons, instruction strip), the level-finished panel, the end-of-game
@@ -8,6 +11,7 @@
 namespace vimo {
 
 class Button;
+class GridLayout;
 class Canvas;
 class Node;
 class Runtime;
@@ -29,6 +33,9 @@ struct BoardSceneBuilder {
     static Node* BuildPersistent(Runtime& runtime);
     // The main scene's puzzle objects under `canvas`, with their components wired and woken.
     static Node* BuildMain(Runtime& runtime, Canvas* canvas, BoardMenuParts menu = {});
+    // Slot markers under `grid`: invisible cells of a grid layout `side` wide, marker r*side + c
+    // being slot [r, c] (row 0 at the bottom, filled left to right), appended to `markers`.
+    static GridLayout* AddSlotMarkers(Runtime& runtime, Node* grid, int side, std::vector<Node*>& markers);
 };
 
 }  // namespace vimo

@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UILineRenderer.h"
 #include "game/board/BoardRules.h"
+#include "game/board/BoardSceneBuilder.h"
 #include "game/board/BoardTheme.h"
 #include "game/board/GameDataController.h"
 #include "game/tutorial/BoardItem1.h"
@@ -133,19 +134,11 @@ Node* TutorialSceneBuilder::BuildTutorial(Runtime& rt, Canvas* canvas, std::vect
     Node* boardArea = Make(rt, content, "BoardArea", {0, 90}, {kBoardWidth, kBoardWidth});
     Decoration(Stretch(rt, boardArea, "BoardBackground"), {1, 1, 1, 0.35f}, Sprite::Solid());
     Node* markers = Stretch(rt, boardArea, "BacboardPanel");
-    auto* layout = markers->AddComponent<GridLayout>();
+    GridLayout* layout =
+        BoardSceneBuilder::AddSlotMarkers(rt, markers, kTutorialSide, boardManager->BoardLocationsObjects);
     const board::SlotGridGeometry geometry = board::SlotGrid(kBoardWidth, kTutorialSide);
     layout->cellSize = {geometry.cellSize, geometry.cellSize};
     layout->spacing = {geometry.spacing, geometry.spacing};
-    layout->startCorner = GridLayout::Corner::LowerLeft;
-    layout->startAxis = GridLayout::Axis::Horizontal;
-    layout->childAlignment = TextAnchor::MiddleCenter;
-    layout->constraint = GridLayout::Constraint::FixedColumnCount;
-    layout->constraintCount = kTutorialSide;
-    for (int r = 0; r < kTutorialSide; ++r)
-        for (int c = 0; c < kTutorialSide; ++c)
-            boardManager->BoardLocationsObjects.push_back(
-                rt.CreateNode("Slot_" + std::to_string(r) + "_" + std::to_string(c), markers));
     Node* panel = Stretch(rt, boardArea, "BoardPanel");
     Node* lineNode = Stretch(rt, boardArea, "LineRenderer");
     auto* line = lineNode->AddComponent<UILineRenderer>();
