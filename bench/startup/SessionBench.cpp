@@ -2,7 +2,8 @@
 // - the board and the main menu at rest: the same start played twice, once with 30 s more of standing
 //   still there, the difference per frame against a bare clear-and-present of the same renderer (the
 //   menu's play button keeps pulsing, so its frame redraws the button);
-// - a five-minute game (drags between neighbours on the board, every 0.6 s), its peak resident
+// - a five-minute game (drags between neighbours on the board, every 0.6 s, a new game after each
+//   game over), its peak resident
 //   memory against the bare SDL program with its font (vimo_bare_start).
 //     vimo_session_bench
 //     VIMO_STARTUP_APP=/path/to/older/vimo vimo_session_bench    (another build, for before/after)
@@ -110,22 +111,23 @@ void BM_MenuAtRest(benchmark::State& state) { AtRest(state, kMenu); }
 BENCHMARK(BM_BoardAtRest)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_MenuAtRest)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
+// Drags between neighbours over the whole board, and a new game whenever one ends: the no-moves
+// offer is declined ("No thanks" appears after a few seconds) and the game-over panel's New Game
+// tapped. While a panel covers the board a drag finds no board and is skipped ("try").
 std::string FiveMinutesOfDrags() {
     std::string out = kPlay;
     double t = 0;
+    auto step = [&](int r, int c, int r2, int c2) {
+        out += "try drag " + std::to_string(r) + "," + std::to_string(c) + " " + std::to_string(r2) + "," +
+               std::to_string(c2) + "\nwait 0.6\n";
+        t += 0.6;
+    };
     while (t < 300) {
         for (int r = 0; r < 5 && t < 300; ++r)
             for (int c = 0; c < 5 && t < 300; ++c) {
-                if (c + 1 < 5) {
-                    out += "drag " + std::to_string(r) + "," + std::to_string(c) + " " + std::to_string(r) +
-                           "," + std::to_string(c + 1) + "\nwait 0.6\n";
-                    t += 0.6;
-                }
-                if (r + 1 < 5) {
-                    out += "drag " + std::to_string(r) + "," + std::to_string(c) + " " +
-                           std::to_string(r + 1) + "," + std::to_string(c) + "\nwait 0.6\n";
-                    t += 0.6;
-                }
+                if (c + 1 < 5) step(r, c, r, c + 1);
+                if (r + 1 < 5) step(r, c, r + 1, c);
+                out += "try tap ContinueButton\ntry tap PauseMenuNewGameButton\n";
             }
     }
     return out;
@@ -143,8 +145,7 @@ void BM_FiveMinuteGamePeakMemory(benchmark::State& state) {
     for (auto _ : state) {
         Run g = Spawn(session);
         Run b = Spawn({VIMO_BARE_BINARY, (player.dir / "b.png").string()});
-        // 2: a drag found the board covered (the game-over panel); the session still ran.
-        if (g.exitCode != 0 && g.exitCode != 2) {
+        if (g.exitCode != 0) {
             state.SkipWithError("the session failed");
             return;
         }

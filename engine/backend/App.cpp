@@ -25,9 +25,8 @@ class CachedSpriteSizes : public SpriteSizeProvider {
   public:
     explicit CachedSpriteSizes(ImageCache& images) : images_(images) {}
     Vec2 SizeOf(std::string_view path) override {
-        SDL_Surface* s = images_.Get(path);
-        if (!s || images_.IsPlaceholder(s)) return {0, 0};
-        return {static_cast<float>(s->w), static_cast<float>(s->h)};
+        auto [w, h] = images_.NaturalSize(path);
+        return {static_cast<float>(w), static_cast<float>(h)};
     }
 
   private:

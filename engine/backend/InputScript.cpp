@@ -127,6 +127,12 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
         if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
         auto w = Words(line);
         if (w.empty()) continue;
+        // "try LINE": the same line, allowed to find nothing to act on.
+        bool optional = w[0] == "try" && w.size() > 1;
+        if (optional) {
+            line = line.substr(line.find("try") + 3);
+            w.erase(w.begin());
+        }
         auto bad = [&](const std::string& why) {
             Debug::LogError(s.source_ + " line " + std::to_string(lineNo) + ": " + why + " (\"" +
                             std::string(line) + "\").");
@@ -134,7 +140,7 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
             s.failed_ = true;
         };
         auto add = [&](Op op, Vec2 p = {}, double amount = 0, std::string text = {}) {
-            s.commands_.push_back({op, p, amount, std::move(text), lineNo});
+            s.commands_.push_back({op, p, amount, std::move(text), lineNo, optional});
         };
         std::string_view op = w[0];
         double a = 0, b = 0;
@@ -294,7 +300,15 @@ Node* InputScript::FindActive(const Runtime& runtime, std::string_view name) {
     return nullptr;
 }
 
-void InputScript::Fail(const Command& c, const std::string& why) {
+void InputScript::Fail(const Command& c, const std::string& why, EventSystem* events) {
+    if (c.optional) {
+        Debug::Log(source_ + " line " + std::to_string(c.line) + ": " + why + "; the line is skipped.");
+        while (next_ < commands_.size() && commands_[next_].line == c.line) ++next_;
+        // A drag that loses its board half-way lets go of the ball it holds.
+        bool pressed = c.op != Op::PressNode && c.op != Op::PressSlot;
+        if (pressed && events) events->QueuePointerUp(last_);
+        return;
+    }
     Debug::LogError(source_ + " line " + std::to_string(c.line) + ": " + why + "; the run stops.");
     ++errors_;
     failed_ = true;
@@ -315,11 +329,12 @@ void InputScript::Update(Runtime& runtime, EventSystem& events,
         int r = static_cast<int>(c.point.x), col = static_cast<int>(c.point.y);
         auto* locator = runtime.GetService<SlotLocator>();
         if (!locator || !locator->centre) {
-            Fail(c, "there is no board to drag on");
+            Fail(c, "there is no board to drag on", &events);
             return std::nullopt;
         }
         auto p = locator->centre(r, col);
-        if (!p) Fail(c, "the board has no slot [" + std::to_string(r) + "," + std::to_string(col) + "]");
+        if (!p)
+            Fail(c, "the board has no slot [" + std::to_string(r) + "," + std::to_string(col) + "]", &events);
         return p;
     };
     while (next_ < commands_.size() && !waiting_ && !failed_) {
@@ -349,8 +364,10 @@ void InputScript::Update(Runtime& runtime, EventSystem& events,
             case Op::PressNode: {
                 Node* n = FindActive(runtime, c.text);
                 if (!n) {
-                    Fail(c, runtime.FindDeep(c.text) ? "\"" + c.text + "\" is hidden"
-                                                     : "no object named \"" + c.text + "\"");
+                    Fail(c,
+                         runtime.FindDeep(c.text) ? "\"" + c.text + "\" is hidden"
+                                                  : "no object named \"" + c.text + "\"",
+                         &events);
                     break;
                 }
                 last_ = n->localToWorld().Apply(n->rect().center());

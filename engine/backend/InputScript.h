@@ -18,6 +18,8 @@
 //                         between, so waits there end at once)
 //     screenshot out.png  after this frame is drawn
 //     quit
+//     try tap ContinueButton   any line after "try": when its node, board or slot is not there the
+//                         line is skipped (a pointer already pressed is released) and the run goes on
 //
 // Key names: Escape (or Back), Return (or Enter), Space, Backspace, Tab, Up, Down, Left, Right.
 // A line that cannot be read, a name no active node carries, or a slot the board cannot place
@@ -75,6 +77,7 @@ class InputScript {
         double amount = 0;  // seconds, frames, or a key code
         std::string text;   // node name, file, or unit
         int line = 0;
+        bool optional = false;  // written after "try": skipped, not fatal, when it cannot be done
     };
 
     static InputScript Parse(std::string_view text, std::string_view sourceName = "script");
@@ -107,7 +110,8 @@ class InputScript {
     static const char* KeyName(KeyCode key);
 
   private:
-    void Fail(const Command& c, const std::string& why);
+    // Stops the run, or for a "try" line skips the rest of it (releasing a press it made).
+    void Fail(const Command& c, const std::string& why, EventSystem* events = nullptr);
 
     std::vector<Command> commands_;
     size_t next_ = 0;

@@ -747,10 +747,9 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
         req.text.assign(t.text);
         req.color = plain;
         req.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::floor(r.width * k))) : 0;
-        const RenderedText& img = text_.Render(req);
+        SDL_Texture* tex = nullptr;
+        const RenderedText& img = text_.Upload(renderer_, req, tex);
         int iw = img.width, ih = img.height;
-        if (!img.surface) return;
-        SDL_Texture* tex = text_.Texture(renderer_, req);
         if (!tex) return;
         stats_.texts++;
         float wl = static_cast<float>(iw) / k, hl = static_cast<float>(ih) / k;
@@ -768,10 +767,9 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
         req.color = runs[0].color;
         req.color.a = 1;
         req.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::floor(r.width * k))) : 0;
-        const RenderedText& img = text_.Render(req);
+        SDL_Texture* tex = nullptr;
+        const RenderedText& img = text_.Upload(renderer_, req, tex);
         int iw = img.width, ih = img.height;
-        if (!img.surface) return;
-        SDL_Texture* tex = text_.Texture(renderer_, req);
         if (!tex) return;
         float wl = static_cast<float>(iw) / k, hl = static_cast<float>(ih) / k;
         Vec2 at = place(wl, hl);
@@ -812,13 +810,14 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
                 req.color = run.color;
                 req.color.a = 1;
                 req.wrapWidth = 0;
-                const RenderedText& img = text_.Render(req);
+                SDL_Texture* tex = nullptr;
+                const RenderedText& img = text_.Upload(renderer_, req, tex);
                 Piece p;
                 p.width = img.width;
                 p.height = img.height;
                 p.baseline = img.baseline;
                 p.alpha = final.a * run.color.a;
-                if (img.surface) p.texture = text_.Texture(renderer_, req);
+                p.texture = tex;
                 if (p.texture) lines_[lineCount - 1].pieces.push_back(p);
             }
             if (nl == std::string::npos) break;

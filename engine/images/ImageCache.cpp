@@ -4,8 +4,13 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +33,55 @@ bool EndsWithSvg(const std::filesystem::path& p) {
 
 size_t BytesOf(const SDL_Surface* s) { return s ? static_cast<size_t>(s->h) * s->pitch : 0; }
 
+// The quoted value of attribute `name` in the text of one tag; nothing when it is absent.
+std::optional<std::string_view> Attribute(std::string_view tag, std::string_view name) {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;  // stroke-width
+        size_t eq = tag.find_first_not_of(" \t\r\n", at + name.size());
+        if (eq == std::string_view::npos || tag[eq] != '=') continue;
+        size_t q = tag.find_first_not_of(" \t\r\n", eq + 1);
+        if (q == std::string_view::npos || (tag[q] != '"' && tag[q] != '\'')) return std::nullopt;
+        size_t end = tag.find(tag[q], q + 1);
+        if (end == std::string_view::npos) return std::nullopt;
+        return tag.substr(q + 1, end - q - 1);
+    }
+    return std::nullopt;
+}
+
+// A length in pixels ("1080", "1080px"); nothing for other units, which the decoder converts.
+std::optional<double> PixelLength(std::string_view text) {
+    std::string value(text);
+    char* rest = nullptr;
+    double v = std::strtod(value.c_str(), &rest);
+    std::string_view unit(rest);
+    while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back()))) unit.remove_suffix(1);
+    if (rest == value.c_str() || !(v > 0) || (!unit.empty() && unit != "px")) return std::nullopt;
+    return v;
+}
+
+// The width and height of an SVG's root element, or of its viewBox when they are absent.
+std::optional<std::pair<int, int>> SvgRootSize(std::string_view text) {
+    size_t open = text.find("<svg");
+    if (open == std::string_view::npos) return std::nullopt;
+    size_t close = text.find('>', open);
+    if (close == std::string_view::npos) return std::nullopt;
+    std::string_view tag = text.substr(open + 4, close - open - 4);
+    auto width = Attribute(tag, "width"), height = Attribute(tag, "height");
+    if (width && height) {
+        auto w = PixelLength(*width), h = PixelLength(*height);
+        if (!w || !h) return std::nullopt;
+        return std::pair<int, int>{static_cast<int>(std::ceil(*w)), static_cast<int>(std::ceil(*h))};
+    }
+    auto box = Attribute(tag, "viewBox");
+    if (!box || width || height) return std::nullopt;  // one side given: left to the decoder
+    std::string numbers(*box);
+    double x = 0, y = 0, w = 0, h = 0;
+    if (std::sscanf(numbers.c_str(), "%lf%*[ ,]%lf%*[ ,]%lf%*[ ,]%lf", &x, &y, &w, &h) != 4 || !(w > 0) ||
+        !(h > 0))
+        return std::nullopt;
+    return std::pair<int, int>{static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))};
+}
+
 }  // namespace
 
 struct ImageCache::Impl {
@@ -47,8 +101,14 @@ struct ImageCache::Impl {
                    (size_t(k.height) << 20);
         }
     };
+    // A picture lives either as decoded pixels or, once uploaded, as the renderer's texture: the
+    // pixels go when the texture is made, unless someone asked for them with Get().
     struct Entry {
-        SDL_Surface* surface = nullptr;  // null: could not be read, for the reason in `why`
+        Key key;
+        SDL_Surface* surface = nullptr;
+        bool readable = false;  // false: could not be read, for the reason in `why`
+        bool surfaceWanted = false;
+        size_t bytes = 0;  // the picture's pixels, in whichever form it is kept
         std::string why;
         std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> textures;
     };
@@ -81,6 +141,7 @@ struct ImageCache::Impl {
     };
     std::unordered_map<std::pair<std::string, std::pair<int, int>>, Key, GivenHash, GivenEq> resolved;
     std::set<std::string> reported;  // paths whose failure is already in the log
+    std::map<std::string, std::pair<int, int>, std::less<>> natural;  // NaturalSize, by the path given
     SDL_Surface* placeholder = nullptr;
     std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> placeholderTextures;
     uint64_t loads = 0;
@@ -89,7 +150,7 @@ struct ImageCache::Impl {
         : root(std::move(r)),
           fallback(f),
           entries(
-              b, kKeepRecent, [](const Entry& e) { return BytesOf(e.surface); }, [](Entry& e) { Drop(e); }) {
+              b, kKeepRecent, [](const Entry& e) { return e.bytes; }, [](Entry& e) { Drop(e); }) {
         // SVG needs no codec start-up; PNG/JPG load lazily even without IMG_Init, but asking
         // once makes a missing codec visible in the log rather than as a broken picture.
         int want = IMG_INIT_PNG | IMG_INIT_JPG;
@@ -164,7 +225,7 @@ struct ImageCache::Impl {
     Entry& Lookup(std::string_view path, int width, int height, bool logFailure) {
         if (auto it = resolved.find(Given{path, width, height}); it != resolved.end())
             if (Entry* hit = entries.Find(it->second)) {
-                if (!hit->surface && logFailure) Report(it->second.path, hit->why);
+                if (!hit->readable && logFailure) Report(it->second.path, hit->why);
                 return *hit;
             }
         std::filesystem::path file = Resolve(path);
@@ -175,13 +236,54 @@ struct ImageCache::Impl {
         if (resolved.size() >= 4096) resolved.clear();  // sizes of a long tween, paths of old scenes
         resolved.insert_or_assign({std::string(path), {width, height}}, key);
         if (Entry* hit = entries.Find(key)) {
-            if (!hit->surface && logFailure) Report(key.path, hit->why);
+            if (!hit->readable && logFailure) Report(key.path, hit->why);
             return *hit;
         }
-        std::string why;
-        Entry e{Decode(file, key.width, key.height, why), why, {}};
-        if (!e.surface && logFailure) Report(key.path, why);
+        Entry e;
+        e.key = key;
+        e.surface = Decode(file, key.width, key.height, e.why);
+        e.readable = e.surface != nullptr;
+        e.bytes = BytesOf(e.surface);
+        if (!e.readable && logFailure) Report(key.path, e.why);
         return entries.Insert(std::move(key), std::move(e));
+    }
+
+    // The decoded pixels of a readable entry, decoded again if they went into a texture.
+    SDL_Surface* SurfaceOf(Entry& e) {
+        if (!e.surface && e.readable) {
+            std::string why;
+            e.surface = Decode(e.key.path, e.key.width, e.key.height, why);
+            if (!e.surface) Report(e.key.path, why);  // the file changed under us
+        }
+        return e.surface;
+    }
+
+    // The size written in a picture file, read from its header where that is cheap (PNG, and the
+    // root element of an SVG in pixels), or else decoded once and let go.
+    std::pair<int, int> NaturalSize(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return {0, 0};
+        char head[4096];
+        in.read(head, sizeof head);
+        std::string_view bytes(head, static_cast<size_t>(in.gcount()));
+        if (EndsWithSvg(file)) {
+            if (auto size = SvgRootSize(bytes)) return *size;
+        } else if (bytes.size() >= 24 && bytes.substr(0, 8) == "\x89PNG\r\n\x1a\n" &&
+                   bytes.substr(12, 4) == "IHDR") {
+            auto be32 = [&](size_t at) {
+                const auto* u = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+                return static_cast<int>((uint32_t(u[0]) << 24) | (uint32_t(u[1]) << 16) |
+                                        (uint32_t(u[2]) << 8) | u[3]);
+            };
+            int w = be32(16), h = be32(20);
+            if (w > 0 && h > 0) return {w, h};
+        }
+        std::string why;
+        SDL_Surface* s = Decode(file, 0, 0, why);
+        if (!s) return {0, 0};
+        std::pair<int, int> size{s->w, s->h};
+        SDL_FreeSurface(s);
+        return size;
     }
 
     void Report(const std::string& path, const std::string& why) {
@@ -197,31 +299,42 @@ ImageCache::~ImageCache() = default;
 
 SDL_Surface* ImageCache::Get(std::string_view path, int width, int height) {
     auto& e = impl_->Lookup(path, width, height, true);
-    if (e.surface) return e.surface;
+    e.surfaceWanted = true;
+    if (SDL_Surface* s = impl_->SurfaceOf(e)) return s;
     return impl_->fallback == Fallback::Placeholder ? impl_->Placeholder() : nullptr;
 }
 
 bool ImageCache::IsAvailable(std::string_view path, int width, int height) {
-    return impl_->Lookup(path, width, height, false).surface != nullptr;
+    return impl_->Lookup(path, width, height, false).readable;
 }
 
 bool ImageCache::IsPlaceholder(const SDL_Surface* surface) const {
     return surface && surface == impl_->placeholder;
 }
 
+std::pair<int, int> ImageCache::NaturalSize(std::string_view path) {
+    if (auto it = impl_->natural.find(path); it != impl_->natural.end()) return it->second;
+    std::pair<int, int> size = impl_->NaturalSize(impl_->Resolve(path));
+    if (size.first <= 0 || size.second <= 0) {
+        impl_->Lookup(path, 0, 0, true);  // missing or unreadable: logged once, with the reason
+        size = {0, 0};
+    }
+    impl_->natural.emplace(std::string(path), size);
+    return size;
+}
+
 SDL_Texture* ImageCache::Texture(SDL_Renderer* renderer, std::string_view path, int width, int height) {
     if (!renderer) return nullptr;
     auto& e = impl_->Lookup(path, width, height, true);
-    SDL_Surface* surface = e.surface;
     auto* textures = &e.textures;
-    if (!surface) {
+    if (!e.readable) {
         if (impl_->fallback == Fallback::None) return nullptr;
-        surface = impl_->Placeholder();
         textures = &impl_->placeholderTextures;
-        if (!surface) return nullptr;
     }
     for (auto& [r, t] : *textures)
         if (r == renderer) return t;
+    SDL_Surface* surface = e.readable ? impl_->SurfaceOf(e) : impl_->Placeholder();
+    if (!surface) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);
     if (!t) {
         Debug::LogError("Images: cannot upload " + impl_->Resolve(path).lexically_normal().string() + ": " +
@@ -230,6 +343,11 @@ SDL_Texture* ImageCache::Texture(SDL_Renderer* renderer, std::string_view path, 
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     textures->emplace_back(renderer, t);
+    // Uploaded, the picture lives on as the texture: the decoded copy would double its memory.
+    if (e.readable && !e.surfaceWanted) {
+        SDL_FreeSurface(e.surface);
+        e.surface = nullptr;
+    }
     return t;
 }
 

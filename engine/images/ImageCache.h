@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct SDL_Surface;
 struct SDL_Renderer;
@@ -47,7 +48,12 @@ class ImageCache {
     // Whether the file can be read as a picture (loads it, logs nothing).
     bool IsAvailable(std::string_view path, int width = 0, int height = 0);
     bool IsPlaceholder(const SDL_Surface* surface) const;
+    // The size written in the file (an SVG's width and height, a PNG's header), read without
+    // rasterising or keeping the picture; {0, 0} (and one log line) when it cannot be read.
+    std::pair<int, int> NaturalSize(std::string_view path);
 
+    // The picture as a texture of `renderer`, made once. Once uploaded the decoded pixels are let
+    // go (a later Get decodes them again), unless Get already asked for them.
     SDL_Texture* Texture(SDL_Renderer* renderer, std::string_view path, int width = 0, int height = 0);
     void ForgetRenderer(SDL_Renderer* renderer);
 

@@ -171,23 +171,34 @@ struct TextRasterizer::Impl {
     bool ttfFailedLogged = false;
     std::set<std::string> failedFiles;
 
+    // One SDL_ttf font per face and style, set to the size asked each time: a font per size would
+    // hold its own FreeType face and HarfBuzz tables (the game asks for dozens of sizes), while the
+    // images drawn are cached anyway. A font from Font() is good until the next Font() call.
     struct FontKey {
         std::string file;
-        int index, size, style;
+        int index, style;
         bool operator<(const FontKey& o) const {
-            return std::tie(file, index, size, style) < std::tie(o.file, o.index, o.size, o.style);
+            return std::tie(file, index, style) < std::tie(o.file, o.index, o.style);
         }
     };
-    std::map<FontKey, TTF_Font*> open;
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        int size = 0;
+    };
+    std::map<FontKey, OpenFont> open;
     // Font files mapped into memory (not copied: the CJK collection alone is 20 MB), each the
     // first time a text draws with it. FreeType then reads glyphs without a seek and a read each,
     // and only the pages it touches are loaded. The destructor closes the fonts before unmapping.
     std::map<std::string, MappedFile> files;
     std::map<std::pair<std::string, int>, std::unordered_map<char32_t, bool>> coverage;
 
+    // An image lives as pixels until it is uploaded, then as the renderer's texture alone, unless
+    // Render asked for the pixels.
     struct Entry {
         RenderedText image;
         std::vector<std::pair<SDL_Renderer*, SDL_Texture*>> textures;
+        size_t bytes = 0;
+        bool surfaceWanted = false;
     };
     LruCache<Key, Entry, KeyHash> entries;
     std::unordered_map<Key, Layout, KeyHash> layouts;
@@ -198,12 +209,7 @@ struct TextRasterizer::Impl {
     Impl(FontLibrary* f, size_t b)
         : fonts(f),
           entries(
-              b, kKeepRecent,
-              [](const Entry& e) {
-                  return e.image.surface ? static_cast<size_t>(e.image.surface->h) * e.image.surface->pitch
-                                         : 0;
-              },
-              [](Entry& e) { Free(e); }) {
+              b, kKeepRecent, [](const Entry& e) { return e.bytes; }, [](Entry& e) { Free(e); }) {
         if (TTF_Init() == 0) {
             ttfReady = true;
         } else {
@@ -214,7 +220,7 @@ struct TextRasterizer::Impl {
     ~Impl() {
         entries.Clear();
         for (auto& [k, f] : open)
-            if (f) TTF_CloseFont(f);
+            if (f.font) TTF_CloseFont(f.font);
         if (ttfReady) TTF_Quit();
     }
 
@@ -228,8 +234,12 @@ struct TextRasterizer::Impl {
     TTF_Font* Font(const FontFace& face, int size, bool bold, bool italic) {
         if (!ttfReady) return nullptr;
         int style = (bold && !face.bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0);
-        FontKey key{face.file, face.index, size, style};
-        if (auto it = open.find(key); it != open.end()) return it->second;
+        FontKey key{face.file, face.index, style};
+        if (auto it = open.find(key); it != open.end()) {
+            OpenFont& o = it->second;
+            if (o.font && o.size != size && TTF_SetFontSize(o.font, size) == 0) o.size = size;
+            return o.font;
+        }
         TTF_Font* f = nullptr;
         if (const MappedFile* data = FileData(face.file)) {
             SDL_RWops* rw = SDL_RWFromConstMem(data->data(), static_cast<int>(data->size()));
@@ -244,7 +254,7 @@ struct TextRasterizer::Impl {
             // Our Arabic arrives in visual order already; HarfBuzz must not turn it round again.
             TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
         }
-        open[key] = f;
+        open[key] = {f, size};
         return f;
     }
 
@@ -521,16 +531,21 @@ struct TextRasterizer::Impl {
         Key key = MakeKey(r, true);
         if (Entry* hit = entries.Find(key)) return *hit;
         const Layout& L = LayoutFor(r);
-        Entry e{{}, {}};
+        Entry e;
         static_cast<TextMetrics&>(e.image) = L.metrics;
-        TextRequest clamped = r;
-        clamped.pixelSize = key.size;
-        if (L.valid) {
-            e.image.surface = Draw(L, clamped);
-            ++renders;
-        }
+        DrawInto(e, r, key.size);
+        if (e.image.surface) e.bytes = static_cast<size_t>(e.image.surface->h) * e.image.surface->pitch;
         e.image.id = nextId++;
         return entries.Insert(std::move(key), std::move(e));
+    }
+
+    void DrawInto(Entry& e, const TextRequest& r, int clampedSize) {
+        const Layout& L = LayoutFor(r);
+        if (!L.valid) return;
+        TextRequest clamped = r;
+        clamped.pixelSize = clampedSize;
+        e.image.surface = Draw(L, clamped);
+        ++renders;
     }
 };
 
@@ -545,24 +560,45 @@ TextRasterizer& TextRasterizer::Shared() {
 }
 
 const RenderedText& TextRasterizer::Render(const TextRequest& request) {
-    return impl_->EntryFor(request).image;
+    auto& e = impl_->EntryFor(request);
+    e.surfaceWanted = true;
+    if (!e.image.surface && e.bytes > 0) impl_->DrawInto(e, request, MakeKey(request, true).size);
+    return e.image;
 }
 
 TextMetrics TextRasterizer::Measure(const TextRequest& request) { return impl_->LayoutFor(request).metrics; }
 
-SDL_Texture* TextRasterizer::Texture(SDL_Renderer* renderer, const TextRequest& request) {
+const RenderedText& TextRasterizer::Upload(SDL_Renderer* renderer, const TextRequest& request,
+                                           SDL_Texture*& texture) {
     auto& e = impl_->EntryFor(request);
-    if (!renderer || !e.image.surface) return nullptr;
+    texture = nullptr;
+    if (!renderer || e.bytes == 0) return e.image;
     for (auto& [r, t] : e.textures)
-        if (r == renderer) return t;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, e.image.surface);
-    if (!t) {
+        if (r == renderer) {
+            texture = t;
+            return e.image;
+        }
+    if (!e.image.surface) impl_->DrawInto(e, request, MakeKey(request, true).size);
+    if (!e.image.surface) return e.image;
+    texture = SDL_CreateTextureFromSurface(renderer, e.image.surface);
+    if (!texture) {
         Debug::LogError(std::string("Text: cannot upload a text image: ") + SDL_GetError());
-        return nullptr;
+        return e.image;
     }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    e.textures.emplace_back(renderer, t);
-    return t;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    e.textures.emplace_back(renderer, texture);
+    // Uploaded, the image lives on as the texture: its pixels would double the memory it takes.
+    if (!e.surfaceWanted) {
+        SDL_FreeSurface(e.image.surface);
+        e.image.surface = nullptr;
+    }
+    return e.image;
+}
+
+SDL_Texture* TextRasterizer::Texture(SDL_Renderer* renderer, const TextRequest& request) {
+    SDL_Texture* texture = nullptr;
+    Upload(renderer, request, texture);
+    return texture;
 }
 
 void TextRasterizer::ForgetRenderer(SDL_Renderer* renderer) {

@@ -9,6 +9,7 @@
 //                     .color = Color::white(), .wrapWidth = 600, .align = TextAlign::Center};
 //     const RenderedText& img = text.Render(req);       // img.surface: RGBA32, owned by the cache
 //     SDL_Texture* tex = text.Texture(renderer, req);   // the same image uploaded once per renderer
+//     const RenderedText& drawn = text.Upload(renderer, req, tex);  // both at once, pixels let go
 //     TextMetrics m = text.Measure(req);                // the size without drawing
 //
 // Layout: the text is split at '\n' and, when wrapWidth > 0, at spaces, between CJK characters
@@ -93,6 +94,10 @@ class TextRasterizer {
     TextMetrics Measure(const TextRequest& request);
     // Render's image as a texture of `renderer`, created on first use and kept with the image.
     SDL_Texture* Texture(SDL_Renderer* renderer, const TextRequest& request);
+    // The same texture (null for empty text) and the image's metrics in one look-up. Once uploaded
+    // the image's pixels are let go (surface null) unless Render asked for them; Render draws them
+    // again when it is asked later.
+    const RenderedText& Upload(SDL_Renderer* renderer, const TextRequest& request, SDL_Texture*& texture);
     // Destroys every texture made for `renderer`; call before destroying the renderer.
     void ForgetRenderer(SDL_Renderer* renderer);
 

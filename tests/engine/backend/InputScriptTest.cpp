@@ -214,6 +214,22 @@ TEST(InputScript, DragPressesTheFirstSlotCrossesTheOthersAndReleasesOnTheLast) {
     EXPECT_TRUE(sw.world.log.Contains("there is no board to drag on"));
 }
 
+TEST(InputScript, ATryLineThatFindsNothingIsSkippedAndLetsGoOfWhatItPressed) {
+    ScriptWorld sw;
+    sw.world.runtime.SetService<InputScript::SlotLocator>(&sw.locator);
+    InputScript s = sw.Run("try tap Nowhere\ntry drag 0,0 4,4\ntry tap Slot2\n");
+    EXPECT_FALSE(s.failed());
+    EXPECT_EQ(s.errorCount(), 0);
+    // The drag pressed [0,0] before it found no [4,4]: it releases there instead of holding on.
+    std::vector<std::string> want = {"1 enter Slot0", "1 down Slot0", "2 up Slot0",
+                                     "2 enter Slot2", "2 down Slot2", "3 up Slot2"};
+    EXPECT_EQ(sw.journal.lines, want);
+    EXPECT_TRUE(sw.world.log.Contains("test.txt line 1: no object named \"Nowhere\"; the line is skipped."));
+    sw.world.runtime.SetService<InputScript::SlotLocator>(nullptr);
+    EXPECT_FALSE(sw.Run("try drag 0,0 0,1\n").failed());
+    EXPECT_TRUE(sw.Run("try\n").failed());  // "try" alone is not a command
+}
+
 TEST(InputScript, KeysPauseAndResume) {
     ScriptWorld sw;
     InputScript s =

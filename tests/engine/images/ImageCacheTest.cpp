@@ -162,6 +162,63 @@ TEST_F(ImageCacheTest, TexturesAreMadeOncePerRenderer) {
     SDL_FreeSurface(target);
 }
 
+TEST_F(ImageCacheTest, NaturalSizeReadsTheFileHeaderWithoutRasterising) {
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 7, 3, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_EQ(IMG_SavePNG(src, (temp / "tile.png").string().c_str()), 0);
+    SDL_FreeSurface(src);
+    const char* rect = R"(><rect width="10" height="10" fill="red"/></svg>)";
+    Write("px.svg",
+          std::string(
+              R"(<svg xmlns="http://www.w3.org/2000/svg" stroke-width="3" width="300px" height='200')") +
+              rect);
+    Write("box.svg", std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40,30")") + rect);
+    Write("mm.svg",
+          std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10mm" height="10mm")") + rect);
+    Write("broken.svg", "<svg this is not");
+    struct Case {
+        const char* path;
+        int w, h;
+        bool decodes;  // the header did not say: the decoder measured it (and let it go)
+    };
+    ImageCache images(temp);
+    std::filesystem::path theme = Assets() / "themes/ocean.svg";
+    for (Case c :
+         {Case{theme.c_str(), 1080, 2340, false}, Case{"tile.png", 7, 3, false},
+          Case{"px.svg", 300, 200, false}, Case{"box.svg", 40, 30, false}, Case{"mm.svg", 38, 38, true},
+          Case{"broken.svg", 0, 0, true}, Case{"gone.svg", 0, 0, false}}) {
+        SCOPED_TRACE(c.path);
+        log.Clear();
+        uint64_t loads = images.loadCount();
+        EXPECT_EQ(images.NaturalSize(c.path), std::make_pair(c.w, c.h));
+        EXPECT_EQ(images.NaturalSize(c.path), std::make_pair(c.w, c.h));  // remembered
+        EXPECT_EQ(images.loadCount() - loads, c.decodes ? (c.w ? 1u : 2u) : 0u);
+        EXPECT_EQ(log.Count("Images"), c.w ? 0 : 1);
+    }
+    EXPECT_LT(images.bytesUsed(), 1000u);  // nothing of the 10 MB background is kept
+}
+
+TEST_F(ImageCacheTest, AnUploadedPictureKeepsOnlyItsTexture) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    {
+        ImageCache images(Assets());
+        ASSERT_NE(images.Texture(renderer, "icons/gear.svg", 48, 48), nullptr);
+        EXPECT_EQ(images.bytesUsed(), 48u * 48u * 4u);  // one copy, the texture
+        // The pixels are decoded again when asked for, and then kept beside a new renderer's texture.
+        SDL_Surface* pixels = images.Get("icons/gear.svg", 48, 48);
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(images.loadCount(), 2u);
+        images.ForgetRenderer(renderer);
+        ASSERT_NE(images.Texture(renderer, "icons/gear.svg", 48, 48), nullptr);
+        EXPECT_EQ(images.Get("icons/gear.svg", 48, 48), pixels);
+        EXPECT_EQ(images.loadCount(), 2u);
+        images.ForgetRenderer(renderer);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
 TEST(ImageCacheBuckets, FewSizesForAnAnimatedPicture) {
     int previous = 0, distinct = 0;
     for (int px = 1; px <= 1024; ++px) {

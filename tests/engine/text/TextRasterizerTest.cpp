@@ -290,6 +290,19 @@ TEST_F(TextRasterizerTest, TexturesAreMadeOncePerRenderer) {
     SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
     EXPECT_EQ(w, text.Render(r).width);
     EXPECT_EQ(text.Texture(renderer, Req("")), nullptr);
+
+    // Uploaded, an image keeps one copy of its pixels, the texture's; Render draws them again.
+    TextRequest score = Req("Score 1234");
+    SDL_Texture* tex = nullptr;
+    const RenderedText& drawn = text.Upload(renderer, score, tex);
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(drawn.surface, nullptr);
+    EXPECT_GT(drawn.width, 0);
+    uint64_t renders = text.renderCount();
+    EXPECT_EQ(text.Texture(renderer, score), tex);
+    EXPECT_EQ(text.renderCount(), renders);
+    ASSERT_NE(text.Render(score).surface, nullptr);
+    EXPECT_EQ(text.renderCount(), renders + 1);
     text.ForgetRenderer(renderer);
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(target);
