@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     auto* scriptOption = cli.add_option(
         "--script", script,
         "Input script, one command a line: wait S, frame N, tap X Y, tap NAME, press X Y, move X Y, "
-        "release, drag R,C R,C ..., back, key NAME, pause, resume, screenshot FILE, quit, try LINE (see README)");
+        "release, drag R,C R,C ..., back, key NAME, pause, resume, screenshot FILE, quit, try LINE (see "
+        "README)");
     cli.add_option("--record", record, "Window mode: write what you do as an input script to FILE")
         ->excludes(headlessFlag)
         ->excludes(offscreenFlag)
