@@ -3,8 +3,10 @@
 //   still there, the difference per frame against a bare clear-and-present of the same renderer (the
 //   menu's play button keeps pulsing, so its frame redraws the button);
 // - a five-minute game (drags between neighbours on the board, every 0.6 s, a new game after each
-//   game over), its peak resident
-//   memory against the bare SDL program with its font (vimo_bare_start).
+//   game over), its peak resident memory against the bare SDL program with the fonts an English
+//   game draws with (vimo_bare_start), and against the same with the libraries the game links
+//   started (vimo_bare_libs: libcurl and its TLS, SQLite, OpenSSL), to show what of the game's
+//   peak is those libraries' own.
 //     vimo_session_bench
 //     VIMO_STARTUP_APP=/path/to/older/vimo vimo_session_bench    (another build, for before/after)
 #include <SDL.h>
@@ -111,9 +113,10 @@ void BM_MenuAtRest(benchmark::State& state) { AtRest(state, kMenu); }
 BENCHMARK(BM_BoardAtRest)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_MenuAtRest)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 
-// Drags between neighbours over the whole board, and a new game whenever one ends: the no-moves
-// offer is declined ("No thanks" appears after a few seconds) and the game-over panel's New Game
-// tapped. While a panel covers the board a drag finds no board and is skipped ("try").
+// Drags between neighbours over the whole board, and whatever comes up is answered the way a
+// player would: the level-up panel's Continue, the booster demonstration and the rating panel
+// closed, the no-moves offer declined ("No thanks" appears after a few seconds) and the game-over
+// panel's New Game tapped. While a panel covers the board a drag finds no board and is skipped.
 std::string FiveMinutesOfDrags() {
     std::string out = kPlay;
     double t = 0;
@@ -127,7 +130,9 @@ std::string FiveMinutesOfDrags() {
             for (int c = 0; c < 5 && t < 300; ++c) {
                 if (c + 1 < 5) step(r, c, r, c + 1);
                 if (r + 1 < 5) step(r, c, r + 1, c);
-                out += "try tap ContinueButton\ntry tap PauseMenuNewGameButton\n";
+                out +=
+                    "try tap GoButton\ntry tap CloseButton\ntry tap ContinueButton\n"
+                    "try tap PauseMenuNewGameButton\n";
             }
     }
     return out;
@@ -140,22 +145,31 @@ void BM_FiveMinuteGamePeakMemory(benchmark::State& state) {
         return;
     }
     auto session = player.Args("session", FiveMinutesOfDrags());
-    double gameMB = 0, bareMB = 0, seconds = 0;
+    double gameMB = 0, bareMB = 0, libsMB = 0, seconds = 0;
     int exitCode = 0;
     for (auto _ : state) {
         Run g = Spawn(session);
-        Run b = Spawn({VIMO_BARE_BINARY, (player.dir / "b.png").string()});
+        // The faces the English screens draw with (TextRasterizer::OpenedFontFiles after a game).
+        std::vector<std::string> fonts{"540", "960", "Roboto", "Roboto:bold", "Noto Sans Display:bold"};
+        std::vector<std::string> bareArgs{VIMO_BARE_BINARY, (player.dir / "b.png").string()};
+        bareArgs.insert(bareArgs.end(), fonts.begin(), fonts.end());
+        Run b = Spawn(bareArgs);
+        bareArgs[0] = VIMO_BARE_LIBS_BINARY;
+        Run l = Spawn(bareArgs);
         if (g.exitCode != 0) {
             state.SkipWithError("the session failed");
             return;
         }
         exitCode = std::max(exitCode, g.exitCode);
         gameMB = std::max(gameMB, g.peakMB), bareMB = std::max(bareMB, b.peakMB);
+        libsMB = std::max(libsMB, l.peakMB);
         seconds += g.seconds;
     }
     state.counters["game_peak_MB"] = gameMB;
     state.counters["bare_peak_MB"] = bareMB;
     state.counters["x_bare_peak"] = gameMB / bareMB;
+    state.counters["bare_libs_peak_MB"] = libsMB;
+    state.counters["x_bare_libs_peak"] = gameMB / libsMB;
     state.counters["wall_s"] = seconds / static_cast<double>(state.iterations());
     state.counters["exit_code"] = exitCode;
 }

@@ -22,7 +22,7 @@ namespace vimo {
 
 namespace {
 
-constexpr size_t kKeepRecent = 64;
+constexpr size_t kKeepRecent = 16;
 constexpr int kPlaceholderSize = 16;
 
 bool EndsWithSvg(const std::filesystem::path& p) {

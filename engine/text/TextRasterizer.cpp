@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <map>
 #include <set>
@@ -26,8 +27,8 @@ namespace vimo {
 namespace {
 
 constexpr int kMaxPixelSize = 1024;
-constexpr size_t kKeepRecent = 64;  // entries never evicted, however full the cache is
-constexpr size_t kMaxLayouts = 4096;
+constexpr size_t kKeepRecent = 32;  // entries never evicted, however full the cache is
+constexpr size_t kMaxLayouts = 1024;
 
 // ---- characters
 
@@ -156,7 +157,7 @@ struct Line {
 
 struct Layout {
     TextMetrics metrics;
-    std::vector<FontFace> faces;
+    std::vector<const FontFace*> faces;  // interned by the rasterizer: a layout is kept per request
     std::vector<Line> lines;
     std::vector<char32_t> cps;
     int ascent = 0;
@@ -186,6 +187,7 @@ struct TextRasterizer::Impl {
         int size = 0;
     };
     std::map<FontKey, OpenFont> open;
+    std::deque<FontFace> interned;  // stable addresses
     // Font files mapped into memory (not copied: the CJK collection alone is 20 MB), each the
     // first time a text draws with it. FreeType then reads glyphs without a seek and a read each,
     // and only the pages it touches are loaded. The destructor closes the fonts before unmapping.
@@ -276,23 +278,32 @@ struct TextRasterizer::Impl {
         return has;
     }
 
-    std::vector<FontFace> ChainOf(const TextRequest& r) {
-        std::vector<FontFace> faces;
+    std::vector<const FontFace*> ChainOf(const TextRequest& r) {
+        std::vector<const FontFace*> faces;
         if (!r.family.empty())
-            if (auto f = fonts->FindFamily(r.family, r.bold)) faces.push_back(*f);
+            if (auto f = fonts->FindFamily(r.family, r.bold)) faces.push_back(Intern(*f));
         for (const auto& f : fonts->ChainFor(r.language, r.role, r.bold).faces)
-            if (std::find(faces.begin(), faces.end(), f) == faces.end()) faces.push_back(f);
+            if (const FontFace* i = Intern(f); std::find(faces.begin(), faces.end(), i) == faces.end())
+                faces.push_back(i);
         return faces;
     }
 
+    // One copy of each face the layouts name (a chain's faces hold three strings each).
+    const FontFace* Intern(const FontFace& face) {
+        for (const FontFace& known : interned)
+            if (known == face) return &known;
+        return &interned.emplace_back(face);
+    }
+
     int FaceFor(Layout& L, char32_t c, int prefer) {
-        if (prefer >= 0 && Covers(L.faces[prefer], c)) return prefer;
+        if (prefer >= 0 && Covers(*L.faces[prefer], c)) return prefer;
         for (size_t i = 0; i < L.faces.size(); ++i)
-            if (Covers(L.faces[i], c)) return static_cast<int>(i);
+            if (Covers(*L.faces[i], c)) return static_cast<int>(i);
         if (auto f = fonts->FaceFor(c); f && Covers(*f, c)) {
-            auto it = std::find(L.faces.begin(), L.faces.end(), *f);
+            const FontFace* face = Intern(*f);
+            auto it = std::find(L.faces.begin(), L.faces.end(), face);
             if (it != L.faces.end()) return static_cast<int>(it - L.faces.begin());
-            L.faces.push_back(*f);
+            L.faces.push_back(face);
             return static_cast<int>(L.faces.size() - 1);
         }
         // Nothing has it: the current face draws its missing-glyph box. Spaces and joiners that
@@ -302,7 +313,7 @@ struct TextRasterizer::Impl {
     }
 
     int TextWidth(const Layout& L, const TextRequest& r, int face, const char* script, const std::string& s) {
-        TTF_Font* f = Font(L.faces[face], r.pixelSize, r.bold, r.italic);
+        TTF_Font* f = Font(*L.faces[face], r.pixelSize, r.bold, r.italic);
         if (!f || s.empty()) return 0;
         TTF_SetFontScriptName(f, script ? script : "Zzzz");
         int w = 0, h = 0;
@@ -397,7 +408,7 @@ struct TextRasterizer::Impl {
             for (const auto& run : line.runs) used.insert(run.face);
         int ascent = 0, descent = 0, skip = 0;
         for (int f : used) {
-            TTF_Font* font = Font(L.faces[f], r.pixelSize, r.bold, r.italic);
+            TTF_Font* font = Font(*L.faces[f], r.pixelSize, r.bold, r.italic);
             if (!font) continue;
             ascent = std::max(ascent, TTF_FontAscent(font));
             // SDL_ttf draws TTF_FontHeight rows, which can be one more than ascent + descent.
@@ -446,7 +457,7 @@ struct TextRasterizer::Impl {
         const auto& m = L.metrics;
         if (L.lines.size() != 1 || L.lines[0].runs.size() != 1) return nullptr;
         const Run& run = L.lines[0].runs[0];
-        TTF_Font* f = Font(L.faces[run.face], r.pixelSize, r.bold, r.italic);
+        TTF_Font* f = Font(*L.faces[run.face], r.pixelSize, r.bold, r.italic);
         if (!f || TTF_FontAscent(f) != L.ascent) return nullptr;
         TTF_SetFontScriptName(f, run.script ? run.script : "Zzzz");
         std::string text = utf8::Encode(&L.cps[run.begin], &L.cps[0] + run.end);
@@ -476,7 +487,7 @@ struct TextRasterizer::Impl {
             const auto& line = L.lines[li];
             int x = m.lines[li].x;
             for (const auto& run : line.runs) {
-                TTF_Font* f = Font(L.faces[run.face], r.pixelSize, r.bold, r.italic);
+                TTF_Font* f = Font(*L.faces[run.face], r.pixelSize, r.bold, r.italic);
                 if (!f) continue;
                 TTF_SetFontScriptName(f, run.script ? run.script : "Zzzz");
                 std::string s = utf8::Encode(&L.cps[run.begin], &L.cps[0] + run.end);
