@@ -125,14 +125,19 @@ App::~App() {
 
 void App::UpdateScreen() {
     ScreenMetrics& s = Screen::Metrics(runtime_);
+    float dpi = 0;
     if (display_) {
         s.width = display_->pixelWidth();
         s.height = display_->pixelHeight();
-        if (float dpi = display_->dpi(); dpi > 0) s.dpi = dpi;
+        dpi = display_->dpi();
     } else {
         s.width = options_.width;
         s.height = options_.height;
     }
+    // Where no density is reported (offscreen, a virtual X server) the screen stands for a phone
+    // 1080 pixels wide at 420 dpi, scaled to its width: sizes given in dp (the banner's height)
+    // then take the same share of the screen at every window size, and offscreen runs agree.
+    s.dpi = dpi > 0 ? dpi : 420.f * static_cast<float>(std::max(s.width, 1)) / 1080.f;
     if (auto* device = runtime_.GetService<DeviceInfo>()) {
         device->screenWidth = s.width;
         device->screenHeight = s.height;

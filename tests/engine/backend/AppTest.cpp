@@ -81,6 +81,8 @@ TEST_F(AppTest, OffscreenRunSavesTheLastFrameAndFillsTheDeviceScreen) {
     EXPECT_EQ(app.frameCount(), 3);
     EXPECT_EQ(device.screenWidth, 540);
     EXPECT_EQ(device.screenHeight, 960);
+    // No density is reported offscreen: half a 1080-pixel phone at 420 dpi, so dp sizes scale too.
+    EXPECT_FLOAT_EQ(device.dpi, 210);
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> png(IMG_Load(o.screenshot.string().c_str()),
                                                              SDL_FreeSurface);
     ASSERT_TRUE(png);
