@@ -69,14 +69,9 @@ App::App(Runtime& runtime, Options options)
             if (!recorder_->ok()) ok_ = false;
         }
     }
-    // The caches' budgets count pixels, kept once (as the texture once uploaded). Two screens of
-    // pictures hold a game's working set (a five-minute game decodes about 330 pictures with them,
-    // 250 with no limit; at one screen it decodes 2,000 as the background and buttons take turns);
-    // one screen of texts holds every label on screen and the recent scores.
-    size_t screenBytes = static_cast<size_t>(std::max(options_.width, 540)) *
-                         static_cast<size_t>(std::max(options_.height, 960)) * 4;
-    if (options_.imageCacheBytes == 0) options_.imageCacheBytes = 2 * screenBytes;
-    if (options_.textCacheBytes == 0) options_.textCacheBytes = screenBytes;
+    CacheBudget budget = CacheBudgets(options_.width, options_.height);
+    if (options_.imageCacheBytes == 0) options_.imageCacheBytes = budget.imageBytes;
+    if (options_.textCacheBytes == 0) options_.textCacheBytes = budget.textBytes;
     images_ = std::make_unique<ImageCache>(options_.assetsDir, ImageCache::Fallback::Placeholder,
                                            options_.imageCacheBytes);
     spriteSizes_ = std::make_unique<CachedSpriteSizes>(*images_);
@@ -106,6 +101,16 @@ App::App(Runtime& runtime, Options options)
                    " pixels.");
     }
     UpdateScreen();
+}
+
+App::CacheBudget App::CacheBudgets(int width, int height) {
+    // The budgets count pixels, kept once (as the texture once uploaded). Two screens of pictures
+    // hold a game's working set (a five-minute game decodes about 330 pictures with them, 250 with
+    // no limit; at one screen 2,000, as the background and the buttons push each other out); one
+    // screen of texts holds every label on screen and the recent scores.
+    size_t screen =
+        static_cast<size_t>(std::max(width, 540)) * static_cast<size_t>(std::max(height, 960)) * 4;
+    return {2 * screen, screen};
 }
 
 App::~App() {

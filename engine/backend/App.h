@@ -60,11 +60,17 @@ class App {
         // a drawing glitch from damage tracking.
         bool fullRedraw = false;
         float fixedStep = 1.f / 60.f;
-        // Byte budgets of the picture and text caches; 0: from the screen's size (a few screens'
-        // worth each: what the game's screens draw, with room for the sizes a tween passes through).
+        // Byte budgets of the picture and text caches; 0: from the screen's size (CacheBudgets).
         size_t imageCacheBytes = 0;
         size_t textCacheBytes = 0;
     };
+
+    // The picture and text caches' budgets for a screen of that many pixels: what the game's
+    // screens draw, with room for the sizes a tween passes through.
+    struct CacheBudget {
+        size_t imageBytes, textBytes;
+    };
+    static CacheBudget CacheBudgets(int width, int height);
 
     App(Runtime& runtime, Options options);
     ~App();
