@@ -22,7 +22,7 @@ namespace vimo {
 
 namespace {
 
-constexpr size_t kKeepRecent = 16;
+constexpr size_t kKeepRecent = 16;  // a texture is drawn as soon as it is looked up
 constexpr int kPlaceholderSize = 16;
 
 bool EndsWithSvg(const std::filesystem::path& p) {

@@ -16,7 +16,7 @@
 // rest. SDL_image draws no SVG <text> element; icons spell words with paths.
 //
 // Pointers stay valid until Clear(), or until the cache evicts the entry when it is over its
-// byte budget (least recently used first, never an entry used in the last 64 look-ups). Main
+// byte budget (least recently used first, never one of the 16 entries used last). Main
 // thread only.
 #include <cstdint>
 #include <filesystem>

@@ -27,7 +27,8 @@ namespace vimo {
 namespace {
 
 constexpr int kMaxPixelSize = 1024;
-constexpr size_t kKeepRecent = 32;  // entries never evicted, however full the cache is
+constexpr size_t kKeepRecent =
+    64;  // entries never evicted, however full the cache is (a rich label holds one per run)
 constexpr size_t kMaxLayouts = 1024;
 
 // ---- characters
