@@ -6,7 +6,7 @@
 
 namespace vimo {
 
-void BackgroundFitter::Start() {
+void BackgroundFitter::Awake() {
     auto* image = GetComponent<Image>();
     auto* fitter = GetComponent<AspectRatioFitter>();
     if (!image || !fitter) return;

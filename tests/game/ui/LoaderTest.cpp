@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/AspectRatioFitter.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/ui/BackgroundFitter.h"
 #include "game/ui/Loader.h"
@@ -52,11 +53,21 @@ TEST(BackgroundFitter, TakesThePicturesRatioAndKeepsTheSceneRatioWhenTheSizeIsUn
                           Case{Sprite::File("missing.png"), 0.75f}, Case{Sprite::Solid(), 0.75f}}) {
         SCOPED_TRACE(c.sprite.name);
         World world;
-        Node* n = world.runtime.CreateNode("Background");
-        n->AddComponent<Image>()->sprite = c.sprite;
-        auto* fitter = n->AddComponent<AspectRatioFitter>();
-        fitter->aspectRatio = 0.75f;
-        n->AddComponent<BackgroundFitter>();
+        // Built as a scene is, so that the first frame lays it out before anything has started.
+        AspectRatioFitter* fitter = nullptr;
+        world.runtime.RegisterScene("Backdrop", [&](Runtime& rt) {
+            Node* canvas = Canvas::Create(rt, "Canvas")->node();
+            Node* n = rt.CreateNode("Background", canvas);
+            n->AddComponent<Image>()->sprite = c.sprite;
+            fitter = n->AddComponent<AspectRatioFitter>();
+            fitter->aspectRatio = 0.75f;
+            fitter->aspectMode = AspectRatioFitter::AspectMode::EnvelopeParent;
+            n->AddComponent<BackgroundFitter>();
+        });
+        world.runtime.LoadSceneNow("Backdrop");
+        // Set as the scene wakes: the first frame's layout, before anything has started, already
+        // has it (a square background showed for one frame).
+        EXPECT_FLOAT_EQ(fitter->aspectRatio, c.ratio);
         world.Frames(1);
         EXPECT_FLOAT_EQ(fitter->aspectRatio, c.ratio);
     }
