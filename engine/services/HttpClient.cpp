@@ -1,6 +1,7 @@
 #include "engine/services/HttpClient.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -10,7 +11,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <mutex>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 
@@ -95,9 +99,89 @@ bool IsToken(std::string_view name) {
     });
 }
 
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is loaded by hand, on a thread of its own started with the first client: with its TLS,
+// LDAP and SSH libraries it is some 25 shared objects, whose loading would otherwise hold up every
+// start before the first frame. A client waits for it only when it first talks to libcurl (its
+// first request), by which time it is long loaded. Missing, the client answers every request with
+// an error that says so.
+struct CurlApi {
+    std::string error;  // why libcurl could not be loaded; empty when it was
+    CURL* (*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    CURLcode (*easy_pause)(CURL*, int) = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+    CURLM* (*multi_init)() = nullptr;
+    CURLMcode (*multi_add_handle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multi_remove_handle)(CURLM*, CURL*) = nullptr;
+    CURLMcode (*multi_perform)(CURLM*, int*) = nullptr;
+    CURLMsg* (*multi_info_read)(CURLM*, int*) = nullptr;
+    CURLMcode (*multi_cleanup)(CURLM*) = nullptr;
+    curl_slist* (*slist_append)(curl_slist*, const char*) = nullptr;
+    void (*slist_free_all)(curl_slist*) = nullptr;
+};
+
+CurlApi LoadCurl() {
+    CurlApi api;
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* why = dlerror();
+        api.error = std::string("libcurl could not be loaded: ") + (why ? why : "libcurl.so.4 not found");
+        return api;
+    }
+    bool complete = true;
+    auto bind = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+        if (!fn && complete) {
+            complete = false;
+            api.error = std::string("libcurl lacks ") + name;
+        }
+    };
+    CURLcode (*global_init)(long) = nullptr;
+    bind(global_init, "curl_global_init");
+    bind(api.easy_init, "curl_easy_init");
+    bind(api.easy_setopt, "curl_easy_setopt");
+    bind(api.easy_getinfo, "curl_easy_getinfo");
+    bind(api.easy_pause, "curl_easy_pause");
+    bind(api.easy_cleanup, "curl_easy_cleanup");
+    bind(api.easy_strerror, "curl_easy_strerror");
+    bind(api.multi_init, "curl_multi_init");
+    bind(api.multi_add_handle, "curl_multi_add_handle");
+    bind(api.multi_remove_handle, "curl_multi_remove_handle");
+    bind(api.multi_perform, "curl_multi_perform");
+    bind(api.multi_info_read, "curl_multi_info_read");
+    bind(api.multi_cleanup, "curl_multi_cleanup");
+    bind(api.slist_append, "curl_slist_append");
+    bind(api.slist_free_all, "curl_slist_free_all");
+    if (complete && global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        complete = false;
+        api.error = "libcurl could not start";
+    }
+    return api;  // the library stays loaded for the rest of the process
+}
+
+std::shared_future<CurlApi>& CurlLoading() {
+    static std::shared_future<CurlApi> loading = std::async(std::launch::async, LoadCurl).share();
+    return loading;
+}
+
+void StartLoadingCurl() { CurlLoading(); }
+
+// libcurl's functions, once loaded (waits for the loading thread the first time).
+const CurlApi& Curl() {
+    static const CurlApi& api = [] {
+        const CurlApi& loaded = CurlLoading().get();
+        if (!loaded.error.empty()) Debug::LogError("HttpClient: " + loaded.error);
+        return std::cref(loaded);
+    }();
+    return api;
+}
+
+// A typed front for the variadic setter: each option takes one argument of its own kind.
+template <class T>
+CURLcode SetOption(CURL* easy, CURLoption option, T value) {
+    return Curl().easy_setopt(easy, option, value);
 }
 
 // Per transfer and frame: about this much body is taken before the transfer pauses until the next
@@ -257,7 +341,7 @@ void StartBody(State& s) {
         return;
     }
     curl_off_t length = -1;
-    if (curl_easy_getinfo(s.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0 &&
+    if (Curl().easy_getinfo(s.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0 &&
         static_cast<uint64_t>(length) <= s.maxBody) {
         s.result.body.reserve(static_cast<size_t>(length));
         s.reserved = true;
@@ -404,22 +488,25 @@ struct HttpClient::Impl {
         s.compressedPos = 0;
     }
 
-    Impl() {
-        GlobalInit();
-        multi = curl_multi_init();
-    }
+    Impl() { StartLoadingCurl(); }
     ~Impl() {
         for (auto& s : active) Release(*s);
-        if (multi) curl_multi_cleanup(multi);
+        if (multi) Curl().multi_cleanup(multi);
+    }
+
+    // The transfers' multi handle, made with the first request; null when libcurl is missing.
+    CURLM* Multi() {
+        if (!multi && Curl().error.empty()) multi = Curl().multi_init();
+        return multi;
     }
 
     void Release(State& s) {
         if (s.easy) {
-            if (multi) curl_multi_remove_handle(multi, s.easy);
-            curl_easy_cleanup(s.easy);
+            if (multi) Curl().multi_remove_handle(multi, s.easy);
+            Curl().easy_cleanup(s.easy);
             s.easy = nullptr;
         }
-        if (s.requestHeaders) curl_slist_free_all(s.requestHeaders);
+        if (s.requestHeaders) Curl().slist_free_all(s.requestHeaders);
         s.requestHeaders = nullptr;
     }
 
@@ -434,7 +521,7 @@ struct HttpClient::Impl {
     // libcurl is done with the transfer; the body may still need frames of its own.
     void Complete(const std::shared_ptr<State>& s, CURLcode code) {
         long status = 0;
-        curl_easy_getinfo(s->easy, CURLINFO_RESPONSE_CODE, &status);
+        Curl().easy_getinfo(s->easy, CURLINFO_RESPONSE_CODE, &status);
         s->result.statusCode = status;
         s->code = code;
         Release(*s);
@@ -479,7 +566,7 @@ struct HttpClient::Impl {
         }
         const CURLcode code = s->code;
         const long status = s->result.statusCode;
-        std::string detail = s->errorBuffer[0] ? s->errorBuffer : curl_easy_strerror(code);
+        std::string detail = s->errorBuffer[0] ? s->errorBuffer : Curl().easy_strerror(code);
         if (s->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             s->result.error = HttpErrorKind::DataProcessingError;
             s->result.errorText = "Response too large";
@@ -605,50 +692,54 @@ HttpRequest HttpClient::Send(HttpRequestOptions options, HttpCallback onDone) {
         return HttpRequest(s);
     }
     s->head = options.method == "HEAD";
-    if (!impl_->multi || !(s->easy = curl_easy_init())) {
+    if (!impl_->Multi()) {
+        impl_->Fail(s, HttpErrorKind::ConnectionError, "Unknown Error", Curl().error);
+        return HttpRequest(s);
+    }
+    if (!(s->easy = Curl().easy_init())) {
         impl_->Fail(s, HttpErrorKind::ConnectionError, "Unknown Error", "libcurl could not start a transfer");
         return HttpRequest(s);
     }
     CURL* e = s->easy;
-    curl_easy_setopt(e, CURLOPT_URL, options.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, s.get());
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, s->errorBuffer);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 32L);
+    SetOption(e, CURLOPT_URL, options.url.c_str());
+    SetOption(e, CURLOPT_PRIVATE, s.get());
+    SetOption(e, CURLOPT_NOSIGNAL, 1L);
+    SetOption(e, CURLOPT_ERRORBUFFER, s->errorBuffer);
+    SetOption(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    SetOption(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    SetOption(e, CURLOPT_FOLLOWLOCATION, 1L);
+    SetOption(e, CURLOPT_MAXREDIRS, 32L);
     // A reply declaring more than the limit is refused before its body is read.
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s->maxBody));
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Vimo/0.1");
+    SetOption(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s->maxBody));
+    SetOption(e, CURLOPT_USERAGENT, "Vimo/0.1");
     // Fewer, larger reads: each read may also run the system's pending network work on this thread.
-    curl_easy_setopt(e, CURLOPT_BUFFERSIZE, static_cast<long>(kReadSize));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, s.get());
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, s.get());
-    if (s->head) curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    SetOption(e, CURLOPT_BUFFERSIZE, static_cast<long>(kReadSize));
+    SetOption(e, CURLOPT_WRITEFUNCTION, &OnBody);
+    SetOption(e, CURLOPT_WRITEDATA, s.get());
+    SetOption(e, CURLOPT_HEADERFUNCTION, &OnHeader);
+    SetOption(e, CURLOPT_HEADERDATA, s.get());
+    if (s->head) SetOption(e, CURLOPT_NOBODY, 1L);
     if (options.timeoutSeconds > 0 && std::isfinite(options.timeoutSeconds)) {
         long ms = static_cast<long>(std::min(options.timeoutSeconds * 1000.0, 24.0 * 3600 * 1000));
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(ms, 1L));
+        SetOption(e, CURLOPT_TIMEOUT_MS, std::max(ms, 1L));
     }
     // Compressed replies are inflated here, a frame's share at a time (see OnBody), so only the codings
     // zlib reads are asked for.
     const bool ownEncoding = std::any_of(options.headers.begin(), options.headers.end(),
                                          [](auto& h) { return EqualsNoCase(h.first, "Accept-Encoding"); });
     if (!ownEncoding)
-        s->requestHeaders = curl_slist_append(s->requestHeaders, "Accept-Encoding: gzip, deflate");
+        s->requestHeaders = Curl().slist_append(s->requestHeaders, "Accept-Encoding: gzip, deflate");
     for (auto& [name, value] : options.headers) {
         std::string line = name + ": " + value;
         if (line.find_first_of("\r\n") != std::string::npos) {
             Debug::LogError("HttpClient: dropped request header '" + name + "' that contains a line break.");
             continue;
         }
-        s->requestHeaders = curl_slist_append(s->requestHeaders, line.c_str());
+        s->requestHeaders = Curl().slist_append(s->requestHeaders, line.c_str());
     }
-    if (s->requestHeaders) curl_easy_setopt(e, CURLOPT_HTTPHEADER, s->requestHeaders);
+    if (s->requestHeaders) SetOption(e, CURLOPT_HTTPHEADER, s->requestHeaders);
 
-    if (curl_multi_add_handle(impl_->multi, e) != CURLM_OK) {
+    if (Curl().multi_add_handle(impl_->multi, e) != CURLM_OK) {
         impl_->Release(*s);
         impl_->Fail(s, HttpErrorKind::ConnectionError, "Unknown Error", "libcurl refused the transfer");
         return HttpRequest(s);
@@ -688,17 +779,17 @@ void HttpClient::Poll() {
             }
             if (InflatePending(*s)) continue;
             s->paused = false;
-            curl_easy_pause(s->easy, CURLPAUSE_CONT);  // may hand over the held bytes right here
+            Curl().easy_pause(s->easy, CURLPAUSE_CONT);  // may hand over the held bytes right here
         }
         for (auto& s : broken) {
             impl->active.erase(std::find(impl->active.begin(), impl->active.end(), s));
             impl->Complete(s, CURLE_WRITE_ERROR);
         }
         int running = 0;
-        curl_multi_perform(impl->multi, &running);
+        Curl().multi_perform(impl->multi, &running);
         CURLMsg* msg;
         int left = 0;
-        while ((msg = curl_multi_info_read(impl->multi, &left))) {
+        while ((msg = Curl().multi_info_read(impl->multi, &left))) {
             if (msg->msg != CURLMSG_DONE) continue;
             CURL* easy = msg->easy_handle;
             CURLcode code = msg->data.result;
