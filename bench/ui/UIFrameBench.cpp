@@ -174,10 +174,12 @@ void SoftwareFrames(benchmark::State& state, void (*build)(Runtime&)) {
     }
     double frame =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / std::max(frames, 1L);
+    // Read before the counters below are set: each new counter allocates.
+    long long made = bench::Allocations() - allocs;
     state.counters["bare_ms"] = bare * 1e3;
     state.counters["x_bare"] = frame / bare;
     state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::Allocations() - allocs) / static_cast<double>(std::max(frames, 1L));
+        static_cast<double>(made) / static_cast<double>(std::max(frames, 1L));
     state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
     state.counters["draw_calls"] = static_cast<double>(renderer.stats().drawCalls);
     renderer.Detach();
@@ -241,10 +243,11 @@ void BM_MenuFrameWindow(benchmark::State& state) {
         }
         double per = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
                      std::max(frames, 1L);
+        long long made = bench::Allocations() - allocs;  // before the counters, which allocate
         state.counters["bare_ms"] = bare * 1e3;
         state.counters["x_bare"] = per / bare;
         state.counters["allocs_per_frame"] =
-            static_cast<double>(bench::Allocations() - allocs) / static_cast<double>(std::max(frames, 1L));
+            static_cast<double>(made) / static_cast<double>(std::max(frames, 1L));
         state.counters["draw_calls"] = static_cast<double>(renderer.stats().drawCalls);
         state.SetLabel(display->rendererName() +
                        (renderer.drawsToTarget() && !renderer.fullRedraw ? ", kept in a texture" : ""));
