@@ -159,7 +159,9 @@ void SoftwareFrames(benchmark::State& state, void (*build)(Runtime&)) {
     UIRenderer renderer(o.display->renderer(), o.images, o.text);
     renderer.fullRedraw = state.range(0) != 0;
     renderer.Attach(rt);
-    for (int i = 0; i < 30; ++i) {  // warm the text and image caches
+    // Warms the text, image and disc caches over two seconds, a whole back-and-forth of the
+    // slowest tween, so that every size and fade the measured frames draw has been drawn once.
+    for (int i = 0; i < 120; ++i) {
         rt.Step(kDt);
         o.display->Present();
     }
