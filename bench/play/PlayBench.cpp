@@ -107,17 +107,23 @@ struct Game {
 
 // Every 60th frame starts another second of falling balls and a burst, so each measured frame is
 // one of such a second.
+// Also counts the frames that allocate at all: the game's logic allocates on the frames it makes
+// or saves something (the new game, its balls dropping in, the burst), every other frame not.
 void BusyFrames(benchmark::State& state, Game& g, const std::function<void()>& present) {
-    long frames = 0;
+    long frames = 0, allocating = 0;
     long long allocs = bench::Allocations();
     for (auto _ : state) {
+        long long before = bench::Allocations();
         if (frames % 60 == 0) g.StartBusySecond();
         g.rt.Step(kDt);
         present();
+        if (bench::Allocations() != before) ++allocating;
         ++frames;
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::Allocations() - allocs) / static_cast<double>(std::max(frames, 1L));
+    const double made = static_cast<double>(bench::Allocations() - allocs);
+    const double n = static_cast<double>(std::max(frames, 1L));
+    state.counters["allocs_per_frame"] = made / n;
+    state.counters["allocating_frames_per_second"] = static_cast<double>(allocating) * 60 / n;
 }
 
 void BM_FallingBoardAndBurstHeadless(benchmark::State& state) {

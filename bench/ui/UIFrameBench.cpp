@@ -159,7 +159,9 @@ void SoftwareFrames(benchmark::State& state, void (*build)(Runtime&)) {
     UIRenderer renderer(o.display->renderer(), o.images, o.text);
     renderer.fullRedraw = state.range(0) != 0;
     renderer.Attach(rt);
-    for (int i = 0; i < 30; ++i) {  // warm the text and image caches
+    // Warms the text, image and disc caches over two seconds, a whole back-and-forth of the
+    // slowest tween, so that every size and fade the measured frames draw has been drawn once.
+    for (int i = 0; i < 120; ++i) {
         rt.Step(kDt);
         o.display->Present();
     }
@@ -174,10 +176,12 @@ void SoftwareFrames(benchmark::State& state, void (*build)(Runtime&)) {
     }
     double frame =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / std::max(frames, 1L);
+    // Read before the counters below are set: each new counter allocates.
+    long long made = bench::Allocations() - allocs;
     state.counters["bare_ms"] = bare * 1e3;
     state.counters["x_bare"] = frame / bare;
     state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::Allocations() - allocs) / static_cast<double>(std::max(frames, 1L));
+        static_cast<double>(made) / static_cast<double>(std::max(frames, 1L));
     state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
     state.counters["draw_calls"] = static_cast<double>(renderer.stats().drawCalls);
     renderer.Detach();
@@ -241,10 +245,11 @@ void BM_MenuFrameWindow(benchmark::State& state) {
         }
         double per = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
                      std::max(frames, 1L);
+        long long made = bench::Allocations() - allocs;  // before the counters, which allocate
         state.counters["bare_ms"] = bare * 1e3;
         state.counters["x_bare"] = per / bare;
         state.counters["allocs_per_frame"] =
-            static_cast<double>(bench::Allocations() - allocs) / static_cast<double>(std::max(frames, 1L));
+            static_cast<double>(made) / static_cast<double>(std::max(frames, 1L));
         state.counters["draw_calls"] = static_cast<double>(renderer.stats().drawCalls);
         state.SetLabel(display->rendererName() +
                        (renderer.drawsToTarget() && !renderer.fullRedraw ? ", kept in a texture" : ""));

@@ -543,20 +543,22 @@ void UIRenderer::DrawDisc(const DrawCommand& cmd) {
     rects_.resize(d->rows.size());
     for (size_t i = 0; i < d->rows.size(); ++i) {
         const SDL_Rect& row = d->rows[i];
-        rects_[i] = {row.x + x0, row.y + y0, row.w, 1};
+        rects_[i] = {static_cast<float>(row.x + x0), static_cast<float>(row.y + y0),
+                     static_cast<float>(row.w), 1};
     }
     SetBlend(c.a < 255);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRects(renderer_, rects_.data(), static_cast<int>(rects_.size()));
+    SDL_RenderFillRectsF(renderer_, rects_.data(), static_cast<int>(rects_.size()));
     points_.resize(d->edge.size());
-    for (size_t i = 0; i < d->edge.size(); ++i) points_[i] = {d->edge[i].x + x0, d->edge[i].y + y0};
+    for (size_t i = 0; i < d->edge.size(); ++i)
+        points_[i] = {static_cast<float>(d->edge[i].x + x0), static_cast<float>(d->edge[i].y + y0)};
     SetBlend(true);
     constexpr int L = CachedDisc::kLevels;
     for (int l = 1; l < L; ++l) {
         int from = d->levelStart[l - 1], to = d->levelStart[l];
         if (from == to) continue;
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, static_cast<Uint8>((c.a * l + L / 2) / L));
-        SDL_RenderDrawPoints(renderer_, points_.data() + from, to - from);
+        SDL_RenderDrawPointsF(renderer_, points_.data() + from, to - from);
     }
     stats_.drawCalls++;
 }

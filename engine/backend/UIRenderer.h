@@ -12,6 +12,8 @@
 // coverage mask kept per pixel size (solid rows filled, soft edge pixels blended), labels as text
 // images from the text rasterizer (rich-text runs and inline sprites placed along a shared
 // baseline). It does not present, so a screenshot can read the frame first.
+#include <SDL_rect.h>
+
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -130,8 +132,9 @@ class UIRenderer : public System {
     bool measureWhole_ = false;  // the measured text has a piece drawn scaled or rotated
     Footprint region_;           // the region being redrawn, or all of the output
     std::vector<std::unique_ptr<CachedDisc>> discs_;
-    std::vector<SDL_Rect> rects_;
-    std::vector<SDL_Point> points_;
+    // In floats: SDL's integer entry points convert into a temporary array from the heap first.
+    std::vector<SDL_FRect> rects_;
+    std::vector<SDL_FPoint> points_;
     uint64_t frame_ = 0;
     int outH_ = 0;
     bool clipSet_ = false;

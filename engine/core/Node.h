@@ -4,11 +4,14 @@
 // Coordinates follow a component engine's user interface: y grows upwards; a node's rect has its
 // pivot at its local origin; its position inside the parent is given by anchors (fractions of the
 // parent's rect) plus anchoredPosition, and its size by the anchors' spread plus sizeDelta.
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -146,18 +149,35 @@ T* Component::GetComponent() const {
     return node_ ? node_->GetComponent<T>() : nullptr;
 }
 
-// Original-to-copy mapping built while a subtree is copied.
+// Original-to-copy mapping built while a subtree is copied. Kept sorted by original in a plain
+// vector, which the runtime reuses from one copy to the next, so copying a prefab does not
+// allocate a hash node per object.
 class CloneMap {
   public:
-    void Add(const Object* from, Object* to) { map_[from] = to; }
+    void Clear() { pairs_.clear(); }
+    void Add(const Object* from, Object* to) {
+        size_t i = IndexOf(from);
+        if (i < pairs_.size() && pairs_[i].first == from)
+            pairs_[i].second = to;
+        else
+            pairs_.insert(pairs_.begin() + static_cast<std::ptrdiff_t>(i), {from, to});
+    }
     template <class T>
     T* Map(T* original) const {
-        auto it = map_.find(original);
-        return it == map_.end() ? original : static_cast<T*>(it->second);
+        size_t i = IndexOf(original);
+        return i < pairs_.size() && pairs_[i].first == original ? static_cast<T*>(pairs_[i].second)
+                                                                : original;
     }
 
   private:
-    std::unordered_map<const Object*, Object*> map_;
+    using Pair = std::pair<const Object*, Object*>;
+    size_t IndexOf(const Object* from) const {
+        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), from, [](const Pair& p, const Object* key) {
+            return std::less<const Object*>{}(p.first, key);
+        });
+        return static_cast<size_t>(it - pairs_.begin());
+    }
+    std::vector<Pair> pairs_;
 };
 
 }  // namespace vimo

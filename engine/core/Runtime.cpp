@@ -201,6 +201,19 @@ bool IsChildNow(const Node* parent, const Node* child) {
 }
 }  // namespace
 
+// A hook may move or destroy children while they are walked: the walk goes over the children as
+// they were, copied onto a stack that nested walks share, so it keeps its capacity. Read by
+// index, as a nested walk may move the stack.
+struct Runtime::ChildrenSnapshot {
+    Runtime& rt;
+    size_t from, to;
+    ChildrenSnapshot(Runtime& runtime, const Node& n) : rt(runtime), from(runtime.walkChildren_.size()) {
+        rt.walkChildren_.insert(rt.walkChildren_.end(), n.childPtrs_.begin(), n.childPtrs_.end());
+        to = rt.walkChildren_.size();
+    }
+    ~ChildrenSnapshot() { rt.walkChildren_.resize(from); }
+};
+
 void Runtime::NodeBecameActive(Node* n) {
     // A hook below may add components to this node (walk by index) or switch it off again (then
     // the rest wait for the next activation), or destroy it at once.
@@ -220,8 +233,11 @@ void Runtime::NodeBecameActive(Node* n) {
         }
     }
     if (!life->alive) return;
-    for (auto* ch : std::vector<Node*>(n->childPtrs_))
-        if (life->alive && IsChildNow(n, ch) && ch->active_ && ch->activeInHierarchy()) NodeBecameActive(ch);
+    ChildrenSnapshot children(*this, *n);
+    for (size_t i = children.from; i < children.to; ++i)
+        if (Node* ch = walkChildren_[i];
+            life->alive && IsChildNow(n, ch) && ch->active_ && ch->activeInHierarchy())
+            NodeBecameActive(ch);
 }
 
 void Runtime::NodeBecameInactive(Node* n) {
@@ -235,8 +251,10 @@ void Runtime::NodeBecameInactive(Node* n) {
         }
     }
     if (!life->alive) return;
-    for (auto* ch : std::vector<Node*>(n->childPtrs_))
-        if (life->alive && IsChildNow(n, ch) && ch->active_ && !ch->activeInHierarchy())
+    ChildrenSnapshot children(*this, *n);
+    for (size_t i = children.from; i < children.to; ++i)
+        if (Node* ch = walkChildren_[i];
+            life->alive && IsChildNow(n, ch) && ch->active_ && !ch->activeInHierarchy())
             NodeBecameInactive(ch);
 }
 
@@ -328,13 +346,9 @@ void Runtime::DestroyImmediate(Node* node) {
     DestroyNow(node);
 }
 
-namespace {
-struct Dying {
-    Node* node;
-    bool wasActive;
-};
 // Leaves out what an outer destroy (whose hook called us) is still taking apart.
-void CollectSubtree(Node* n, bool wasActive, std::vector<Dying>& out, std::vector<Node*>& inProgress) {
+void Runtime::CollectSubtree(Node* n, bool wasActive, std::vector<Dying>& out,
+                             std::vector<Node*>& inProgress) {
     if (n->destroyingNow()) {
         inProgress.push_back(n);
         return;
@@ -342,15 +356,27 @@ void CollectSubtree(Node* n, bool wasActive, std::vector<Dying>& out, std::vecto
     out.push_back({n, wasActive});
     for (auto* ch : n->children()) CollectSubtree(ch, wasActive, out, inProgress);
 }
-}  // namespace
 
 void Runtime::DestroyNow(Node* node) { DestroyNodes(std::span<Node* const>(&node, 1)); }
 
 void Runtime::DestroyNodes(std::span<Node* const> tops) {
     // Every hook of the whole batch runs before any of it is freed: an OnDestroy may still reach
     // another object of the same scene (a singleton, a sibling panel) through a plain pointer.
-    std::vector<Dying> all;
-    std::vector<Node*> freed, inProgress;
+    // A hook may destroy at once, which runs a batch inside this one: each nesting level keeps
+    // lists of its own, reused by the next batch at that level.
+    if (destroyBatches_.size() <= destroyDepth_) destroyBatches_.emplace_back();
+    DestroyBatch& batch = destroyBatches_[destroyDepth_];
+    struct Nesting {
+        size_t& depth;
+        explicit Nesting(size_t& d) : depth(d) { ++depth; }
+        ~Nesting() { --depth; }
+    } nesting(destroyDepth_);
+    std::vector<Dying>& all = batch.all;
+    std::vector<Node*>& freed = batch.freed;
+    std::vector<Node*>& inProgress = batch.inProgress;
+    all.clear();
+    freed.clear();
+    inProgress.clear();
     for (Node* top : tops) {
         if (!top || top->destroyingNow()) continue;
         CollectSubtree(top, top->activeInHierarchy(), all, inProgress);
@@ -432,14 +458,14 @@ void Runtime::FlushDestroys() {
     if (allComponents_.size() > 64) {
         size_t live = std::count_if(allComponents_.begin(), allComponents_.end(), [](auto* c) { return c; });
         if (live * 2 < allComponents_.size()) {
-            std::vector<Component*> compact;
-            compact.reserve(live);
+            // In place, in creation order: the registry keeps its capacity for the next objects.
+            size_t kept = 0;
             for (auto* c : allComponents_)
                 if (c) {
-                    c->registryIndex_ = static_cast<long>(compact.size());
-                    compact.push_back(c);
+                    c->registryIndex_ = static_cast<long>(kept);
+                    allComponents_[kept++] = c;
                 }
-            allComponents_ = std::move(compact);
+            allComponents_.resize(kept);
         }
     }
 }
@@ -447,10 +473,15 @@ void Runtime::FlushDestroys() {
 // ---------------------------------------------------------------------------------------------
 // Instantiation
 
-Node* Runtime::CloneNode(const Node* original, Node* parent, CloneMap& map, std::vector<Component*>& made) {
-    // Taken before the copy is attached: copying a node into itself must not copy the copy.
-    std::vector<Node*> children(original->childPtrs_);
-    Node* copy = CreateNode(original->name_, parent);
+Node* Runtime::CloneNode(const Node* original, Node* parent, CloneMap& map, std::vector<Component*>& made,
+                         std::string_view suffix) {
+    // Counted before the copy is attached: copying a node into itself must not copy the copy,
+    // which goes after the children counted here.
+    const size_t childCount = original->childPtrs_.size();
+    std::string name;
+    name.reserve(original->name_.size() + suffix.size());
+    name.append(original->name_).append(suffix);
+    Node* copy = CreateNode(std::move(name), parent);
     map.Add(original, copy);
     copy->active_ = original->active_;
     copy->anchorMin = original->anchorMin;
@@ -461,6 +492,9 @@ Node* Runtime::CloneNode(const Node* original, Node* parent, CloneMap& map, std:
     copy->positionZ = original->positionZ;
     copy->localScale = original->localScale;
     copy->localRotationZ = original->localRotationZ;
+    copy->components_.reserve(original->components_.size());
+    copy->children_.reserve(childCount);
+    copy->childPtrs_.reserve(childCount);
     for (auto& cp : original->components_) {
         if (cp->destroyRequested()) continue;
         auto c = cp->Clone();
@@ -479,18 +513,27 @@ Node* Runtime::CloneNode(const Node* original, Node* parent, CloneMap& map, std:
         made.push_back(raw);
         copy->Attach(std::move(c));
     }
-    for (auto* ch : children) CloneNode(ch, copy, map, made);
+    // By index: the list may grow (by the copy itself) and move while its children are copied.
+    for (size_t i = 0; i < childCount; ++i) CloneNode(original->childPtrs_[i], copy, map, made, {});
     return copy;
 }
 
 Node* Runtime::Instantiate(const Node* original, Node* parent) {
     if (!original) return nullptr;
     BeginBuild();
-    CloneMap map;
-    std::vector<Component*> made;
-    Node* copy = CloneNode(original, parent, map, made);
-    copy->name_ += "(Clone)";
+    // The map and the list of copied components keep their capacity from one copy to the next. A
+    // copy made while another is under way (from a component's Clone) gets lists of its own.
+    CloneMap ownMap;
+    std::vector<Component*> ownMade;
+    const bool reuse = !cloning_;
+    CloneMap& map = reuse ? cloneMap_ : ownMap;
+    std::vector<Component*>& made = reuse ? cloneMade_ : ownMade;
+    map.Clear();
+    made.clear();
+    cloning_ = true;
+    Node* copy = CloneNode(original, parent, map, made, "(Clone)");
     for (auto* c : made) c->RemapReferences(map);
+    if (reuse) cloning_ = false;
     EndBuild();
     return copy;
 }

@@ -7,6 +7,7 @@
 //   -> systems' LateUpdate -> systems' Render
 //
 // Nothing reads the wall clock except the caller of Step, so a fixed step replays exactly.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <span>
@@ -170,7 +171,23 @@ class Runtime {
     void RefreshRootPtrs();
     std::unique_ptr<Node> TakeRoot(Node* node);
     void AdoptRoot(std::unique_ptr<Node> node);
-    Node* CloneNode(const Node* original, Node* parent, CloneMap& map, std::vector<Component*>& made);
+    Node* CloneNode(const Node* original, Node* parent, CloneMap& map, std::vector<Component*>& made,
+                    std::string_view suffix);
+
+    struct Dying {  // a node a destroy is taking apart, and whether it was active when it began
+        Node* node;
+        bool wasActive;
+    };
+    static void CollectSubtree(Node* n, bool wasActive, std::vector<Dying>& out,
+                               std::vector<Node*>& inProgress);
+    struct DestroyBatch {
+        std::vector<Dying> all;
+        std::vector<Node*> freed, inProgress;
+    };
+    std::deque<DestroyBatch> destroyBatches_;  // one per nesting level of DestroyNodes
+    size_t destroyDepth_ = 0;
+    struct ChildrenSnapshot;
+    std::vector<Node*> walkChildren_;  // children being walked by NodeBecameActive/Inactive
 
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<Node*> rootPtrs_;
@@ -192,6 +209,9 @@ class Runtime {
     bool runningInvokes_ = false;
 
     std::unordered_set<std::type_index> uncopyableLogged_;  // component types Instantiate skipped
+    CloneMap cloneMap_;                                     // reused by Instantiate
+    std::vector<Component*> cloneMade_;                     // the components Instantiate copied
+    bool cloning_ = false;                                  // an Instantiate is using the two above
 
     std::unordered_map<std::string, SceneBuilder> scenes_;
     std::string activeScene_;

@@ -12,10 +12,14 @@ void RootCanvases(const Runtime& runtime, std::vector<Canvas*>& out) {
     for (Node* r : runtime.roots()) {
         if (!r->activeSelf() || r->destroyRequested()) continue;
         auto* c = r->GetComponent<Canvas>();
-        if (c && c->enabled()) out.push_back(c);
+        if (!c || !c->enabled()) continue;
+        // Placed after every canvas of the same or a lower order, so equal orders keep root order.
+        // An insertion into the reused vector, where std::stable_sort would take a temporary
+        // buffer from the heap every frame.
+        auto at = std::upper_bound(out.begin(), out.end(), c->sortingOrder,
+                                   [](int order, const Canvas* x) { return order < x->sortingOrder; });
+        out.insert(at, c);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
 }  // namespace vimo::UITree

@@ -295,6 +295,31 @@ TEST_F(LifetimeTest, OnDestroyThatDestroysItsParentAtOnce) {
     EXPECT_EQ(labelDestroys, 1);
 }
 
+// The inner destroy has lists of its own: the outer one still takes apart and frees all of its
+// subtree afterwards, once per object, however many objects the inner one had.
+TEST_F(LifetimeTest, DestroyAtOnceFromOnDestroyLeavesTheOuterDestroyWhole) {
+    Node* lamp = rt.CreateNode("Lamp");
+    for (int i = 0; i < 5; ++i) rt.CreateNode("Bulb", lamp);
+    Node* row = rt.CreateNode("Row");
+    int destroys = 0;
+    std::vector<Ref<Node>> balls;
+    for (const char* name : {"A", "B", "C"}) {
+        Node* ball = rt.CreateNode(name, row);
+        ball->AddComponent<Hook>()->onDestroy = [&](Hook&) { ++destroys; };
+        balls.emplace_back(ball);
+    }
+    row->GetChild(0)->GetComponent<Hook>()->onDestroy = [&, lamp](Hook& self) {
+        ++destroys;
+        self.runtime().DestroyImmediate(lamp);
+    };
+    rt.Destroy(row);
+    world.Step(World::kFrame);
+    EXPECT_EQ(rt.Find("Lamp"), nullptr);
+    EXPECT_EQ(rt.Find("Row"), nullptr);
+    EXPECT_EQ(destroys, 3);
+    for (auto& b : balls) EXPECT_FALSE(b);
+}
+
 // ---- nodes -------------------------------------------------------------------------------------
 
 TEST_F(LifetimeTest, InstantiateIntoItself) {

@@ -110,6 +110,15 @@ TEST_F(NodeTest, InstantiateCopiesTheSubtreeAndRemapsInnerReferences) {
     EXPECT_EQ(copy->name(), "Ball(Clone)");
     EXPECT_EQ(cp->buddy.get(), copy->Find("Label"));
     EXPECT_EQ(copy->localScale, (Vec3{2, 2, 1}));
+
+    // A reference out of the copied subtree is kept as it is, even to an object an earlier copy
+    // mapped: what one copy mapped is forgotten before the next.
+    Node* other = world.runtime.CreateNode("Other");
+    other->AddComponent<Probe>()->buddy = label;
+    Node* otherCopy = world.runtime.Instantiate(other, nullptr);
+    EXPECT_EQ(otherCopy->GetComponent<Probe>()->buddy.get(), label);
+    Node* again = world.runtime.Instantiate(tpl, nullptr);
+    EXPECT_EQ(again->GetComponent<Probe>()->buddy.get(), again->Find("Label"));
 }
 
 TEST_F(NodeTest, InstantiateNamesEachComponentTypeItCannotCopyOnce) {

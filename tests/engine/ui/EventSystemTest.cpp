@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/UITree.h"
 #include "tests/support/World.h"
 
 using namespace vimo;
@@ -180,6 +181,23 @@ TEST_F(EventSystemTest, PressGoesToTheTopMostTargetThatTakesRaycasts) {
         w.Press(Vec2{540, 960});
         ASSERT_FALSE(g_log.empty());
         EXPECT_EQ(g_log.back(), k.expected);
+    }
+}
+
+// Drawing and raycasts both walk the root canvases in this order: by sorting order, and in root
+// order among equal orders. The walk reuses the caller's vector, so a second call must start afresh.
+TEST(RootCanvases, GoBySortingOrderThenRootOrder) {
+    World w;
+    const std::pair<const char*, int> made[] = {{"A", 1}, {"B", 0}, {"C", 1}, {"D", -1}, {"E", 0}, {"F", 1}};
+    for (auto [name, order] : made) Canvas::Create(w.runtime, name)->sortingOrder = order;
+    Canvas::Create(w.runtime, "Hidden")->node()->SetActive(false);
+    std::vector<Canvas*> out;
+    for (int pass = 0; pass < 2; ++pass) {
+        UITree::RootCanvases(w.runtime, out);
+        std::string names;
+        for (Canvas* c : out)
+            if (c->node()->name().size() == 1) names += c->node()->name();
+        EXPECT_EQ(names, "DBEACF") << "pass " << pass;
     }
 }
 
