@@ -27,8 +27,8 @@ namespace vimo {
 namespace {
 
 constexpr int kMaxPixelSize = 1024;
-constexpr size_t kKeepRecent =
-    64;  // entries never evicted, however full the cache is (a rich label holds one per run)
+// Images (and layouts) never evicted, however full the cache is: a rich label holds one per run.
+constexpr size_t kKeepRecent = 64;
 constexpr size_t kMaxLayouts = 1024;
 
 // ---- characters
@@ -204,7 +204,10 @@ struct TextRasterizer::Impl {
         bool surfaceWanted = false;
     };
     LruCache<Key, Entry, KeyHash> entries;
-    std::unordered_map<Key, Layout, KeyHash> layouts;
+    // The least recently used go first, a few at a time, rather than all at once when full (balls
+    // scaled by a tween lay their labels out at a new size each frame for a while).
+    LruCache<Key, Layout, KeyHash> layouts{
+        kMaxLayouts, kKeepRecent, [](const Layout&) { return size_t{1}; }, {}};
     uint64_t nextId = 1;
     uint64_t renders = 0;
     RenderedText empty;
@@ -445,11 +448,10 @@ struct TextRasterizer::Impl {
 
     const Layout& LayoutFor(const TextRequest& r) {
         Key key = MakeKey(r, false);
-        if (auto it = layouts.find(key); it != layouts.end()) return it->second;
-        if (layouts.size() >= kMaxLayouts) layouts.clear();
+        if (Layout* hit = layouts.Find(key)) return *hit;
         TextRequest clamped = r;
         clamped.pixelSize = key.size;
-        return layouts.emplace(key, Build(clamped)).first->second;
+        return layouts.Insert(std::move(key), Build(clamped));
     }
 
     // Most labels are one line in one face: SDL_ttf's own image is then the whole picture, already
@@ -645,7 +647,7 @@ int TextRasterizer::FitSize(TextRequest request, int maxWidth, int maxHeight, in
 
 void TextRasterizer::Clear() {
     impl_->entries.Clear();
-    impl_->layouts.clear();
+    impl_->layouts.Clear();
 }
 
 size_t TextRasterizer::entryCount() const { return impl_->entries.size(); }
