@@ -411,7 +411,9 @@ void InputScript::Update(Runtime& runtime, EventSystem& events,
                 break;
             case Op::Screenshot:
                 if (screenshot) screenshot(c.text);
-                break;
+                // The picture is of this frame: what follows starts in the next one, or a tap right
+                // after it would already show pressed.
+                return;
             case Op::Units:
                 pixels_ = c.text == "pixels";
                 break;

@@ -16,7 +16,7 @@
 //     key Space           a key down and up; keydown NAME and keyup NAME send one half
 //     pause / resume      the app goes to the background and comes back (no frame runs in
 //                         between, so waits there end at once)
-//     screenshot out.png  after this frame is drawn
+//     screenshot out.png  after this frame is drawn; the lines after it start in the next frame
 //     quit
 //     try tap ContinueButton   any line after "try": when its node, board or slot is not there the
 //                         line is skipped (a pointer already pressed is released) and the run goes on

@@ -230,6 +230,24 @@ TEST(InputScript, ATryLineThatFindsNothingIsSkippedAndLetsGoOfWhatItPressed) {
     EXPECT_TRUE(sw.Run("try\n").failed());  // "try" alone is not a command
 }
 
+TEST(InputScript, AScreenshotShowsTheFrameBeforeTheNextLinesInput) {
+    ScriptWorld sw;
+    InputScript s = InputScript::Parse("screenshot shot.png\ntap Slot0\n", "test.txt");
+    EventSystem& es = sw.world.events();
+    long long shotFrame = -1;
+    for (int i = 0; i < 10 && !s.finished(); ++i) {
+        es.UpdateCanvasesAndLayouts();
+        // Asked before the frame is stepped; the picture is of the frame stepped next.
+        s.Update(sw.world.runtime, es,
+                 [&](const std::string&) { shotFrame = Time::Current().frameCount + 1; });
+        sw.world.Frames(1);
+    }
+    ASSERT_GE(shotFrame, 0);
+    // The press comes a frame after the picture, which therefore does not show it pressed.
+    ASSERT_FALSE(sw.journal.lines.empty());
+    EXPECT_EQ(sw.journal.lines.front(), std::to_string(shotFrame + 1) + " enter Slot0");
+}
+
 TEST(InputScript, KeysPauseAndResume) {
     ScriptWorld sw;
     InputScript s =
