@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/Scenes.h"
+#include "engine/audio/RecordingAudioDevice.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/backend/App.h"
 #include "engine/backend/InputScript.h"
@@ -128,11 +129,21 @@ int main(int argc, char** argv) {
     o.fullRedraw = fullRedraw;
     if (!assets.empty()) o.assetsDir = assets;
 
-    SdlAudioDevice::Options audioOptions;
-    if ((headless || offscreen) && !sound) audioOptions.driver = "dummy";  // automation makes no noise
-    audioOptions.openInBackground = true;  // the first frame does not wait for the sound device
-    SdlAudioDevice audio(assetsRoot, audioOptions);
-    audio.Attach(runtime);
+    // Automation makes no noise: its device only answers the game as a real one would (clips found
+    // or not, channels playing, volumes), without loading the sound stack. The window, or --sound,
+    // opens the machine's device after the first frame, so the first frame does not wait for it.
+    std::unique_ptr<SdlAudioDevice> speakers;
+    std::unique_ptr<RecordingAudioDevice> automationAudio;
+    if ((headless || offscreen) && !sound) {
+        automationAudio = std::make_unique<RecordingAudioDevice>(assetsRoot);
+        automationAudio->KeepEvents(false);  // nobody reads them; a long session would only grow
+        automationAudio->Attach(runtime);
+    } else {
+        SdlAudioDevice::Options audioOptions;
+        audioOptions.openInBackground = true;
+        speakers = std::make_unique<SdlAudioDevice>(assetsRoot, audioOptions);
+        speakers->Attach(runtime);
+    }
 
     App app(runtime, o);
     if (!app.ok()) return 1;
@@ -163,6 +174,7 @@ int main(int argc, char** argv) {
     ThreadDispatcher::Init();
     int rc = app.Run();
     prefs.Save();
-    audio.AbandonAtExit();  // after the last save: exit without waiting for SDL's audio thread
+    if (speakers)
+        speakers->AbandonAtExit();  // after the last save: exit without waiting for SDL's audio thread
     return rc;
 }

@@ -57,6 +57,7 @@ bool RecordingAudioDevice::Exists(const std::string& clip) {
 bool RecordingAudioDevice::LoadClip(std::string_view name) { return Exists(std::string(name)); }
 
 void RecordingAudioDevice::Record(AudioEvent e) {
+    if (!keepEvents_) return;
     e.time = Now();
     e.frame = Frame();
     events_.push_back(std::move(e));

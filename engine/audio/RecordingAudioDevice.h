@@ -58,6 +58,9 @@ class RecordingAudioDevice : public AudioDevice {
     const std::vector<AudioEvent>& events() const { return events_; }
     std::vector<AudioEvent> Find(AudioEvent::Kind kind, std::string_view clip = {}) const;
     void ClearEvents() { events_.clear(); }
+    // Off: requests are answered as before (clips found, channels playing) but not kept, for a
+    // device that stands in for the speakers in a long run rather than for a test's ears.
+    void KeepEvents(bool keep) { keepEvents_ = keep; }
     // Clips heard (Start and OneShot events, found ones only), in order.
     std::vector<std::string> Heard() const;
 
@@ -83,6 +86,7 @@ class RecordingAudioDevice : public AudioDevice {
     std::optional<std::filesystem::path> root_;
     std::set<std::string> missingLogged_;
     std::vector<AudioEvent> events_;
+    bool keepEvents_ = true;
     bool playing_[kMaxChannels] = {};  // from a Play's start until Stop (clip lengths are not known)
     bool musicPlaying_ = false;
     bool musicPaused_ = false;

@@ -1,7 +1,7 @@
 #include "engine/audio/SdlAudioDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <functional>
@@ -10,13 +10,47 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/MixerModule.h"
 #include "engine/core/Log.h"
 
 namespace vimo {
 
 namespace {
 constexpr const char* kExtensions[] = {".wav", ".ogg", ".mp3"};
-int MixVolume(float v) { return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f); }
+
+// Where the mixer module is looked for: next to the executable (an installed game), then where
+// this build put it (the build tree's binaries and tests).
+std::vector<std::filesystem::path> ModuleCandidates() {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) files.push_back(exe.parent_path() / VIMO_MIXER_MODULE_NAME);
+    std::filesystem::path built = VIMO_MIXER_MODULE_PATH;
+    if (files.empty() || files[0] != built) files.push_back(built);
+    return files;
+}
+
+// The mixer's functions, or null with `error` naming each file tried and why it failed. The module
+// stays loaded for the rest of the process (never dlclose'd): SDL's audio thread may still be
+// running its code when the device is abandoned at exit.
+const VimoMixer* LoadMixer(const std::filesystem::path& chosen, std::string& error) {
+    std::vector<std::filesystem::path> files =
+        chosen.empty() ? ModuleCandidates() : std::vector<std::filesystem::path>{chosen};
+    for (const auto& file : files) {
+        std::string why;
+        if (void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+            auto entry = reinterpret_cast<VimoMixerEntryFn>(dlsym(module, kVimoMixerEntry));
+            if (const VimoMixer* mixer = entry ? entry(kVimoMixerVersion) : nullptr) return mixer;
+            why = entry ? "built for another version" : dlerror();
+            dlclose(module);
+        } else {
+            why = dlerror();
+        }
+        if (!error.empty()) error += "; ";
+        error += file.string() + ": " + why;
+    }
+    return nullptr;
+}
 }  // namespace
 
 struct SdlAudioDevice::Impl {
@@ -26,8 +60,9 @@ struct SdlAudioDevice::Impl {
     bool sdlAudio = false;    // we hold a reference on SDL's audio subsystem
     bool directInit = false;  // we switched SDL's audio driver ourselves
     std::string driver;
-    std::map<std::string, Mix_Chunk*> chunks;
-    std::map<std::string, Mix_Music*> music;
+    const VimoMixer* mix = nullptr;  // loaded by Open; set whenever `open` is
+    std::map<std::string, VimoMixClip*> chunks;
+    std::map<std::string, VimoMixMusic*> music;
     std::set<std::string> reported;
     std::vector<int> owner;  // per mixer voice: the channel that started it, -1 for none
     int mainVoice[AudioDevice::kMaxChannels];
@@ -75,8 +110,8 @@ struct SdlAudioDevice::Impl {
     }
 
     bool OpenMixer(std::string& error) {
-        if (Mix_OpenAudio(options.frequency, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            error = Mix_GetError();
+        if (mix->OpenAudio(options.frequency, 1024) != 0) {
+            error = mix->Error();
             return false;
         }
         const char* current = SDL_GetCurrentAudioDriver();
@@ -89,6 +124,12 @@ struct SdlAudioDevice::Impl {
     void Open() {
         std::fill(std::begin(mainVoice), std::end(mainVoice), -1);
         std::string error;
+        mix = LoadMixer(options.mixerModule, error);
+        if (!mix) {
+            // Without the module SDL's audio is never touched: nothing could play on it.
+            Debug::LogWarning("Audio: cannot load the sound module (" + error + "); running silent");
+            return;
+        }
         const bool named = !options.driver.empty();
         if (named) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, options.driver.c_str(), SDL_HINT_OVERRIDE);
         sdlAudio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -131,8 +172,8 @@ struct SdlAudioDevice::Impl {
             driver.clear();
             return;
         }
-        Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-        owner.assign(static_cast<size_t>(Mix_AllocateChannels(options.mixChannels)), -1);
+        mix->InitDecoders();
+        owner.assign(static_cast<size_t>(mix->AllocateVoices(options.mixChannels)), -1);
     }
 
     void Close() {
@@ -140,16 +181,9 @@ struct SdlAudioDevice::Impl {
         Settle();
         if (abandoned) return;
         if (open) {
-            Mix_HaltChannel(-1);
-            Mix_HaltMusic();
-            for (auto& [n, c] : chunks)
-                if (c) Mix_FreeChunk(c);
-            for (auto& [n, m] : music)
-                if (m) Mix_FreeMusic(m);
-            chunks.clear();
-            music.clear();
-            Mix_CloseAudio();
-            Mix_Quit();
+            FreeClips();
+            mix->CloseAudio();
+            mix->QuitDecoders();
             open = false;
         }
         if (sdlAudio)
@@ -159,15 +193,27 @@ struct SdlAudioDevice::Impl {
         sdlAudio = directInit = false;
     }
 
-    Mix_Chunk* Chunk(const std::string& name) {
+    // Halting takes SDL's audio lock: once it returns no voice reads a clip, so they can go.
+    void FreeClips() {
+        mix->HaltVoice(-1);
+        mix->HaltMusic();
+        for (auto& [n, c] : chunks)
+            if (c) mix->FreeClip(c);
+        for (auto& [n, m] : music)
+            if (m) mix->FreeMusic(m);
+        chunks.clear();
+        music.clear();
+    }
+
+    VimoMixClip* Chunk(const std::string& name) {
         if (auto it = chunks.find(name); it != chunks.end()) return it->second;
-        Mix_Chunk* chunk = nullptr;
+        VimoMixClip* chunk = nullptr;
         std::filesystem::path file = File(name);
         if (file.empty()) {
             Report(name, "no .wav, .ogg or .mp3 under " + root.string());
         } else if (open) {
-            chunk = Mix_LoadWAV(file.string().c_str());
-            if (!chunk) Report(name, file.string() + ": " + Mix_GetError());
+            chunk = mix->LoadClip(file.c_str());
+            if (!chunk) Report(name, file.string() + ": " + mix->Error());
         }
         chunks[name] = chunk;
         return chunk;
@@ -175,15 +221,14 @@ struct SdlAudioDevice::Impl {
 
     int FreeVoice() const {
         for (size_t v = 0; v < owner.size(); ++v)
-            if (!Mix_Playing(static_cast<int>(v))) return static_cast<int>(v);
+            if (!mix->VoicePlaying(static_cast<int>(v))) return static_cast<int>(v);
         return -1;
     }
 
-    void Start(int channel, Mix_Chunk* chunk, float volume, bool loop, bool main) {
+    void Start(int channel, VimoMixClip* chunk, float volume, bool loop, bool main) {
         int v = FreeVoice();
         if (v < 0) return;  // every voice busy: a burst of one-shots loses its latest
-        Mix_Volume(v, MixVolume(volume));
-        if (Mix_PlayChannel(v, chunk, loop ? -1 : 0) < 0) return;
+        if (mix->PlayVoice(v, chunk, volume, loop) < 0) return;
         owner[static_cast<size_t>(v)] = channel;
         if (main) mainVoice[channel] = v;
     }
@@ -243,17 +288,7 @@ bool SdlAudioDevice::Answered() const {
 void SdlAudioDevice::AbandonAtExit() {
     if (impl_->startOpener) impl_->opening = impl_->startOpener = false;
     Flush();
-    if (impl_->open) {
-        // Halting takes SDL's audio lock: once it returns no voice reads a clip, so they can go.
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        for (auto& [n, c] : impl_->chunks)
-            if (c) Mix_FreeChunk(c);
-        for (auto& [n, m] : impl_->music)
-            if (m) Mix_FreeMusic(m);
-        impl_->chunks.clear();
-        impl_->music.clear();
-    }
+    if (impl_->open) impl_->FreeClips();
     impl_->abandoned = true;
     impl_->open = false;
 }
@@ -293,7 +328,7 @@ void SdlAudioDevice::DoPlay(int channel, const std::string& clip, float volume, 
         return;
     }
     if (!impl_->open) return;
-    if (Mix_Chunk* c = impl_->Chunk(clip)) {
+    if (VimoMixClip* c = impl_->Chunk(clip)) {
         DoStopMain(channel);
         impl_->Start(channel, c, volume, loop, true);
     }
@@ -306,7 +341,7 @@ void SdlAudioDevice::DoStopMain(int channel) {
     }
     int& v = impl_->mainVoice[channel];
     if (impl_->open && v >= 0 && impl_->owner[static_cast<size_t>(v)] == channel) {
-        Mix_HaltChannel(v);
+        impl_->mix->HaltVoice(v);
         impl_->owner[static_cast<size_t>(v)] = -1;
     }
     v = -1;
@@ -318,7 +353,7 @@ void SdlAudioDevice::DoPlayOneShot(int channel, const std::string& clip, float v
         return;
     }
     if (!impl_->open) return;
-    if (Mix_Chunk* c = impl_->Chunk(clip)) impl_->Start(channel, c, volume, false, false);
+    if (VimoMixClip* c = impl_->Chunk(clip)) impl_->Start(channel, c, volume, false, false);
 }
 
 void SdlAudioDevice::DoStop(int channel) {
@@ -330,7 +365,7 @@ void SdlAudioDevice::DoStop(int channel) {
     if (!impl_->open) return;
     for (size_t v = 0; v < impl_->owner.size(); ++v)
         if (impl_->owner[v] == channel) {
-            Mix_HaltChannel(static_cast<int>(v));
+            impl_->mix->HaltVoice(static_cast<int>(v));
             impl_->owner[v] = -1;
         }
 }
@@ -339,14 +374,14 @@ void SdlAudioDevice::DoSetVolume(int channel, float volume) {
     if (Pending([=, this] { DoSetVolume(channel, volume); })) return;
     if (!impl_->open) return;
     for (size_t v = 0; v < impl_->owner.size(); ++v)
-        if (impl_->owner[v] == channel) Mix_Volume(static_cast<int>(v), MixVolume(volume));
+        if (impl_->owner[v] == channel) impl_->mix->SetVoiceVolume(static_cast<int>(v), volume);
 }
 
 bool SdlAudioDevice::DoIsPlaying(int channel) const {
     if (Answered()) return impl_->deferredPlaying[channel];
     if (!impl_->open) return false;
     for (size_t v = 0; v < impl_->owner.size(); ++v)
-        if (impl_->owner[v] == channel && Mix_Playing(static_cast<int>(v))) return true;
+        if (impl_->owner[v] == channel && impl_->mix->VoicePlaying(static_cast<int>(v))) return true;
     return false;
 }
 
@@ -360,35 +395,34 @@ void SdlAudioDevice::DoPlayMusic(const std::string& clip, float volume, bool loo
             impl_->Report(clip, "no .wav, .ogg or .mp3 under " + impl_->root.string());
         return;
     }
-    Mix_Music*& m = impl_->music[clip];
+    VimoMixMusic*& m = impl_->music[clip];
     if (!m) {
         std::filesystem::path file = impl_->File(clip);
         if (file.empty()) {
             impl_->Report(clip, "no .wav, .ogg or .mp3 under " + impl_->root.string());
             return;
         }
-        m = Mix_LoadMUS(file.string().c_str());
+        m = impl_->mix->LoadMusic(file.c_str());
         if (!m) {
-            impl_->Report(clip, file.string() + ": " + Mix_GetError());
+            impl_->Report(clip, file.string() + ": " + impl_->mix->Error());
             return;
         }
     }
-    Mix_VolumeMusic(MixVolume(volume));
-    Mix_PlayMusic(m, loop ? -1 : 1);
+    impl_->mix->PlayMusic(m, volume, loop);
 }
 
 void SdlAudioDevice::DoSetMusicVolume(float volume) {
     if (Pending([=, this] { DoSetMusicVolume(volume); })) return;
-    if (impl_->open) Mix_VolumeMusic(MixVolume(volume));
+    if (impl_->open) impl_->mix->SetMusicVolume(volume);
 }
 
 void SdlAudioDevice::DoPauseMusic(bool paused) {
     if (Pending([=, this] { DoPauseMusic(paused); })) return;
     if (!impl_->open) return;
     if (paused)
-        Mix_PauseMusic();
+        impl_->mix->PauseMusic();
     else
-        Mix_ResumeMusic();
+        impl_->mix->ResumeMusic();
 }
 
 void SdlAudioDevice::DoStopMusic() {
@@ -396,21 +430,21 @@ void SdlAudioDevice::DoStopMusic() {
         impl_->deferredMusic = false;
         return;
     }
-    if (impl_->open) Mix_HaltMusic();
+    if (impl_->open) impl_->mix->HaltMusic();
 }
 
 bool SdlAudioDevice::DoIsMusicPlaying() const {
     if (Answered()) return impl_->deferredMusic;
-    return impl_->open && Mix_PlayingMusic() && !Mix_PausedMusic();
+    return impl_->open && impl_->mix->MusicPlaying();
 }
 
 void SdlAudioDevice::DoPauseAll(bool paused) {
     if (Pending([=, this] { DoPauseAll(paused); })) return;
     if (!impl_->open) return;
     if (paused)
-        Mix_Pause(-1);
+        impl_->mix->PauseVoice(-1);
     else
-        Mix_Resume(-1);
+        impl_->mix->ResumeVoice(-1);
 }
 
 }  // namespace vimo

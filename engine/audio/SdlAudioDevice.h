@@ -1,10 +1,12 @@
 #pragma once
 // The AudioDevice of the desktop app: SDL_mixer, clips read from <assets>/Sounds/... as WAV, OGG
-// or MP3. A machine without a sound card cannot open a device; the device then retries with SDL's
-// dummy driver (sound is mixed and thrown away, so timing code still runs), and if even that
-// fails it stays silent. Either way it logs one line and every call keeps working. SDL's audio
-// may already be running (the backend's SDL_Init): the device takes its own reference and leaves
-// the caller's in place.
+// or MP3. SDL_mixer is not linked: it comes with the module vimo_sdl_mixer.so (MixerModule.h),
+// loaded when the device opens; without the module the device logs one line naming the files it
+// tried and stays silent. A machine without a sound card cannot open a device; the device then
+// retries with SDL's dummy driver (sound is mixed and thrown away, so timing code still runs), and
+// if even that fails it stays silent. Either way it logs one line and every call keeps working.
+// SDL's audio may already be running (the backend's SDL_Init): the device takes its own reference
+// and leaves the caller's in place.
 //
 //     SdlAudioDevice::Options options;
 //     options.openInBackground = true;
@@ -36,6 +38,9 @@ class SdlAudioDevice : public AudioDevice {
         // Open on a thread after the first frame instead of in the constructor (SDL's choice of
         // driver only: a named driver opens at once).
         bool openInBackground = false;
+        // The mixer module to load; empty: vimo_sdl_mixer.so next to the executable, else the one
+        // this build made.
+        std::filesystem::path mixerModule{};
     };
 
     explicit SdlAudioDevice(std::filesystem::path assetsRoot);

@@ -4,6 +4,8 @@
 #include <SDL_mixer.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/audio/SdlAudioDevice.h"
@@ -178,6 +180,31 @@ TEST(SdlAudioDevice, NoSoundCardRunsSilentWithOneLogLine) {
     EXPECT_FALSE(audio.IsPlaying(2));
     EXPECT_EQ(log.lines().size(), 1u) << log.Dump();
     EXPECT_EQ(log.Count("running silent"), 1);
+}
+
+// A game installed without its mixer module, or with a broken one, still runs: silent, one line
+// naming the file and why it did not load, and SDL's audio left alone.
+TEST(SdlAudioDevice, WithoutTheMixerModuleRunsSilentWithOneLine) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "vimo_mixer_module_test";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "not_a_module.so") << "not a shared object";
+    for (const char* name : {"missing.so", "not_a_module.so"}) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        std::filesystem::path module = dir / name;
+        SdlAudioDevice audio(Assets(), {.driver = "dummy", .mixerModule = module});
+        EXPECT_TRUE(audio.silent());
+        EXPECT_TRUE(audio.LoadClip("Sounds/pop"));
+        audio.Play(1, "Sounds/pop", 1);
+        audio.PlayMusic("Sounds/bgMusic", 1);
+        EXPECT_FALSE(audio.IsPlaying(1));
+        EXPECT_FALSE(audio.IsMusicPlaying());
+        ASSERT_EQ(log.lines().size(), 1u) << log.Dump();
+        EXPECT_EQ(log.Count(module.string()), 1) << log.Dump();
+        EXPECT_EQ(log.Count("running silent"), 1) << log.Dump();
+        EXPECT_FALSE(SDL_WasInit(SDL_INIT_AUDIO));
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SdlAudioDevice, FallsBackToTheDummyDriver) {
