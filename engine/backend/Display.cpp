@@ -3,7 +3,11 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -11,10 +15,14 @@
 namespace vimo {
 
 namespace {
-// Writes an RGBA32 surface as PNG. Screenshots are written at the end of automated runs, where
-// the default settings (all five row filters tried, zlib level 6) cost more than the frame: one
-// filter and zlib's fastest level give the same pixels several times faster, in a larger file.
-bool WritePng(SDL_Surface* s, const std::filesystem::path& file, std::string& error) {
+// Writes w x h RGBA32 pixels as PNG, asking `band` for rows y .. y+n-1 (n up to kBand) in turn, so
+// that a screenshot needs no full-frame copy of the picture. Screenshots are written at the end of
+// automated runs, where the default settings (all five row filters tried, zlib level 6) cost more
+// than the frame: one filter and zlib's fastest level give the same pixels several times faster,
+// in a larger file.
+constexpr int kBand = 32;
+bool WritePng(int w, int h, const std::function<const uint8_t*(int y, int rows, size_t& pitch)>& band,
+              const std::filesystem::path& file, std::string& error) {
     FILE* out = std::fopen(file.string().c_str(), "wb");
     if (!out) {
         error = "cannot create the file";
@@ -25,16 +33,27 @@ bool WritePng(SDL_Surface* s, const std::filesystem::path& file, std::string& er
     bool ok = false;
     if (info && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, out);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(s->w), static_cast<png_uint_32>(s->h), 8,
+        png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
                      PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                      PNG_FILTER_TYPE_DEFAULT);
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
         png_set_compression_level(png, 1);
         png_write_info(png, info);
-        for (int y = 0; y < s->h; ++y)
-            png_write_row(png, static_cast<png_const_bytep>(s->pixels) + static_cast<size_t>(y) * s->pitch);
-        png_write_end(png, nullptr);
-        ok = true;
+        bool rowsOk = true;
+        for (int y = 0; y < h && rowsOk; y += kBand) {
+            int rows = std::min(kBand, h - y);
+            size_t pitch = 0;
+            const uint8_t* pixels = band(y, rows, pitch);
+            rowsOk = pixels != nullptr;
+            for (int r = 0; r < rows && rowsOk; ++r)
+                png_write_row(png, pixels + static_cast<size_t>(r) * pitch);
+        }
+        if (rowsOk) {
+            png_write_end(png, nullptr);
+            ok = true;
+        } else {
+            error = "the frame's pixels could not be read";
+        }
     } else {
         error = "libpng failed";
     }
@@ -43,6 +62,7 @@ bool WritePng(SDL_Surface* s, const std::filesystem::path& file, std::string& er
         ok = false;
         error = "the file could not be written to the end";
     }
+    if (!ok) std::remove(file.string().c_str());
     return ok;
 }
 }  // namespace
@@ -154,14 +174,28 @@ SDL_Surface* Display::ReadPixels() const {
 }
 
 bool Display::SaveScreenshot(const std::filesystem::path& file) const {
-    SDL_Surface* s = ReadPixels();
-    if (!s) return false;
+    int w = pixelWidth(), h = pixelHeight();
+    if (w <= 0 || h <= 0) return false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    std::vector<uint8_t> band(static_cast<size_t>(w) * 4 * kBand);
+    std::string readError;
+    auto rows = [&](int y, int n, size_t& pitch) -> const uint8_t* {
+        pitch = static_cast<size_t>(w) * 4;
+        SDL_Rect r{0, y, w, n};
+        if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, band.data(),
+                                 static_cast<int>(pitch)) != 0) {
+            readError = SDL_GetError();
+            return nullptr;
+        }
+        return band.data();
+    };
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     std::string error;
-    bool ok = WritePng(s, file, error);
-    if (!ok) Debug::LogError("Screenshot could not be saved to " + file.string() + ": " + error);
-    SDL_FreeSurface(s);
+    bool ok = WritePng(w, h, rows, file, error);
+    if (!ok)
+        Debug::LogError("Screenshot could not be saved to " + file.string() + ": " + error +
+                        (readError.empty() ? "" : " (" + readError + ")"));
     return ok;
 }
 
