@@ -118,6 +118,15 @@ bool SamePixels(const SDL_Surface* a, const SDL_Surface* b) {
            std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * static_cast<size_t>(a->h)) == 0;
 }
 
+// Plays one frame on both scenes; true when the damage-tracked picture equals the full redraw.
+bool StepAndCompare(Scene& partial, Scene& full, int frame) {
+    partial.Step(frame);
+    full.Step(frame);
+    auto a = partial.f.Shot();
+    auto b = full.f.Shot();
+    return SamePixels(a.get(), b.get());
+}
+
 }  // namespace
 
 TEST(Damage, OnlyWhatChangedIsDrawnAndTheFramesEqualAFullRedraw) {
@@ -129,11 +138,7 @@ TEST(Damage, OnlyWhatChangedIsDrawnAndTheFramesEqualAFullRedraw) {
         int partialFrames = 0, idleFrames = 0;
         for (int frame = 0; frame < 30; ++frame) {
             SCOPED_TRACE(frame);
-            partial.Step(frame);
-            full.Step(frame);
-            auto a = partial.f.Shot();
-            auto b = full.f.Shot();
-            ASSERT_TRUE(SamePixels(a.get(), b.get()));
+            ASSERT_TRUE(StepAndCompare(partial, full, frame));
             const auto& st = partial.f.renderer->stats();
             EXPECT_TRUE(full.f.renderer->stats().full);
             if (frame == 0) {
@@ -159,11 +164,7 @@ TEST(Damage, AWindowKeepsItsPictureInATexture) {
     int partialFrames = 0;
     for (int frame = 0; frame < 30; ++frame) {
         SCOPED_TRACE(frame);
-        partial.Step(frame);
-        full.Step(frame);
-        auto a = partial.f.Shot();
-        auto b = full.f.Shot();
-        ASSERT_TRUE(SamePixels(a.get(), b.get()));
+        ASSERT_TRUE(StepAndCompare(partial, full, frame));
         const auto& st = partial.f.renderer->stats();
         if (!st.full) ++partialFrames;
         if (frame >= 26 && frame < 29) {  // nothing changes (the score does at 29)

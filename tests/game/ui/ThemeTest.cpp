@@ -20,22 +20,13 @@
 #include "game/ui/ThemeManager.h"
 #include "game/ui/ThemePanelBuilder.h"
 #include "services/analytics/FirebaseController.h"
+#include "tests/support/Contrast.h"
 #include "tests/support/World.h"
 
 namespace vimo {
 namespace {
 
 const std::filesystem::path kAssets = VIMO_SOURCE_ASSETS_DIR;
-
-// Relative luminance, as contrast checks use it.
-double Luminance(Color c) {
-    auto f = [](float v) { return v <= 0.03928f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * f(c.r) + 0.7152 * f(c.g) + 0.0722 * f(c.b);
-}
-double Contrast(Color a, Color b) {
-    double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 TEST(ThemeFiles, EveryShippedThemeLoadsWithEveryColour) {
     std::string error;
