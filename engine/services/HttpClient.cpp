@@ -824,10 +824,13 @@ HttpRequest HttpClient::Send(HttpRequestOptions options, HttpCallback onDone) {
         Debug::LogError("HttpClient: dropped request header '" + h.first + "' that contains a line break.");
         return true;
     });
-    if (impl_->Loaded())
-        impl_->Start(s, options, SteadyClock::now());
-    else
+    if (!impl_->Loaded()) {
         impl_->queued.push_back({s, std::move(options), SteadyClock::now()});
+        return HttpRequest(s);
+    }
+    // The library may have come in since the last Poll: what waited for it starts first.
+    if (!impl_->queued.empty()) impl_->StartQueued();
+    impl_->Start(s, options, SteadyClock::now());
     return HttpRequest(s);
 }
 
