@@ -33,7 +33,8 @@ struct Delivery {
 
 // Holds back the loader of every client's first request made while it lives, until Release(), and
 // then ends loading with `verdict` (empty: the real library). The hold gives up after a few seconds,
-// so that a client that waited for the loader inside Send fails the test instead of hanging it.
+// so that a client that waited for the loader inside Send fails the test instead of hanging it. The
+// loaders it held are through before the next test's are held.
 class HeldLoader {
   public:
     explicit HeldLoader(std::string verdict = {}) {
@@ -45,27 +46,30 @@ class HeldLoader {
         detail::curlLoadHookForTests = &Hook;
     }
     ~HeldLoader() {
-        Release();
         detail::curlLoadHookForTests = nullptr;
+        Release();
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, 5s, [] { return done_ == calls_; });
     }
     void Release() {
         std::lock_guard lock(mutex_);
         open_ = true;
-        opened_.notify_all();
+        changed_.notify_all();
     }
     int calls() const { return calls_; }  // loaders started
     int done() const { return done_; }    // loaders past the hold
 
   private:
     static std::string Hook() {
-        ++calls_;
         std::unique_lock lock(mutex_);
-        opened_.wait_for(lock, 3s, [] { return open_; });
+        ++calls_;
+        changed_.wait_for(lock, 3s, [] { return open_; });
         ++done_;
+        changed_.notify_all();
         return verdict_;
     }
     static inline std::mutex mutex_;
-    static inline std::condition_variable opened_;
+    static inline std::condition_variable changed_;
     static inline bool open_ = false;
     static inline std::string verdict_;
     static inline std::atomic<int> calls_{0}, done_{0};
