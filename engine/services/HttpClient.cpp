@@ -17,10 +17,17 @@
 #include <type_traits>
 
 #include "engine/core/Log.h"
+#include "engine/services/HttpClientTesting.h"
 
 namespace vimo {
 
+namespace {
+struct CurlApi;
+}
+
 namespace detail {
+CurlLoadHook curlLoadHookForTests = nullptr;
+
 struct HttpRequestState {
     enum class Phase { Running, Finished, Done };
     Phase phase = Phase::Running;
@@ -29,6 +36,7 @@ struct HttpRequestState {
     std::weak_ptr<HttpClient::Impl> client;
 
     // Transfer, touched only by the client on the main thread.
+    const CurlApi* curl = nullptr;  // the loaded library, once the transfer has started
     CURL* easy = nullptr;
     curl_slist* requestHeaders = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -99,11 +107,12 @@ bool IsToken(std::string_view name) {
     });
 }
 
-// libcurl is loaded by hand, on a thread of its own started with the first client: with its TLS,
-// LDAP and SSH libraries it is some 25 shared objects, whose loading would otherwise hold up every
-// start before the first frame. A client waits for it only when it first talks to libcurl (its
-// first request), by which time it is long loaded. Missing, the client answers every request with
-// an error that says so.
+// libcurl is loaded by hand, on a thread of its own started by the process's first request: with its
+// TLS, LDAP and SSH libraries it is some 25 shared objects, whose loading would otherwise compete
+// with the first frames for the process's memory map (a client is made at start, its first request
+// comes a few frames later). A request made while the library is still loading waits in its
+// client's queue and starts in the first Poll after the loader is done; nothing on the main thread
+// waits for the loader. Missing, the client answers every request with an error that says so.
 struct CurlApi {
     std::string error;  // why libcurl could not be loaded; empty when it was
     CURL* (*easy_init)() = nullptr;
@@ -161,27 +170,35 @@ CurlApi LoadCurl() {
     return api;  // the library stays loaded for the rest of the process
 }
 
-std::shared_future<CurlApi>& CurlLoading() {
+// The process's one loader, started by the first call. The future lives to the end of the process,
+// so no client's destructor waits for the loader thread (only the exit does, if it comes while the
+// library is still loading).
+std::shared_future<CurlApi> ProcessCurlLoading() {
     static std::shared_future<CurlApi> loading = std::async(std::launch::async, LoadCurl).share();
     return loading;
 }
 
-void StartLoadingCurl() { CurlLoading(); }
-
-// libcurl's functions, once loaded (waits for the loading thread the first time).
-const CurlApi& Curl() {
-    static const CurlApi& api = [] {
-        const CurlApi& loaded = CurlLoading().get();
-        if (!loaded.error.empty()) Debug::LogError("HttpClient: " + loaded.error);
-        return std::cref(loaded);
-    }();
-    return api;
+// The loading a client's first request starts or joins.
+std::shared_future<CurlApi> StartLoadingCurl() {
+    detail::CurlLoadHook hook = detail::curlLoadHookForTests;
+    if (!hook) return ProcessCurlLoading();
+    auto loading = std::async(std::launch::async, [hook] {
+                       CurlApi api;
+                       api.error = hook();
+                       return api.error.empty() ? ProcessCurlLoading().get() : api;
+                   }).share();
+    // Kept like the process's own, so that a client destroyed meanwhile does not wait for it.
+    static std::mutex mutex;
+    static std::vector<std::shared_future<CurlApi>> kept;
+    std::lock_guard lock(mutex);
+    kept.push_back(loading);
+    return loading;
 }
 
 // A typed front for the variadic setter: each option takes one argument of its own kind.
 template <class T>
-CURLcode SetOption(CURL* easy, CURLoption option, T value) {
-    return Curl().easy_setopt(easy, option, value);
+CURLcode SetOption(const State& s, CURLoption option, T value) {
+    return s.curl->easy_setopt(s.easy, option, value);
 }
 
 // Per transfer and frame: about this much body is taken before the transfer pauses until the next
@@ -341,7 +358,7 @@ void StartBody(State& s) {
         return;
     }
     curl_off_t length = -1;
-    if (Curl().easy_getinfo(s.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0 &&
+    if (s.curl->easy_getinfo(s.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0 &&
         static_cast<uint64_t>(length) <= s.maxBody) {
         s.result.body.reserve(static_cast<size_t>(length));
         s.reserved = true;
@@ -470,7 +487,17 @@ std::optional<std::string> HttpHeaders::Get(std::string_view name) const {
 // Client internals
 
 struct HttpClient::Impl {
+    // A request made while libcurl is still loading: what it asked for, kept until it can start.
+    struct Queued {
+        std::shared_ptr<State> state;
+        HttpRequestOptions options;
+        SteadyClock::time_point sent;
+    };
+
+    std::shared_future<CurlApi> loading;  // started by the first request
+    const CurlApi* curl = nullptr;        // set once loading is done (loaded or failed)
     CURLM* multi = nullptr;
+    std::vector<Queued> queued;                    // waiting for the library
     std::vector<std::shared_ptr<State>> active;    // in libcurl's hands
     std::vector<std::shared_ptr<State>> settling;  // libcurl done; the body is still inflated or joined
     std::vector<std::shared_ptr<State>> finished;  // waiting for delivery in the next Poll
@@ -488,26 +515,124 @@ struct HttpClient::Impl {
         s.compressedPos = 0;
     }
 
-    Impl() { StartLoadingCurl(); }
     ~Impl() {
         for (auto& s : active) Release(*s);
-        if (multi) Curl().multi_cleanup(multi);
+        if (multi) curl->multi_cleanup(multi);
     }
 
-    // The transfers' multi handle, made with the first request; null when libcurl is missing.
+    // True once the library is loaded or known missing; starts loading at the first call. Never waits.
+    bool Loaded() {
+        if (curl) return true;
+        if (!loading.valid()) loading = StartLoadingCurl();
+        if (loading.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+        curl = &loading.get();
+        static std::once_flag told;
+        if (!curl->error.empty())
+            std::call_once(told, [&] { Debug::LogError("HttpClient: " + curl->error); });
+        return true;
+    }
+
+    // The transfers' multi handle, made with the first transfer; null when libcurl is missing.
     CURLM* Multi() {
-        if (!multi && Curl().error.empty()) multi = Curl().multi_init();
+        if (!multi && curl->error.empty()) multi = curl->multi_init();
         return multi;
     }
 
     void Release(State& s) {
         if (s.easy) {
-            if (multi) Curl().multi_remove_handle(multi, s.easy);
-            Curl().easy_cleanup(s.easy);
+            if (multi) curl->multi_remove_handle(multi, s.easy);
+            curl->easy_cleanup(s.easy);
             s.easy = nullptr;
         }
-        if (s.requestHeaders) Curl().slist_free_all(s.requestHeaders);
+        if (s.requestHeaders) curl->slist_free_all(s.requestHeaders);
         s.requestHeaders = nullptr;
+    }
+
+    // Hands the request to libcurl (or fails it, told in the next Poll). `sent` is when the caller
+    // made it: the timeout counts from there, since a caller's limit is on how long it waits for an
+    // answer, and the wait for the library is part of that.
+    void Start(const std::shared_ptr<State>& s, const HttpRequestOptions& options,
+               SteadyClock::time_point sent) {
+        if (!Multi()) {
+            Fail(s, HttpErrorKind::ConnectionError, "Unknown Error", curl->error);
+            return;
+        }
+        long timeoutMs = 0;
+        if (options.timeoutSeconds > 0 && std::isfinite(options.timeoutSeconds)) {
+            const double waited =
+                std::chrono::duration<double, std::milli>(SteadyClock::now() - sent).count();
+            if (waited >= options.timeoutSeconds * 1000.0) {
+                TimeOut(s, options.timeoutSeconds);
+                return;
+            }
+            const double left = std::min(options.timeoutSeconds * 1000.0, 24.0 * 3600 * 1000) - waited;
+            timeoutMs = std::max(static_cast<long>(left), 1L);
+        }
+        s->curl = curl;
+        if (!(s->easy = curl->easy_init())) {
+            Fail(s, HttpErrorKind::ConnectionError, "Unknown Error", "libcurl could not start a transfer");
+            return;
+        }
+        State& st = *s;
+        SetOption(st, CURLOPT_URL, options.url.c_str());
+        SetOption(st, CURLOPT_PRIVATE, s.get());
+        SetOption(st, CURLOPT_NOSIGNAL, 1L);
+        SetOption(st, CURLOPT_ERRORBUFFER, s->errorBuffer);
+        SetOption(st, CURLOPT_PROTOCOLS_STR, "http,https");
+        SetOption(st, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        SetOption(st, CURLOPT_FOLLOWLOCATION, 1L);
+        SetOption(st, CURLOPT_MAXREDIRS, 32L);
+        // A reply declaring more than the limit is refused before its body is read.
+        SetOption(st, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s->maxBody));
+        SetOption(st, CURLOPT_USERAGENT, "Vimo/0.1");
+        // Fewer, larger reads: each read may also run the system's pending network work on this thread.
+        SetOption(st, CURLOPT_BUFFERSIZE, static_cast<long>(kReadSize));
+        SetOption(st, CURLOPT_WRITEFUNCTION, &OnBody);
+        SetOption(st, CURLOPT_WRITEDATA, s.get());
+        SetOption(st, CURLOPT_HEADERFUNCTION, &OnHeader);
+        SetOption(st, CURLOPT_HEADERDATA, s.get());
+        if (s->head) SetOption(st, CURLOPT_NOBODY, 1L);
+        if (timeoutMs > 0) SetOption(st, CURLOPT_TIMEOUT_MS, timeoutMs);
+        // Compressed replies are inflated here, a frame's share at a time (see OnBody), so only the
+        // codings zlib reads are asked for.
+        const bool ownEncoding = std::any_of(options.headers.begin(), options.headers.end(), [](auto& h) {
+            return EqualsNoCase(h.first, "Accept-Encoding");
+        });
+        if (!ownEncoding)
+            s->requestHeaders = curl->slist_append(s->requestHeaders, "Accept-Encoding: gzip, deflate");
+        for (auto& [name, value] : options.headers)
+            s->requestHeaders = curl->slist_append(s->requestHeaders, (name + ": " + value).c_str());
+        if (s->requestHeaders) SetOption(st, CURLOPT_HTTPHEADER, s->requestHeaders);
+
+        if (curl->multi_add_handle(multi, s->easy) != CURLM_OK) {
+            Release(*s);
+            Fail(s, HttpErrorKind::ConnectionError, "Unknown Error", "libcurl refused the transfer");
+            return;
+        }
+        active.push_back(s);
+    }
+
+    // A request whose time ran out before its transfer could start.
+    void TimeOut(const std::shared_ptr<State>& s, double timeoutSeconds) {
+        const long ms = static_cast<long>(timeoutSeconds * 1000.0);
+        Fail(s, HttpErrorKind::Timeout, "Request timeout",
+             "no transfer within " + std::to_string(ms) + " ms: the web library was still loading");
+    }
+
+    // Starts what waited for the library once it is there, else ends the requests whose time is up.
+    void StartQueued() {
+        if (!Loaded()) {
+            const auto now = SteadyClock::now();
+            std::erase_if(queued, [&](const Queued& q) {
+                const double t = q.options.timeoutSeconds;
+                if (!(t > 0 && std::isfinite(t)) || now - q.sent < std::chrono::duration<double>(t))
+                    return false;
+                TimeOut(q.state, t);
+                return true;
+            });
+            return;
+        }
+        for (auto& q : std::exchange(queued, {})) Start(q.state, q.options, q.sent);
     }
 
     void Fail(const std::shared_ptr<State>& s, HttpErrorKind kind, std::string text, std::string detail) {
@@ -521,7 +646,7 @@ struct HttpClient::Impl {
     // libcurl is done with the transfer; the body may still need frames of its own.
     void Complete(const std::shared_ptr<State>& s, CURLcode code) {
         long status = 0;
-        Curl().easy_getinfo(s->easy, CURLINFO_RESPONSE_CODE, &status);
+        curl->easy_getinfo(s->easy, CURLINFO_RESPONSE_CODE, &status);
         s->result.statusCode = status;
         s->code = code;
         Release(*s);
@@ -566,7 +691,7 @@ struct HttpClient::Impl {
         }
         const CURLcode code = s->code;
         const long status = s->result.statusCode;
-        std::string detail = s->errorBuffer[0] ? s->errorBuffer : Curl().easy_strerror(code);
+        std::string detail = s->errorBuffer[0] ? s->errorBuffer : curl->easy_strerror(code);
         if (s->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             s->result.error = HttpErrorKind::DataProcessingError;
             s->result.errorText = "Response too large";
@@ -605,13 +730,14 @@ struct HttpClient::Impl {
         s.result.cancelled = true;
         s.callback = nullptr;
         s.phase = State::Phase::Done;
+        std::erase_if(queued, [&](const Queued& q) { return q.state.get() == &s; });
         for (auto* list : {&active, &settling, &finished})
-            list->erase(std::remove_if(list->begin(), list->end(), [&](auto& p) { return p.get() == &s; }),
-                        list->end());
+            std::erase_if(*list, [&](auto& p) { return p.get() == &s; });
     }
 
     void CancelAll() {
         auto all = active;
+        for (auto& q : queued) all.push_back(q.state);
         all.insert(all.end(), settling.begin(), settling.end());
         all.insert(all.end(), finished.begin(), finished.end());
         for (auto& s : all) Cancel(*s);
@@ -692,71 +818,33 @@ HttpRequest HttpClient::Send(HttpRequestOptions options, HttpCallback onDone) {
         return HttpRequest(s);
     }
     s->head = options.method == "HEAD";
-    if (!impl_->Multi()) {
-        impl_->Fail(s, HttpErrorKind::ConnectionError, "Unknown Error", Curl().error);
+    // Told at the call that made it, not when a queued request starts.
+    std::erase_if(options.headers, [](const auto& h) {
+        if ((h.first + h.second).find_first_of("\r\n") == std::string::npos) return false;
+        Debug::LogError("HttpClient: dropped request header '" + h.first + "' that contains a line break.");
+        return true;
+    });
+    if (!impl_->Loaded()) {
+        impl_->queued.push_back({s, std::move(options), SteadyClock::now()});
         return HttpRequest(s);
     }
-    if (!(s->easy = Curl().easy_init())) {
-        impl_->Fail(s, HttpErrorKind::ConnectionError, "Unknown Error", "libcurl could not start a transfer");
-        return HttpRequest(s);
-    }
-    CURL* e = s->easy;
-    SetOption(e, CURLOPT_URL, options.url.c_str());
-    SetOption(e, CURLOPT_PRIVATE, s.get());
-    SetOption(e, CURLOPT_NOSIGNAL, 1L);
-    SetOption(e, CURLOPT_ERRORBUFFER, s->errorBuffer);
-    SetOption(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    SetOption(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    SetOption(e, CURLOPT_FOLLOWLOCATION, 1L);
-    SetOption(e, CURLOPT_MAXREDIRS, 32L);
-    // A reply declaring more than the limit is refused before its body is read.
-    SetOption(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s->maxBody));
-    SetOption(e, CURLOPT_USERAGENT, "Vimo/0.1");
-    // Fewer, larger reads: each read may also run the system's pending network work on this thread.
-    SetOption(e, CURLOPT_BUFFERSIZE, static_cast<long>(kReadSize));
-    SetOption(e, CURLOPT_WRITEFUNCTION, &OnBody);
-    SetOption(e, CURLOPT_WRITEDATA, s.get());
-    SetOption(e, CURLOPT_HEADERFUNCTION, &OnHeader);
-    SetOption(e, CURLOPT_HEADERDATA, s.get());
-    if (s->head) SetOption(e, CURLOPT_NOBODY, 1L);
-    if (options.timeoutSeconds > 0 && std::isfinite(options.timeoutSeconds)) {
-        long ms = static_cast<long>(std::min(options.timeoutSeconds * 1000.0, 24.0 * 3600 * 1000));
-        SetOption(e, CURLOPT_TIMEOUT_MS, std::max(ms, 1L));
-    }
-    // Compressed replies are inflated here, a frame's share at a time (see OnBody), so only the codings
-    // zlib reads are asked for.
-    const bool ownEncoding = std::any_of(options.headers.begin(), options.headers.end(),
-                                         [](auto& h) { return EqualsNoCase(h.first, "Accept-Encoding"); });
-    if (!ownEncoding)
-        s->requestHeaders = Curl().slist_append(s->requestHeaders, "Accept-Encoding: gzip, deflate");
-    for (auto& [name, value] : options.headers) {
-        std::string line = name + ": " + value;
-        if (line.find_first_of("\r\n") != std::string::npos) {
-            Debug::LogError("HttpClient: dropped request header '" + name + "' that contains a line break.");
-            continue;
-        }
-        s->requestHeaders = Curl().slist_append(s->requestHeaders, line.c_str());
-    }
-    if (s->requestHeaders) SetOption(e, CURLOPT_HTTPHEADER, s->requestHeaders);
-
-    if (Curl().multi_add_handle(impl_->multi, e) != CURLM_OK) {
-        impl_->Release(*s);
-        impl_->Fail(s, HttpErrorKind::ConnectionError, "Unknown Error", "libcurl refused the transfer");
-        return HttpRequest(s);
-    }
-    impl_->active.push_back(s);
+    // The library may have come in since the last Poll: what waited for it starts first.
+    if (!impl_->queued.empty()) impl_->StartQueued();
+    impl_->Start(s, options, SteadyClock::now());
     return HttpRequest(s);
 }
 
 void HttpClient::CancelAll() { impl_->CancelAll(); }
 
 int HttpClient::activeCount() const {
-    return static_cast<int>(impl_->active.size() + impl_->settling.size() + impl_->finished.size());
+    return static_cast<int>(impl_->queued.size() + impl_->active.size() + impl_->settling.size() +
+                            impl_->finished.size());
 }
 
 void HttpClient::Poll() {
     // Callbacks may start, cancel or even destroy the client; keep the internals alive meanwhile.
     std::shared_ptr<Impl> impl = impl_;
+    if (!impl->queued.empty()) impl->StartQueued();
     // A new frame: every transfer gets its share of the frame's time again. A transfer that finishes in
     // this frame keeps what it has left of its share for settling.
     if (const size_t working = impl->active.size() + impl->settling.size()) {
@@ -779,17 +867,17 @@ void HttpClient::Poll() {
             }
             if (InflatePending(*s)) continue;
             s->paused = false;
-            Curl().easy_pause(s->easy, CURLPAUSE_CONT);  // may hand over the held bytes right here
+            impl->curl->easy_pause(s->easy, CURLPAUSE_CONT);  // may hand over the held bytes right here
         }
         for (auto& s : broken) {
             impl->active.erase(std::find(impl->active.begin(), impl->active.end(), s));
             impl->Complete(s, CURLE_WRITE_ERROR);
         }
         int running = 0;
-        Curl().multi_perform(impl->multi, &running);
+        impl->curl->multi_perform(impl->multi, &running);
         CURLMsg* msg;
         int left = 0;
-        while ((msg = Curl().multi_info_read(impl->multi, &left))) {
+        while ((msg = impl->curl->multi_info_read(impl->multi, &left))) {
             if (msg->msg != CURLMSG_DONE) continue;
             CURL* easy = msg->easy_handle;
             CURLcode code = msg->data.result;

@@ -13,6 +13,10 @@
 // TLS peers are verified; redirects are followed (http and https only). Destroying the client
 // cancels every transfer and runs no callback.
 //
+// Making a client loads nothing: libcurl is loaded on a thread of its own at the process's first
+// request, and the requests made meanwhile wait in their client (their timeouts running) and start
+// in the first frame after it is in. Nothing here waits for the loader.
+//
 // Big replies never hold a frame: all transfers together take about half a millisecond per frame
 // (and each at most about 1 MiB), copied or inflated (gzip and deflate are asked for and decoded
 // here), then pause until the next frame; a finished body is joined and a dropped one given back to

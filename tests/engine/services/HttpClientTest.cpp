@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <tuple>
 
 #include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
+#include "engine/services/HttpClientTesting.h"
 #include "tests/support/HttpTestServer.h"
 
 namespace vimo {
@@ -28,12 +31,61 @@ struct Delivery {
     long long frame = -1;
 };
 
+// Holds back the loader of every client's first request made while it lives, until Release(), and
+// then ends loading with `verdict` (empty: the real library). The hold gives up after a few seconds,
+// so that a client that waited for the loader inside Send fails the test instead of hanging it. The
+// loaders it held are through before the next test's are held.
+class HeldLoader {
+  public:
+    explicit HeldLoader(std::string verdict = {}) {
+        std::lock_guard lock(mutex_);
+        verdict_ = std::move(verdict);
+        open_ = false;
+        calls_ = 0;
+        done_ = 0;
+        detail::curlLoadHookForTests = &Hook;
+    }
+    ~HeldLoader() {
+        detail::curlLoadHookForTests = nullptr;
+        Release();
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, 5s, [] { return done_ == calls_; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    int calls() const { return calls_; }  // loaders started
+    int done() const { return done_; }    // loaders past the hold
+
+  private:
+    static std::string Hook() {
+        std::unique_lock lock(mutex_);
+        ++calls_;
+        changed_.wait_for(lock, 3s, [] { return open_; });
+        ++done_;
+        changed_.notify_all();
+        return verdict_;
+    }
+    static inline std::mutex mutex_;
+    static inline std::condition_variable changed_;
+    static inline bool open_ = false;
+    static inline std::string verdict_;
+    static inline std::atomic<int> calls_{0}, done_{0};
+};
+
 class HttpClientTest : public ::testing::Test {
   protected:
     void SetUp() override {
         server.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("X-Custom", "custom value");
             res.set_content("hello body", "text/plain");
+        });
+        server.Get("/headers", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(
+                "X-Ok=" + req.get_header_value("X-Ok") + ";X-Bad=" + req.get_header_value("X-Bad"),
+                "text/plain");
         });
         server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             server.SleepUnlessStopping(3000ms);
@@ -350,6 +402,102 @@ TEST_F(HttpClientTest, AnUntrustedCertificateIsRefused) {
     // The failure is the certificate, not a server that does not speak TLS.
     EXPECT_NE(d.result.detail.find("certificate"), std::string::npos) << d.result.detail;
     EXPECT_TRUE(d.result.body.empty());
+}
+
+// The library loads at the first request, not when a client is made; what is asked meanwhile waits
+// without holding the caller and behaves like any other request once the library is in.
+TEST_F(HttpClientTest, RequestsMadeWhileTheLibraryLoadsWaitForItWithoutBlocking) {
+    HeldLoader loader;
+    HttpClient fresh(runtime);
+    StepUntil([] { return false; }, 50ms);
+    EXPECT_EQ(loader.calls(), 0);
+
+    Delivery hello, cancelled, dropped;
+    HttpRequest first =
+        fresh.Send({"GET", server.Url("/headers"), 5, {{"X-Ok", "yes"}, {"X-Bad", "a\r\nb"}}}, Record(hello));
+    HttpRequest second = fresh.Get(server.Url("/hello"), 5, Record(cancelled));
+    fresh.Get(server.Url("/hello"), 5, Record(dropped));
+    EXPECT_EQ(loader.done(), 0);  // Send did not wait for the loader
+    EXPECT_EQ(fresh.activeCount(), 3);
+    StepUntil([] { return false; }, 100ms);
+    EXPECT_FALSE(hello.called);
+    EXPECT_FALSE(first.isDone());
+
+    second.Cancel();
+    EXPECT_TRUE(second.isDone());
+    EXPECT_TRUE(second.result().cancelled);
+    EXPECT_EQ(fresh.activeCount(), 2);
+    loader.Release();
+    ASSERT_TRUE(StepUntil([&] { return hello.called; }));
+    EXPECT_TRUE(hello.insideStep);
+    EXPECT_TRUE(hello.result.ok()) << hello.result.errorText << " " << hello.result.detail;
+    EXPECT_EQ(hello.result.body, "X-Ok=yes;X-Bad=");  // a header with a line break is dropped
+    EXPECT_TRUE(first.isDone());
+    StepUntil([&] { return dropped.called; });
+    EXPECT_FALSE(cancelled.called);
+    EXPECT_EQ(fresh.activeCount(), 0);
+    EXPECT_EQ(loader.calls(), 1);
+}
+
+// A request's timeout counts from the call that made it: the wait for the library is part of the
+// caller's wait for an answer.
+TEST_F(HttpClientTest, AQueuedRequestTimesOutWhileTheLibraryStillLoads) {
+    HeldLoader loader;
+    HttpClient fresh(runtime);
+    Delivery d;
+    const auto started = Clock::now();
+    fresh.Get(server.Url("/hello"), 0.3, Record(d));
+    ASSERT_TRUE(StepUntil([&] { return d.called; }, 2500ms));
+    EXPECT_GE(Clock::now() - started, 300ms);
+    EXPECT_EQ(loader.done(), 0);
+    EXPECT_TRUE(d.insideStep);
+    EXPECT_EQ(d.result.error, HttpErrorKind::Timeout);
+    EXPECT_EQ(d.result.errorText, "Request timeout");
+    EXPECT_EQ(fresh.activeCount(), 0);
+}
+
+TEST_F(HttpClientTest, AClientDestroyedOrClearedWithQueuedRequestsCallsNobody) {
+    HeldLoader loader;
+    Delivery a, b, c;
+    HttpRequest req;
+    {
+        HttpClient local(runtime);
+        req = local.Get(server.Url("/hello"), 5, Record(a));
+        local.Head(server.Url("/hello"), 5, Record(b));
+    }
+    EXPECT_TRUE(req.isDone());
+    HttpClient cleared(runtime);
+    cleared.Get(server.Url("/hello"), 5, Record(c));
+    cleared.CancelAll();
+    EXPECT_EQ(cleared.activeCount(), 0);
+    loader.Release();
+    StepUntil([] { return false; }, 300ms);
+    EXPECT_FALSE(a.called);
+    EXPECT_FALSE(b.called);
+    EXPECT_FALSE(c.called);
+    req.Cancel();  // harmless once the client is gone
+}
+
+// Without the library every request fails, the queued ones and the later ones alike, each told in
+// a frame, never inside the call that made it.
+TEST_F(HttpClientTest, WithoutTheLibraryEveryRequestFailsInAFrame) {
+    const std::string why = "libcurl could not be loaded: libcurl.so.4: cannot open shared object file";
+    HeldLoader loader(why);
+    HttpClient fresh(runtime);
+    Delivery queued, later;
+    fresh.Get(server.Url("/hello"), 5, Record(queued));
+    loader.Release();
+    ASSERT_TRUE(StepUntil([&] { return queued.called; }));
+    fresh.Head(server.Url("/hello"), 5, Record(later));
+    EXPECT_FALSE(later.called);
+    ASSERT_TRUE(StepUntil([&] { return later.called; }));
+    for (const Delivery* d : {&queued, &later}) {
+        EXPECT_TRUE(d->insideStep);
+        EXPECT_EQ(d->result.error, HttpErrorKind::ConnectionError);
+        EXPECT_EQ(d->result.errorText, "Unknown Error");
+        EXPECT_EQ(d->result.detail, why);
+    }
+    EXPECT_EQ(fresh.activeCount(), 0);
 }
 
 class Fetcher : public Component {
