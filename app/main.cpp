@@ -2,6 +2,9 @@
 // automation, with input scripts and recorded sessions.
 #include <CLI/CLI.hpp>
 
+#if defined(__linux__)
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +34,13 @@
 using namespace vimo;
 
 int main(int argc, char** argv) {
+#ifdef M_MMAP_THRESHOLD
+    // Pictures, texts and the software renderer's temporary surfaces are pixel buffers of a few
+    // hundred kilobytes that come and go. Mapped one by one they go back to the system when freed;
+    // glibc's sliding threshold would move them into the heap after the first free, where they
+    // fragment it and stay resident.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     CLI::App cli{"Vimo, a number-merge puzzle"};
     cli.set_version_flag("--version", std::string("vimo ") + VIMO_VERSION);
     bool headless = false, offscreen = false, software = false;

@@ -245,6 +245,7 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
             bad("cannot read \"" + std::string(op) + "\" with these arguments");
         }
     }
+    s.commands_.shrink_to_fit();  // a long session script is kept for the whole run
     return s;
 }
 
