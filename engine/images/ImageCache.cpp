@@ -93,10 +93,14 @@ std::optional<std::pair<int, int>> SvgFileSize(const std::filesystem::path& file
     return SvgRootSize(std::string_view(head, static_cast<size_t>(in.gcount())));
 }
 
-// The size SDL_image gives an SVG of natural size w x h rasterised into the box boxW x boxH (a
-// side of 0 follows the other), worked out in floats as it does, so that a smooth picture comes
-// out exactly as large as the sharp one would.
-std::pair<int, int> SvgFittedSize(std::pair<int, int> natural, int boxW, int boxH) {
+// The scale SDL_image rasterises an SVG of natural size w x h at into the box boxW x boxH (a side
+// of 0 follows the other), and the size that comes out, worked out in floats as it does, so that
+// a smooth picture comes out exactly as large as the sharp one would.
+struct Fit {
+    float scale;
+    int width, height;
+};
+Fit SvgFit(std::pair<int, int> natural, int boxW, int boxH) {
     float w = static_cast<float>(natural.first), h = static_cast<float>(natural.second);
     float scale = 1.0f;
     if (boxW > 0 && boxH > 0)
@@ -105,23 +109,32 @@ std::pair<int, int> SvgFittedSize(std::pair<int, int> natural, int boxW, int box
         scale = static_cast<float>(boxW) / w;
     else if (boxH > 0)
         scale = static_cast<float>(boxH) / h;
-    return {static_cast<int>(std::ceil(w * scale)), static_cast<int>(std::ceil(h * scale))};
+    return {scale, static_cast<int>(std::ceil(w * scale)), static_cast<int>(std::ceil(h * scale))};
 }
 
-// How a smooth picture of natural size `natural`, drawn at `drawn`, is rasterised: the box to ask
-// for, and the part of the result that is scaled up. The half picture must cover half the drawn
-// size (rounded up) in both directions, or its last row or column would be partly transparent and,
-// scaled up, leave a see-through fringe at the edge of the backdrop; so it is fitted to the
-// direction that needs the larger scale and the overhang in the other is cut off.
+// How a smooth picture is rasterised: the box to ask for, and the part of the result that is
+// scaled up to the drawn size. The half picture must cover half the drawn size (rounded up) in
+// both directions, or its last row or column would be partly transparent and, scaled up, leave a
+// see-through fringe at the edge of the backdrop; so it is fitted to the direction that needs the
+// larger scale, and in the other direction only the rows (or columns) that stand for the drawn
+// picture are used, so that its content is not stretched.
 struct HalfPlan {
     int boxW, boxH;    // one of them 0: follows the other
     int usedW, usedH;  // the part scaled up to the drawn size
 };
-HalfPlan PlanHalf(std::pair<int, int> natural, std::pair<int, int> drawn) {
-    int w = (drawn.first + 1) / 2, h = (drawn.second + 1) / 2;
-    bool byWidth = static_cast<float>(w) / static_cast<float>(natural.first) >=
-                   static_cast<float>(h) / static_cast<float>(natural.second);
-    return {byWidth ? w : 0, byWidth ? 0 : h, w, h};
+HalfPlan PlanHalf(std::pair<int, int> natural, const Fit& sharp) {
+    int w = (sharp.width + 1) / 2, h = (sharp.height + 1) / 2;
+    float nw = static_cast<float>(natural.first), nh = static_cast<float>(natural.second);
+    bool byWidth = static_cast<float>(w) / nw >= static_cast<float>(h) / nh;
+    Fit half = SvgFit(natural, byWidth ? w : 0, byWidth ? 0 : h);
+    // The drawn size in half pixels, but never past what the picture covers.
+    auto used = [&](int drawn, float n) {
+        float exact = static_cast<float>(drawn) * half.scale / sharp.scale;
+        return std::max(
+            1, std::min(static_cast<int>(std::lround(exact)), static_cast<int>(n * half.scale + 0.01f)));
+    };
+    return {byWidth ? w : 0, byWidth ? 0 : h, byWidth ? w : used(sharp.width, nw),
+            byWidth ? used(sharp.height, nh) : h};
 }
 
 }  // namespace
@@ -297,8 +310,9 @@ struct ImageCache::Impl {
         Entry e;
         e.key = key;
         if (key.smooth) {
-            std::tie(e.drawnW, e.drawnH) = SvgFittedSize(*natural, key.width, key.height);
-            e.plan = PlanHalf(*natural, {e.drawnW, e.drawnH});
+            Fit sharp = SvgFit(*natural, key.width, key.height);
+            e.drawnW = sharp.width, e.drawnH = sharp.height;
+            e.plan = PlanHalf(*natural, sharp);
             e.half = Decode(file, e.plan.boxW, e.plan.boxH, e.why);
             e.readable = e.half != nullptr;
             // What is kept is the picture at its drawn size, as a surface or a texture.
