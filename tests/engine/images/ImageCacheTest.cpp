@@ -284,6 +284,20 @@ TEST_F(ImageCacheTest, ASmoothPictureIsRasterisedAtHalfSizeAndScaledUpToTheSharp
     ASSERT_EQ(soft->h, 64);
     EXPECT_GT(std::abs(Pixel(crisp, 30, 30).a - Pixel(crisp, 30, 31).a), 200);
     EXPECT_LT(std::abs(Pixel(soft, 30, 30).a - Pixel(soft, 30, 31).a), 40);
+    // Content stays where the sharp picture has it, at an odd size too (a 601 px wide screen): the
+    // edge of a band near the bottom lands on the same row.
+    Write(
+        "band.svg",
+        R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="2340">)svg"
+        R"svg(<rect width="1080" height="2340" fill="#fff"/><rect y="2200" width="1080" height="140"/></svg>)svg");
+    auto edge = [](SDL_Surface* s) {
+        int y = 0;
+        while (y < s->h && Pixel(s, s->w / 2, y).r > 127) ++y;
+        return y;
+    };
+    SDL_Surface* band = images.Get("band.svg", 601, 1302, true);
+    ASSERT_EQ(band->h, 1302);
+    EXPECT_NEAR(edge(band), edge(sharp.Get("band.svg", 601, 1302)), 1);
     EXPECT_EQ(log.Count("Images"), 0);
 }
 
