@@ -30,7 +30,7 @@ void AddSoundManager(Runtime& rt) { rt.CreateNode("SoundManager")->AddComponent<
 // The full-screen background: the theme's picture, kept in proportion and covering the screen.
 Node* AddBackground(Runtime& rt, Node* canvas, const Theme& theme) {
     Node* bg = Stretch(rt, canvas, "Background");
-    AddImage(bg, Sprite::File(theme.Background), Color::white(), false);
+    AddImage(bg, Sprite::SmoothFile(theme.Background), Color::white(), false);
     bg->AddComponent<AspectRatioFitter>()->aspectMode = AspectRatioFitter::AspectMode::EnvelopeParent;
     bg->AddComponent<BackgroundFitter>();
     return bg;

@@ -307,7 +307,7 @@ void UIRenderer::Measure() {
                 hash = MixBytes(hash, cmd.texturePath.data(), cmd.texturePath.size());
                 hash = Mix(Mix(Mix(hash, static_cast<uint64_t>(cmd.textureWidth)),
                                static_cast<uint64_t>(cmd.textureHeight)),
-                           cmd.exactSize);
+                           static_cast<uint64_t>(cmd.exactSize) | (static_cast<uint64_t>(cmd.smooth) << 1));
                 hash = MixBytes(hash, v, sizeof(UIVertex) * cmd.vertexCount);
                 hash =
                     MixBytes(hash, list_.indices.data() + cmd.firstIndex, sizeof(uint32_t) * cmd.indexCount);
@@ -569,7 +569,7 @@ void UIRenderer::DrawGeometry(const DrawCommand& cmd) {
     if (!cmd.texturePath.empty()) {
         int w = cmd.exactSize ? cmd.textureWidth : ImageCache::BucketSize(cmd.textureWidth);
         int h = cmd.exactSize ? cmd.textureHeight : ImageCache::BucketSize(cmd.textureHeight);
-        texture = images_.Texture(renderer_, cmd.texturePath, w, h);
+        texture = images_.Texture(renderer_, cmd.texturePath, w, h, cmd.smooth);
         if (!texture) return;
     } else {
         SetBlend(cmd.blend);  // opaque triangles skip blending, which software renderers do per pixel
@@ -620,7 +620,9 @@ bool UIRenderer::CopiesPicture(const DrawCommand& cmd, SDL_Texture* texture) {
     if (!UprightPicture(cmd, list_.vertices.data() + cmd.firstVertex, static_cast<float>(outH_), at))
         return false;
     // The texture must be of the size it is copied at (a picture file keeps its own size).
-    if (!texture) texture = images_.Texture(renderer_, cmd.texturePath, cmd.textureWidth, cmd.textureHeight);
+    if (!texture)
+        texture =
+            images_.Texture(renderer_, cmd.texturePath, cmd.textureWidth, cmd.textureHeight, cmd.smooth);
     int tw = 0, th = 0;
     if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || tw != at.w || th != at.h)
         return false;
@@ -858,7 +860,8 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
                 auto shape =
                     p.sprite->kind == Sprite::Kind::Disc ? UIGeometry::Shape::Disc : UIGeometry::Shape::Rect;
                 if (p.sprite->kind == Sprite::Kind::File) {
-                    SDL_Texture* tex = images_.Texture(renderer_, p.sprite->path, p.width, p.height);
+                    SDL_Texture* tex =
+                        images_.Texture(renderer_, p.sprite->path, p.width, p.height, p.sprite->smooth);
                     if (tex) DrawQuad(tex, m, local, c, snap);
                 } else {
                     UIGeometry::AddShape(scratchList_, m, local, shape, {}, c);

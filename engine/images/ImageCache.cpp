@@ -12,7 +12,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -82,6 +84,59 @@ std::optional<std::pair<int, int>> SvgRootSize(std::string_view text) {
     return std::pair<int, int>{static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))};
 }
 
+// The size of an SVG's root element, from the first bytes of the file.
+std::optional<std::pair<int, int>> SvgFileSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    char head[4096];
+    in.read(head, sizeof head);
+    return SvgRootSize(std::string_view(head, static_cast<size_t>(in.gcount())));
+}
+
+// The scale SDL_image rasterises an SVG of natural size w x h at into the box boxW x boxH (a side
+// of 0 follows the other), and the size that comes out, worked out in floats as it does, so that
+// a smooth picture comes out exactly as large as the sharp one would.
+struct Fit {
+    float scale;
+    int width, height;
+};
+Fit SvgFit(std::pair<int, int> natural, int boxW, int boxH) {
+    float w = static_cast<float>(natural.first), h = static_cast<float>(natural.second);
+    float scale = 1.0f;
+    if (boxW > 0 && boxH > 0)
+        scale = std::min(static_cast<float>(boxW) / w, static_cast<float>(boxH) / h);
+    else if (boxW > 0)
+        scale = static_cast<float>(boxW) / w;
+    else if (boxH > 0)
+        scale = static_cast<float>(boxH) / h;
+    return {scale, static_cast<int>(std::ceil(w * scale)), static_cast<int>(std::ceil(h * scale))};
+}
+
+// How a smooth picture is rasterised: the box to ask for, and the part of the result that is
+// scaled up to the drawn size. The half picture must cover half the drawn size (rounded up) in
+// both directions, or its last row or column would be partly transparent and, scaled up, leave a
+// see-through fringe at the edge of the backdrop; so it is fitted to the direction that needs the
+// larger scale, and in the other direction only the rows (or columns) that stand for the drawn
+// picture are used, so that its content is not stretched.
+struct HalfPlan {
+    int boxW, boxH;    // one of them 0: follows the other
+    int usedW, usedH;  // the part scaled up to the drawn size
+};
+HalfPlan PlanHalf(std::pair<int, int> natural, const Fit& sharp) {
+    int w = (sharp.width + 1) / 2, h = (sharp.height + 1) / 2;
+    float nw = static_cast<float>(natural.first), nh = static_cast<float>(natural.second);
+    bool byWidth = static_cast<float>(w) / nw >= static_cast<float>(h) / nh;
+    Fit half = SvgFit(natural, byWidth ? w : 0, byWidth ? 0 : h);
+    // The drawn size in half pixels, but never past what the picture covers.
+    auto used = [&](int drawn, float n) {
+        float exact = static_cast<float>(drawn) * half.scale / sharp.scale;
+        return std::max(
+            1, std::min(static_cast<int>(std::lround(exact)), static_cast<int>(n * half.scale + 0.01f)));
+    };
+    return {byWidth ? w : 0, byWidth ? 0 : h, byWidth ? w : used(sharp.width, nw),
+            byWidth ? used(sharp.height, nh) : h};
+}
+
 }  // namespace
 
 struct ImageCache::Impl {
@@ -93,19 +148,26 @@ struct ImageCache::Impl {
     struct Key {
         std::string path;
         int width, height;
+        bool smooth;  // rasterised at half size and scaled up (an SVG whose size is known)
         bool operator==(const Key&) const = default;
     };
+    static size_t HashOf(std::string_view path, int width, int height, bool smooth) {
+        return std::hash<std::string_view>()(path) ^ (size_t(width) * 0x9e3779b1u) ^ (size_t(height) << 20) ^
+               (size_t(smooth) << 40);
+    }
     struct KeyHash {
-        size_t operator()(const Key& k) const {
-            return std::hash<std::string>()(k.path) ^ (size_t(k.width) * 0x9e3779b1u) ^
-                   (size_t(k.height) << 20);
-        }
+        size_t operator()(const Key& k) const { return HashOf(k.path, k.width, k.height, k.smooth); }
     };
     // A picture lives either as decoded pixels or, once uploaded, as the renderer's texture: the
     // pixels go when the texture is made, unless someone asked for them with Get().
     struct Entry {
         Key key;
         SDL_Surface* surface = nullptr;
+        // Smooth pictures: the half-size rasterisation, kept only until it is scaled up into
+        // `surface` or a texture, and the size it is scaled up to.
+        SDL_Surface* half = nullptr;
+        HalfPlan plan{};
+        int drawnW = 0, drawnH = 0;
         bool readable = false;  // false: could not be read, for the reason in `why`
         bool surfaceWanted = false;
         size_t bytes = 0;  // the picture's pixels, in whichever form it is kept
@@ -118,28 +180,28 @@ struct ImageCache::Impl {
     struct Given {
         std::string_view path;
         int width, height;
+        bool smooth;
+    };
+    struct Asked {
+        std::string path;
+        int width, height;
+        bool smooth;
     };
     struct GivenHash {
         using is_transparent = void;
-        size_t operator()(const Given& g) const {
-            return std::hash<std::string_view>()(g.path) ^ (size_t(g.width) * 0x9e3779b1u) ^
-                   (size_t(g.height) << 20);
-        }
-        size_t operator()(const std::pair<std::string, std::pair<int, int>>& k) const {
-            return (*this)(Given{k.first, k.second.first, k.second.second});
-        }
+        size_t operator()(const Given& g) const { return HashOf(g.path, g.width, g.height, g.smooth); }
+        size_t operator()(const Asked& k) const { return HashOf(k.path, k.width, k.height, k.smooth); }
     };
     struct GivenEq {
         using is_transparent = void;
-        using Stored = std::pair<std::string, std::pair<int, int>>;
-        static Given View(const Stored& k) { return {k.first, k.second.first, k.second.second}; }
+        static Given View(const Asked& k) { return {k.path, k.width, k.height, k.smooth}; }
         static Given View(const Given& g) { return g; }
         bool operator()(const auto& a, const auto& b) const {
             Given x = View(a), y = View(b);
-            return x.path == y.path && x.width == y.width && x.height == y.height;
+            return x.path == y.path && x.width == y.width && x.height == y.height && x.smooth == y.smooth;
         }
     };
-    std::unordered_map<std::pair<std::string, std::pair<int, int>>, Key, GivenHash, GivenEq> resolved;
+    std::unordered_map<Asked, Key, GivenHash, GivenEq> resolved;
     std::set<std::string> reported;  // paths whose failure is already in the log
     std::map<std::string, std::pair<int, int>, std::less<>> natural;  // NaturalSize, by the path given
     SDL_Surface* placeholder = nullptr;
@@ -168,7 +230,8 @@ struct ImageCache::Impl {
         for (auto& [r, t] : e.textures) SDL_DestroyTexture(t);
         e.textures.clear();
         if (e.surface) SDL_FreeSurface(e.surface);
-        e.surface = nullptr;
+        if (e.half) SDL_FreeSurface(e.half);
+        e.surface = e.half = nullptr;
     }
 
     SDL_Surface* Placeholder() {
@@ -222,8 +285,8 @@ struct ImageCache::Impl {
         return rgba;
     }
 
-    Entry& Lookup(std::string_view path, int width, int height, bool logFailure) {
-        if (auto it = resolved.find(Given{path, width, height}); it != resolved.end())
+    Entry& Lookup(std::string_view path, int width, int height, bool smooth, bool logFailure) {
+        if (auto it = resolved.find(Given{path, width, height, smooth}); it != resolved.end())
             if (Entry* hit = entries.Find(it->second)) {
                 if (!hit->readable && logFailure) Report(it->second.path, hit->why);
                 return *hit;
@@ -231,19 +294,34 @@ struct ImageCache::Impl {
         std::filesystem::path file = Resolve(path);
         bool svg = EndsWithSvg(file);
         // Raster pictures have one size whatever is asked.
-        Key key{file.lexically_normal().string(), svg ? std::max(0, width) : 0,
-                svg ? std::max(0, height) : 0};
+        Key key{file.lexically_normal().string(), svg ? std::max(0, width) : 0, svg ? std::max(0, height) : 0,
+                false};
+        // Smooth needs the size the sharp picture would have, from the file's root element; a file
+        // that does not state it in pixels (or a picture asked at its own size) stays sharp.
+        std::optional<std::pair<int, int>> natural;
+        if (smooth && svg && (key.width > 0 || key.height > 0)) natural = SvgFileSize(file);
+        key.smooth = natural.has_value();
         if (resolved.size() >= 4096) resolved.clear();  // sizes of a long tween, paths of old scenes
-        resolved.insert_or_assign({std::string(path), {width, height}}, key);
+        resolved.insert_or_assign(Asked{std::string(path), width, height, smooth}, key);
         if (Entry* hit = entries.Find(key)) {
             if (!hit->readable && logFailure) Report(key.path, hit->why);
             return *hit;
         }
         Entry e;
         e.key = key;
-        e.surface = Decode(file, key.width, key.height, e.why);
-        e.readable = e.surface != nullptr;
-        e.bytes = BytesOf(e.surface);
+        if (key.smooth) {
+            Fit sharp = SvgFit(*natural, key.width, key.height);
+            e.drawnW = sharp.width, e.drawnH = sharp.height;
+            e.plan = PlanHalf(*natural, sharp);
+            e.half = Decode(file, e.plan.boxW, e.plan.boxH, e.why);
+            e.readable = e.half != nullptr;
+            // What is kept is the picture at its drawn size, as a surface or a texture.
+            e.bytes = e.readable ? static_cast<size_t>(e.drawnW) * e.drawnH * 4 : 0;
+        } else {
+            e.surface = Decode(file, key.width, key.height, e.why);
+            e.readable = e.surface != nullptr;
+            e.bytes = BytesOf(e.surface);
+        }
         if (!e.readable && logFailure) Report(key.path, e.why);
         return entries.Insert(std::move(key), std::move(e));
     }
@@ -251,11 +329,92 @@ struct ImageCache::Impl {
     // The decoded pixels of a readable entry, decoded again if they went into a texture.
     SDL_Surface* SurfaceOf(Entry& e) {
         if (!e.surface && e.readable) {
+            if (e.key.smooth) return e.surface = ScaledUp(e);
             std::string why;
             e.surface = Decode(e.key.path, e.key.width, e.key.height, why);
             if (!e.surface) Report(e.key.path, why);  // the file changed under us
         }
         return e.surface;
+    }
+
+    // A smooth entry's half-size picture, handed over to the caller (decoded again if it went).
+    SDL_Surface* TakeHalf(Entry& e) {
+        SDL_Surface* half = std::exchange(e.half, nullptr);
+        if (!half) {
+            std::string why;
+            half = Decode(e.key.path, e.plan.boxW, e.plan.boxH, why);
+            if (!half) Report(e.key.path, why);
+        }
+        return half;
+    }
+
+    // The part of a half picture that is scaled up (all of it, but for the overhang).
+    static SDL_Rect Used(const Entry& e, const SDL_Surface* half) {
+        return {0, 0, std::min(e.plan.usedW, half->w), std::min(e.plan.usedH, half->h)};
+    }
+
+    // A smooth entry's picture scaled up to its drawn size, as a surface of its own.
+    SDL_Surface* ScaledUp(Entry& e) {
+        SDL_Surface* half = TakeHalf(e);
+        if (!half) return nullptr;
+        SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, e.drawnW, e.drawnH, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Rect used = Used(e, half);
+        if (full && SDL_SoftStretchLinear(half, &used, full, nullptr) != 0) {
+            SDL_FreeSurface(full);
+            full = nullptr;
+        }
+        if (!full) Report(e.key.path, std::string("cannot scale up: ") + SDL_GetError());
+        if (full) SDL_SetSurfaceBlendMode(full, SDL_BLENDMODE_BLEND);
+        SDL_FreeSurface(half);
+        return full;
+    }
+
+    // A smooth entry's texture for a software renderer, scaled up straight into the texture's own
+    // pixels, so that no picture of the drawn size exists beside it. Null when the renderer is not
+    // a software one or a step fails; the half-size picture is then back in the entry.
+    SDL_Texture* ScaledUpTexture(SDL_Renderer* renderer, Entry& e) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
+            return nullptr;
+        // The format SDL_CreateTextureFromSurface would choose for our pictures: theirs when the
+        // renderer takes it, else the first 32-bit one with alpha.
+        Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+        for (Uint32 i = 0; i < info.num_texture_formats && format != SDL_PIXELFORMAT_RGBA32; ++i) {
+            Uint32 f = info.texture_formats[i];
+            if (f == SDL_PIXELFORMAT_RGBA32 ||
+                (format == SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_FOURCC(f) &&
+                 SDL_ISPIXELFORMAT_ALPHA(f) && SDL_BYTESPERPIXEL(f) == 4))
+                format = f;
+        }
+        if (format == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
+        SDL_Surface* half = TakeHalf(e);
+        if (!half) return nullptr;
+        // The linear stretch works within one format.
+        SDL_Surface* source =
+            format == half->format->format ? half : SDL_ConvertSurfaceFormat(half, format, 0);
+        SDL_Texture* t =
+            source ? SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, e.drawnW, e.drawnH)
+                   : nullptr;
+        void* pixels = nullptr;
+        int pitch = 0;
+        bool drawn = false;
+        if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+            if (SDL_Surface* into =
+                    SDL_CreateRGBSurfaceWithFormatFrom(pixels, e.drawnW, e.drawnH, 32, pitch, format)) {
+                SDL_Rect used = Used(e, source);
+                drawn = SDL_SoftStretchLinear(source, &used, into, nullptr) == 0;
+                SDL_FreeSurface(into);
+            }
+            SDL_UnlockTexture(t);
+        }
+        if (source && source != half) SDL_FreeSurface(source);
+        if (!drawn) {
+            if (t) SDL_DestroyTexture(t);
+            e.half = half;  // for the fallback, without a second rasterisation
+            return nullptr;
+        }
+        SDL_FreeSurface(half);
+        return t;
     }
 
     // The size written in a picture file, read from its header where that is cheap (PNG, and the
@@ -297,15 +456,15 @@ ImageCache::ImageCache(std::filesystem::path assetsRoot, Fallback fallback, size
 
 ImageCache::~ImageCache() = default;
 
-SDL_Surface* ImageCache::Get(std::string_view path, int width, int height) {
-    auto& e = impl_->Lookup(path, width, height, true);
+SDL_Surface* ImageCache::Get(std::string_view path, int width, int height, bool smooth) {
+    auto& e = impl_->Lookup(path, width, height, smooth, true);
     e.surfaceWanted = true;
     if (SDL_Surface* s = impl_->SurfaceOf(e)) return s;
     return impl_->fallback == Fallback::Placeholder ? impl_->Placeholder() : nullptr;
 }
 
 bool ImageCache::IsAvailable(std::string_view path, int width, int height) {
-    return impl_->Lookup(path, width, height, false).readable;
+    return impl_->Lookup(path, width, height, false, false).readable;
 }
 
 bool ImageCache::IsPlaceholder(const SDL_Surface* surface) const {
@@ -316,16 +475,17 @@ std::pair<int, int> ImageCache::NaturalSize(std::string_view path) {
     if (auto it = impl_->natural.find(path); it != impl_->natural.end()) return it->second;
     std::pair<int, int> size = impl_->NaturalSize(impl_->Resolve(path));
     if (size.first <= 0 || size.second <= 0) {
-        impl_->Lookup(path, 0, 0, true);  // missing or unreadable: logged once, with the reason
+        impl_->Lookup(path, 0, 0, false, true);  // missing or unreadable: logged once, with the reason
         size = {0, 0};
     }
     impl_->natural.emplace(std::string(path), size);
     return size;
 }
 
-SDL_Texture* ImageCache::Texture(SDL_Renderer* renderer, std::string_view path, int width, int height) {
+SDL_Texture* ImageCache::Texture(SDL_Renderer* renderer, std::string_view path, int width, int height,
+                                 bool smooth) {
     if (!renderer) return nullptr;
-    auto& e = impl_->Lookup(path, width, height, true);
+    auto& e = impl_->Lookup(path, width, height, smooth, true);
     auto* textures = &e.textures;
     if (!e.readable) {
         if (impl_->fallback == Fallback::None) return nullptr;
@@ -333,6 +493,12 @@ SDL_Texture* ImageCache::Texture(SDL_Renderer* renderer, std::string_view path, 
     }
     for (auto& [r, t] : *textures)
         if (r == renderer) return t;
+    if (e.readable && e.key.smooth && !e.surface)
+        if (SDL_Texture* t = impl_->ScaledUpTexture(renderer, e)) {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            textures->emplace_back(renderer, t);
+            return t;
+        }
     SDL_Surface* surface = e.readable ? impl_->SurfaceOf(e) : impl_->Placeholder();
     if (!surface) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, surface);

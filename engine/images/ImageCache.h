@@ -15,6 +15,14 @@
 // every frame would rasterise every frame: ask with BucketSize(px) and let the renderer scale the
 // rest. SDL_image draws no SVG <text> element; icons spell words with paths.
 //
+// Smooth pictures: a backdrop whose content has no sharp detail (a gradient, faint shapes) may be
+// asked for as smooth. An SVG is then rasterised at half the size a sharp rasterisation would have
+// (each side rounded up) and scaled up once, linearly, to that size; the surface and texture
+// callers get have that size, so drawing them is unchanged. A quarter of the rasterising work, and
+// with the software renderer the picture is scaled straight into the texture's pixels, without a
+// decoded copy beside it. Smooth and sharp rasterisations of one file are separate entries. Raster
+// files, and SVGs whose size the file does not state in pixels, are always sharp.
+//
 // Pointers stay valid until Clear(), or until the cache evicts the entry when it is over its
 // byte budget (least recently used first, never one of the 16 entries used last). Main
 // thread only.
@@ -44,7 +52,7 @@ class ImageCache {
 
     // The picture, converted to SDL_PIXELFORMAT_RGBA32. The placeholder (or null) when it cannot
     // be read.
-    SDL_Surface* Get(std::string_view path, int width = 0, int height = 0);
+    SDL_Surface* Get(std::string_view path, int width = 0, int height = 0, bool smooth = false);
     // Whether the file can be read as a picture (loads it, logs nothing).
     bool IsAvailable(std::string_view path, int width = 0, int height = 0);
     bool IsPlaceholder(const SDL_Surface* surface) const;
@@ -54,7 +62,8 @@ class ImageCache {
 
     // The picture as a texture of `renderer`, made once. Once uploaded the decoded pixels are let
     // go (a later Get decodes them again), unless Get already asked for them.
-    SDL_Texture* Texture(SDL_Renderer* renderer, std::string_view path, int width = 0, int height = 0);
+    SDL_Texture* Texture(SDL_Renderer* renderer, std::string_view path, int width = 0, int height = 0,
+                         bool smooth = false);
     void ForgetRenderer(SDL_Renderer* renderer);
 
     // Rounds a drawn size up to a step of about 12% (exact below 16 px), so a picture scaled by a

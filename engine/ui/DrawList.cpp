@@ -11,13 +11,13 @@ bool SameRect(const Rect& a, const Rect& b) {
 }
 }  // namespace
 
-uint32_t DrawList::BeginGeometry(std::string_view texturePath, int texW, int texH, bool exactSize,
-                                 bool blend) {
+uint32_t DrawList::BeginGeometry(std::string_view texturePath, int texW, int texH, bool exactSize, bool blend,
+                                 bool smooth) {
     if (!commands.empty()) {
         DrawCommand& last = commands.back();
         if (last.kind == DrawCommand::Kind::Geometry && last.texturePath == texturePath &&
             last.textureWidth == texW && last.textureHeight == texH && last.exactSize == exactSize &&
-            last.blend == blend && SameRect(last.clip, clip))
+            last.blend == blend && last.smooth == smooth && SameRect(last.clip, clip))
             return last.vertexCount;
     }
     DrawCommand cmd;
@@ -28,6 +28,7 @@ uint32_t DrawList::BeginGeometry(std::string_view texturePath, int texW, int tex
     cmd.textureHeight = texH;
     cmd.exactSize = exactSize;
     cmd.blend = blend;
+    cmd.smooth = smooth;
     cmd.firstVertex = static_cast<uint32_t>(vertices.size());
     cmd.firstIndex = static_cast<uint32_t>(indices.size());
     commands.push_back(cmd);

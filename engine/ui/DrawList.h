@@ -35,6 +35,8 @@ struct DrawCommand {
     // False while the picture is being scaled by a tween: the renderer may then round the size up
     // to a cached step rather than rasterising a new size every frame.
     bool exactSize = true;
+    // The picture has no sharp detail: it may be rasterised at half size and scaled up.
+    bool smooth = false;
     uint32_t firstVertex = 0, vertexCount = 0;
     uint32_t firstIndex = 0, indexCount = 0;
     // Untextured geometry that is entirely opaque may be drawn without blending.
@@ -67,7 +69,7 @@ class DrawList {
     // Opens (or continues, when the texture and clip are the same) a geometry command and
     // returns the index its next vertex will have, relative to the command's first vertex.
     uint32_t BeginGeometry(std::string_view texturePath = {}, int texW = 0, int texH = 0,
-                           bool exactSize = true, bool blend = true);
+                           bool exactSize = true, bool blend = true, bool smooth = false);
     void AddSolidRect(const Rect& screen, Color c);
     void AddDisc(const Rect& screen, Color c);
     void AddVertex(Vec2 p, Color c, Vec2 uv = {});

@@ -41,7 +41,8 @@ void Image::Populate(DrawList& out, const DrawContext& ctx) const {
         int w = static_cast<int>(std::lround(r.width * ctx.matrix.ScaleX()));
         int h = static_cast<int>(std::lround(r.height * ctx.matrix.ScaleY()));
         if (w <= 0 || h <= 0) return;
-        UIGeometry::AddShape(out, ctx.matrix, r, shape, fill, c, sprite.path, w, h, ctx.AtRestScale());
+        UIGeometry::AddShape(out, ctx.matrix, r, shape, fill, c, sprite.path, w, h, ctx.AtRestScale(),
+                             sprite.smooth);
     } else {
         UIGeometry::AddShape(out, ctx.matrix, r, shape, fill, c);
     }

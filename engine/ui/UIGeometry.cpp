@@ -145,7 +145,7 @@ int CircleSegments(float radiusPx) {
 }
 
 void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shape, const Fill& fill,
-              Color color, std::string_view texturePath, int texW, int texH, bool exactSize) {
+              Color color, std::string_view texturePath, int texW, int texH, bool exactSize, bool smooth) {
     if (rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
     if (fill.enabled && fill.amount <= 0) return;
     bool textured = !texturePath.empty();
@@ -218,7 +218,8 @@ void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shap
     screen.clear();
     for (auto& pt : *poly) screen.push_back(toScreen.Apply(pt.p));
 
-    uint32_t base = out.BeginGeometry(texturePath, texW, texH, exactSize, textured || !opaque);
+    uint32_t base =
+        out.BeginGeometry(texturePath, texW, texH, exactSize, textured || !opaque, textured && smooth);
     for (size_t i = 0; i < poly->size(); ++i) {
         Vec2 uv{};
         if (textured) {

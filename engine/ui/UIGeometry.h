@@ -24,12 +24,13 @@ struct Fill {
 
 // Adds `shape` covering `rect` (in the local space that `toScreen` maps to screen pixels).
 // With a texture, texture coordinates map the rect onto the whole texture (v grows downwards);
-// texW x texH is the pixel size the texture is wanted at. A whole untextured disc that stays upright
+// texW x texH is the pixel size the texture is wanted at; a smooth texture may be rasterised at
+// half that and scaled up. A whole untextured disc that stays upright
 // (or round) on screen is one Disc command; other untextured discs get a one-pixel soft rim so their
 // edge does not look stepped.
 void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shape, const Fill& fill,
               Color color, std::string_view texturePath = {}, int texW = 0, int texH = 0,
-              bool exactSize = true);
+              bool exactSize = true, bool smooth = false);
 
 // A polyline of `count` points already in screen pixels, `thickness` pixels wide, with round
 // outer joins (so a sharp turn has no notch) and flat ends.

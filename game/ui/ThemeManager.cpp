@@ -148,7 +148,7 @@ void ThemeManager::ChangeTheme(int index) {
     PlayerPrefs::Save();
     theme = &themes[index];
     const Theme& t = *theme;
-    if (Background) Background->sprite = Sprite::File(t.Background);
+    if (Background) Background->sprite = Sprite::SmoothFile(t.Background);
 
     Paint({BoosterUpperText, BoosterLowerText},
           index == 0 || index == 5 || index == 6 ? t.GamePlayScore : BoardTextDefautColor);

@@ -32,6 +32,12 @@ struct Scene {
 
     Scene(int w, int h, bool full, bool window = false) : f(w, h, Color::FromRGBA8(20, 30, 40), window) {
         f.renderer->fullRedraw = full;
+        // A theme's backdrop, drawn from a picture rasterised at half size and scaled up, under
+        // balls that move across it.
+        Node* backdrop = f.Add("Backdrop", {-200, -150}, {432, 936});
+        auto* bi = backdrop->AddComponent<Image>();
+        bi->sprite = Sprite::SmoothFile("themes/ocean.svg");
+        bi->raycastTarget = false;
         for (int i = 0; i < 6; ++i) {
             Node* n = f.Add("Ball", {-400.f + 160.f * static_cast<float>(i), -200}, {130, 130});
             auto* img = n->AddComponent<Image>();
@@ -152,6 +158,11 @@ TEST(Damage, OnlyWhatChangedIsDrawnAndTheFramesEqualAFullRedraw) {
         }
         EXPECT_GT(partialFrames, 10);
         EXPECT_GT(idleFrames, 2);  // frames 25 on change nothing
+        if (w < h) {
+            auto shot = partial.f.Shot();
+            EXPECT_TRUE(PixelAt(shot.get(), 150, 560).Near({185, 228, 240}))  // the backdrop's colour
+                << PixelAt(shot.get(), 150, 560);
+        }
     }
 }
 

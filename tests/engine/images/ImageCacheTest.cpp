@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -213,6 +214,119 @@ TEST_F(ImageCacheTest, AnUploadedPictureKeepsOnlyItsTexture) {
         ASSERT_NE(images.Texture(renderer, "icons/gear.svg", 48, 48), nullptr);
         EXPECT_EQ(images.Get("icons/gear.svg", 48, 48), pixels);
         EXPECT_EQ(images.loadCount(), 2u);
+        images.ForgetRenderer(renderer);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+// The largest difference of one channel between two RGBA32 pictures of one size, leaving out
+// `border` pixels along each edge.
+int MaxDifference(const SDL_Surface* a, const SDL_Surface* b, int border = 0) {
+    int most = 0;
+    for (int y = border; y < a->h - border; ++y)
+        for (int x = border; x < a->w - border; ++x) {
+            SDL_Color p = Pixel(a, x, y), q = Pixel(b, x, y);
+            most = std::max(
+                {most, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+        }
+    return most;
+}
+
+int LeastOpacity(const SDL_Surface* s) {
+    int least = 255;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) least = std::min<int>(least, Pixel(s, x, y).a);
+    return least;
+}
+
+// A backdrop like the themes': a vertical gradient and a faint circle.
+std::string Backdrop(int w, int h, const char* top, const char* bottom) {
+    std::string size = "width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\"";
+    return R"svg(<svg xmlns="http://www.w3.org/2000/svg" )svg" + size +
+           R"svg(><defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="100%"><stop offset="0" stop-color=")svg" +
+           top + R"svg("/><stop offset="1" stop-color=")svg" + bottom +
+           R"svg("/></linearGradient></defs><rect )svg" + size +
+           R"svg( fill="url(#g)"/><circle cx="60" cy="100" r="50" fill="#48C6EF" fill-opacity="0.08"/></svg>)svg";
+}
+
+TEST_F(ImageCacheTest, ASmoothPictureIsRasterisedAtHalfSizeAndScaledUpToTheSharpSize) {
+    Write("backdrop.svg", Backdrop(200, 400, "#203040", "#E0C0A0"));
+    ImageCache sharp(temp), images(temp);
+    struct Case {
+        int w, h;
+    };
+    for (Case c : {Case{200, 400}, Case{101, 203}, Case{0, 150}, Case{77, 0}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        SDL_Surface* want = sharp.Get("backdrop.svg", c.w, c.h);
+        uint64_t loads = images.loadCount();
+        size_t bytes = images.bytesUsed();
+        SDL_Surface* got = images.Get("backdrop.svg", c.w, c.h, true);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(images.Get("backdrop.svg", c.w, c.h, true), got);
+        EXPECT_EQ(images.loadCount() - loads, 1u);
+        ASSERT_EQ(got->w, want->w);
+        ASSERT_EQ(got->h, want->h);
+        EXPECT_EQ(images.bytesUsed() - bytes, static_cast<size_t>(got->w) * got->h * 4);
+        EXPECT_EQ(got->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+        // Close inside (the faint circle's rim blurs by a few levels); no see-through fringe at the
+        // edges, where a sharp picture of a fractional size is partly transparent.
+        EXPECT_LE(MaxDifference(got, want, 1), 8);
+        EXPECT_EQ(LeastOpacity(got), 255);
+    }
+    // It really is drawn from half the pixels: rows one pixel high blur into grey.
+    std::string rows = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)svg";
+    for (int y = 0; y < 64; y += 2)
+        rows += "<rect y=\"" + std::to_string(y) + "\" width=\"64\" height=\"1\"/>";
+    Write("rows.svg", rows + "</svg>");
+    SDL_Surface* crisp = sharp.Get("rows.svg", 64, 64);
+    SDL_Surface* soft = images.Get("rows.svg", 64, 64, true);
+    ASSERT_EQ(soft->h, 64);
+    EXPECT_GT(std::abs(Pixel(crisp, 30, 30).a - Pixel(crisp, 30, 31).a), 200);
+    EXPECT_LT(std::abs(Pixel(soft, 30, 30).a - Pixel(soft, 30, 31).a), 40);
+    // Content stays where the sharp picture has it, at an odd size too (a 601 px wide screen): the
+    // edge of a band near the bottom lands on the same row.
+    Write(
+        "band.svg",
+        R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="1080" height="2340">)svg"
+        R"svg(<rect width="1080" height="2340" fill="#fff"/><rect y="2200" width="1080" height="140"/></svg>)svg");
+    auto edge = [](SDL_Surface* s) {
+        int y = 0;
+        while (y < s->h && Pixel(s, s->w / 2, y).r > 127) ++y;
+        return y;
+    };
+    SDL_Surface* band = images.Get("band.svg", 601, 1302, true);
+    ASSERT_EQ(band->h, 1302);
+    EXPECT_NEAR(edge(band), edge(sharp.Get("band.svg", 601, 1302)), 1);
+    EXPECT_EQ(log.Count("Images"), 0);
+}
+
+TEST_F(ImageCacheTest, ASmoothTextureIsScaledUpStraightIntoTheSoftwareRenderersPixels) {
+    Write("backdrop.svg", Backdrop(100, 300, "#E6F7FB", "#3A8DDE"));
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 100, 300, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr);
+    {
+        ImageCache sharp(temp), images(temp);
+        SDL_Texture* t = images.Texture(renderer, "backdrop.svg", 100, 300, true);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(images.Texture(renderer, "backdrop.svg", 100, 300, true), t);
+        EXPECT_EQ(images.loadCount(), 1u);
+        int w = 0, h = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        EXPECT_EQ(w, 100);
+        EXPECT_EQ(h, 300);
+        EXPECT_EQ(images.bytesUsed(), 100u * 300u * 4u);  // the texture, and no picture beside it
+        ASSERT_EQ(SDL_RenderCopy(renderer, t, nullptr, nullptr), 0);
+        SDL_RenderFlush(renderer);
+        EXPECT_LE(MaxDifference(target, sharp.Get("backdrop.svg", 100, 300)), 8);
+        // Asked for its pixels, it is rasterised again and scaled up the same way.
+        SDL_Surface* pixels = images.Get("backdrop.svg", 100, 300, true);
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(images.loadCount(), 2u);
+        EXPECT_EQ(MaxDifference(pixels, target), 0);
+        // The sharp picture of the same file is an entry of its own.
+        EXPECT_NE(images.Texture(renderer, "backdrop.svg", 100, 300), t);
         images.ForgetRenderer(renderer);
     }
     SDL_DestroyRenderer(renderer);
