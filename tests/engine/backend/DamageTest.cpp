@@ -160,8 +160,11 @@ TEST(Damage, OnlyWhatChangedIsDrawnAndTheFramesEqualAFullRedraw) {
         EXPECT_GT(idleFrames, 2);  // frames 25 on change nothing
         if (w < h) {
             auto shot = partial.f.Shot();
-            EXPECT_TRUE(PixelAt(shot.get(), 150, 560).Near({185, 228, 240}))  // the backdrop's colour
-                << PixelAt(shot.get(), 150, 560);
+            // The backdrop's colour: between its gradient's top (#E6F7FB) and bottom (#B9E4F0).
+            Rgba c = PixelAt(shot.get(), 150, 560);
+            EXPECT_TRUE(c.r >= 185 && c.r <= 230 && c.g >= 228 && c.g <= 247 && c.b >= 240 && c.b <= 251 &&
+                        !c.Near({230, 247, 251}) && !c.Near({185, 228, 240}))
+                << c;
         }
     }
 }
