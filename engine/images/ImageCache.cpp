@@ -84,13 +84,20 @@ std::optional<std::pair<int, int>> SvgRootSize(std::string_view text) {
     return std::pair<int, int>{static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))};
 }
 
-// The size of an SVG's root element, from the first bytes of the file.
-std::optional<std::pair<int, int>> SvgFileSize(const std::filesystem::path& file) {
+// The first bytes of a file, where picture headers and an SVG's root element are.
+std::optional<std::string> FileHead(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    char head[4096];
-    in.read(head, sizeof head);
-    return SvgRootSize(std::string_view(head, static_cast<size_t>(in.gcount())));
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    return head;
+}
+
+// The size of an SVG's root element, from the first bytes of the file.
+std::optional<std::pair<int, int>> SvgFileSize(const std::filesystem::path& file) {
+    auto head = FileHead(file);
+    return head ? SvgRootSize(*head) : std::nullopt;
 }
 
 // The scale SDL_image rasterises an SVG of natural size w x h at into the box boxW x boxH (a side
@@ -420,11 +427,9 @@ struct ImageCache::Impl {
     // The size written in a picture file, read from its header where that is cheap (PNG, and the
     // root element of an SVG in pixels), or else decoded once and let go.
     std::pair<int, int> NaturalSize(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return {0, 0};
-        char head[4096];
-        in.read(head, sizeof head);
-        std::string_view bytes(head, static_cast<size_t>(in.gcount()));
+        auto head = FileHead(file);
+        if (!head) return {0, 0};
+        std::string_view bytes = *head;
         if (EndsWithSvg(file)) {
             if (auto size = SvgRootSize(bytes)) return *size;
         } else if (bytes.size() >= 24 && bytes.substr(0, 8) == "\x89PNG\r\n\x1a\n" &&
