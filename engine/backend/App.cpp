@@ -206,18 +206,21 @@ void App::Record(const SDL_Event& e, bool wasPaused) {
     PointerMapping map{display_->pointWidth(), display_->pointHeight(), display_->pixelWidth(),
                        display_->pixelHeight()};
     auto ref = [&](int x, int y) { return InputScript::ScreenToReference(runtime_, MousePixels(x, y, map)); };
+    auto target = [&](int x, int y) {
+        return InputScript::TargetAt(runtime_, events_, MousePixels(x, y, map));
+    };
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                recorder_->PointerDown(frame, ref(e.button.x, e.button.y));
+                recorder_->PointerDown(frame, ref(e.button.x, e.button.y), target(e.button.x, e.button.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                recorder_->PointerUp(frame, ref(e.button.x, e.button.y));
+                recorder_->PointerUp(frame, ref(e.button.x, e.button.y), target(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID)
-                recorder_->PointerMove(frame, ref(e.motion.x, e.motion.y));
+                recorder_->PointerMove(frame, ref(e.motion.x, e.motion.y), target(e.motion.x, e.motion.y));
             break;
         case SDL_KEYDOWN:
             if (KeyCode k = RecordedKey(e.key.keysym.sym); k != KeyCode::None && !e.key.repeat)
