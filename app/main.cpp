@@ -178,6 +178,10 @@ int main(int argc, char** argv) {
     platform::DesktopMaxSdk maxSdk(runtime);
     platform::DesktopMobileAds mobileAds(runtime);
     platform::DesktopConsentPlatform consent(runtime);
+    consent.SetLanguage([] {
+        auto* loc = LocalizationController::instance.get();
+        return loc ? loc->language : std::string("en");
+    });
     runtime.SetService<platform::MaxSdk>(&maxSdk);
     runtime.SetService<platform::MobileAds>(&mobileAds);
     runtime.SetService<platform::ConsentPlatform>(&consent);
