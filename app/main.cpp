@@ -136,6 +136,10 @@ int main(int argc, char** argv) {
     o.record = record;
     o.seed = seed;
     o.forceSoftware = software;
+    // The window opens where, as large and as full as the player left it; a size given on the
+    // command line wins for this run.
+    o.windowStateFile = data.path() / "window.json";
+    o.keepSize = cli.count("--width") > 0 || cli.count("--height") > 0;
     o.fullRedraw = fullRedraw;
     if (!assets.empty()) o.assetsDir = assets;
 
@@ -174,6 +178,10 @@ int main(int argc, char** argv) {
     platform::DesktopMaxSdk maxSdk(runtime);
     platform::DesktopMobileAds mobileAds(runtime);
     platform::DesktopConsentPlatform consent(runtime);
+    consent.SetLanguage([] {
+        auto* loc = LocalizationController::instance.get();
+        return loc ? loc->language : std::string("en");
+    });
     runtime.SetService<platform::MaxSdk>(&maxSdk);
     runtime.SetService<platform::MobileAds>(&mobileAds);
     runtime.SetService<platform::ConsentPlatform>(&consent);

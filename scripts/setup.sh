@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  libfontconfig-dev libfribidi-dev libharfbuzz-dev libpng-dev
+  libfontconfig-dev libfribidi-dev libharfbuzz-dev libpng-dev libunibreak-dev libthai-dev
   fonts-noto-core fonts-dejavu-core fonts-roboto fonts-thai-tlwg fonts-noto-cjk
   libssl-dev zlib1g-dev libsqlite3-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
   libtweeny-dev libcurl4-openssl-dev libcpp-httplib-dev

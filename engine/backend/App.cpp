@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/backend/InputScript.h"
 #include "engine/backend/SdlInput.h"
 #include "engine/backend/UIRenderer.h"
+#include "engine/backend/WindowState.h"
 #include "engine/core/Log.h"
 #include "engine/images/ImageCache.h"
 #include "engine/services/DeviceInfo.h"
@@ -85,6 +87,19 @@ App::App(Runtime& runtime, Options options)
         d.title = options_.title;
         d.vsync = options_.vsync;
         d.forceSoftware = options_.forceSoftware;
+        if (options_.mode == Mode::Window && !options_.windowStateFile.empty()) {
+            WindowState fallback;
+            fallback.width = d.width;
+            fallback.height = d.height;
+            WindowState kept = WindowState::Load(options_.windowStateFile, fallback);
+            if (!options_.keepSize) {
+                d.width = kept.width;
+                d.height = kept.height;
+            }
+            d.x = kept.x;
+            d.y = kept.y;
+            d.fullscreen = kept.fullscreen;
+        }
         display_ = Display::Create(d);
         if (!display_) {
             ok_ = false;
@@ -170,6 +185,16 @@ bool App::Frame(float dt) {
             if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
                 renderer_->ForgetFrame();
             bool wasPaused = runtime_.applicationPaused();
+            // F11 and Alt+Enter switch full screen; the game never sees them.
+            if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                (e.key.keysym.sym == SDLK_F11 ||
+                 (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0))) {
+                display_->SetFullscreen(!display_->fullscreen());
+                continue;
+            }
+            if (e.type == SDL_KEYUP && (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN &&
+                                                                         (e.key.keysym.mod & KMOD_ALT) != 0)))
+                continue;
             if (!input_->Handle(e, map)) stop_ = true;
             if (recorder_ && !stop_) Record(e, wasPaused);
         }
@@ -206,18 +231,21 @@ void App::Record(const SDL_Event& e, bool wasPaused) {
     PointerMapping map{display_->pointWidth(), display_->pointHeight(), display_->pixelWidth(),
                        display_->pixelHeight()};
     auto ref = [&](int x, int y) { return InputScript::ScreenToReference(runtime_, MousePixels(x, y, map)); };
+    auto target = [&](int x, int y) {
+        return InputScript::TargetAt(runtime_, events_, MousePixels(x, y, map));
+    };
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                recorder_->PointerDown(frame, ref(e.button.x, e.button.y));
+                recorder_->PointerDown(frame, ref(e.button.x, e.button.y), target(e.button.x, e.button.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                recorder_->PointerUp(frame, ref(e.button.x, e.button.y));
+                recorder_->PointerUp(frame, ref(e.button.x, e.button.y), target(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID)
-                recorder_->PointerMove(frame, ref(e.motion.x, e.motion.y));
+                recorder_->PointerMove(frame, ref(e.motion.x, e.motion.y), target(e.motion.x, e.motion.y));
             break;
         case SDL_KEYDOWN:
             if (KeyCode k = RecordedKey(e.key.keysym.sym); k != KeyCode::None && !e.key.repeat)
@@ -283,6 +311,16 @@ int App::Run() {
 
 int App::Finish() {
     if (recorder_) recorder_->Finish(runtime_.time.frameCount);
+    if (display_ && display_->window() && !options_.windowStateFile.empty()) {
+        Display::Placement p = display_->placement();
+        WindowState kept;
+        kept.x = p.x;
+        kept.y = p.y;
+        kept.width = std::clamp(p.width, WindowState::kMinWidth, WindowState::kMaxSide);
+        kept.height = std::clamp(p.height, WindowState::kMinHeight, WindowState::kMaxSide);
+        kept.fullscreen = display_->fullscreen();
+        kept.Save(options_.windowStateFile);
+    }
     GoToBackground();
     if (!runtime_.isQuitting()) runtime_.Quit();
     if (script_ && script_->failed()) return 2;

@@ -56,6 +56,10 @@ class App {
         bool handleSignals = true;     // SIGTERM and SIGINT end the session cleanly
         bool vsync = true;
         bool forceSoftware = false;
+        // Window mode: a file that keeps the window's place, size and full screen between runs
+        // (empty: none). The window opens as it was left unless `keepSize` says the size was given.
+        std::filesystem::path windowStateFile;
+        bool keepSize = false;
         // Every frame drawn in full rather than only what changed (also VIMO_FULL_REDRAW=1), to tell
         // a drawing glitch from damage tracking.
         bool fullRedraw = false;

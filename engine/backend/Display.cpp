@@ -10,11 +10,25 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/WindowState.h"
 #include "engine/core/Log.h"
 
 namespace vimo {
 
 namespace {
+
+// A window kept from an earlier run opens there only if its title bar is on a screen now: the
+// monitor it stood on may be gone.
+bool OnSomeDisplay(int x, int y, int w, int /*h*/) {
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayBounds(i, &r) != 0) continue;
+        SDL_Rect bar{x, y, w, 32}, overlap{};
+        if (SDL_IntersectRect(&r, &bar, &overlap) && overlap.w >= 64) return true;
+    }
+    return false;
+}
+
 // Writes w x h RGBA32 pixels as PNG, asking `band` for rows y .. y+n-1 (n up to kBand) in turn, so
 // that a screenshot needs no full-frame copy of the picture. Screenshots are written at the end of
 // automated runs, where the default settings (all five row filters tried, zlib level 6) cost more
@@ -88,12 +102,22 @@ std::unique_ptr<Display> Display::Create(const Options& o) {
             return nullptr;
         }
         d->ownsVideo_ = true;
-        d->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        int x = o.x.value_or(SDL_WINDOWPOS_CENTERED), y = o.y.value_or(SDL_WINDOWPOS_CENTERED);
+        if (o.x && o.y && !OnSomeDisplay(*o.x, *o.y, w, h)) x = y = SDL_WINDOWPOS_CENTERED;
+        d->window_ = SDL_CreateWindow(o.title.c_str(), x, y, w, h,
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                          (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
         if (!d->window_) {
             Debug::LogError(std::string("Window could not be created: ") + SDL_GetError());
             return nullptr;
         }
+        // Smaller than this, the portrait layout has no room for the board and its buttons.
+        SDL_SetWindowMinimumSize(d->window_, WindowState::kMinWidth, WindowState::kMinHeight);
+        // Opened full screen, the window returns to the size and place it was asked for.
+        d->windowed_.width = w;
+        d->windowed_.height = h;
+        if (x != SDL_WINDOWPOS_CENTERED && y != SDL_WINDOWPOS_CENTERED)
+            d->windowed_.x = x, d->windowed_.y = y;
         if (!o.forceSoftware) {
             Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
             d->renderer_ = SDL_CreateRenderer(d->window_, -1, flags);
@@ -121,6 +145,38 @@ Display::~Display() {
     if (target_) SDL_FreeSurface(target_);
     if (window_) SDL_DestroyWindow(window_);
     if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool Display::SetFullscreen(bool on) {
+    if (!window_ || on == fullscreen()) return false;
+    if (on) windowed_ = placement();
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Debug::LogWarning(std::string("Full screen could not be switched: ") + SDL_GetError());
+        return false;
+    }
+    if (!on) {
+        // Without a window manager to remember it, the window would keep the screen's size.
+        SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        if (windowed_.x && windowed_.y)
+            SDL_SetWindowPosition(window_, *windowed_.x, *windowed_.y);
+        else
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    return true;
+}
+
+bool Display::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+Display::Placement Display::placement() const {
+    if (!window_ || fullscreen()) return windowed_;
+    Placement p;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    p.x = x, p.y = y;
+    SDL_GetWindowSize(window_, &p.width, &p.height);
+    return p;
 }
 
 int Display::pixelWidth() const {

@@ -9,6 +9,7 @@
 //     display->Present();
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -27,6 +28,9 @@ class Display {
         std::string title = "Vimo";
         bool vsync = true;
         bool forceSoftware = false;  // window mode: skip the accelerated renderer
+        // Window mode: where it opens (nothing: centred), and whether it fills the screen.
+        std::optional<int> x{}, y{};
+        bool fullscreen = false;
     };
 
     // Null, with one log line saying why, when no window or renderer can be made.
@@ -49,6 +53,18 @@ class Display {
     int pointHeight() const;
     float dpi() const;  // 0 when unknown
 
+    // Window mode: full screen (the desktop's resolution) on and off; false when the window stays
+    // as it was.
+    bool SetFullscreen(bool on);
+    bool fullscreen() const;
+    // Window mode: where the window stands and its size in points, when not full screen (what a
+    // later run opens with).
+    struct Placement {
+        std::optional<int> x{}, y{};  // nothing: centred
+        int width = 0, height = 0;
+    };
+    Placement placement() const;
+
     // Copies the current frame (call before Present). The caller frees the RGBA32 surface.
     SDL_Surface* ReadPixels() const;
     // Saves the current frame as PNG; false, with a log line naming the file, on failure.
@@ -63,6 +79,7 @@ class Display {
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = false;
     bool ownsVideo_ = false;
+    Placement windowed_;  // the window's place before it went full screen
     std::string rendererName_;
 };
 

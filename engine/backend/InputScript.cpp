@@ -12,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UITree.h"
 
 namespace vimo {
@@ -178,6 +179,10 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
             add(Op::Press, xy);
             add(Op::Frames, {}, 1);
             add(Op::Release);
+        } else if (Vec2 rc; op == "tap" && w.size() == 2 && Slot(w[1], rc)) {
+            add(Op::PressSlot, rc);
+            add(Op::Frames, {}, 1);
+            add(Op::Release);
         } else if (op == "tap" || op == "tapnode") {
             std::string name = Rest(line, op);
             if (name.empty()) {
@@ -299,6 +304,73 @@ Node* InputScript::FindActive(const Runtime& runtime, std::string_view name) {
     for (Node* r : runtime.roots())
         if (Node* hit = FindActiveIn(r, name)) return hit;
     return nullptr;
+}
+
+namespace {
+
+bool Within(const Node* n, const Node* ancestor) {
+    for (; n; n = n->parent())
+        if (n == ancestor) return true;
+    return false;
+}
+
+// What takes a press on `hit`: the nearest selectable (button, toggle, slider) above it, or itself.
+const Node* PressOwner(const Node* hit) {
+    for (const Node* n = hit; n; n = n->parent())
+        if (n->GetComponent<Selectable>()) return n;
+    return hit;
+}
+
+Vec2 Centre(const Node* n) { return n->localToWorld().Apply(n->rect().center()); }
+
+}  // namespace
+
+InputScript::PointerTarget InputScript::TargetAt(const Runtime& runtime, const EventSystem& events,
+                                                 Vec2 screen) {
+    PointerTarget target;
+    Node* hit = events.Raycast(screen);
+    if (!hit) return target;
+
+    // A ball of the board: the slot whose own subtree the point hits, found by the same raycast the
+    // game's pointer events use. A slot's subtree is the highest node above what its centre hits
+    // that holds no other slot's hit (an empty slot, whose centre hits the board itself, has none).
+    if (auto* locator = runtime.GetService<SlotLocator>(); locator && locator->centre) {
+        struct At {
+            int r, c;
+            Node* hit;
+        };
+        std::vector<At> slots;
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 10; ++c)
+                if (auto p = locator->centre(r, c))
+                    if (Node* h = events.Raycast(*p)) slots.push_back({r, c, h});
+        auto holdsOther = [&](const Node* top, size_t self) {
+            for (size_t o = 0; o < slots.size(); ++o)
+                if (o != self && Within(slots[o].hit, top)) return true;
+            return false;
+        };
+        for (size_t i = 0; i < slots.size() && !target.slot; ++i) {
+            const Node* top = slots[i].hit;
+            if (holdsOther(top, i)) continue;
+            while (top->parent() && !holdsOther(top->parent(), i)) top = top->parent();
+            if (Within(hit, top)) target.slot = std::pair{slots[i].r, slots[i].c};
+        }
+    }
+
+    // A named object: "tap NAME" presses the centre of the first active object of that name, so the
+    // name serves only when that is this object and its centre reaches the same owner.
+    const Node* owner = PressOwner(hit);
+    for (const Node* n = hit; n; n = n->parent()) {
+        if (!n->name().empty() && FindActive(runtime, n->name()) == n) {
+            Node* atCentre = events.Raycast(Centre(n));
+            if (atCentre && PressOwner(atCentre) == owner) {
+                target.name = n->name();
+                break;
+            }
+        }
+        if (n == owner) break;
+    }
+    return target;
 }
 
 void InputScript::Fail(const Command& c, const std::string& why, EventSystem* events) {
@@ -440,6 +512,12 @@ InputRecorder::InputRecorder(const std::filesystem::path& file, uint32_t seed)
 
 void InputRecorder::Line(long long frame, const std::string& command) {
     if (!out_ || finished_) return;
+    if (pressed_) {
+        // Anything but the pointer while it is held keeps the press as points, in order.
+        gesture_.push_back({frame, command});
+        if (command.rfind("move ", 0) != 0 && command.rfind("press ", 0) != 0) plain_ = true;
+        return;
+    }
     if (!pending_.empty() && frame != pendingFrame_) Flush();
     pendingFrame_ = frame;
     pending_.push_back(command);
@@ -454,20 +532,66 @@ void InputRecorder::Flush() {
     out_.flush();
 }
 
-void InputRecorder::PointerDown(long long frame, Vec2 p) {
+namespace {
+std::string SlotText(std::pair<int, int> s) {
+    return std::to_string(s.first) + "," + std::to_string(s.second);
+}
+}  // namespace
+
+void InputRecorder::PointerDown(long long frame, Vec2 p, const InputScript::PointerTarget& target) {
+    if (pressed_) return;
     pressed_ = true;
+    plain_ = false;
+    gesture_.clear();
     Line(frame, "press " + Format(p));
+    pressFrame_ = frame;
+    pressName_ = target.name;
+    path_.clear();
+    if (target.slot) path_.push_back(*target.slot);
+    offBoard_ = !target.slot;
+    leftName_ = target.name.empty();
 }
 
-void InputRecorder::PointerMove(long long frame, Vec2 p) {
+void InputRecorder::PointerMove(long long frame, Vec2 p, const InputScript::PointerTarget& target) {
     // A free pointer's moves are written too: they enter and leave objects as the pressed one's do.
+    if (pressed_) {
+        // The gaps between balls are crossed on the way: only the balls entered make the path.
+        if (target.slot && (path_.empty() || *target.slot != path_.back())) path_.push_back(*target.slot);
+        if (target.name != pressName_) leftName_ = true;
+    }
     Line(frame, "move " + Format(p));
 }
 
-void InputRecorder::PointerUp(long long frame, Vec2 p) {
+void InputRecorder::PointerUp(long long frame, Vec2 p, const InputScript::PointerTarget& target) {
     if (!pressed_) return;
     pressed_ = false;
-    Line(frame, "release " + Format(p));
+    // A press is written by what it did, so that the replay finds the same ball or button on a
+    // window of another shape: a path over balls as "drag", a ball or a named object tapped as
+    // "tap". Only a press that neither describes is written as points.
+    std::string semantic;
+    long long takes = 0;  // frames the line plays: one per slot of a drag, one for a tap
+    bool onLastSlot = target.slot && !path_.empty() && *target.slot == path_.back();
+    if (!plain_ && !offBoard_ && onLastSlot && path_.size() >= 2) {
+        semantic = "drag";
+        for (auto s : path_) semantic += " " + SlotText(s);
+        takes = static_cast<long long>(path_.size());
+    } else if (!plain_ && !offBoard_ && onLastSlot && path_.size() == 1) {
+        semantic = "tap " + SlotText(path_.front());
+        takes = 1;
+    } else if (!plain_ && !leftName_ && target.name == pressName_) {
+        semantic = "tap " + pressName_;
+        takes = 1;
+    }
+    auto lines = std::move(gesture_);
+    gesture_.clear();
+    if (semantic.empty()) {
+        for (auto& [f, l] : lines) Line(f, l);
+        Line(frame, "release " + Format(p));
+        return;
+    }
+    Line(pressFrame_, semantic);
+    Flush();
+    lastFrame_ = std::max(lastFrame_, pressFrame_ + takes);
 }
 
 void InputRecorder::KeyDown(long long frame, KeyCode key) {

@@ -12,6 +12,7 @@
 //     tapnode PlayButton  another spelling of the line above
 //     press 100 200 / move 300 200 / release [X Y]
 //     drag 0,1 0,2 1,2    press on the ball at slot [0,1], one frame per slot, release on the last
+//     tap 2,3             press on the ball at slot [2,3], one frame, release
 //     back                the Back key (Escape down and up)
 //     key Space           a key down and up; keydown NAME and keyup NAME send one half
 //     pause / resume      the app goes to the background and comes back (no frame runs in
@@ -51,6 +52,16 @@ class InputScript {
     struct SlotLocator {
         std::function<std::optional<Vec2>(int row, int column)> centre;
     };
+
+    // What a press at a screen point reaches, so a recording can name it instead of giving points:
+    // the board's slot whose ball is there, and the name "tap NAME" would reach it by (empty when
+    // no name leads there: the first active object of that name is another, or its centre is
+    // covered by something else).
+    struct PointerTarget {
+        std::optional<std::pair<int, int>> slot;
+        std::string name;
+    };
+    static PointerTarget TargetAt(const Runtime& runtime, const EventSystem& events, Vec2 screen);
 
     enum class Op {
         Wait,
@@ -129,10 +140,12 @@ class InputScript {
 
 // Writes what a person does in the window as an input script that replays it: pointer presses,
 // moves, releases, keys, Back, the app going to the background and returning, with
-// the frames between them. Points are written in canvas reference units, so the replay does not
-// depend on the window's size in pixels. The actions of a frame are written (and flushed) once
-// that frame has been stepped, so a session that ends abruptly still leaves a script up to its
-// last frame.
+// the frames between them. A press is written by what it reached, so that the replay does not
+// depend on the window's shape: a path over the board's balls as "drag R,C ...", a ball tapped as
+// "tap R,C", a named object tapped as "tap NAME"; any other press as points in canvas reference
+// units. The actions of a frame are written (and flushed) once that frame has been stepped, and a
+// press once it is released, so a session that ends abruptly still leaves a script up to its last
+// frame (less a press still held).
 class InputRecorder {
   public:
     InputRecorder(const std::filesystem::path& file, uint32_t seed);
@@ -140,9 +153,10 @@ class InputRecorder {
     const std::filesystem::path& file() const { return file_; }
 
     // `frame` is the runtime's frame count when the action happened (before that frame's Step).
-    void PointerDown(long long frame, Vec2 reference);
-    void PointerMove(long long frame, Vec2 reference);
-    void PointerUp(long long frame, Vec2 reference);
+    // `target` is what the press reaches at that point (InputScript::TargetAt).
+    void PointerDown(long long frame, Vec2 reference, const InputScript::PointerTarget& target = {});
+    void PointerMove(long long frame, Vec2 reference, const InputScript::PointerTarget& target = {});
+    void PointerUp(long long frame, Vec2 reference, const InputScript::PointerTarget& target = {});
     void KeyDown(long long frame, KeyCode key);
     void KeyUp(long long frame, KeyCode key);
     void Pause(long long frame, bool paused);
@@ -162,6 +176,14 @@ class InputRecorder {
     long long lastFrame_ = 0;
     bool pressed_ = false;
     bool finished_ = false;
+    // The press being held: its lines as points, and what it has reached so far.
+    std::vector<std::pair<long long, std::string>> gesture_;
+    long long pressFrame_ = 0;
+    std::string pressName_;
+    std::vector<std::pair<int, int>> path_;  // slots entered, in order, without repeats in a row
+    bool offBoard_ = false;                  // pressed where no ball is
+    bool leftName_ = false;                  // moved off the named object it pressed
+    bool plain_ = false;                     // a key or a pause came while it was held
 };
 
 }  // namespace vimo

@@ -1,7 +1,10 @@
 #include "engine/text/LineBreaking.h"
 
 #include <fribidi.h>
+#include <linebreak.h>
+#include <thai/thwbrk.h>
 
+#include <mutex>
 #include <string>
 
 namespace vimo {
@@ -19,19 +22,80 @@ bool IsMark(char32_t c) {
 
 bool IsVirama(char32_t c) { return c == 0x094D; }
 
-bool IsCjk(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
-}
+bool IsThai(char32_t c) { return c >= 0x0E01 && c <= 0x0E5B; }
 
-// No line may start with these, nor end with the openers.
-bool IsCloser(char32_t c) {
-    static const std::u32string closers = U"、。，．！？：；」』）】〕〉》・ー…,.!?:;)]}%";
-    return closers.find(c) != std::u32string::npos || (c >= 0x3041 && c <= 0x3049 && c % 2 == 1);
-}
-bool IsOpener(char32_t c) {
-    static const std::u32string openers = U"「『（【〔〈《([{";
-    return openers.find(c) != std::u32string::npos;
+// Thai is written without spaces between words: libunibreak leaves a Thai run unbroken, and the
+// word boundaries come from libthai's dictionary, loaded the first time a Thai run needs them.
+class ThaiWords {
+  public:
+    static ThaiWords& Get() {
+        static ThaiWords words;
+        return words;
+    }
+    // Offsets inside run [0, n) before which a word starts (never 0 nor n).
+    void Breaks(const char32_t* run, int n, std::vector<int>& out) {
+        std::lock_guard lock(mutex_);
+        if (!brk_) return;
+        text_.assign(run, run + n);
+        text_.push_back(0);
+        pos_.resize(static_cast<size_t>(n) + 1);
+        int found = th_brk_wc_find_breaks(brk_, text_.data(), pos_.data(), pos_.size());
+        for (int i = 0; i < found; ++i)
+            if (pos_[static_cast<size_t>(i)] > 0 && pos_[static_cast<size_t>(i)] < n)
+                out.push_back(pos_[static_cast<size_t>(i)]);
+    }
+
+  private:
+    ThaiWords() : brk_(th_brk_new(nullptr)) {}
+    ~ThaiWords() {
+        if (brk_) th_brk_delete(brk_);
+    }
+    std::mutex mutex_;
+    ThBrk* brk_;
+    std::vector<thwchar_t> text_;
+    std::vector<int> pos_;
+};
+
+// allowed[i - begin] is true when a line may break before cps[i], for i in (begin, end), in
+// logical order: Unicode line breaking (no break at a no-break space, a break after a hyphen, between
+// CJK ideographs but never before a closing mark), Thai word boundaries, and never before a mark.
+std::vector<char> BreakOpportunities(const char32_t* cps, int n, bool reversed) {
+    static std::once_flag once;
+    std::call_once(once, [] { init_linebreak(); });
+    std::vector<utf32_t> logical(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) logical[static_cast<size_t>(i)] = cps[reversed ? n - 1 - i : i];
+    std::vector<char> brks(static_cast<size_t>(n));
+    set_linebreaks_utf32(logical.data(), logical.size(), nullptr, brks.data());
+    // before[i]: a break between logical i - 1 and i.
+    std::vector<char> before(static_cast<size_t>(n) + 1, 0);
+    for (int i = 1; i < n; ++i) {
+        char b = brks[static_cast<size_t>(i - 1)];
+        before[static_cast<size_t>(i)] = b == LINEBREAK_ALLOWBREAK || b == LINEBREAK_MUSTBREAK;
+    }
+    std::vector<int> words;
+    for (int i = 0; i < n;) {
+        if (!IsThai(static_cast<char32_t>(logical[static_cast<size_t>(i)]))) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < n && IsThai(static_cast<char32_t>(logical[static_cast<size_t>(j)]))) ++j;
+        std::vector<char32_t> run(logical.begin() + i, logical.begin() + j);
+        words.clear();
+        ThaiWords::Get().Breaks(run.data(), j - i, words);
+        for (int w : words) before[static_cast<size_t>(i + w)] = 1;
+        i = j;
+    }
+    for (int i = 1; i < n; ++i) {
+        auto c = static_cast<char32_t>(logical[static_cast<size_t>(i)]);
+        auto a = static_cast<char32_t>(logical[static_cast<size_t>(i - 1)]);
+        if (IsMark(c) || IsVirama(a)) before[static_cast<size_t>(i)] = 0;
+    }
+    if (!reversed) return before;
+    // Visual index v is logical n - 1 - v, so a break before visual v sits before logical n - v.
+    std::vector<char> visual(static_cast<size_t>(n) + 1, 0);
+    for (int v = 1; v < n; ++v) visual[static_cast<size_t>(v)] = before[static_cast<size_t>(n - v)];
+    return visual;
 }
 
 }  // namespace
@@ -43,14 +107,9 @@ std::vector<LineSpan> BreakParagraph(std::span<const char32_t> cps, int paraBegi
                                      bool rtl, const std::function<int(int, int)>& measure) {
     auto IsSpace = IsBreakSpace;
     std::vector<LineSpan> spans;
+    const std::vector<char> allowed = BreakOpportunities(cps.data() + paraBegin, paraEnd - paraBegin, rtl);
     auto canBreakBefore = [&](int i) {
-        if (i <= paraBegin || i >= paraEnd) return false;
-        char32_t a = cps[i - 1], c = cps[i];
-        if (IsMark(c) || IsVirama(a)) return false;
-        if (IsSpace(a) && !IsSpace(c)) return true;
-        if (IsSpace(c)) return false;
-        if ((IsCjk(a) || IsCjk(c)) && !IsCloser(c) && !IsOpener(a)) return true;
-        return false;
+        return i > paraBegin && i < paraEnd && allowed[static_cast<size_t>(i - paraBegin)];
     };
     auto trim = [&](int& b, int& e) {
         while (b < e && IsSpace(cps[b])) ++b;

@@ -1,8 +1,10 @@
 #pragma once
 // Where a paragraph's lines break, apart from any font: the caller measures (the width of the code
-// points [begin, end) in pixels) and this decides. A line breaks after spaces, between CJK
-// characters (never before a closing mark nor after an opening one) and, when a word alone is
-// wider than the line, between clusters (never before a combining mark, nor after a virama).
+// points [begin, end) in pixels) and this decides. A line breaks where Unicode line breaking
+// (libunibreak) allows it: after spaces and hyphens, between CJK characters (never before a
+// closing mark nor after an opening one), never at a no-break space; Thai, written without
+// spaces, breaks between the words libthai's dictionary finds. When a word alone is wider than
+// the line, it is cut between clusters (never before a combining mark, nor after a virama).
 // Lines are filled greedily from the paragraph's logical start: its left end, or its right end
 // for right-to-left text already in visual order (so its first words stay on the first line).
 //
@@ -21,7 +23,7 @@ struct LineSpan {
     bool operator==(const LineSpan&) const = default;
 };
 
-// Spaces a line may break after (and that are trimmed at its ends).
+// Spaces trimmed at a line's ends.
 bool IsBreakSpace(char32_t c);
 // Combining marks and the joiners and selectors that belong to the character before them.
 bool IsCombiningMark(char32_t c);

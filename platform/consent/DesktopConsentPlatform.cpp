@@ -5,11 +5,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/services/PlayerPrefs.h"
+#include "engine/text/ArabicFixer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "platform/common/Settings.h"
+#include "platform/consent/DesktopConsentTexts.h"
 
 namespace vimo::platform {
 
@@ -68,7 +70,7 @@ void DesktopConsentPlatform::LoadAndShowConsentFormIfRequired(FormErrorCallback 
         return;
     }
     formLoaded_ = true;
-    ShowDialog("ConsentForm", "We value your privacy", std::move(onDismissed));
+    ShowDialog("ConsentForm", false, std::move(onDismissed));
 }
 
 void DesktopConsentPlatform::LoadConsentForm(std::function<void(bool, std::optional<FormError>)> onLoaded) {
@@ -77,10 +79,10 @@ void DesktopConsentPlatform::LoadConsentForm(std::function<void(bool, std::optio
 }
 
 void DesktopConsentPlatform::ShowPrivacyOptionsForm(FormErrorCallback onDismissed) {
-    ShowDialog("PrivacyOptionsForm", "Privacy options", std::move(onDismissed));
+    ShowDialog("PrivacyOptionsForm", true, std::move(onDismissed));
 }
 
-void DesktopConsentPlatform::ShowDialog(const char* name, const std::string& title,
+void DesktopConsentPlatform::ShowDialog(const char* name, bool privacyOptions,
                                         FormErrorCallback onDismissed) {
     if (dialog_) {
         threads_.Post([cb = std::move(onDismissed)] { cb(FormError{5, "A form is already on screen."}); });
@@ -105,7 +107,7 @@ void DesktopConsentPlatform::ShowDialog(const char* name, const std::string& tit
         node->anchoredPosition = pos;
         node->sizeDelta = size;
         auto* t = node->AddComponent<Text>();
-        t->text = text;
+        t->text = ArabicFixer::ContainsArabic(text) ? ArabicFixer::Fix(text) : text;
         t->fontSize = fontSize;
         t->color = color;
         return t;
@@ -115,16 +117,14 @@ void DesktopConsentPlatform::ShowDialog(const char* name, const std::string& tit
     root->anchorMax = {1, 1};
     Node* card = panel("Card", root, {0, 0}, {940, 1000}, Color::white());
     const Color ink{0.1f, 0.1f, 0.12f, 1};
-    label(card, {0, 380}, {840, 120}, title, 64, ink)->fontRole = FontRole::Title;
-    label(card, {0, 130}, {840, 300},
-          "Vimo and our partners use data from your device to show ads, to measure them and to improve the "
-          "game. "
-          "You can change your choice at any time in the settings.",
-          40, ink);
+    const DesktopConsentTexts& words = DesktopConsentTexts::For(language_ ? language_() : "en");
+    label(card, {0, 380}, {840, 120}, privacyOptions ? words.privacyTitle : words.consentTitle, 64, ink)
+        ->fontRole = FontRole::Title;
+    label(card, {0, 130}, {840, 300}, words.body, 40, ink);
     Node* yes = panel("Consent", card, {0, -190}, {760, 130}, Color::FromRGBA8(0x1A, 0x73, 0xE8));
-    label(yes, {0, 0}, {760, 130}, "Consent", 48, Color::white());
+    label(yes, {0, 0}, {760, 130}, words.consent, 48, Color::white());
     Node* no = panel("DoNotConsent", card, {0, -350}, {760, 130}, Color{0.9f, 0.9f, 0.92f, 1});
-    label(no, {0, 0}, {760, 130}, "Do not consent", 48, ink);
+    label(no, {0, 0}, {760, 130}, words.doNotConsent, 48, ink);
     auto done = std::make_shared<FormErrorCallback>(std::move(onDismissed));
     auto close = [this, done](bool consent) {
         consented_ = consent;

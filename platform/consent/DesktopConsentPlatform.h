@@ -49,10 +49,15 @@ class DesktopConsentPlatform : public ConsentPlatform {
     // with the buttons "Consent" and "DoNotConsent".
     Node* dialog() const { return dialog_.get(); }
     bool personalisedAdsConsented() const { return consented_; }
+    // The game's language identifier at the time a dialog opens ("en" when not set), so the
+    // dialogs speak the language the player chose rather than the machine's.
+    void SetLanguage(std::function<std::string()> currentLanguageId) {
+        language_ = std::move(currentLanguageId);
+    }
     void Drain() { threads_.Drain(); }
 
   private:
-    void ShowDialog(const char* name, const std::string& title, FormErrorCallback onDismissed);
+    void ShowDialog(const char* name, bool privacyOptions, FormErrorCallback onDismissed);
 
     Runtime& runtime_;
     DesktopConsentSituation situation_;
@@ -60,6 +65,7 @@ class DesktopConsentPlatform : public ConsentPlatform {
     std::atomic<bool> canRequestAds_{false};
     std::atomic<bool> formLoaded_{false};
     bool consented_ = false;
+    std::function<std::string()> language_;
     Ref<Node> canvas_, dialog_;
     CallbackThreads threads_{1, 3};
     FrameGate gate_{runtime_, threads_};

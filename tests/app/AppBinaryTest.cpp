@@ -293,12 +293,17 @@ TEST_F(AppBinary, ARecordedWindowSessionReplaysToTheSameStore) {
     ASSERT_EQ(WEXITSTATUS(status), 0);
     std::stringstream text;
     text << std::ifstream(rec).rdbuf();
-    ASSERT_NE(text.str().find("press"), std::string::npos) << text.str();
+    // The buttons pressed are written by name, so the replay holds on windows of other shapes.
+    ASSERT_NE(text.str().find("tap "), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("seed 31"), std::string::npos);
 
-    auto replay = RunVimo("--headless --data-dir " + (dir / "replay").string() + " --script " + rec.string());
-    EXPECT_EQ(replay.status, 0) << replay.output << text.str();
-    EXPECT_EQ(Describe(StoreOf(dir / "replay")), Describe(StoreOf(live)));
+    for (const char* size : {"", " --width 360 --height 800", " --width 1080 --height 1920"}) {
+        SCOPED_TRACE(size);
+        fs::path out = dir / ("replay" + std::to_string(std::strlen(size)));
+        auto replay = RunVimo("--headless --data-dir " + out.string() + size + " --script " + rec.string());
+        EXPECT_EQ(replay.status, 0) << replay.output << text.str();
+        EXPECT_EQ(Describe(StoreOf(out)), Describe(StoreOf(live)));
+    }
     // The replayed person reached the menu through the tutorial's skip button.
     fs::path further = dir / "further.txt";
     std::ofstream(further) << text.str() << "tap MainMenuPlayButton\n";

@@ -9,6 +9,7 @@
 
 #include "engine/backend/App.h"
 #include "engine/backend/InputScript.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -398,5 +399,87 @@ TEST(InputRecorder, AWindowSessionRecordedWithItsSeedReplaysHeadlessToTheSameInp
     std::stringstream text;
     text << std::ifstream(file).rdbuf();
     EXPECT_EQ(replay.journal.lines, live) << text.str();
+    std::filesystem::remove(file);
+}
+
+// A recording names what each press reached, so it replays on a window of another shape, where
+// the same points would land elsewhere: a path over balls as "drag", a ball tapped as "tap R,C",
+// a named button as "tap NAME"; a press on nothing named stays as points.
+TEST(InputRecorder, PressesAreWrittenByWhatTheyReachedAndReplayOnAnyWindowShape) {
+    auto setUp = [](ScriptWorld& sw) {
+        sw.world.runtime.SetService<InputScript::SlotLocator>(&sw.locator);
+        Node* go = sw.world.runtime.CreateNode("Go", sw.world.canvas()->node());
+        go->anchorMin = go->anchorMax = {0.5f, 1.f};  // kept at the top edge, whatever the height
+        go->sizeDelta = {300, 150};
+        go->anchoredPosition = {0, -200};
+        go->AddComponent<Image>();
+        go->AddComponent<Button>();
+        go->AddComponent<Pad>()->journal = &sw.journal;
+    };
+    auto strip = [](std::vector<std::string> lines) {
+        for (auto& l : lines) l = l.substr(l.find(' ') + 1);
+        return lines;
+    };
+    std::filesystem::path file;
+    std::vector<std::string> live;
+    long long liveFrames = 0;
+    {
+        ScriptWorld sw;
+        setUp(sw);
+        file = sw.world.dataDir.parent_path() / ("vimo-shapes-" + std::to_string(::getpid()) + ".txt");
+        App::Options o;
+        o.mode = App::Mode::Window;
+        o.width = 540;
+        o.height = 960;
+        o.record = file;
+        o.vsync = false;
+        o.forceSoftware = true;
+        App app(sw.world.runtime, o);
+        ASSERT_TRUE(app.ok());
+        // In window points (540 x 960, top-down) the pads are at x = 120, 270, 420, y = 480, and
+        // the button at x = 270, y = 100; nothing is at (60, 800).
+        std::multimap<int, SDL_Event> plan = {
+            {3, Mouse(SDL_MOUSEBUTTONDOWN, 120, 480)}, {5, Mouse(SDL_MOUSEMOTION, 200, 480)},
+            {6, Mouse(SDL_MOUSEMOTION, 270, 480)},     {9, Mouse(SDL_MOUSEMOTION, 420, 480)},
+            {12, Mouse(SDL_MOUSEBUTTONUP, 420, 480)},  {15, Mouse(SDL_MOUSEBUTTONDOWN, 270, 480)},
+            {17, Mouse(SDL_MOUSEBUTTONUP, 272, 482)},  {20, Mouse(SDL_MOUSEBUTTONDOWN, 270, 100)},
+            {23, Mouse(SDL_MOUSEBUTTONUP, 280, 105)},  {26, Mouse(SDL_MOUSEBUTTONDOWN, 60, 800)},
+            {27, Mouse(SDL_MOUSEBUTTONUP, 60, 800)}};
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        plan.insert({32, quit});
+        for (int loop = 0; loop < 100; ++loop) {
+            auto [from, to] = plan.equal_range(loop);
+            for (auto it = from; it != to; ++it) SDL_PushEvent(&it->second);
+            if (!app.Frame(1.f / 60)) break;
+        }
+        EXPECT_EQ(app.Finish(), 0);
+        live = strip(sw.journal.lines);
+        liveFrames = sw.world.runtime.time.frameCount;
+    }
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    for (const char* line : {"\ndrag 0,0 0,1 0,2\n", "\ntap 0,1\n", "\ntap Go\n", "\npress "})
+        EXPECT_NE(text.str().find(line), std::string::npos) << line << " in\n" << text.str();
+    EXPECT_EQ(text.str().find("move "), std::string::npos) << "a press that is written by name has no points";
+    std::vector<std::string> want = {"enter Slot0", "down Slot0",  "enter Slot1", "enter Slot2",
+                                     "up Slot0",    "enter Slot1", "down Slot1",  "up Slot1",
+                                     "enter Go",    "down Go",     "up Go",       "pause"};
+    ASSERT_EQ(live, want);
+
+    for (auto [w, h] : {std::pair{360, 800}, std::pair{1080, 1920}, std::pair{1000, 1000}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        ScriptWorld replay;
+        setUp(replay);
+        App::Options o;
+        o.mode = App::Mode::Headless;
+        o.width = w;
+        o.height = h;
+        o.script = file;
+        App app(replay.world.runtime, o);
+        EXPECT_EQ(app.Run(), 0);
+        EXPECT_EQ(strip(replay.journal.lines), live) << text.str();
+        EXPECT_EQ(replay.world.runtime.time.frameCount, liveFrames);
+    }
     std::filesystem::remove(file);
 }

@@ -45,10 +45,39 @@ TEST(LineBreaking, BreaksWhereTheLanguageAllows) {
         // Visual right-to-left: the logical start is the right end; it fills the first line.
         {"right to left fills from the right", U"ccc bbb aaa", 70, true, {U"bbb aaa", U"ccc"}},
         {"only spaces", U"   ", 50, false, {U""}},
+        // A no-break space holds "Niveau 12" together; the line breaks at the plain space before.
+        {"no break at a no-break space", U"au Niveau\u00A012", 100, false, {U"au", U"Niveau\u00A012"}},
+        // A word too long for the line breaks after its hyphen before it is cut.
+        {"after a hyphen", U"merge-ready", 80, false, {U"merge-", U"ready"}},
+        {"no break before a closing mark", U"ボーナス！", 40, false, {U"ボーナ", U"ス！"}},
+        // Visual order, as the Arabic shaper hands it over: the first word read is on the right.
+        {"right to left, Arabic words",
+         U"\u0628\u0628\u0628 \u0627\u0627\u0627",
+         50,
+         true,
+         {U"\u0627\u0627\u0627", U"\u0628\u0628\u0628"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         EXPECT_EQ(Break(k.text, k.wrap, k.rtl), k.lines);
+    }
+}
+
+// Thai has no spaces between words: the line breaks between the words of the dictionary, never
+// inside one ("ภาษาไทย" is "ภาษา" + "ไทย", "ง่ายมาก" is "ง่าย" + "มาก").
+TEST(LineBreaking, ThaiBreaksBetweenWords) {
+    const std::u32string text =
+        U"\u0E20\u0E32\u0E29\u0E32\u0E44\u0E17\u0E22\u0E07\u0E48\u0E32\u0E22\u0E21\u0E32\u0E01";
+    auto lines = Break(text, 50);
+    ASSERT_GE(lines.size(), 2u);
+    std::u32string joined;
+    for (const auto& l : lines) joined += l;
+    EXPECT_EQ(joined, text);
+    EXPECT_EQ(lines[0], U"\u0E20\u0E32\u0E29\u0E32");
+    for (const auto& l : lines) {
+        SCOPED_TRACE(utf8::Encode(l.data(), l.data() + l.size()));
+        // No line starts with a vowel sign or tone mark that belongs to the consonant before it.
+        EXPECT_FALSE(IsCombiningMark(l.front()));
     }
 }
 

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/text/ArabicFixer.h"
+#include "engine/ui/Text.h"
 #include "libs/utilities/ThreadDispatcher.h"
+#include "platform/consent/DesktopConsentTexts.h"
 #include "services/consent/PeltaGdprManager.h"
 #include "tests/support/World.h"
 
@@ -52,6 +57,74 @@ TEST(DesktopConsent, TheFormWaitsForTheAnswerAndEitherAnswerStartsTheAds) {
         EXPECT_EQ(run.consent->dialog(), nullptr);
         EXPECT_EQ(run.adStarts, 1) << "the ads start once per run";
     }
+}
+
+// The dialogs speak the game's language at the time they open, not the machine's; a language
+// without a table gets English, and Arabic is shaped for drawing.
+TEST(DesktopConsent, TheDialogsSpeakTheGamesLanguage) {
+    auto labels = [](Node* dialog) {
+        std::vector<Text*> texts;
+        dialog->GetComponentsInChildren<Text>(texts);
+        std::vector<std::string> out;
+        for (Text* t : texts) out.push_back(t->text);
+        return out;
+    };
+    auto has = [](const std::vector<std::string>& all, const std::string& text) {
+        return std::find(all.begin(), all.end(), text) != all.end();
+    };
+    struct Case {
+        const char* language;
+        const char* consentTitle;
+        const char* privacyTitle;
+        const char* consent;
+    };
+    const Case cases[] = {
+        {"de", "Wir respektieren deine Privatsphäre", "Datenschutzoptionen", "Einwilligen"},
+        {"ja", "プライバシーを大切にしています", "プライバシー設定", "同意する"},
+        {"pt", "Valorizamos sua privacidade", "Opções de privacidade", "Consentir"},
+        {"xx", "We value your privacy", "Privacy options", "Consent"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        World world;
+        ThreadDispatcher::Init();
+        DesktopConsentPlatform consent(world.runtime, {ConsentStatus::Required, true, false, 0});
+        std::string language = "en";
+        consent.SetLanguage([&] { return language; });
+        language = c.language;  // the player changed the language after the platform was made
+        consent.Update({}, [](std::optional<FormError>) {});
+        consent.Drain();
+        consent.LoadAndShowConsentFormIfRequired([](std::optional<FormError>) {});
+        world.Frames(1);
+        ASSERT_NE(consent.dialog(), nullptr);
+        auto words = labels(consent.dialog());
+        EXPECT_TRUE(has(words, c.consentTitle));
+        EXPECT_TRUE(has(words, c.consent));
+        world.Tap("Consent");
+        consent.Drain();
+        world.Frames(1);
+        consent.ShowPrivacyOptionsForm([](std::optional<FormError>) {});
+        world.Frames(1);
+        ASSERT_NE(consent.dialog(), nullptr);
+        EXPECT_TRUE(has(labels(consent.dialog()), c.privacyTitle));
+        world.Tap("Consent");
+        consent.Drain();
+        world.Frames(1);
+    }
+    World world;
+    DesktopConsentPlatform consent(world.runtime, {ConsentStatus::Required, true, false, 0});
+    consent.SetLanguage([] { return std::string("ar"); });
+    consent.Update({}, [](std::optional<FormError>) {});
+    consent.Drain();
+    consent.LoadAndShowConsentFormIfRequired([](std::optional<FormError>) {});
+    world.Frames(1);
+    ASSERT_NE(consent.dialog(), nullptr);
+    const std::string raw = DesktopConsentTexts::For("ar").consentTitle;
+    EXPECT_FALSE(has(labels(consent.dialog()), raw)) << "drawn as written, the letters would not join";
+    EXPECT_TRUE(has(labels(consent.dialog()), ArabicFixer::Fix(raw)));
+    world.Tap("Consent");
+    consent.Drain();
+    world.Frames(1);
 }
 
 TEST(DesktopConsent, WithoutAFormTheAdsStartAtOnce) {
