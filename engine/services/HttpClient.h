@@ -72,7 +72,9 @@ class HttpHeaders {
 struct HttpResult {
     long statusCode = 0;  // 0 when no reply arrived
     HttpHeaders headers;  // of the final reply, after redirects
-    std::string body;     // bytes as received (decompressed); empty for HEAD
+    // Bytes as received (decompressed); empty for HEAD. After a connection error or a timeout it holds
+    // what arrived before it, so a download can be resumed from there with a Range request.
+    std::string body;
     HttpErrorKind error = HttpErrorKind::None;
     // A short text as the phone engine gives it ("Cannot connect to destination host",
     // "Request timeout", "HTTP/1.1 404 Not Found"); empty on success.
