@@ -40,7 +40,9 @@ void VideoPlayer::Prepare() {
         workerError_ = "no file given";
         return;
     }
-    worker_ = std::thread(&VideoPlayer::Worker, this, url, std::max(1, width), std::max(1, height));
+    frameW_ = std::max(1, width);
+    frameH_ = std::max(1, height);
+    worker_ = std::thread(&VideoPlayer::Worker, this, url, frameW_, frameH_);
 }
 
 void VideoPlayer::Play() { playing_ = true; }
@@ -120,7 +122,7 @@ void VideoPlayer::TakeDueFrames(std::unique_lock<std::mutex>& lock) {
         changed_.notify_all();  // the frame shown before is the worker's again
     }
     if (due) {
-        picture_.Set(due->pixels.data(), std::max(1, width), std::max(1, height));
+        picture_.Set(due->pixels.data(), frameW_, frameH_);
         shownTime_ = due->seconds;
         ++framesShown_;
     }

@@ -102,6 +102,7 @@ class VideoPlayer : public Component {
     double workerFrameRate_ = 0;
 
     std::filesystem::path preparing_;
+    int frameW_ = 1, frameH_ = 1;  // the size the ring was made at (width and height may change after)
     bool prepared_ = false;
     bool failed_ = false;
     bool playing_ = false;

@@ -42,6 +42,7 @@ class CrossPromoTest : public ::testing::Test {
         std::string body;
         int delayMs = 0;
         size_t cutAfter = std::string::npos;  // close the connection after this many bytes
+        int stallMs = 0;                      // ... having waited this long first
     };
     struct Asked {
         std::string path, range;
@@ -82,12 +83,17 @@ class CrossPromoTest : public ::testing::Test {
             }
             auto body = std::make_shared<std::string>(r.body);
             size_t cut = r.cutAfter;
-            res.set_content_provider(body->size(), "application/octet-stream",
-                                     [body, cut](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset >= cut) return false;  // drops the connection
-                                         sink.write(body->data() + offset, cut - offset);
-                                         return true;
-                                     });
+            int stall = r.stallMs;
+            res.set_content_provider(
+                body->size(), "application/octet-stream",
+                [this, body, cut, stall](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset >= cut) {
+                        if (stall) server.SleepUnlessStopping(std::chrono::milliseconds(stall));
+                        return false;  // drops the connection
+                    }
+                    sink.write(body->data() + offset, cut - offset);
+                    return true;
+                });
         });
         ASSERT_TRUE(server.Start());
         videoDir = world.dataDir.parent_path() / (world.dataDir.filename().string() + "-videos");
@@ -269,21 +275,29 @@ TEST_F(CrossPromoTest, CutDownloadIsNeverPlayedAndResumesWhereItStopped) {
     EXPECT_FALSE(fs::exists(part));
 }
 
-TEST_F(CrossPromoTest, MissingOrCorruptVideosLeaveNothingBehind) {
+TEST_F(CrossPromoTest, MissingCorruptOrStalledVideosNeverArriveUnderTheirName) {
     if (!MakeClip()) GTEST_SKIP() << testing::kNoFfmpeg;
-    Serve("/cross/android/games.txt",
-          {.body = Feed(
-               {{"A", "a.id", "missing.mp4"}, {"B", "b.id", "corrupt.mp4"}, {"C", "c.id", "good.mp4"}})});
+    Serve("/cross/android/games.txt", {.body = Feed({{"A", "a.id", "missing.mp4"},
+                                                     {"B", "b.id", "corrupt.mp4"},
+                                                     {"C", "c.id", "slow.mp4"},
+                                                     {"D", "d.id", "good.mp4"}})});
     std::string corrupt = clip;
     for (size_t i = 0; i < corrupt.size(); i += 3) corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5a);
     Serve("/cross/video/corrupt.mp4", {.body = corrupt});
+    // Half the video, then nothing until the time limit ends the transfer.
+    Serve("/cross/video/slow.mp4", {.body = clip, .cutAfter = clip.size() / 2, .stallMs = 4000});
     Serve("/cross/video/good.mp4", {.body = clip});
     auto* c = MakeController();
+    c->videoTimeoutSeconds = 1;
     RunUntilIdle(c);
-    for (const char* name : {"missing.mp4", "missing.mp4.part", "corrupt.mp4", "corrupt.mp4.part"})
+    for (const char* name :
+         {"missing.mp4", "missing.mp4.part", "corrupt.mp4", "corrupt.mp4.part", "slow.mp4"})
         EXPECT_FALSE(fs::exists(world.dataDir / name)) << name;
     EXPECT_TRUE(fs::exists(world.dataDir / "good.mp4"));  // one bad video does not stop the others
     EXPECT_TRUE(world.log.Contains("corrupt.mp4 is not a playable video")) << world.log.Dump();
+    EXPECT_TRUE(world.log.Contains("Request timeout")) << world.log.Dump();
+    // What the stalled transfer delivered waits for the next run to be completed.
+    EXPECT_EQ(ReadAll(world.dataDir / "slow.mp4.part"), clip.substr(0, clip.size() / 2));
 }
 
 // Elements drawn by the feed: a canvas, the owner with three games whose videos are on the device.
