@@ -96,6 +96,9 @@ struct HttpRequestOptions {
     std::string url;
     double timeoutSeconds = 0;  // the whole transfer; 0 or less means no limit
     std::vector<std::pair<std::string, std::string>> headers;
+    // A smaller body limit for this request than the client's (0: the client's), e.g. for a download
+    // whose size the caller can bound.
+    size_t maxBodyBytes = 0;
 };
 
 namespace detail {

@@ -1,5 +1,6 @@
 #include "game/crosspromo/CrossPromoController.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +72,7 @@ void CrossPromoController::Configure(const CrossPromoSettings& s) {
     remoteGameFilename = s.remoteGameFilename;
     feedTimeoutSeconds = s.feedTimeoutSeconds;
     videoTimeoutSeconds = s.videoTimeoutSeconds;
+    videoMaxBytes = static_cast<size_t>(std::min(s.videoMaxMegabytes, 4096.0) * 1024 * 1024);
 }
 
 void CrossPromoController::Awake() {
@@ -169,6 +171,7 @@ Routine CrossPromoController::DownloadVideo(size_t index) {
     HttpRequestOptions request;
     request.url = (*videoClipRemoteURL)[index];
     request.timeoutSeconds = videoTimeoutSeconds;
+    request.maxBodyBytes = videoMaxBytes;
     // Byte ranges count the file as stored, so the reply must not be compressed on the way.
     request.headers.emplace_back("Accept-Encoding", "identity");
     if (had > 0) request.headers.emplace_back("Range", "bytes=" + std::to_string(had) + "-");
@@ -184,6 +187,11 @@ bool CrossPromoController::StoreVideo(size_t index, const HttpResult& reply, uin
     if (reply.protocolError()) {
         // The part file already holds everything there is (or does not match the file any more).
         if (status == 416) RemoveQuietly(part);
+        Debug::Log(reply.errorText);
+        return false;
+    }
+    // A reply refused whole (too large) leaves the part file as it was.
+    if (!reply.ok() && !reply.connectionError()) {
         Debug::Log(reply.errorText);
         return false;
     }

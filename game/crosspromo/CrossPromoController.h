@@ -39,6 +39,7 @@ class CrossPromoController : public SingletonBehaviour<CrossPromoController> {
     std::string serverVideoURLHttps, serverVideoURLHttp;
     double feedTimeoutSeconds = 10;
     double videoTimeoutSeconds = 120;
+    size_t videoMaxBytes = 32u << 20;
     // Takes every address and time limit of the settings.
     void Configure(const CrossPromoSettings& settings);
 

@@ -35,6 +35,7 @@ CrossPromoSettings CrossPromoSettings::FromJson(const nlohmann::json& section) {
     s.remoteGameFilename = Text(section, "remoteGameFilename");
     s.feedTimeoutSeconds = Positive(section, "feedTimeoutSeconds", s.feedTimeoutSeconds);
     s.videoTimeoutSeconds = Positive(section, "videoTimeoutSeconds", s.videoTimeoutSeconds);
+    s.videoMaxMegabytes = Positive(section, "videoMaxMegabytes", s.videoMaxMegabytes);
     return s;
 }
 

@@ -16,6 +16,8 @@ struct CrossPromoSettings {
     std::string remoteGameFilename;  // the feed file's base name
     double feedTimeoutSeconds = 10;
     double videoTimeoutSeconds = 120;
+    // The most a video may weigh: a larger reply is refused before its body is read.
+    double videoMaxMegabytes = 32;
 
     // Throws std::runtime_error naming the field when one is missing or of the wrong type.
     static CrossPromoSettings FromJson(const nlohmann::json& section);

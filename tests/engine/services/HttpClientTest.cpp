@@ -249,6 +249,19 @@ TEST_F(HttpClientTest, AReplyOverTheLimitIsADataProcessingError) {
     EXPECT_TRUE(d.result.body.empty());
 }
 
+// A request may ask for a lower limit than its client's; the other requests keep the client's.
+TEST_F(HttpClientTest, ARequestMayLowerItsOwnBodyLimit) {
+    Delivery capped, plain;
+    client.Send({.url = server.Url("/big"), .timeoutSeconds = 5, .headers = {}, .maxBodyBytes = 1000},
+                Record(capped));
+    client.Get(server.Url("/big"), 5, Record(plain));
+    ASSERT_TRUE(StepUntil([&] { return capped.called && plain.called; }));
+    EXPECT_EQ(capped.result.error, HttpErrorKind::DataProcessingError);
+    EXPECT_TRUE(capped.result.body.empty());
+    EXPECT_TRUE(plain.result.ok());
+    EXPECT_EQ(plain.result.body.size(), 5000u);
+}
+
 // A transfer cut short is a connection error that still hands over what arrived, and a Range request
 // gets the rest: what a resumable download is built on.
 TEST_F(HttpClientTest, ACutTransferKeepsWhatArrivedAndARangeAsksForTheRest) {

@@ -275,27 +275,31 @@ TEST_F(CrossPromoTest, CutDownloadIsNeverPlayedAndResumesWhereItStopped) {
     EXPECT_FALSE(fs::exists(part));
 }
 
-TEST_F(CrossPromoTest, MissingCorruptOrStalledVideosNeverArriveUnderTheirName) {
+TEST_F(CrossPromoTest, MissingCorruptStalledOrHugeVideosNeverArriveUnderTheirName) {
     if (!MakeClip()) GTEST_SKIP() << testing::kNoFfmpeg;
     Serve("/cross/android/games.txt", {.body = Feed({{"A", "a.id", "missing.mp4"},
                                                      {"B", "b.id", "corrupt.mp4"},
                                                      {"C", "c.id", "slow.mp4"},
-                                                     {"D", "d.id", "good.mp4"}})});
+                                                     {"D", "d.id", "good.mp4"},
+                                                     {"E", "e.id", "huge.mp4"}})});
     std::string corrupt = clip;
     for (size_t i = 0; i < corrupt.size(); i += 3) corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5a);
     Serve("/cross/video/corrupt.mp4", {.body = corrupt});
     // Half the video, then nothing until the time limit ends the transfer.
     Serve("/cross/video/slow.mp4", {.body = clip, .cutAfter = clip.size() / 2, .stallMs = 4000});
     Serve("/cross/video/good.mp4", {.body = clip});
+    Serve("/cross/video/huge.mp4", {.body = clip + std::string(4096, '\0')});
     auto* c = MakeController();
     c->videoTimeoutSeconds = 1;
+    c->videoMaxBytes = clip.size() + 100;
     RunUntilIdle(c);
-    for (const char* name :
-         {"missing.mp4", "missing.mp4.part", "corrupt.mp4", "corrupt.mp4.part", "slow.mp4"})
+    for (const char* name : {"missing.mp4", "missing.mp4.part", "corrupt.mp4", "corrupt.mp4.part", "slow.mp4",
+                             "huge.mp4", "huge.mp4.part"})
         EXPECT_FALSE(fs::exists(world.dataDir / name)) << name;
     EXPECT_TRUE(fs::exists(world.dataDir / "good.mp4"));  // one bad video does not stop the others
     EXPECT_TRUE(world.log.Contains("corrupt.mp4 is not a playable video")) << world.log.Dump();
     EXPECT_TRUE(world.log.Contains("Request timeout")) << world.log.Dump();
+    EXPECT_TRUE(world.log.Contains("Response too large")) << world.log.Dump();
     // What the stalled transfer delivered waits for the next run to be completed.
     EXPECT_EQ(ReadAll(world.dataDir / "slow.mp4.part"), clip.substr(0, clip.size() / 2));
 }
