@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -176,7 +178,36 @@ Routine CrossPromoController::DownloadVideo(size_t index) {
     request.headers.emplace_back("Accept-Encoding", "identity");
     if (had > 0) request.headers.emplace_back("Range", "bytes=" + std::to_string(had) + "-");
     HttpResult reply = co_await client->Send(request);
-    lastStored_ = StoreVideo(index, reply, had);
+    if (!StoreVideo(index, reply, had)) co_return;
+    // Opening the file and decoding its first frame takes milliseconds: not on the main thread. (A
+    // routine ended early still waits for it as the future goes, which is brief.)
+    auto verdict = std::async(std::launch::async, [part] {
+        std::string error;
+        bool playable = VideoDecoder::Probe(part, error);
+        return std::pair{playable, error};
+    });
+    while (verdict.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await NextFrame();
+    auto [playable, error] = verdict.get();
+    lastStored_ = PutInPlace(index, playable, error);
+}
+
+bool CrossPromoController::PutInPlace(size_t index, bool playable, const std::string& error) {
+    const fs::path final = (*videoClipLocalURL)[index];
+    const fs::path part = final.string() + kPartSuffix;
+    const std::string& file = videoFileNames_[index];
+    if (!playable) {
+        RemoveQuietly(part);
+        Debug::LogWarning("CrossPromoController: " + file + " is not a playable video (" + error + ")");
+        return false;
+    }
+    std::error_code ec;
+    fs::rename(part, final, ec);
+    if (ec) {
+        RemoveQuietly(part);
+        Debug::LogError("CrossPromoController: cannot move " + file + " into place: " + ec.message());
+        return false;
+    }
+    return true;
 }
 
 bool CrossPromoController::StoreVideo(size_t index, const HttpResult& reply, uintmax_t had) {
@@ -237,18 +268,6 @@ bool CrossPromoController::StoreVideo(size_t index, const HttpResult& reply, uin
         Debug::LogWarning("CrossPromoController: " + file + " arrived with " + std::to_string(ec ? 0 : size) +
                           " bytes" + (total ? " of " + std::to_string(*total) : std::string()) +
                           "; it is fetched again next time");
-        return false;
-    }
-    std::string error;
-    if (!VideoDecoder::Probe(part, error)) {
-        RemoveQuietly(part);
-        Debug::LogWarning("CrossPromoController: " + file + " is not a playable video (" + error + ")");
-        return false;
-    }
-    fs::rename(part, final, ec);
-    if (ec) {
-        RemoveQuietly(part);
-        Debug::LogError("CrossPromoController: cannot move " + file + " into place: " + ec.message());
         return false;
     }
     return true;

@@ -77,9 +77,11 @@ class CrossPromoController : public SingletonBehaviour<CrossPromoController> {
     Routine ReadFeed();
     Routine DownloadVideos();
     Routine DownloadVideo(size_t index);
-    // Takes the reply for the video `index` whose .part file held `had` bytes when asked; true when
-    // the video is now whole, verified and in place.
+    // Takes the reply for the video `index` whose .part file held `had` bytes when asked into the .part
+    // file; true when it now holds the whole file (the size the server announced).
     bool StoreVideo(size_t index, const HttpResult& reply, uintmax_t had);
+    // Renames the whole .part file to the video's name when it decodes, else removes it.
+    bool PutInPlace(size_t index, bool playable, const std::string& error);
     void TakeFeed(std::string_view text, const crosspromo::FeedParse& feed);
     HttpClient* Http() const;
     DataFolder* Data() const;
