@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/crosspromo/CrossPromoBuilder.h"
 #include "game/ui/Theme.h"
 
 namespace vimo {
@@ -136,13 +137,20 @@ MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const Theme& theme) {
         *row[i].out = MakeRoundButton(rt, buttonRow, row[i].name, {-330.f + 220.f * i, -620}, 150,
                                       row[i].icon, theme.*row[i].background, theme.*row[i].foreground);
 
-    // The cross-promotion tile waits off the right edge until its feed and its switch say so.
+    // The cross-promotion element waits off the right edge until its feed and its switch say so; its
+    // card shows once the promoted game's video is ready to play.
     m.CrossPromoOnMainScreen = rt.CreateNode("CrossPromoOnMainScreen", m.root);
     m.CrossPromoOnMainScreen->anchorMin = m.CrossPromoOnMainScreen->anchorMax = {1, 0.5f};
     m.CrossPromoOnMainScreen->pivot = {1, 0.5f};
-    m.CrossPromoOnMainScreen->sizeDelta = {240, 240};
-    m.CrossPromoOnMainScreen->anchoredPosition = {350, -860};
-    AddImage(m.CrossPromoOnMainScreen, Sprite::File("icons/button_disc.svg"), Color::white());
+    m.CrossPromoOnMainScreen->sizeDelta = {250, 250};
+    m.CrossPromoOnMainScreen->anchoredPosition = {350, -830};
+    CrossPromoBuilder::ElementLook look;
+    look.ink = ink;
+    look.button = theme.MainMenuPlayButtonBackground;
+    look.buttonText = theme.MainMenuPlayButtonIcon;
+    look.showEvent = "c_crosspromo_mainscreen_show";
+    look.clickEvent = "c_crosspromo_mainscreen_click";
+    CrossPromoBuilder::BuildElement(rt, m.CrossPromoOnMainScreen, look);
     m.CrossPromoOnMainScreen->SetActive(false);
     return m;
 }

@@ -9,6 +9,7 @@
 #include "app/MainMenuBuilder.h"
 #include "app/Scenes.h"
 #include "engine/backend/InputScript.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
@@ -20,6 +21,8 @@
 #include "game/board/BoardManager.h"
 #include "game/board/BoardSceneBuilder.h"
 #include "game/board/GameDataController.h"
+#include "game/crosspromo/CrossPromoBuilder.h"
+#include "game/crosspromo/CrossPromoSettings.h"
 #include "game/economy/EconomySceneBuilder.h"
 #include "game/tutorial/TutorialSceneBuilder.h"
 #include "game/ui/GameUIManager.h"
@@ -28,6 +31,7 @@
 #include "game/ui/SoundManager.h"
 #include "game/ui/Theme.h"
 #include "libs/ads/MyAdManager.h"
+#include "libs/storage/Crypto.h"
 #include "services/consent/CustomGdpr.h"
 #include "services/consent/PeltaGdprManager.h"
 
@@ -137,6 +141,13 @@ void BuildMainScene(Runtime& rt, const Theme& theme) {
     if (!data) data = BoardSceneBuilder::BuildPersistent(rt)->GetComponent<GameDataController>();
     ThemeBallColours(data, theme);
     AddSoundManager(rt);
+    // The promotional feed is read once per run; its owner outlives the scene.
+    try {
+        CrossPromoBuilder::EnsureController(rt,
+                                            CrossPromoSettings::Load(storage_settings::AssetsDirectory()));
+    } catch (const std::exception& e) {
+        Debug::LogError(std::string("Cross-promotion settings: ") + e.what() + "; no promotion this run");
+    }
     Canvas* canvasComponent = Canvas::Create(rt, "Canvas");
     Node* canvas = canvasComponent->node();
     AddBackground(rt, canvas, theme);

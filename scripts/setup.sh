@@ -9,6 +9,7 @@ packages=(
   fonts-noto-core fonts-dejavu-core fonts-roboto fonts-thai-tlwg fonts-noto-cjk
   libssl-dev zlib1g-dev libsqlite3-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
   libtweeny-dev libcurl4-openssl-dev libcpp-httplib-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xdg-utils
 )

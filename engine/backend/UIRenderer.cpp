@@ -12,6 +12,7 @@
 #include "engine/images/ImageCache.h"
 #include "engine/text/TextRasterizer.h"
 #include "engine/ui/CanvasDrawer.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIGeometry.h"
@@ -132,6 +133,34 @@ UIRenderer::UIRenderer(SDL_Renderer* renderer, ImageCache& images, TextRasterize
 UIRenderer::~UIRenderer() {
     Detach();
     if (target_) SDL_DestroyTexture(target_);
+    for (auto& [id, e] : pictures_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+}
+
+SDL_Texture* UIRenderer::PictureTexture(const ExternalPicture& picture) {
+    PictureEntry& e = pictures_[picture.id()];
+    e.lastUse = frame_;
+    if (!picture.pixels()) return nullptr;
+    if (!e.texture || e.width != picture.width() || e.height != picture.height()) {
+        if (e.texture) SDL_DestroyTexture(e.texture);
+        // RGBA bytes in memory are ABGR8888 in SDL's words on a little-endian machine.
+        e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
+                                      picture.width(), picture.height());
+        e.width = picture.width(), e.height = picture.height();
+        e.version = 0;
+        if (!e.texture) return nullptr;
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    }
+    if (e.version != picture.version()) {
+        SDL_UpdateTexture(e.texture, nullptr, picture.pixels(), picture.width() * 4);
+        e.version = picture.version();
+    }
+    return e.texture;
+}
+
+SDL_Texture* UIRenderer::CommandTexture(const DrawCommand& cmd, int w, int h) {
+    if (cmd.picture) return PictureTexture(*cmd.picture);
+    return images_.Texture(renderer_, cmd.texturePath, w, h, cmd.smooth);
 }
 
 void UIRenderer::ForgetFrame() {
@@ -162,6 +191,8 @@ void UIRenderer::Draw(const Runtime& runtime) {
     SDL_GetRendererOutputSize(renderer_, &w, &outH_);
     CanvasDrawer::Build(runtime, list_);
     stats_.commands = list_.commands.size();
+    for (const DrawCommand& c : list_.commands)
+        if (c.picture) c.picture->MarkDrawn(runtime.time.frameCount);
     // The usual first command, an opaque background over the whole screen, paints every pixel:
     // clearing first would fill the screen twice (a software renderer's largest cost).
     bool wholeBackground = PaintsWholeOutput(list_, w, outH_);
@@ -217,8 +248,14 @@ void UIRenderer::Draw(const Runtime& runtime) {
     }
     if (partial) prevPrint_.swap(print_);
     // Labels not drawn for a while (destroyed, or hidden) give up their parsed runs.
-    if (frame_ % 600 == 0)
+    if (frame_ % 600 == 0) {
         std::erase_if(parsed_, [this](const auto& kv) { return kv.second.frame + 600 < frame_; });
+        std::erase_if(pictures_, [this](auto& kv) {
+            if (kv.second.lastUse + 600 >= frame_) return false;
+            if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+            return true;
+        });
+    }
     haveFrame_ = partial;
     keptW_ = w;
     keptH_ = outH_;
@@ -305,6 +342,7 @@ void UIRenderer::Measure() {
                 whole_[i] = !cmd.texturePath.empty() && !CopiesPicture(cmd, nullptr);
                 measuring_ = false;
                 hash = MixBytes(hash, cmd.texturePath.data(), cmd.texturePath.size());
+                if (cmd.picture) hash = Mix(hash, cmd.picture->version());
                 hash = Mix(Mix(Mix(hash, static_cast<uint64_t>(cmd.textureWidth)),
                                static_cast<uint64_t>(cmd.textureHeight)),
                            static_cast<uint64_t>(cmd.exactSize) | (static_cast<uint64_t>(cmd.smooth) << 1));
@@ -569,7 +607,7 @@ void UIRenderer::DrawGeometry(const DrawCommand& cmd) {
     if (!cmd.texturePath.empty()) {
         int w = cmd.exactSize ? cmd.textureWidth : ImageCache::BucketSize(cmd.textureWidth);
         int h = cmd.exactSize ? cmd.textureHeight : ImageCache::BucketSize(cmd.textureHeight);
-        texture = images_.Texture(renderer_, cmd.texturePath, w, h, cmd.smooth);
+        texture = CommandTexture(cmd, w, h);
         if (!texture) return;
     } else {
         SetBlend(cmd.blend);  // opaque triangles skip blending, which software renderers do per pixel
@@ -620,9 +658,7 @@ bool UIRenderer::CopiesPicture(const DrawCommand& cmd, SDL_Texture* texture) {
     if (!UprightPicture(cmd, list_.vertices.data() + cmd.firstVertex, static_cast<float>(outH_), at))
         return false;
     // The texture must be of the size it is copied at (a picture file keeps its own size).
-    if (!texture)
-        texture =
-            images_.Texture(renderer_, cmd.texturePath, cmd.textureWidth, cmd.textureHeight, cmd.smooth);
+    if (!texture) texture = CommandTexture(cmd, cmd.textureWidth, cmd.textureHeight);
     int tw = 0, th = 0;
     if (!texture || SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) != 0 || tw != at.w || th != at.h)
         return false;

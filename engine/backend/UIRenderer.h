@@ -33,6 +33,7 @@ struct SDL_Point;
 
 namespace vimo {
 
+class ExternalPicture;
 class ImageCache;
 class Text;
 struct Sprite;
@@ -90,6 +91,10 @@ class UIRenderer : public System {
     // Clips to the canvas rectangle within the region being drawn; false when nothing is left.
     bool SetClip(const Rect& clip);
     void DrawGeometry(const DrawCommand& cmd);
+    // The command's texture: a picture file from the image cache at that size, or a program-filled
+    // picture uploaded to a streaming texture when its version changed.
+    SDL_Texture* CommandTexture(const DrawCommand& cmd, int w, int h);
+    SDL_Texture* PictureTexture(const ExternalPicture& picture);
     void Triangles(SDL_Texture* texture, const SDL_Vertex* v, int n, const int* idx, int count);
     // Draws an upright picture at its texture's own size as an unscaled copy, when it is one (the
     // texture is looked up when not given); while measuring, only answers.
@@ -132,6 +137,14 @@ class UIRenderer : public System {
     bool measureWhole_ = false;  // the measured text has a piece drawn scaled or rotated
     Footprint region_;           // the region being redrawn, or all of the output
     std::vector<std::unique_ptr<CachedDisc>> discs_;
+    // Streaming textures of program-filled pictures by picture id, dropped once unused for a while.
+    struct PictureEntry {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        uint64_t version = 0;
+        uint64_t lastUse = 0;
+    };
+    std::unordered_map<uint64_t, PictureEntry> pictures_;
     // In floats: SDL's integer entry points convert into a temporary array from the heap first.
     std::vector<SDL_FRect> rects_;
     std::vector<SDL_FPoint> points_;

@@ -811,7 +811,7 @@ HttpRequest HttpClient::Send(HttpRequestOptions options, HttpCallback onDone) {
     auto s = std::make_shared<State>();
     s->callback = std::move(onDone);
     s->client = impl_;
-    s->maxBody = maxBodyBytes_;
+    s->maxBody = options.maxBodyBytes ? std::min(options.maxBodyBytes, maxBodyBytes_) : maxBodyBytes_;
 
     if (options.method != "GET" && options.method != "HEAD") {
         impl_->Fail(s, HttpErrorKind::ConnectionError, "Unsupported method", "method " + options.method);

@@ -72,7 +72,9 @@ class HttpHeaders {
 struct HttpResult {
     long statusCode = 0;  // 0 when no reply arrived
     HttpHeaders headers;  // of the final reply, after redirects
-    std::string body;     // bytes as received (decompressed); empty for HEAD
+    // Bytes as received (decompressed); empty for HEAD. After a connection error or a timeout it holds
+    // what arrived before it, so a download can be resumed from there with a Range request.
+    std::string body;
     HttpErrorKind error = HttpErrorKind::None;
     // A short text as the phone engine gives it ("Cannot connect to destination host",
     // "Request timeout", "HTTP/1.1 404 Not Found"); empty on success.
@@ -94,6 +96,9 @@ struct HttpRequestOptions {
     std::string url;
     double timeoutSeconds = 0;  // the whole transfer; 0 or less means no limit
     std::vector<std::pair<std::string, std::string>> headers;
+    // A smaller body limit for this request than the client's (0: the client's), e.g. for a download
+    // whose size the caller can bound.
+    size_t maxBodyBytes = 0;
 };
 
 namespace detail {

@@ -12,6 +12,7 @@
 namespace vimo {
 
 class Text;
+class ExternalPicture;
 
 struct UIVertex {
     float x = 0, y = 0;
@@ -37,6 +38,9 @@ struct DrawCommand {
     bool exactSize = true;
     // The picture has no sharp detail: it may be rasterised at half size and scaled up.
     bool smooth = false;
+    // Set when the texture is a picture the program fills (RawImage): `texturePath` is then its name,
+    // and the renderer uploads the pixels whenever the picture's version changes.
+    const ExternalPicture* picture = nullptr;
     uint32_t firstVertex = 0, vertexCount = 0;
     uint32_t firstIndex = 0, indexCount = 0;
     // Untextured geometry that is entirely opaque may be drawn without blending.

@@ -128,12 +128,12 @@ void BindRoundButtons(Node* canvas, ThemeManager& themes) {
                 if (auto* g = n->GetComponent<Graphic>()) themes.Pills.push_back(g);
 }
 
-// The cross-promotion tiles of the main menu and the level-finished panel open the other-games page.
-// With no other game in the settings there is nothing to promote: the tiles are taken from their
-// owners, so they never slide in empty.
+// The cross-promotion tile of the level-finished panel opens the other-games page (the main menu's
+// is the promotional feed's element, with its own content). With no other game in the settings there
+// is nothing to promote: the tile is taken from its owner, so it never slides in empty.
 void WireCrossPromoTiles(Runtime& rt, Node* canvas, Ref<OtherGamesPanel> others) {
     const bool anything = !EconomySettings::Current().otherGames.empty();
-    for (const char* name : {"CrossPromoOnMainScreen", "CrossPromoOnFinishScreen"}) {
+    for (const char* name : {"CrossPromoOnFinishScreen"}) {
         Node* tile = canvas->FindDeep(name);
         if (!tile) continue;
         if (!anything) {

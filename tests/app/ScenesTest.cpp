@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/board/LevelManager.h"
+#include "game/crosspromo/CrossPromoScript.h"
 #include "game/economy/EconomySettings.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/SoundManager.h"
@@ -174,7 +175,8 @@ TEST_F(Scenes, EveryThemeKeepsThePillTextsReadable) {
     }
 }
 
-// The cross-promotion tiles open the other-games page; with no other game to show they never appear.
+// The level-finished panel's cross-promotion tile opens the other-games page; with no other game to
+// show it never appears. The main menu's is the promotional feed's element whatever that list holds.
 TEST_F(Scenes, TheCrossPromotionTilesOpenTheOtherGamesOrStayAway) {
     const EconomySettings shipped = EconomySettings::Current();
     ASSERT_FALSE(shipped.otherGames.empty());
@@ -188,9 +190,10 @@ TEST_F(Scenes, TheCrossPromotionTilesOpenTheOtherGamesOrStayAway) {
         GameUIManager* ui = GameUIManager::instance.get();
         LevelManager* levels = LevelManager::instance.get();
         ASSERT_TRUE(ui && levels);
-        EXPECT_EQ(ui->CrossPromoOnMainScreen != nullptr, anything);
+        ASSERT_NE(ui->CrossPromoOnMainScreen, nullptr);
+        EXPECT_NE(ui->CrossPromoOnMainScreen->GetComponent<CrossPromoScript>(), nullptr);
         EXPECT_EQ(levels->CrossPromoOnFinishScreen != nullptr, anything);
-        for (const char* tile : {"CrossPromoOnMainScreen", "CrossPromoOnFinishScreen"}) {
+        for (const char* tile : {"CrossPromoOnFinishScreen"}) {
             SCOPED_TRACE(tile);
             Node* n = world.runtime.FindDeep(tile);
             ASSERT_NE(n, nullptr);

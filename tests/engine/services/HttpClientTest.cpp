@@ -100,6 +100,20 @@ class HttpClientTest : public ::testing::Test {
         server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(5000, 'b'), "application/octet-stream");
         });
+        // 3000 bytes; without a Range header the connection drops after the first 1000.
+        server.Get("/cut", [](const httplib::Request& req, httplib::Response& res) {
+            static const std::string whole(3000, 'w');
+            if (req.has_header("Range")) {
+                res.set_content(whole, "application/octet-stream");  // the server answers the range (206)
+                return;
+            }
+            res.set_content_provider(whole.size(), "application/octet-stream",
+                                     [](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset >= 1000) return false;
+                                         sink.write(whole.data(), 1000);
+                                         return true;
+                                     });
+        });
         ASSERT_TRUE(server.Start());
     }
 
@@ -233,6 +247,42 @@ TEST_F(HttpClientTest, AReplyOverTheLimitIsADataProcessingError) {
     ASSERT_TRUE(StepUntil([&] { return d.called; }));
     EXPECT_EQ(d.result.error, HttpErrorKind::DataProcessingError);
     EXPECT_TRUE(d.result.body.empty());
+}
+
+// A request may ask for a lower limit than its client's; the other requests keep the client's.
+TEST_F(HttpClientTest, ARequestMayLowerItsOwnBodyLimit) {
+    Delivery capped, plain;
+    client.Send({.url = server.Url("/big"), .timeoutSeconds = 5, .headers = {}, .maxBodyBytes = 1000},
+                Record(capped));
+    client.Get(server.Url("/big"), 5, Record(plain));
+    ASSERT_TRUE(StepUntil([&] { return capped.called && plain.called; }));
+    EXPECT_EQ(capped.result.error, HttpErrorKind::DataProcessingError);
+    EXPECT_TRUE(capped.result.body.empty());
+    EXPECT_TRUE(plain.result.ok());
+    EXPECT_EQ(plain.result.body.size(), 5000u);
+}
+
+// A transfer cut short is a connection error that still hands over what arrived, and a Range request
+// gets the rest: what a resumable download is built on.
+TEST_F(HttpClientTest, ACutTransferKeepsWhatArrivedAndARangeAsksForTheRest) {
+    const std::string whole(3000, 'w');
+    Delivery cut, rest;
+    client.Send(
+        {.url = server.Url("/cut"), .timeoutSeconds = 5, .headers = {{"Accept-Encoding", "identity"}}},
+        Record(cut));
+    ASSERT_TRUE(StepUntil([&] { return cut.called; }));
+    EXPECT_TRUE(cut.result.connectionError());
+    EXPECT_EQ(cut.result.statusCode, 200);
+    EXPECT_EQ(cut.result.body, whole.substr(0, 1000));
+    client.Send({.url = server.Url("/cut"),
+                 .timeoutSeconds = 5,
+                 .headers = {{"Accept-Encoding", "identity"}, {"Range", "bytes=1000-"}}},
+                Record(rest));
+    ASSERT_TRUE(StepUntil([&] { return rest.called; }));
+    EXPECT_TRUE(rest.result.ok());
+    EXPECT_EQ(rest.result.statusCode, 206);
+    EXPECT_EQ(rest.result.headers.Get("Content-Range"), "bytes 1000-2999/3000");
+    EXPECT_EQ(rest.result.body, whole.substr(1000));
 }
 
 // Large replies arrive whole however they are sent, but at most about 1 MiB of each is taken per
