@@ -11,6 +11,7 @@ packages=(
   libtweeny-dev libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xdg-utils
+  dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "engine/backend/Display.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <png.h>
 
 #include <algorithm>
@@ -15,6 +16,22 @@
 namespace vimo {
 
 namespace {
+// The picture the desktop shows for the window in its task bar and switcher: the launcher's icon,
+// rasterised at a size every desktop scales down from cleanly. A missing file costs one log line.
+void SetWindowIcon(SDL_Window* window, const std::filesystem::path& file) {
+    SDL_Surface* icon = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb")) {
+        icon = file.extension() == ".svg" ? IMG_LoadSizedSVG_RW(rw, 128, 128) : IMG_Load_RW(rw, 0);
+        SDL_RWclose(rw);
+    }
+    if (!icon) {
+        Debug::LogWarning("Window icon " + file.string() + " could not be read: " + IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 // Writes w x h RGBA32 pixels as PNG, asking `band` for rows y .. y+n-1 (n up to kBand) in turn, so
 // that a screenshot needs no full-frame copy of the picture. Screenshots are written at the end of
 // automated runs, where the default settings (all five row filters tried, zlib level 6) cost more
@@ -94,6 +111,7 @@ std::unique_ptr<Display> Display::Create(const Options& o) {
             Debug::LogError(std::string("Window could not be created: ") + SDL_GetError());
             return nullptr;
         }
+        if (!o.icon.empty()) SetWindowIcon(d->window_, o.icon);
         if (!o.forceSoftware) {
             Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
             d->renderer_ = SDL_CreateRenderer(d->window_, -1, flags);

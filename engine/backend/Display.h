@@ -27,6 +27,7 @@ class Display {
         std::string title = "Vimo";
         bool vsync = true;
         bool forceSoftware = false;  // window mode: skip the accelerated renderer
+        std::filesystem::path icon = {};  // the window's icon (SVG or PNG); empty or unreadable: none
     };
 
     // Null, with one log line saying why, when no window or renderer can be made.
