@@ -116,13 +116,15 @@ void PeltaGdprManager::SetIsDoNotSell(bool value) {
     PlayerPrefs::Save();  // a choice about personal data must survive a crash
 }
 
-PeltaGdprType PeltaGdprManager::GdprType() {
+void PeltaGdprManager::GdprType(std::function<void(PeltaGdprType)> onType) {
+    if (!onType) return;
     ConsentPlatform* consent = ConsentPlatform::Current();
     const auto status = consent ? consent->GetConsentStatus() : platform::ConsentStatus::Unknown;
-    if (status == platform::ConsentStatus::Obtained) return PeltaGdprType::Default;
-    if (status == platform::ConsentStatus::NotRequired && PeltaGdprUtilities::IsCustomGdprRegion())
-        return PeltaGdprType::Custom;
-    return PeltaGdprType::None;
+    if (status == platform::ConsentStatus::Obtained) return onType(PeltaGdprType::Default);
+    if (status != platform::ConsentStatus::NotRequired) return onType(PeltaGdprType::None);
+    PeltaGdprUtilities::IsCustomGdprRegion([onType = std::move(onType)](bool custom) {
+        onType(custom ? PeltaGdprType::Custom : PeltaGdprType::None);
+    });
 }
 
 void PeltaGdprManager::ShowPrivacyOptionsFormNow(ConsentPlatform& consent) {
