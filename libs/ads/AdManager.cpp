@@ -144,7 +144,6 @@ void AdManager::Init(const AdManagerSettings& adManagerSettings, BannerPosition 
     };
     adMob->BannerViewShown += [this] { BannerAdShown.Invoke(); };
     adMob->BannerViewClicked += [this] { BannerAdClicked.Invoke(); };
-    adMob->AdPaid += [this](const AdMobPaidImpression& impression) { OnAdMobAdPaid(impression); };
 
     // Side by side: neither network waits for the other. Both get the do-not-sell choice, AdMob as
     // its restricted data processing.
@@ -315,29 +314,6 @@ void AdManager::OnMaxAdRevenuePaid(const std::string& adUnitId, const platform::
         Debug::LogError(adlog::Line("AdManager", "OnMaxAdRevenuePaid", e.what()));
     } catch (...) {
         Debug::LogError(adlog::Line("AdManager", "OnMaxAdRevenuePaid", "unknown error"));
-    }
-}
-
-// AdMob's impressions go out as MAX's do, with what AdMob reports: its value comes in micro-units
-// of the impression's own currency.
-void AdManager::OnAdMobAdPaid(const AdMobPaidImpression& impression) {
-    try {
-        const std::vector<AnalyticsParameter> parameters = {
-            {"ad_platform", std::string("AdMob")},
-            {"ad_source", impression.adSource},
-            {"ad_unit_name", impression.adUnitId},
-            {"ad_format", impression.adFormat},
-            {"value", static_cast<double>(impression.value.Value) / 1e6},
-            {"currency", impression.value.CurrencyCode},
-        };
-        if (AnalyticsEventLogger)
-            AnalyticsEventLogger("ad_impression", parameters);
-        else
-            Debug::Log(adlog::Line("AdManager", "OnAdMobAdPaid", "ad_impression (no analytics service)"));
-    } catch (const std::exception& e) {
-        Debug::LogError(adlog::Line("AdManager", "OnAdMobAdPaid", e.what()));
-    } catch (...) {
-        Debug::LogError(adlog::Line("AdManager", "OnAdMobAdPaid", "unknown error"));
     }
 }
 

@@ -30,7 +30,6 @@ struct MaxAdInfo;
 class AdManagerSettings;
 class MaxAdManager;
 class AdMobManager;
-struct AdMobPaidImpression;
 
 // A result that arrives later; a routine can co_await it.
 template <class T>
@@ -150,7 +149,6 @@ class AdManager : public Component {
     void OnMaxBannerAdLoaded();
     void OnAdMobBannerViewLoaded();
     void OnMaxAdRevenuePaid(const std::string& adUnitId, const platform::MaxAdInfo& adInfo);
-    void OnAdMobAdPaid(const AdMobPaidImpression& impression);
     void OnMaxInterstitialHidden();
     void HideAdMobBanner();
     static double SecondsSinceStart();
