@@ -227,23 +227,40 @@ bool AdManager::IsInterstitialAdReady() {
            adMob->IsInterstitialReady();
 }
 
+bool AdManager::IsFullScreenAdShowing() const {
+    if (_fullScreenRequestPending) return true;
+    if (auto* max = _maxAdManager.get(); max && max->IsFullScreenAdShowing()) return true;
+    auto* adMob = _adMobManager.get();
+    return adMob && adMob->IsFullScreenAdShowing();
+}
+
 void AdManager::ShowInterstitial(std::function<void(bool)> interstitialCallback) {
     MaxAdManager* max = _maxAdManager.get();
     if (!ShouldShowInterstitial() || !max) {
         if (interstitialCallback) interstitialCallback(false);
         return;
     }
+    // One full-screen ad at a time: a request while one is on screen (or on its way there) ends
+    // at once, instead of putting a second ad over the first on the other network.
+    if (IsFullScreenAdShowing()) {
+        Debug::Log(adlog::Line("AdManager", "ShowInterstitial", "a full-screen ad is already showing"));
+        if (interstitialCallback) interstitialCallback(false);
+        return;
+    }
+    _fullScreenRequestPending = true;
     Ref<AdManager> self(this);
-    max->ShowInterstitial([self, cb = std::move(interstitialCallback)](bool shown) mutable {
+    auto finish = [self, cb = std::move(interstitialCallback)](bool shown) {
+        if (AdManager* me = self.get()) me->_fullScreenRequestPending = false;
+        if (cb) cb(shown);
+    };
+    max->ShowInterstitial([self, finish = std::move(finish)](bool shown) mutable {
         AdManager* me = self.get();
         const bool backfill = me && ADManagerSettings && ADManagerSettings->IsAdMobInterstitialBackFillUse();
         if (shown || !backfill || !me->_adMobManager) {
-            if (cb) cb(shown);
+            finish(shown);
             return;
         }
-        me->_adMobManager->ShowInterstitial([cb = std::move(cb)](bool adMobShown) {
-            if (cb) cb(adMobShown);
-        });
+        me->_adMobManager->ShowInterstitial(std::move(finish));
     });
 }
 
@@ -268,21 +285,35 @@ void AdManager::ShowRewardedAd(std::function<void(RewardedAdResult)> onComplete)
         onComplete(RewardedAdResult::NotInitialized);
         return;
     }
+    if (IsFullScreenAdShowing()) {
+        Debug::Log(adlog::Line("AdManager", "ShowRewardedAd", "a full-screen ad is already showing"));
+        onComplete(RewardedAdResult::NotLoaded);
+        return;
+    }
+    _fullScreenRequestPending = true;
     Ref<AdManager> self(this);
-    max->ShowRewardedAd([self, onComplete](RewardedAdResult maxResult) {
+    auto release = [self] {
+        if (AdManager* me = self.get()) me->_fullScreenRequestPending = false;
+    };
+    max->ShowRewardedAd([self, onComplete, release](RewardedAdResult maxResult) {
         if (maxResult == RewardedAdResult::Rewarded || maxResult == RewardedAdResult::Cancelled) {
+            release();
             onComplete(maxResult);
             return;
         }
         AdManager* me = self.get();
         AdMobManager* adMob = me ? me->_adMobManager.get() : nullptr;
         // When AdMob cannot even attempt a display, the caller still learns how the request
-        // ended: MAX's own answer, instead of nothing at all.
+        // ended: MAX's own answer, instead of nothing at all. AdMob's first unit may answer
+        // NotLoaded before its second one shows: only a final answer ends the request.
         auto answered = std::make_shared<bool>(false);
-        const bool attempted = adMob && adMob->ShowRewardedAd([onComplete, answered](RewardedAdResult r) {
-            *answered = true;
-            onComplete(r);
-        });
+        const bool attempted =
+            adMob && adMob->ShowRewardedAd([onComplete, answered, release](RewardedAdResult r) {
+                *answered = true;
+                if (r != RewardedAdResult::NotLoaded) release();
+                onComplete(r);
+            });
+        if (!attempted) release();
         if (!attempted && !*answered) onComplete(maxResult);
     });
 }

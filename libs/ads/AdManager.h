@@ -123,6 +123,9 @@ class AdManager : public Component {
     void DestroyBanner();
 
     bool ShouldShowInterstitial();
+    // An interstitial or rewarded ad is on screen, or a request for one has not ended yet. While
+    // it is, further full-screen requests end at once and the game ignores its Back key.
+    bool IsFullScreenAdShowing() const;
     void ShowInterstitial(std::function<void(bool)> interstitialCallback);
     AdTask<bool> ShowInterstitialAsync();
     // onComplete must be present.
@@ -167,6 +170,8 @@ class AdManager : public Component {
     IntervalGetter _interstitialShowIntervalGetter;
     double _lastInterstitialShownTime = 0;
     int _interstitialHiddenListener = 0;
+    bool _initCalled = false;
+    bool _fullScreenRequestPending = false;
 };
 
 }  // namespace vimo
