@@ -104,6 +104,13 @@ void AdManager::Init(const AdManagerSettings& adManagerSettings, BannerPosition 
                      BoolGetter shouldShowBannerViewGetter, BoolGetter shouldLoadInterstitialGetter,
                      BoolGetter shouldShowInterstitialGetter, IntervalGetter interstitialShowIntervalGetter,
                      AudioMuteStateSetter audioMuteStateSetter, bool cmpDoNotSell) {
+    // Once per process: a second start would subscribe every adapter event again (two revenue
+    // reports per impression) and restart networks that are already up.
+    if (_initCalled) {
+        Debug::LogWarning(adlog::Line("AdManager", "Init", "already started; ignored"));
+        return;
+    }
+    _initCalled = true;
     ADManagerSettings = &adManagerSettings;
     _shouldLoadBannerViewGetter = std::move(shouldLoadBannerViewGetter);
     _shouldShowBannerViewGetter = std::move(shouldShowBannerViewGetter);

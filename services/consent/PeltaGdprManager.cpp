@@ -30,7 +30,14 @@ PeltaGdprManager* PeltaGdprManager::Instance() {
 }
 
 void PeltaGdprManager::Awake() {
-    if (_instance && _instance.get() != this) return;
+    if (_instance && _instance.get() != this) {
+        // The scene was built again around the consent manager that survived: it keeps its state
+        // and its one run of the flow, and takes the new scene's dialog, as its old one went with
+        // the old scene.
+        if (customGdpr) _instance->customGdpr = customGdpr;
+        runtime().Destroy(this);
+        return;
+    }
     _instance = this;
     runtime().DontDestroyOnLoad(node());
     // Class-wide state belongs to one run; tests build many runtimes.
