@@ -26,7 +26,7 @@ class Display {
         int height = 960;
         std::string title = "Vimo";
         bool vsync = true;
-        bool forceSoftware = false;  // window mode: skip the accelerated renderer
+        bool forceSoftware = false;       // window mode: skip the accelerated renderer
         std::filesystem::path icon = {};  // the window's icon (SVG or PNG); empty or unreadable: none
     };
 
