@@ -52,7 +52,8 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/org.vimo.Vimo.metainfo.
 # by an empty folder for the run; either way the log must name only the installed folders.
 shot="$work/menu.png"
 run=("$root/usr/bin/vimo" --offscreen --sound --frames 90 --data-dir "$work/data" --screenshot "$shot")
-export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+# The dynamic loader names every file it opens (LD_DEBUG=files), the sound module among them.
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy LD_DEBUG=files LD_DEBUG_OUTPUT="$work/loader"
 unset VIMO_ASSETS
 hidden=no
 if unshare --mount --map-root-user true 2>/dev/null; then
@@ -64,8 +65,9 @@ else
 fi
 echo "source tree hidden for the run: $hidden"
 grep -F "Assets: $root/usr/share/vimo" "$work/run.log" || { cat "$work/run.log"; fail "the log names another asset folder"; }
-grep -F "Audio: sound module $root/usr/lib/vimo/vimo_sdl_mixer.so" "$work/run.log" ||
-  { cat "$work/run.log"; fail "the sound module was not loaded from the package"; }
+if grep -F "cannot load the sound module" "$work/run.log"; then fail "the sound module did not load"; fi
+grep -hF "file=$root/usr/lib/vimo/vimo_sdl_mixer.so " "$work"/loader.* ||
+  fail "the sound module was not loaded from the package"
 if grep -F "$src" "$work/run.log"; then fail "the installed game read the source tree"; fi
 [ "$(head -c 8 "$shot" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "no PNG screenshot"
 size=$(stat -c %s "$shot")

@@ -35,10 +35,7 @@ const VimoMixer* LoadMixer(const std::filesystem::path& chosen, std::string& err
         std::string why;
         if (void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
             auto entry = reinterpret_cast<VimoMixerEntryFn>(dlsym(module, kVimoMixerEntry));
-            if (const VimoMixer* mixer = entry ? entry(kVimoMixerVersion) : nullptr) {
-                Debug::Log("Audio: sound module " + file.string());
-                return mixer;
-            }
+            if (const VimoMixer* mixer = entry ? entry(kVimoMixerVersion) : nullptr) return mixer;
             why = entry ? "built for another version" : dlerror();
             dlclose(module);
         } else {
