@@ -125,13 +125,27 @@ class ScriptedBoardAccess : public Component {
 };
 
 // The ad facade and its consent step. The desktop networks are the runtime's services (set by
-// the program); here the scene places the facade and gives consent its own dialog.
+// the program); here the scene places the facade, gives consent its own dialog and plugs the
+// consent flow and the music into the ads. Both components live once per process: when the scene
+// is built again, the new ones hand over the new dialog and remove themselves.
 void BuildAds(Runtime& rt, Node* canvas) {
     Node* gdprNode = rt.CreateNode("PeltaGdprManager");
     auto* gdpr = gdprNode->AddComponent<PeltaGdprManager>();
     gdpr->customGdpr = Ref<CustomGdpr>(CustomGdpr::Build(rt, canvas));
-    auto* ads = rt.CreateNode("MyAdManager")->AddComponent<MyAdManager>();
-    ads->gdprManager = Ref<PeltaGdprManager>(gdpr);
+    rt.CreateNode("MyAdManager")->AddComponent<MyAdManager>();
+    MyAdManager::Consent.Init = [](std::function<void()> initAdManager) {
+        PeltaGdprManager::Instance()->Init(std::move(initAdManager));
+    };
+    MyAdManager::Consent.IsDoNotSell = [] { return PeltaGdprManager::IsDoNotSell(); };
+    // Full-screen ads have their own sound: the music pauses while one is on screen.
+    MyAdManager::AudioMuteStateSetter = [](bool mute) {
+        auto* sound = SoundManager::instance.get();
+        if (!sound) return;
+        if (mute)
+            sound->PauseBgMusic();
+        else
+            sound->PlayBgMusic();
+    };
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engine/services/DataFolder.h"
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/HttpClient.h"
+#include "engine/services/InstallLayout.h"
 #include "engine/services/PreferenceFile.h"
 #include "engine/services/SqlitePreferenceStore.h"
 #include "engine/services/UrlOpener.h"
@@ -72,7 +73,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(64, 8192));
     cli.add_option("--height", height, "Window height in points (offscreen/headless: pixels)")
         ->check(CLI::Range(64, 8192));
-    cli.add_option("--assets", assets, "Folder of the game's data (default: the source tree's assets)");
+    cli.add_option("--assets", assets,
+                   "Folder of the game's data (default: the installed data beside the binary, else the "
+                   "build's source tree)");
     cli.add_option("--lang", lang, "The device language the game sees, e.g. de, ar, pt_BR, zh_TW")
         ->check([](const std::string& v) -> std::string {
             bool ok = v.size() >= 2 && v.size() <= 10;
@@ -87,10 +90,12 @@ int main(int argc, char** argv) {
     cli.add_flag("--sound", sound, "Offscreen/headless: play sound on the machine's device (default: none)");
     CLI11_PARSE(cli, argc, argv);
 
-    // The libraries that read shipped data (the stored-value pass phrase among them) look here.
-    if (!assets.empty()) setenv("VIMO_ASSETS", assets.c_str(), 1);
-    std::filesystem::path assetsRoot =
-        assets.empty() ? std::filesystem::path(VIMO_SOURCE_ASSETS_DIR) : std::filesystem::path(assets);
+    // An installed game reads the data installed beside it; a developer's binary the source tree it
+    // was built from. The libraries that read shipped data (the stored-value pass phrase, the ad
+    // and consent settings) look at VIMO_ASSETS, so they are pointed at the same folder.
+    std::filesystem::path assetsRoot = ResolveAssetsDir(assets, ExecutableDir(), VIMO_SOURCE_ASSETS_DIR);
+    setenv("VIMO_ASSETS", assetsRoot.c_str(), 1);
+    Debug::Log("Assets: " + assetsRoot.string());
 
     // A recorded session names its seed; an explicit --seed still wins.
     if (!script.empty() && seedOption->count() == 0)
@@ -141,7 +146,8 @@ int main(int argc, char** argv) {
     o.windowStateFile = data.path() / "window.json";
     o.keepSize = cli.count("--width") > 0 || cli.count("--height") > 0;
     o.fullRedraw = fullRedraw;
-    if (!assets.empty()) o.assetsDir = assets;
+    o.assetsDir = assetsRoot;
+    o.windowIcon = assetsRoot / "icons" / "vimo_app.svg";
 
     // Automation makes no noise: its device only answers the game as a real one would (clips found
     // or not, channels playing, volumes), without loading the sound stack. The window, or --sound,

@@ -12,22 +12,17 @@
 
 #include "engine/audio/MixerModule.h"
 #include "engine/core/Log.h"
+#include "engine/services/InstallLayout.h"
 
 namespace vimo {
 
 namespace {
 constexpr const char* kExtensions[] = {".wav", ".ogg", ".mp3"};
 
-// Where the mixer module is looked for: next to the executable (an installed game), then where
-// this build put it (the build tree's binaries and tests).
-std::vector<std::filesystem::path> ModuleCandidates() {
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) files.push_back(exe.parent_path() / VIMO_MIXER_MODULE_NAME);
-    std::filesystem::path built = VIMO_MIXER_MODULE_PATH;
-    if (files.empty() || files[0] != built) files.push_back(built);
-    return files;
+// Where the mixer module is looked for: beside the executable, in the installed game's library
+// folder relative to it, then where this build put it (the build tree's binaries and tests).
+std::vector<std::filesystem::path> MixerModuleCandidates() {
+    return ModuleCandidates(ExecutableDir(), VIMO_MIXER_MODULE_NAME, VIMO_MIXER_MODULE_PATH);
 }
 
 // The mixer's functions, or null with `error` naming each file tried and why it failed. The module
@@ -35,7 +30,7 @@ std::vector<std::filesystem::path> ModuleCandidates() {
 // running its code when the device is abandoned at exit.
 const VimoMixer* LoadMixer(const std::filesystem::path& chosen, std::string& error) {
     std::vector<std::filesystem::path> files =
-        chosen.empty() ? ModuleCandidates() : std::vector<std::filesystem::path>{chosen};
+        chosen.empty() ? MixerModuleCandidates() : std::vector<std::filesystem::path>{chosen};
     for (const auto& file : files) {
         std::string why;
         if (void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {

@@ -85,6 +85,7 @@ App::App(Runtime& runtime, Options options)
         d.width = options_.width;
         d.height = options_.height;
         d.title = options_.title;
+        d.icon = options_.windowIcon;
         d.vsync = options_.vsync;
         d.forceSoftware = options_.forceSoftware;
         if (options_.mode == Mode::Window && !options_.windowStateFile.empty()) {

@@ -48,6 +48,7 @@ class App {
         int height = 960;
         std::string title = "Vimo";
         std::filesystem::path assetsDir;   // empty: the source tree's assets
+        std::filesystem::path windowIcon;  // SVG or PNG set on the window; empty: none
         long maxFrames = 0;                // 0: until quit (offscreen and headless without a script: 120)
         std::filesystem::path screenshot;  // saved after the last frame
         std::filesystem::path script;

@@ -1,6 +1,7 @@
 #include "engine/backend/Display.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <png.h>
 
 #include <algorithm>
@@ -27,6 +28,22 @@ bool OnSomeDisplay(int x, int y, int w, int /*h*/) {
         if (SDL_IntersectRect(&r, &bar, &overlap) && overlap.w >= 64) return true;
     }
     return false;
+}
+
+// The picture the desktop shows for the window in its task bar and switcher: the launcher's icon,
+// rasterised at a size every desktop scales down from cleanly. A missing file costs one log line.
+void SetWindowIcon(SDL_Window* window, const std::filesystem::path& file) {
+    SDL_Surface* icon = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb")) {
+        icon = file.extension() == ".svg" ? IMG_LoadSizedSVG_RW(rw, 128, 128) : IMG_Load_RW(rw, 0);
+        SDL_RWclose(rw);
+    }
+    if (!icon) {
+        Debug::LogWarning("Window icon " + file.string() + " could not be read: " + IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 // Writes w x h RGBA32 pixels as PNG, asking `band` for rows y .. y+n-1 (n up to kBand) in turn, so
@@ -118,6 +135,7 @@ std::unique_ptr<Display> Display::Create(const Options& o) {
         d->windowed_.height = h;
         if (x != SDL_WINDOWPOS_CENTERED && y != SDL_WINDOWPOS_CENTERED)
             d->windowed_.x = x, d->windowed_.y = y;
+        if (!o.icon.empty()) SetWindowIcon(d->window_, o.icon);
         if (!o.forceSoftware) {
             Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
             d->renderer_ = SDL_CreateRenderer(d->window_, -1, flags);

@@ -27,7 +27,8 @@ class Display {
         int height = 960;
         std::string title = "Vimo";
         bool vsync = true;
-        bool forceSoftware = false;  // window mode: skip the accelerated renderer
+        bool forceSoftware = false;       // window mode: skip the accelerated renderer
+        std::filesystem::path icon = {};  // the window's icon (SVG or PNG); empty or unreadable: none
         // Window mode: where it opens (nothing: centred), and whether it fills the screen.
         std::optional<int> x{}, y{};
         bool fullscreen = false;

@@ -79,7 +79,8 @@ void GameUIManager::StartMenuEntrance() {
 
 void GameUIManager::Update() {
     auto* events = EventSystem::Find(runtime());
-    if (events && events->GetKeyUp(KeyCode::Escape)) Back();
+    // Back belongs to a full-screen ad while one is on screen; it never reaches the screen beneath.
+    if (events && events->GetKeyUp(KeyCode::Escape) && !MyAdManager::IsFullScreenAdShowing()) Back();
 }
 
 // ---- screen flow ------------------------------------------------------------------------------------

@@ -104,6 +104,13 @@ void AdManager::Init(const AdManagerSettings& adManagerSettings, BannerPosition 
                      BoolGetter shouldShowBannerViewGetter, BoolGetter shouldLoadInterstitialGetter,
                      BoolGetter shouldShowInterstitialGetter, IntervalGetter interstitialShowIntervalGetter,
                      AudioMuteStateSetter audioMuteStateSetter, bool cmpDoNotSell) {
+    // Once per process: a second start would subscribe every adapter event again (two revenue
+    // reports per impression) and restart networks that are already up.
+    if (_initCalled) {
+        Debug::LogWarning(adlog::Line("AdManager", "Init", "already started; ignored"));
+        return;
+    }
+    _initCalled = true;
     ADManagerSettings = &adManagerSettings;
     _shouldLoadBannerViewGetter = std::move(shouldLoadBannerViewGetter);
     _shouldShowBannerViewGetter = std::move(shouldShowBannerViewGetter);
@@ -144,7 +151,6 @@ void AdManager::Init(const AdManagerSettings& adManagerSettings, BannerPosition 
     };
     adMob->BannerViewShown += [this] { BannerAdShown.Invoke(); };
     adMob->BannerViewClicked += [this] { BannerAdClicked.Invoke(); };
-    adMob->AdPaid += [this](const AdMobPaidImpression& impression) { OnAdMobAdPaid(impression); };
 
     // Side by side: neither network waits for the other. Both get the do-not-sell choice, AdMob as
     // its restricted data processing.
@@ -228,23 +234,40 @@ bool AdManager::IsInterstitialAdReady() {
            adMob->IsInterstitialReady();
 }
 
+bool AdManager::IsFullScreenAdShowing() const {
+    if (_fullScreenRequestPending) return true;
+    if (auto* max = _maxAdManager.get(); max && max->IsFullScreenAdShowing()) return true;
+    auto* adMob = _adMobManager.get();
+    return adMob && adMob->IsFullScreenAdShowing();
+}
+
 void AdManager::ShowInterstitial(std::function<void(bool)> interstitialCallback) {
     MaxAdManager* max = _maxAdManager.get();
     if (!ShouldShowInterstitial() || !max) {
         if (interstitialCallback) interstitialCallback(false);
         return;
     }
+    // One full-screen ad at a time: a request while one is on screen (or on its way there) ends
+    // at once, instead of putting a second ad over the first on the other network.
+    if (IsFullScreenAdShowing()) {
+        Debug::Log(adlog::Line("AdManager", "ShowInterstitial", "a full-screen ad is already showing"));
+        if (interstitialCallback) interstitialCallback(false);
+        return;
+    }
+    _fullScreenRequestPending = true;
     Ref<AdManager> self(this);
-    max->ShowInterstitial([self, cb = std::move(interstitialCallback)](bool shown) mutable {
+    auto finish = [self, cb = std::move(interstitialCallback)](bool shown) {
+        if (AdManager* me = self.get()) me->_fullScreenRequestPending = false;
+        if (cb) cb(shown);
+    };
+    max->ShowInterstitial([self, finish = std::move(finish)](bool shown) mutable {
         AdManager* me = self.get();
         const bool backfill = me && ADManagerSettings && ADManagerSettings->IsAdMobInterstitialBackFillUse();
         if (shown || !backfill || !me->_adMobManager) {
-            if (cb) cb(shown);
+            finish(shown);
             return;
         }
-        me->_adMobManager->ShowInterstitial([cb = std::move(cb)](bool adMobShown) {
-            if (cb) cb(adMobShown);
-        });
+        me->_adMobManager->ShowInterstitial(std::move(finish));
     });
 }
 
@@ -269,21 +292,35 @@ void AdManager::ShowRewardedAd(std::function<void(RewardedAdResult)> onComplete)
         onComplete(RewardedAdResult::NotInitialized);
         return;
     }
+    if (IsFullScreenAdShowing()) {
+        Debug::Log(adlog::Line("AdManager", "ShowRewardedAd", "a full-screen ad is already showing"));
+        onComplete(RewardedAdResult::NotLoaded);
+        return;
+    }
+    _fullScreenRequestPending = true;
     Ref<AdManager> self(this);
-    max->ShowRewardedAd([self, onComplete](RewardedAdResult maxResult) {
+    auto release = [self] {
+        if (AdManager* me = self.get()) me->_fullScreenRequestPending = false;
+    };
+    max->ShowRewardedAd([self, onComplete, release](RewardedAdResult maxResult) {
         if (maxResult == RewardedAdResult::Rewarded || maxResult == RewardedAdResult::Cancelled) {
+            release();
             onComplete(maxResult);
             return;
         }
         AdManager* me = self.get();
         AdMobManager* adMob = me ? me->_adMobManager.get() : nullptr;
         // When AdMob cannot even attempt a display, the caller still learns how the request
-        // ended: MAX's own answer, instead of nothing at all.
+        // ended: MAX's own answer, instead of nothing at all. AdMob's first unit may answer
+        // NotLoaded before its second one shows: only a final answer ends the request.
         auto answered = std::make_shared<bool>(false);
-        const bool attempted = adMob && adMob->ShowRewardedAd([onComplete, answered](RewardedAdResult r) {
-            *answered = true;
-            onComplete(r);
-        });
+        const bool attempted =
+            adMob && adMob->ShowRewardedAd([onComplete, answered, release](RewardedAdResult r) {
+                *answered = true;
+                if (r != RewardedAdResult::NotLoaded) release();
+                onComplete(r);
+            });
+        if (!attempted) release();
         if (!attempted && !*answered) onComplete(maxResult);
     });
 }
@@ -315,29 +352,6 @@ void AdManager::OnMaxAdRevenuePaid(const std::string& adUnitId, const platform::
         Debug::LogError(adlog::Line("AdManager", "OnMaxAdRevenuePaid", e.what()));
     } catch (...) {
         Debug::LogError(adlog::Line("AdManager", "OnMaxAdRevenuePaid", "unknown error"));
-    }
-}
-
-// AdMob's impressions go out as MAX's do, with what AdMob reports: its value comes in micro-units
-// of the impression's own currency.
-void AdManager::OnAdMobAdPaid(const AdMobPaidImpression& impression) {
-    try {
-        const std::vector<AnalyticsParameter> parameters = {
-            {"ad_platform", std::string("AdMob")},
-            {"ad_source", impression.adSource},
-            {"ad_unit_name", impression.adUnitId},
-            {"ad_format", impression.adFormat},
-            {"value", static_cast<double>(impression.value.Value) / 1e6},
-            {"currency", impression.value.CurrencyCode},
-        };
-        if (AnalyticsEventLogger)
-            AnalyticsEventLogger("ad_impression", parameters);
-        else
-            Debug::Log(adlog::Line("AdManager", "OnAdMobAdPaid", "ad_impression (no analytics service)"));
-    } catch (const std::exception& e) {
-        Debug::LogError(adlog::Line("AdManager", "OnAdMobAdPaid", e.what()));
-    } catch (...) {
-        Debug::LogError(adlog::Line("AdManager", "OnAdMobAdPaid", "unknown error"));
     }
 }
 

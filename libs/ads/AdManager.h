@@ -30,7 +30,6 @@ struct MaxAdInfo;
 class AdManagerSettings;
 class MaxAdManager;
 class AdMobManager;
-struct AdMobPaidImpression;
 
 // A result that arrives later; a routine can co_await it.
 template <class T>
@@ -124,6 +123,9 @@ class AdManager : public Component {
     void DestroyBanner();
 
     bool ShouldShowInterstitial();
+    // An interstitial or rewarded ad is on screen, or a request for one has not ended yet. While
+    // it is, further full-screen requests end at once and the game ignores its Back key.
+    bool IsFullScreenAdShowing() const;
     void ShowInterstitial(std::function<void(bool)> interstitialCallback);
     AdTask<bool> ShowInterstitialAsync();
     // onComplete must be present.
@@ -150,7 +152,6 @@ class AdManager : public Component {
     void OnMaxBannerAdLoaded();
     void OnAdMobBannerViewLoaded();
     void OnMaxAdRevenuePaid(const std::string& adUnitId, const platform::MaxAdInfo& adInfo);
-    void OnAdMobAdPaid(const AdMobPaidImpression& impression);
     void OnMaxInterstitialHidden();
     void HideAdMobBanner();
     static double SecondsSinceStart();
@@ -169,6 +170,8 @@ class AdManager : public Component {
     IntervalGetter _interstitialShowIntervalGetter;
     double _lastInterstitialShownTime = 0;
     int _interstitialHiddenListener = 0;
+    bool _initCalled = false;
+    bool _fullScreenRequestPending = false;
 };
 
 }  // namespace vimo

@@ -227,6 +227,7 @@ void AdMobManager::OnInterstitialLoaded(std::shared_ptr<platform::InterstitialAd
         ad->OnAdFullScreenContentClosed.Add([this, alive] {
             Post(alive, [this] {
                 Debug::Log("Interstitial ad full screen content closed.");
+                _isInterstitialShowing = false;
                 RequestInterstitialAd();
                 FinishInterstitial(true);
             });
@@ -235,6 +236,7 @@ void AdMobManager::OnInterstitialLoaded(std::shared_ptr<platform::InterstitialAd
             Post(alive, [this, e] {
                 Debug::LogError("Interstitial ad failed to open full screen content with error : " +
                                 e.message);
+                _isInterstitialShowing = false;
                 RequestInterstitialAd();
                 FinishInterstitial(false);
             });
@@ -263,11 +265,26 @@ void AdMobManager::FinishInterstitial(bool shown) {
     }
 }
 
+bool AdMobManager::IsFullScreenAdShowing() const {
+    if (_isInterstitialShowing) return true;
+    for (const auto& e : _rewardedAdElements)
+        if (e->isShowing()) return true;
+    return false;
+}
+
 bool AdMobManager::IsInterstitialReady() const { return _interstitialAd && _interstitialAd->CanShowAd(); }
 
 void AdMobManager::ShowInterstitial(std::function<void(bool)> onComplete) {
+    // The ad on screen keeps its callback: requesting a new one now would destroy it, and with it
+    // the close that its caller waits for.
+    if (IsFullScreenAdShowing()) {
+        Debug::Log("ShowInterstitial() --> Already showing!");
+        if (onComplete) onComplete(false);
+        return;
+    }
     if (_initializationState == InitState::Initialized && IsInterstitialReady()) {
         _interstitialAdCallback = std::move(onComplete);
+        _isInterstitialShowing = true;
         _interstitialAd->Show();
         return;
     }
@@ -293,6 +310,11 @@ bool AdMobManager::ShowRewardedAd(std::function<void(RewardedAdResult)> callback
     if (_initializationState != InitState::Initialized || _rewardedAdElements.empty()) {
         Debug::Log(
             fmt::format("{0}() --> {1}!", "ShowRewardedAd", AdManager::ToString(_initializationState)));
+        return false;
+    }
+    // A second video over the one on screen (the other unit's) would be two at once.
+    if (IsFullScreenAdShowing()) {
+        Debug::Log("ShowRewardedAd() --> Already showing!");
         return false;
     }
     if (_rewardedAdElements[0]->ShowRewardedAd(callback)) return true;
@@ -374,6 +396,7 @@ void RewardedAdElement::OnLoaded(std::shared_ptr<platform::RewardedAd> ad,
         ad->OnAdFullScreenContentClosed.Add([this, alive] {
             AdMobManager::Post(alive, [this] {
                 Debug::Log("Rewarded ad full screen content closed.");
+                _isShowing = false;
                 RequestRewardedAd();
                 if (!_isRewardedAdRewardEarned) Finish(RewardedAdResult::Cancelled);
             });
@@ -381,6 +404,7 @@ void RewardedAdElement::OnLoaded(std::shared_ptr<platform::RewardedAd> ad,
         ad->OnAdFullScreenContentFailed.Add([this, alive](const platform::AdError& e) {
             AdMobManager::Post(alive, [this, e] {
                 Debug::LogError("Rewarded ad failed to open full screen content with error : " + e.message);
+                _isShowing = false;
                 RequestRewardedAd();
                 Finish(RewardedAdResult::FailedToDisplay);
             });
@@ -414,10 +438,16 @@ void RewardedAdElement::Finish(RewardedAdResult result) {
 bool RewardedAdElement::IsRewardedAdReady() const { return _rewardedAd && _rewardedAd->CanShowAd(); }
 
 bool RewardedAdElement::ShowRewardedAd(std::function<void(RewardedAdResult)> callback) {
+    // The video on screen keeps its callback and its reward; no new load may replace it.
+    if (_isShowing) {
+        if (callback) callback(RewardedAdResult::NotLoaded);
+        return false;
+    }
     _isRewardedAdRewardEarned = false;
     if (!_rewardedAd) return false;
     if (_rewardedAd->CanShowAd()) {
         _rewardedAdCallback = std::move(callback);
+        _isShowing = true;
         auto alive = _parent->aliveFlag();
         _rewardedAd->Show([this, alive](const platform::Reward& reward) {
             AdMobManager::Post(alive, [this, reward] {

@@ -40,6 +40,7 @@ class RewardedAdElement {
     const std::string& unitId() const { return _rewardedAdUnitId; }
     int retryAttempt() const { return _retryAttemptRewardedAd; }
     bool isLoading() const { return _isRewardedAdLoading; }
+    bool isShowing() const { return _isShowing; }
 
   private:
     void OnLoaded(std::shared_ptr<platform::RewardedAd> ad, std::optional<platform::AdError> error);
@@ -53,6 +54,7 @@ class RewardedAdElement {
     int _retryAttemptRewardedAd = 0;
     bool _isRewardedAdLoading = false;
     bool _isRewardedAdRewardEarned = false;
+    bool _isShowing = false;  // from the show until it closes or fails to open
     std::vector<int> _listeners;
 };
 
@@ -84,6 +86,8 @@ class AdMobManager : public Component {
     void DestroyBannerView();
     void RequestBanner(platform::AdPosition position);
 
+    // An interstitial or rewarded ad of this network is on screen.
+    bool IsFullScreenAdShowing() const;
     bool IsInterstitialReady() const;
     void ShowInterstitial(std::function<void(bool)> onComplete);
     void RequestInterstitialAd();
@@ -124,6 +128,7 @@ class AdMobManager : public Component {
     InitState _bannerInitializationState = InitState::NotInitialized;
     std::function<void(bool)> _interstitialAdCallback;
     bool _isInterstitialAdLoading = false;
+    bool _isInterstitialShowing = false;  // from the show until it closes or fails to open
     int _retryAttemptBannerView = 0, _retryAttemptInterstitialAd = 0;
     std::shared_ptr<platform::BannerView> _bannerView;
     std::shared_ptr<platform::InterstitialAd> _interstitialAd;

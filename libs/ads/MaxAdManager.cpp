@@ -161,6 +161,7 @@ void MaxAdManager::InitializeInterstitialAds() {
             }),
         _sdk->OnInterstitialAdFailedToDisplayEvent.AddListener(
             [this](const std::string&, const platform::MaxErrorInfo&, const platform::MaxAdInfo&) {
+                _isInterstitialShowing = false;
                 LoadInterstitial();
                 if (_audioMuteStateSetter) _audioMuteStateSetter(false);
                 if (auto cb = std::move(_interstitialShown)) {
@@ -169,6 +170,7 @@ void MaxAdManager::InitializeInterstitialAds() {
                 }
             }),
         _sdk->OnInterstitialHiddenEvent.AddListener([this](const std::string&, const platform::MaxAdInfo&) {
+            _isInterstitialShowing = false;
             LoadInterstitial();
             if (_audioMuteStateSetter) _audioMuteStateSetter(false);
             if (auto cb = std::move(_interstitialShown)) {
@@ -202,12 +204,20 @@ void MaxAdManager::ShowInterstitial(std::function<void(bool)> onComplete) {
         if (onComplete) onComplete(false);
         return;
     }
+    // The ad on screen keeps its own result: a second request neither takes its callback nor
+    // starts a load that would replace it.
+    if (IsFullScreenAdShowing()) {
+        Debug::Log("ShowInterstitial() --> Already showing!");
+        if (onComplete) onComplete(false);
+        return;
+    }
     if (!IsInterstitialReady()) {
         LoadInterstitial();
         if (onComplete) onComplete(false);
         return;
     }
     _interstitialShown = std::move(onComplete);
+    _isInterstitialShowing = true;
     if (_audioMuteStateSetter) _audioMuteStateSetter(true);
     _sdk->ShowInterstitial(InterstitialAdUnitId());
 }
@@ -234,6 +244,7 @@ void MaxAdManager::InitializeRewardedAds() {
             }),
         _sdk->OnRewardedAdFailedToDisplayEvent.AddListener(
             [this, finish](const std::string&, const platform::MaxErrorInfo&, const platform::MaxAdInfo&) {
+                _isRewardedShowing = false;
                 LoadRewardedAd();
                 finish(RewardedAdResult::FailedToDisplay);
             }),
@@ -247,6 +258,7 @@ void MaxAdManager::InitializeRewardedAds() {
             }),
         _sdk->OnRewardedAdHiddenEvent.AddListener(
             [this, finish](const std::string&, const platform::MaxAdInfo&) {
+                _isRewardedShowing = false;
                 LoadRewardedAd();
                 if (_audioMuteStateSetter) _audioMuteStateSetter(false);
                 if (!_isRewarded) finish(RewardedAdResult::Cancelled);
@@ -267,6 +279,12 @@ void MaxAdManager::LoadRewardedAd() {
 bool MaxAdManager::IsRewardedReady() { return _sdk && _sdk->IsRewardedAdReady(RewardedAdUnitId()); }
 
 void MaxAdManager::ShowRewardedAd(std::function<void(RewardedAdResult)> rewardedAdCallback) {
+    // The video on screen keeps its callback and its reward: this request ends at once.
+    if (IsFullScreenAdShowing()) {
+        Debug::Log("ShowRewardedAd() --> Already showing!");
+        if (rewardedAdCallback) rewardedAdCallback(RewardedAdResult::NotLoaded);
+        return;
+    }
     _isRewarded = false;
     if (_initializationState != InitState::Initialized) {
         Debug::Log(
@@ -285,6 +303,7 @@ void MaxAdManager::ShowRewardedAd(std::function<void(RewardedAdResult)> rewarded
         return;
     }
     _rewardedAdCallback = std::move(rewardedAdCallback);
+    _isRewardedShowing = true;
     _sdk->ShowRewardedAd(RewardedAdUnitId());
 }
 

@@ -57,6 +57,7 @@ class MaxAdManager : public Component {
     const std::string& InterstitialAdUnitId() const;
     const std::string& RewardedAdUnitId() const;
     InitState initializationState() const { return _initializationState; }
+    bool IsFullScreenAdShowing() const { return _isInterstitialShowing || _isRewardedShowing; }
 
     void OnDestroy() override;
 
@@ -75,6 +76,8 @@ class MaxAdManager : public Component {
     bool _isBannerAdLoaded = false;
     int _retryAttemptBanner = 0, _retryAttemptInterstitial = 0, _retryAttemptRewarded = 0;
     bool _isRewarded = false;
+    // A full-screen ad of ours is on screen, from its show until it is hidden or fails to display.
+    bool _isInterstitialShowing = false, _isRewardedShowing = false;
     platform::MaxBannerPosition _bannerPosition = platform::MaxBannerPosition::TopLeft;
     std::optional<Color> _bannerBackgroundColor;
 

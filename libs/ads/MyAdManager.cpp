@@ -7,7 +7,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "libs/storage/Crypto.h"
-#include "services/consent/PeltaGdprManager.h"
+#include "libs/utilities/StaticReset.h"
 
 namespace vimo {
 
@@ -20,12 +20,25 @@ std::unique_ptr<AdManagerSettings>& StartedSettings() {
 AdManager* Facade() { return AdManager::InstanceOrNull(); }
 }  // namespace
 
-void MyAdManager::Awake() { runtime().DontDestroyOnLoad(node()); }
+void MyAdManager::Awake() {
+    if (_instance && _instance.get() != this) {
+        _duplicate = true;
+        runtime().Destroy(this);
+        return;
+    }
+    _instance = this;
+    ResetOnTeardown(s_resetRegistered, [] { _instance.reset(); });
+    runtime().DontDestroyOnLoad(node());
+}
 
 void MyAdManager::Start() {
-    PeltaGdprManager* consent = gdprManager ? gdprManager.get() : PeltaGdprManager::Instance();
+    if (_duplicate) return;
+    if (!Consent.Init) {
+        Debug::LogError("MyAdManager: no consent step installed; ads stay off");
+        return;
+    }
     Ref<MyAdManager> self(this);
-    consent->Init([self] {
+    Consent.Init([self] {
         if (self) self->Init();
     });
 }
@@ -50,7 +63,7 @@ void MyAdManager::Init() {
         [](bool mute) {
             if (AudioMuteStateSetter) AudioMuteStateSetter(mute);
         },
-        PeltaGdprManager::IsDoNotSell());
+        Consent.IsDoNotSell && Consent.IsDoNotSell());
     if (InitializeFacebookSdk) InitializeFacebookSdk();
 }
 
@@ -58,6 +71,7 @@ bool MyAdManager::IsBannerViewVisible() { return Facade() && Facade()->IsBannerV
 bool MyAdManager::ShouldDisplayBannerView() { return Facade() && Facade()->ShouldDisplayBannerView(); }
 bool MyAdManager::IsInterstitialAdReady() { return Facade() && Facade()->IsInterstitialAdReady(); }
 bool MyAdManager::IsRewardedAdReady() { return Facade() && Facade()->IsRewardedAdReady(); }
+bool MyAdManager::IsFullScreenAdShowing() { return Facade() && Facade()->IsFullScreenAdShowing(); }
 
 void MyAdManager::ShowBanner() {
     if (auto* f = Facade()) f->ShowBanner();

@@ -17,13 +17,20 @@
 
 namespace vimo {
 
-class PeltaGdprManager;
-
 class MyAdManager : public Component {
   public:
     // Scene data. Without settings, the "ads" section of the assets' settings is read at Init.
     std::optional<AdManagerSettings> adManagerSettings;
-    Ref<PeltaGdprManager> gdprManager;
+
+    // The consent step the ads wait for, installed by whoever builds the scene (the ad library
+    // knows no consent manager). `Init` runs the privacy consent flow and calls its argument once
+    // consent handling is over, on the main thread; `IsDoNotSell` is the player's stored choice.
+    // Without `Init` the ads never start: there is no consent to wait for.
+    struct ConsentHooks {
+        std::function<void(std::function<void()> initAdManager)> Init;
+        std::function<bool()> IsDoNotSell;
+    };
+    static inline ConsentHooks Consent;
 
     // ---- hooks the game sets
     // Pays a rewarded video by its recorded reason (the game's AdsController.RewardUser()).
@@ -42,6 +49,8 @@ class MyAdManager : public Component {
     static bool ShouldDisplayBannerView();
     static bool IsInterstitialAdReady();
     static bool IsRewardedAdReady();
+    // A full-screen ad is on screen (or on its way there): the game's Back key waits for it.
+    static bool IsFullScreenAdShowing();
     static void ShowBanner();
     static void HideBanner();
     static void DestroyBanner();
@@ -51,10 +60,19 @@ class MyAdManager : public Component {
     static AdTask<AdManager::RewardedAdResult> ShowRewardedAdAsync(
         std::function<void(AdManager::RewardedAdResult)> onComplete = {});
 
+    // One per process: the first to wake survives scene loads, a later one (the Main scene built
+    // again) removes itself before it could start the consent flow a second time.
+    static MyAdManager* instance() { return _instance.get(); }
+
     void Awake() override;
     void Start() override;
     // Runs on the main thread once consent handling is over.
     void Init();
+
+  private:
+    static inline Ref<MyAdManager> _instance;
+    static inline Runtime* s_resetRegistered = nullptr;
+    bool _duplicate = false;
 };
 
 }  // namespace vimo

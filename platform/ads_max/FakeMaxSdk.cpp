@@ -75,7 +75,7 @@ void FakeMaxSdk::ShowInterstitial(const std::string& adUnitId) {
     auto info = Info(adUnitId, Format::Interstitial);
     const bool shows = Loaded(adUnitId) && units_[adUnitId].script.NextShow() != ShowOutcome::FailToShow;
     SetLoaded(adUnitId, false);
-    Queue([this, adUnitId, info, shows] {
+    Show([this, adUnitId, info, shows] {
         if (shows)
             RaiseClosed(adUnitId, Format::Interstitial, info);
         else
@@ -89,7 +89,7 @@ void FakeMaxSdk::ShowRewardedAd(const std::string& adUnitId) {
     const ShowOutcome outcome =
         Loaded(adUnitId) ? units_[adUnitId].script.NextShow() : ShowOutcome::FailToShow;
     SetLoaded(adUnitId, false);
-    Queue([this, adUnitId, info, outcome] {
+    Show([this, adUnitId, info, outcome] {
         if (outcome == ShowOutcome::FailToShow) {
             RaiseDisplayFailed(adUnitId, Format::Rewarded, info);
             return;
@@ -100,6 +100,11 @@ void FakeMaxSdk::ShowRewardedAd(const std::string& adUnitId) {
             OnRewardedAdReceivedRewardEvent.Invoke(adUnitId, MaxReward{"coins", 1}, info);
         OnRewardedAdHiddenEvent.Invoke(adUnitId, info);
     });
+}
+
+void FakeMaxSdk::CloseFullScreenAds() {
+    for (auto& n : held_) Queue(std::move(n));
+    held_.clear();
 }
 
 MaxAdInfo FakeMaxSdk::Info(const std::string& adUnitId, Format format) {

@@ -31,6 +31,10 @@ class FakeMaxSdk : public MaxSdkStandIn, public System {
     int PendingLoads(const std::string& adUnitId) const;
     void ClickBanner(const std::string& adUnitId);
     void PayBanner(const std::string& adUnitId);
+    // While set, a shown interstitial or rewarded ad stays on screen (nothing of it is raised)
+    // until CloseFullScreenAds().
+    bool holdFullScreenAds = false;
+    void CloseFullScreenAds();
     // Raises what is queued now.
     void Pump();
     void EarlyUpdate() override { Pump(); }
@@ -60,6 +64,13 @@ class FakeMaxSdk : public MaxSdkStandIn, public System {
 
     std::map<std::string, Unit> units_;
     std::deque<std::function<void()>> queue_;
+    std::deque<std::function<void()>> held_;  // full-screen ads on screen under holdFullScreenAds
+    void Show(std::function<void()> notifications) {
+        if (holdFullScreenAds)
+            held_.push_back(std::move(notifications));
+        else
+            Queue(std::move(notifications));
+    }
     bool initializeRequested_ = false;
 };
 

@@ -30,7 +30,14 @@ PeltaGdprManager* PeltaGdprManager::Instance() {
 }
 
 void PeltaGdprManager::Awake() {
-    if (_instance && _instance.get() != this) return;
+    if (_instance && _instance.get() != this) {
+        // The scene was built again around the consent manager that survived: it keeps its state
+        // and its one run of the flow, and takes the new scene's dialog, as its old one went with
+        // the old scene.
+        if (customGdpr) _instance->customGdpr = customGdpr;
+        runtime().Destroy(this);
+        return;
+    }
     _instance = this;
     runtime().DontDestroyOnLoad(node());
     // Class-wide state belongs to one run; tests build many runtimes.
@@ -116,13 +123,15 @@ void PeltaGdprManager::SetIsDoNotSell(bool value) {
     PlayerPrefs::Save();  // a choice about personal data must survive a crash
 }
 
-PeltaGdprType PeltaGdprManager::GdprType() {
+void PeltaGdprManager::GdprType(std::function<void(PeltaGdprType)> onType) {
+    if (!onType) return;
     ConsentPlatform* consent = ConsentPlatform::Current();
     const auto status = consent ? consent->GetConsentStatus() : platform::ConsentStatus::Unknown;
-    if (status == platform::ConsentStatus::Obtained) return PeltaGdprType::Default;
-    if (status == platform::ConsentStatus::NotRequired && PeltaGdprUtilities::IsCustomGdprRegion())
-        return PeltaGdprType::Custom;
-    return PeltaGdprType::None;
+    if (status == platform::ConsentStatus::Obtained) return onType(PeltaGdprType::Default);
+    if (status != platform::ConsentStatus::NotRequired) return onType(PeltaGdprType::None);
+    PeltaGdprUtilities::IsCustomGdprRegion([onType = std::move(onType)](bool custom) {
+        onType(custom ? PeltaGdprType::Custom : PeltaGdprType::None);
+    });
 }
 
 void PeltaGdprManager::ShowPrivacyOptionsFormNow(ConsentPlatform& consent) {

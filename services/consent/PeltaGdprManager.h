@@ -39,7 +39,9 @@ class PeltaGdprManager : public Component {
 
     static bool IsDoNotSell();
     static void SetIsDoNotSell(bool value);
-    static PeltaGdprType GdprType();
+    // Which consent choices the privacy button offers. Answers at once unless the region must be
+    // looked up first; then in the frame the lookup ends (never waiting on the main thread).
+    static void GdprType(std::function<void(PeltaGdprType)> onType);
 
     static void ShowPrivacyOptionsForm();
     static void OpenCustomGdpr();

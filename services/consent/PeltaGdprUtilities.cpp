@@ -1,9 +1,5 @@
 #include "services/consent/PeltaGdprUtilities.h"
 
-#include <chrono>
-#include <stdexcept>
-#include <thread>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -33,52 +29,68 @@ bool PeltaGdprUtilities::IsCustomRegion(const IPInfo& info) {
     return info.country == "US" && (info.region == "California" || info.region == "Virginia");
 }
 
-bool PeltaGdprUtilities::IsCustomGdprRegion() {
+std::optional<bool> PeltaGdprUtilities::KnownCustomGdprRegion() {
     if (!_isCustomGdprRegion) {
         const int stored = PlayerPrefs::GetInt(IsCustomGdprRegionKey, -1);
-        if (stored == -1)
-            SetCustomGdprRegion();
-        else
-            _isCustomGdprRegion = stored == 1;
+        if (stored != -1) _isCustomGdprRegion = stored == 1;
     }
-    return _isCustomGdprRegion.value_or(false);
+    return _isCustomGdprRegion;
 }
 
-void PeltaGdprUtilities::SetCustomGdprRegion() {
-    try {
-        const ConsentSettings& settings = ConsentSettings::Current();
-        if (settings.geolocationUrl.empty()) throw std::runtime_error("no geolocation address in settings");
-        // The asking code waits for the answer, so the request runs on a client of its own that
-        // is driven here instead of by the frame.
-        HttpClient client;
-        HttpRequest request = client.Get(settings.geolocationUrl, settings.geolocationTimeoutSeconds);
-        const auto giveUp =
-            std::chrono::steady_clock::now() +
-            std::chrono::milliseconds(static_cast<long>(settings.geolocationTimeoutSeconds * 1000) + 1000);
-        while (!request.isDone()) {
-            client.Poll();
-            if (request.isDone()) break;
-            if (std::chrono::steady_clock::now() > giveUp) {
-                request.Cancel();
-                throw std::runtime_error("Request timeout");
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        const HttpResult& result = request.result();
-        if (!result.ok())
-            throw std::runtime_error(result.errorText.empty() ? ToString(result.error) : result.errorText);
-        std::string error;
-        auto info = ParseIPInfo(result.body, &error);
-        if (!info) throw std::runtime_error(error);
-        const bool custom = IsCustomRegion(*info);
-        _isCustomGdprRegion = custom;
-        PlayerPrefs::SetInt(IsCustomGdprRegionKey, custom ? 1 : 0);
+void PeltaGdprUtilities::IsCustomGdprRegion(std::function<void(bool)> onResult) {
+    if (auto known = KnownCustomGdprRegion()) {
+        if (onResult) onResult(*known);
+        return;
+    }
+    if (onResult) _waiting.push_back(std::move(onResult));
+    if (!_lookupRunning) SetCustomGdprRegion();
+}
+
+void PeltaGdprUtilities::SetCustomGdprRegion(std::function<void()> onDone) {
+    if (onDone) _waiting.push_back([onDone = std::move(onDone)](bool) { onDone(); });
+    if (_lookupRunning) return;
+    const ConsentSettings& settings = ConsentSettings::Current();
+    HttpClient* client = HttpClient::Current();
+    if (settings.geolocationUrl.empty()) return Finish(std::nullopt, "no geolocation address in settings");
+    if (!client) return Finish(std::nullopt, "no web client to ask the geolocation service");
+    _lookupRunning = true;
+    // The client's own time limit ends a request that gets no answer: a server that never replies
+    // costs this lookup its result, never a frame.
+    _lookup = client->Get(
+        settings.geolocationUrl, settings.geolocationTimeoutSeconds, [](const HttpResult& result) {
+            if (!result.ok())
+                return Finish(std::nullopt,
+                              result.errorText.empty() ? ToString(result.error) : result.errorText);
+            std::string error;
+            auto info = ParseIPInfo(result.body, &error);
+            if (!info) return Finish(std::nullopt, error);
+            Finish(IsCustomRegion(*info), "");
+        });
+}
+
+void PeltaGdprUtilities::Finish(std::optional<bool> custom, const std::string& failure) {
+    _lookupRunning = false;
+    _lookup = HttpRequest();
+    if (custom) {
+        _isCustomGdprRegion = *custom;
+        PlayerPrefs::SetInt(IsCustomGdprRegionKey, *custom ? 1 : 0);
         PlayerPrefs::Save();
-    } catch (const std::exception& e) {
+    } else {
         // Not stored: the next run asks again.
-        Debug::LogError(std::string("Exception : ") + e.what());
+        Debug::LogError("Exception : " + failure);
         _isCustomGdprRegion = false;
     }
+    auto waiting = std::move(_waiting);
+    _waiting.clear();
+    for (auto& w : waiting) w(*_isCustomGdprRegion);
+}
+
+void PeltaGdprUtilities::ResetForNewRun() {
+    _isCustomGdprRegion.reset();
+    _waiting.clear();
+    if (_lookup) _lookup.Cancel();
+    _lookup = HttpRequest();
+    _lookupRunning = false;
 }
 
 }  // namespace vimo

@@ -17,7 +17,9 @@ void PrivacySettingsButton::Awake() {
         };
     PeltaGdprManager::Instance();
     PeltaGdprManager::SubscribeOnInitialize([self] {
-        if (self && PeltaGdprManager::GdprType() == PeltaGdprType::None) self->node()->SetActive(false);
+        PeltaGdprManager::GdprType([self](PeltaGdprType type) {
+            if (self && type == PeltaGdprType::None) self->node()->SetActive(false);
+        });
     });
     if (autoLocalization && _buttonText) {
         const DeviceInfo* device = DeviceInfo::Current();
@@ -26,16 +28,18 @@ void PrivacySettingsButton::Awake() {
 }
 
 void PrivacySettingsButton::OnClick() {
-    switch (PeltaGdprManager::GdprType()) {
-        case PeltaGdprType::Default:
-            PeltaGdprManager::ShowPrivacyOptionsForm();
-            break;
-        case PeltaGdprType::Custom:
-            PeltaGdprManager::OpenCustomGdpr();
-            break;
-        case PeltaGdprType::None:
-            break;
-    }
+    PeltaGdprManager::GdprType([](PeltaGdprType type) {
+        switch (type) {
+            case PeltaGdprType::Default:
+                PeltaGdprManager::ShowPrivacyOptionsForm();
+                break;
+            case PeltaGdprType::Custom:
+                PeltaGdprManager::OpenCustomGdpr();
+                break;
+            case PeltaGdprType::None:
+                break;
+        }
+    });
 }
 
 }  // namespace vimo

@@ -13,6 +13,7 @@
 #include "app/Scenes.h"
 #include "engine/audio/RecordingAudioDevice.h"
 #include "engine/core/Node.h"
+#include "engine/services/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -23,6 +24,15 @@
 #include "game/ui/SoundManager.h"
 #include "game/ui/Theme.h"
 #include "game/ui/ThemeManager.h"
+#include "libs/ads/AdManager.h"
+#include "libs/ads/MyAdManager.h"
+#include "libs/utilities/ThreadDispatcher.h"
+#include "platform/ads_admob/FakeMobileAds.h"
+#include "platform/ads_max/FakeMaxSdk.h"
+#include "platform/consent/FakeConsentPlatform.h"
+#include "services/consent/CustomGdpr.h"
+#include "services/consent/PeltaGdprManager.h"
+#include "services/consent/PeltaGdprUtilities.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/World.h"
 
@@ -292,6 +302,100 @@ TEST_F(Scenes, StartTutorialSkipAndMainKeepOneSoundManagerAndItsMusic) {
     world.runtime.LoadSceneNow(kStartScene);
     world.Frames(3);
     EXPECT_EQ(world.runtime.activeScene(), "Main");
+}
+
+// The Main scene with the ad networks and the consent platform of the tests behind it.
+struct ScenesWithAds : Scenes {
+    std::unique_ptr<platform::FakeMaxSdk> max;
+    std::unique_ptr<platform::FakeMobileAds> mob;
+    std::unique_ptr<platform::FakeConsentPlatform> consent;
+    ScenesWithAds() {
+        ThreadDispatcher::Init();
+        max = std::make_unique<platform::FakeMaxSdk>(world.runtime);
+        mob = std::make_unique<platform::FakeMobileAds>(world.runtime);
+        consent = std::make_unique<platform::FakeConsentPlatform>(world.runtime);
+    }
+    ~ScenesWithAds() override {
+        AdManager::AnalyticsEventLogger = nullptr;
+        consent->Drain();
+        mob->Drain();
+        consent.reset();
+        mob.reset();
+        max.reset();
+    }
+    void Settle(int rounds = 8) {
+        for (int i = 0; i < rounds; ++i) {
+            consent->Drain();
+            mob->Drain();
+            world.Frames(1);
+        }
+    }
+    template <class T>
+    int Count() {
+        return static_cast<int>(world.runtime.FindObjectsOfType<T>(true).size());
+    }
+};
+
+// How to Play in the settings leaves Main for the tutorial, which comes back to a new Main: the
+// consent manager and the ads started with the first one go on, once, with the new scene's dialog.
+TEST_F(ScenesWithAds, BuildingMainAgainStartsNeitherConsentNorTheAdsASecondTime) {
+    PlayerPrefs::SetInt(PeltaGdprUtilities::IsCustomGdprRegionKey, 1);
+    consent->status = platform::ConsentStatus::NotRequired;
+    world.runtime.LoadSceneNow("Main");
+    Settle();
+    ASSERT_NE(AdManager::InstanceOrNull(), nullptr);
+    for (const char* scene : {"Tutorial", "Main"}) {
+        world.runtime.LoadSceneNow(scene);
+        Settle();
+    }
+    ASSERT_EQ(world.runtime.activeScene(), "Main");
+    EXPECT_EQ(world.log.Count("MyAdManager Started..."), 1);
+    EXPECT_EQ(consent->Count("Update"), 1) << "the consent flow ran once";
+    EXPECT_EQ(Count<MyAdManager>(), 1);
+    EXPECT_EQ(Count<PeltaGdprManager>(), 1);
+    EXPECT_EQ(Count<AdManager>(), 1);
+
+    int impressions = 0;
+    AdManager::AnalyticsEventLogger = [&](const std::string& name, const auto&) {
+        impressions += name == "ad_impression";
+    };
+    MyAdManager::ShowRewardedAd();
+    Settle();
+    EXPECT_EQ(impressions, 1) << "one revenue report per impression";
+
+    PeltaGdprManager::OpenCustomGdpr();
+    CustomGdpr* dialog = PeltaGdprManager::Instance()->customGdpr.get();
+    ASSERT_NE(dialog, nullptr) << "the consent manager holds the new scene's dialog";
+    EXPECT_TRUE(dialog->node()->activeInHierarchy()) << "the privacy choices open";
+}
+
+// While a full-screen ad is on screen the music pauses and Back stays with the ad; once it has
+// closed, the music plays again and Back works on the menu as before.
+TEST_F(ScenesWithAds, AFullScreenAdPausesTheMusicAndKeepsBackFromTheScreenBeneath) {
+    world.runtime.LoadSceneNow("Main");
+    Settle();
+    world.Step(3);
+    ASSERT_EQ(GameUIManager::instance->ActiveScreen, Screens::WelcomeScreen);
+    ASSERT_TRUE(MyAdManager::IsRewardedAdReady());
+    const size_t pausesBefore = audio.Find(AudioEvent::MusicPause).size();
+    max->holdFullScreenAds = true;
+    MyAdManager::ShowRewardedAd();
+    world.Frames(2);
+    EXPECT_TRUE(MyAdManager::IsFullScreenAdShowing());
+    world.Back();
+    world.Step(0.5f);
+    EXPECT_EQ(GameUIManager::instance->ActiveScreen, Screens::WelcomeScreen) << "Back did not reach the menu";
+
+    // The rewarded video mutes on display, the interstitial at its show: both through the same hook.
+    max->holdFullScreenAds = false;
+    max->CloseFullScreenAds();
+    Settle();
+    EXPECT_FALSE(MyAdManager::IsFullScreenAdShowing());
+    EXPECT_EQ(audio.Find(AudioEvent::MusicPause).size(), pausesBefore + 1);
+    EXPECT_TRUE(audio.IsMusicPlaying()) << "the music plays again after the ad";
+    world.Back();
+    world.Step(0.5f);
+    EXPECT_EQ(GameUIManager::instance->ActiveScreen, Screens::ExitConfirmPopUp);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <fstream>
 
 #include "engine/backend/App.h"
+#include "engine/backend/Display.h"
 #include "engine/backend/InputScript.h"
 #include "engine/backend/SdlInput.h"
+#include "engine/core/Log.h"
 #include "engine/services/DeviceInfo.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -146,6 +148,31 @@ TEST(App, MissingScriptOrScreenshotInHeadlessModeFail) {
     EXPECT_FALSE(app.ok());
     EXPECT_EQ(app.Run(), 1);
     EXPECT_TRUE(world.log.Contains("missing.txt could not be read"));
+}
+
+// The window carries the launcher's icon; a missing or unreadable picture costs one warning and
+// nothing else.
+TEST(Display, TheWindowTakesItsIconFromTheSvgAndAMissingOneOnlyWarns) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    struct Case {
+        const char* name;
+        std::filesystem::path icon;
+        int warnings;
+    };
+    for (const Case& c :
+         {Case{"shipped", std::filesystem::path(VIMO_SOURCE_ASSETS_DIR) / "icons/vimo_app.svg", 0},
+          Case{"missing", "/nowhere/icon.svg", 1}}) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        Display::Options o;
+        o.width = 64;
+        o.height = 64;
+        o.icon = c.icon;
+        auto display = Display::Create(o);
+        ASSERT_NE(display, nullptr) << log.Dump();
+        EXPECT_EQ(log.Count("Window icon"), c.warnings) << log.Dump();
+    }
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }
 
 TEST(App, AnswersPictureSizesEvenHeadless) {

@@ -18,6 +18,7 @@
 #include "platform/ads_admob/FakeMobileAds.h"
 #include "platform/ads_max/FakeMaxSdk.h"
 #include "platform/consent/FakeConsentPlatform.h"
+#include "services/consent/PeltaGdprManager.h"
 #include "tests/game/board/BoardFixture.h"
 #include "tests/libs/ads/AdsFixture.h"
 
@@ -307,12 +308,17 @@ class InterstitialPacingTest : public PacingTest {
         max = std::make_unique<platform::FakeMaxSdk>(world.runtime);
         mob = std::make_unique<platform::FakeMobileAds>(world.runtime);
         consent = std::make_unique<platform::FakeConsentPlatform>(world.runtime);
+        // The consent step, as the Main scene installs it.
+        MyAdManager::Consent.Init = [](std::function<void()> initAdManager) {
+            PeltaGdprManager::Instance()->Init(std::move(initAdManager));
+        };
         auto* my = world.runtime.CreateNode("MyAdManager")->AddComponent<MyAdManager>();
         my->adManagerSettings = testing::TestAdSettings();
         Settle();
         ASSERT_NE(AdManager::InstanceOrNull(), nullptr);
     }
     void TearDown() override {
+        MyAdManager::Consent = {};
         consent->Drain();
         mob->Drain();
         consent.reset();

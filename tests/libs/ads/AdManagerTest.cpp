@@ -211,6 +211,66 @@ TEST_F(AdsFixture, InterstitialThatMaxCannotShowGoesToAdMobOnlyWithTheSwitch) {
     }
 }
 
+// Starting play asks for an interstitial twice in one frame; whichever network shows the first,
+// the second request ends at once and nothing else goes on screen until the first has closed.
+TEST_F(AdsFixture, OneFullScreenAdAtATimeWhicheverNetworkShowsIt) {
+    for (bool maxFills : {true, false}) {
+        SCOPED_TRACE(maxFills ? "MAX shows" : "AdMob backfill shows");
+        TearDown();
+        SetUp();
+        if (!maxFills) max->Script("max-i").defaultLoad = platform::LoadOutcome::NoFill;
+        AdManager& ads = Start();
+        ASSERT_TRUE(ads.IsInterstitialAdReady());
+        ASSERT_TRUE(Mob().IsInterstitialReady());
+        std::vector<bool> first, second;
+        std::vector<Result> rewarded;
+        ads.ShowInterstitial([&](bool r) { first.push_back(r); });
+        EXPECT_TRUE(ads.IsFullScreenAdShowing());
+        ads.ShowInterstitial([&](bool r) { second.push_back(r); });
+        ads.ShowRewardedAd([&](Result r) { rewarded.push_back(r); });
+        EXPECT_EQ(second, std::vector<bool>{false}) << "refused at once";
+        EXPECT_EQ(rewarded, std::vector<Result>{Result::NotLoaded});
+        EXPECT_EQ(max->Count("ShowInterstitial max-i"), maxFills ? 1 : 0);
+        EXPECT_EQ(max->Count("ShowRewardedAd max-r"), 0);
+        Settle();
+        EXPECT_EQ(first, std::vector<bool>{true}) << "the ad on screen still ends with its close";
+        EXPECT_EQ(second, std::vector<bool>{false});
+        EXPECT_FALSE(ads.IsFullScreenAdShowing());
+        if (maxFills) {
+            EXPECT_TRUE(Mob().IsInterstitialReady()) << "AdMob's interstitial was never shown";
+        }
+        world.runtime.Destroy(ads.node());
+        world.Frames(1);
+    }
+}
+
+// Each network keeps the ad it is showing: a request to the adapter meanwhile answers at once and
+// neither destroys that ad nor takes over its callback.
+TEST_F(AdsFixture, ARequestWhileAnAdMobAdShowsKeepsThatAdAndItsOneCallback) {
+    Start();
+    std::vector<bool> first, second;
+    Mob().ShowInterstitial([&](bool r) { first.push_back(r); });
+    const int loads = mob->Count("LoadInterstitialAd mob-i");
+    Mob().ShowInterstitial([&](bool r) { second.push_back(r); });
+    std::vector<Result> rewardedFirst, rewardedSecond;
+    EXPECT_FALSE(Mob().ShowRewardedAd([&](Result r) { rewardedSecond.push_back(r); }))
+        << "no video over the interstitial";
+    EXPECT_EQ(second, std::vector<bool>{false});
+    EXPECT_EQ(mob->Count("LoadInterstitialAd mob-i"), loads) << "no load replaced the ad on screen";
+    Settle();
+    EXPECT_EQ(first, std::vector<bool>{true});
+    EXPECT_EQ(second, std::vector<bool>{false});
+
+    // The same for a rewarded video: its reward and its one result stay with the first caller.
+    ASSERT_TRUE(Mob().ShowRewardedAd([&](Result r) { rewardedFirst.push_back(r); }));
+    EXPECT_FALSE(Mob().ShowRewardedAd([&](Result r) { rewardedSecond.push_back(r); }));
+    Mob().ShowInterstitial([&](bool r) { second.push_back(r); });
+    Settle();
+    EXPECT_EQ(rewardedFirst, std::vector<Result>{Result::Rewarded});
+    EXPECT_TRUE(rewardedSecond.empty());
+    EXPECT_EQ(second, (std::vector<bool>{false, false}));
+}
+
 TEST_F(AdsFixture, RewardedResultsReachTheCallerOnceWithAdMobAsFallback) {
     struct Case {
         const char* name;
@@ -273,6 +333,7 @@ TEST_F(AdsFixture, RevenueOfEveryMaxImpressionIsReportedAsAdImpression) {
     max->networkName = "SomeNetwork";
     AdManager& ads = Start();
     ads.ShowInterstitial({});
+    Settle();  // one full-screen ad at a time: the video once the interstitial has closed
     ads.ShowRewardedAd([](Result) {});
     max->PayBanner("max-b");
     Settle();

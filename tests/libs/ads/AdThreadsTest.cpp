@@ -39,12 +39,14 @@ TEST_F(AdsFixture, ThousandsOfCallbacksFromRandomThreadsAreAllHandledOnTheMainTh
             ++results;
             if (r == AdManager::RewardedAdResult::Rewarded) ++rewarded;
         });
+        mob->ClickBanner();
+        mob->PayBanner();
+        Settle(2);
+        // One full-screen ad at a time: the interstitial once the video has closed.
         Mob().ShowInterstitial([&](bool shown) {
             check();
             if (shown) ++interstitials;
         });
-        mob->ClickBanner();
-        mob->PayBanner();
         Settle(2);
     }
     Settle(8);

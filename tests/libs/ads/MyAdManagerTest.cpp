@@ -21,10 +21,16 @@ class MyAdManagerTest : public AdsFixture {
         consent = std::make_unique<platform::FakeConsentPlatform>(world.runtime);
         MyAdManager::RewardUser = [this] { ++rewardsPaid; };
         MyAdManager::InitializeFacebookSdk = [this] { ++socialStarts; };
+        // As the scene builder installs it.
+        MyAdManager::Consent.Init = [](std::function<void()> initAdManager) {
+            PeltaGdprManager::Instance()->Init(std::move(initAdManager));
+        };
+        MyAdManager::Consent.IsDoNotSell = [] { return PeltaGdprManager::IsDoNotSell(); };
     }
     void TearDown() override {
         MyAdManager::RewardUser = nullptr;
         MyAdManager::InitializeFacebookSdk = nullptr;
+        MyAdManager::Consent = {};
         consent->Drain();
         consent.reset();
         AdsFixture::TearDown();
@@ -80,6 +86,40 @@ TEST_F(MyAdManagerTest, AfterConsentTheFacadeStartsOnceWithTheStoredDoNotSellAnd
     SettleAll();
     ASSERT_TRUE(task.isDone());
     EXPECT_EQ(rewardsPaid, 1) << "the awaited form leaves paying to its caller";
+}
+
+// A scene built again brings a second MyAdManager: it removes itself, and the facade, started
+// once, reports each impression once.
+TEST_F(MyAdManagerTest, ALaterMyAdManagerRemovesItselfAndTheAdsStartOncePerProcess) {
+    MyAdManager* first = Place();
+    SettleAll();
+    MyAdManager* second = Place();
+    SettleAll();
+    EXPECT_EQ(MyAdManager::instance(), first);
+    EXPECT_NE(second, MyAdManager::instance());
+    EXPECT_EQ(world.runtime.FindObjectsOfType<MyAdManager>(true).size(), 1u);
+    EXPECT_EQ(world.log.Count("MyAdManager Started..."), 1);
+    EXPECT_EQ(consent->Count("Update"), 1);
+
+    AdManager::Instance().Init(settings, AdManager::BannerPosition::TopLeft, std::nullopt, {}, {}, {}, {}, {},
+                               {}, false);  // a stray second start is ignored
+    int impressions = 0;
+    AdManager::AnalyticsEventLogger = [&](const std::string& name, const auto&) {
+        impressions += name == "ad_impression";
+    };
+    MyAdManager::ShowRewardedAd();
+    SettleAll();
+    AdManager::AnalyticsEventLogger = nullptr;
+    EXPECT_EQ(impressions, 1);
+    EXPECT_EQ(max->Count("InitializeSdk"), 1);
+}
+
+TEST_F(MyAdManagerTest, WithoutAConsentStepTheAdsNeverStart) {
+    MyAdManager::Consent = {};
+    Place();
+    SettleAll();
+    EXPECT_EQ(AdManager::InstanceOrNull(), nullptr);
+    EXPECT_TRUE(world.log.Contains("no consent step installed"));
 }
 
 TEST_F(MyAdManagerTest, InterstitialsFollowTheGamesPacingHook) {

@@ -1,5 +1,5 @@
-// Ad revenue as analytics receives it: every paid impression, MAX's and AdMob's, is one
-// "ad_impression" event with its six parameters, once analytics has started.
+// Ad revenue as analytics receives it: every paid MAX impression is one "ad_impression" event with
+// its six parameters, once analytics has started; AdMob's impressions are not reported here.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,44 +44,26 @@ TEST_F(AdsFixture, PaidImpressionsReachAnalyticsAsAdImpressionWithTheirSixParame
     EXPECT_EQ(got[1][3], (std::pair<std::string, std::string>{"ad_format", "BANNER"}));
 }
 
-// AdMob serves what MAX cannot fill; its impressions are reported with what AdMob gives: the unit,
-// the source named by the response info, the value from micro-units and the currency as reported.
-TEST_F(AdsFixture, PaidAdMobImpressionsReachAnalyticsWithTheValueAndCurrencyAdMobReports) {
+// AdMob serves what MAX cannot fill, and its impressions are not the facade's to report: only
+// MAX's paid impressions become "ad_impression" (AdMob's own revenue reporting covers the rest).
+TEST_F(AdsFixture, PaidAdMobImpressionsAreNotReportedByTheFacade) {
     for (const char* unit : {"max-i", "max-r"}) max->Script(unit).defaultLoad = platform::LoadOutcome::NoFill;
-    mob->adSourceName = "SomeAdMobSource";
-    mob->valueMicrosPerImpression = 12500;
-    mob->currencyCode = "EUR";
     AdManager& ads = Start();
-    mob->PayBanner();
-    Settle();
-    EXPECT_TRUE(AdImpressions().empty()) << "nothing is sent before analytics has started";
-
     FirebaseController::InitFirebase();
-    ads.ShowInterstitial({});
+    std::vector<bool> shown;
+    ads.ShowInterstitial([&](bool r) { shown.push_back(r); });
     Settle();
-    ads.ShowRewardedAd([](AdManager::RewardedAdResult) {});
+    std::vector<AdManager::RewardedAdResult> rewarded;
+    ads.ShowRewardedAd([&](AdManager::RewardedAdResult r) { rewarded.push_back(r); });
     Settle();
     mob->PayBanner();
     Settle();
-    const auto got = AdImpressions();
-    ASSERT_EQ(got.size(), 3u);
-    EXPECT_EQ(got[0], (Parameters{{"ad_platform", "AdMob"},
-                                  {"ad_source", "SomeAdMobSource"},
-                                  {"ad_unit_name", "mob-i"},
-                                  {"ad_format", "INTER"},
-                                  {"value", "0.0125"},
-                                  {"currency", "EUR"}}));
-    struct Want {
-        const char* unit;
-        const char* format;
-    };
-    for (auto [i, want] : {std::pair{1, Want{"mob-r", "REWARDED"}}, std::pair{2, Want{"mob-b", "BANNER"}}}) {
-        SCOPED_TRACE(want.format);
-        EXPECT_EQ(got[i][2].second, want.unit);
-        EXPECT_EQ(got[i][3].second, want.format);
-        EXPECT_EQ(got[i][0].second, "AdMob");
-        EXPECT_EQ(got[i][1].second, "SomeAdMobSource");
-    }
+    EXPECT_EQ(shown, std::vector<bool>{true}) << "AdMob showed the interstitial";
+    EXPECT_EQ(rewarded, std::vector<AdManager::RewardedAdResult>{AdManager::RewardedAdResult::Rewarded});
+    EXPECT_EQ(world.log.Count("Interstitial ad paid"), 1);
+    EXPECT_EQ(world.log.Count("Rewarded ad paid"), 1);
+    EXPECT_EQ(world.log.Count("Banner view paid"), 1);
+    EXPECT_TRUE(AdImpressions().empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/services/PlayerPrefs.h"
 #include "tests/services/consent/ConsentFixture.h"
 
@@ -102,7 +104,9 @@ TEST_F(ConsentFixture, GdprTypeFollowsTheStatusAndTheStoredRegion) {
         PeltaGdprUtilities::ResetForNewRun();
         PlayerPrefs::SetInt(PeltaGdprUtilities::IsCustomGdprRegionKey, c.storedRegion);
         consent->status = c.status;
-        EXPECT_EQ(PeltaGdprManager::GdprType(), c.expected);
+        std::optional<PeltaGdprType> got;
+        PeltaGdprManager::GdprType([&](PeltaGdprType t) { got = t; });
+        EXPECT_EQ(got, c.expected) << "known without a lookup: answered at once";
     }
 }
 
