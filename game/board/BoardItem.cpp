@@ -11,12 +11,12 @@
 #include "engine/ui/UITweens.h"
 #include "game/board/BallAnimations.h"
 #include "game/board/BoardManager.h"
-#include "game/board/BoardRules.h"
 #include "game/board/BoardTheme.h"
 #include "game/board/BurstAnimationController.h"
 #include "game/board/GameDataController.h"
 #include "game/board/LevelManager.h"
 #include "game/board/TraceManager.h"
+#include "game/rules/BoardRules.h"
 #include "game/ui/SoundManager.h"
 
 namespace vimo {
@@ -24,7 +24,7 @@ namespace vimo {
 namespace {
 GameState State() {
     auto* data = GameDataController::instance.get();
-    return data ? data->gamestate : GameState::Paused;
+    return data ? data->gamestate() : GameState::Paused;
 }
 }  // namespace
 
@@ -50,8 +50,10 @@ void BoardItem::setAmountAndUI() {
 
 void BoardItem::OnPointerDown(PointerEventData&) {
     auto* trace = TraceManager::instance.get();
+    auto* board = BoardManager::instance.get();
     GameState s = State();
-    if (!trace || (s != GameState::Playing && s != GameState::PausedForSwapTwo)) return;
+    if (!trace || (board && board->BoosterMoveRunning())) return;
+    if (s != GameState::Playing && s != GameState::PausedForSwapTwo) return;
     trace->StartCollecting();
     trace->TryAddMe(this);
 }
@@ -69,7 +71,7 @@ void BoardItem::OnPointerExit(PointerEventData&) {}
 void BoardItem::OnPointerClick(PointerEventData&) {
     auto* board = BoardManager::instance.get();
     auto* sound = SoundManager::instance.get();
-    if (!board) return;
+    if (!board || board->BoosterMoveRunning()) return;
     switch (State()) {
         case GameState::PausedForShuffle:
             if (sound) sound->PlaySoundFx("moveword");
@@ -156,13 +158,18 @@ void BoardItem::MoveForShuffle() {
 void BoardItem::GainCoin() {
     if (!hasCoin) return;
     hasCoin = false;
+    // The coin is in the stored credit already (the move collected it); the player sees it
+    // arrive when its flight lands, or at once when there is nothing to fly.
+    auto landNow = [] {
+        if (auto* data = GameDataController::instance.get()) data->CoinLanded();
+    };
     auto* board = BoardManager::instance.get();
-    if (!board || !board->ShopButtonposition) return;
+    if (!board || !board->ShopButtonposition) return landNow();
     Node* target = board->ShopButtonposition;
     Canvas* canvas = Canvas::RootOf(target);
     const float canvasScale = canvas ? canvas->scaleFactor() : 1.f;
     Vec3 s = target->position() - Vec3(target->rectSize().x / 2 * canvasScale, 0, 0);
-    if (!coin || !coin->alive()) return;
+    if (!coin || !coin->alive()) return landNow();
     const int w = Screen::width(), h = Screen::height();
     const int r = runtime().random.Range(w / 8, w / 5);
     Node* flying = coin;
@@ -179,7 +186,7 @@ void BoardItem::GainCoin() {
             flying->runtime().Destroy(flying);
             auto* data = GameDataController::instance.get();
             if (!data) return;
-            data->credit(data->credit() + 1);
+            data->CoinLanded();
             auto* board = BoardManager::instance.get();
             if (board && board->ShopButton)
                 if (auto* label = board->ShopButton->node()->GetComponentInChildren<Text>(true))

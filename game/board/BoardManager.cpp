@@ -15,11 +15,12 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "game/board/BoardItem.h"
-#include "game/board/CoinRule.h"
 #include "game/board/GameDataController.h"
 #include "game/board/LevelManager.h"
 #include "game/board/TraceManager.h"
 #include "game/economy/AdsController.h"
+#include "game/rules/CoinRule.h"
+#include "game/rules/Puzzle.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizationController.h"
 #include "game/ui/SoundManager.h"
@@ -36,9 +37,9 @@ using Tunables = FirebaseRemoteConfigController;
 Runtime* s_counterReset = nullptr;
 
 GameDataController* Data() { return GameDataController::instance.get(); }
-GameState State() { return Data() ? Data()->gamestate : GameState::Paused; }
+GameState State() { return Data() ? Data()->gamestate() : GameState::Paused; }
 void SetState(GameState s) {
-    if (auto* d = Data()) d->gamestate = s;
+    if (auto* d = Data()) d->SetGameState(s);
 }
 SoundManager* Sound() { return SoundManager::instance.get(); }
 std::string Localized(const std::string& key) {
@@ -213,6 +214,16 @@ BoardItem* BoardManager::ItemAt(int r, int c) const {
     return BoardItems[size_t(r)][size_t(c)];
 }
 
+void BoardManager::Vacate(int r, int c) {
+    if (ItemAt(r, c)) BoardItems[size_t(r)][size_t(c)] = nullptr;
+}
+
+void BoardManager::Place(BoardItem* item, int r, int c) {
+    if (r < 0 || c < 0 || size_t(r) >= BoardItems.size() || size_t(c) >= BoardItems[size_t(r)].size()) return;
+    BoardItems[size_t(r)][size_t(c)] = item;
+    if (item) item->row = r, item->column = c;
+}
+
 board::Grid BoardManager::Snapshot() const {
     board::Grid g;
     g.side = std::clamp(row, 0, board::kMaxSide);
@@ -290,20 +301,31 @@ Node* BoardManager::CreateBall(int r, int c, int32_t value, bool coin) {
 
 Node* BoardManager::InstantiateRandomBoardItem() {
     if (!BoardItemPrefabClone) return nullptr;
+    const rules::Spawn spawn = DrawSpawn();
+    return InstantiateBall(spawn.value, spawn.coin);
+}
+
+Node* BoardManager::InstantiateBall(int32_t value, bool coin) {
+    if (!BoardItemPrefabClone) return nullptr;
     Node* ball = runtime().Instantiate(BoardItemPrefabClone, BoardPanel);
     ball->SetActive(true);
     auto* item = ball->GetComponent<BoardItem>();
-    item->amount = board::SpawnValue(runtime().random.Range(0, board::kSpawnDraws));
-    item->hasCoin = false;
+    item->amount = value;
+    item->hasCoin = coin;
     if (item->coin) item->coin->SetActive(false);
-    ++coinCounter;
-    if (BallCarriesCoin(coinCounter, Tunables::CoinFrequency())) item->hasCoin = true;
     item->setAmountAndUI();
     return ball;
 }
 
 void BoardManager::generateBoardItemAndSetBoard(int r, int c) {
-    Node* ball = InstantiateRandomBoardItem();
+    PlaceDroppedBall(InstantiateRandomBoardItem(), r, c);
+}
+
+void BoardManager::DropInBall(int r, int c, int32_t value, bool coin) {
+    PlaceDroppedBall(InstantiateBall(value, coin), r, c);
+}
+
+void BoardManager::PlaceDroppedBall(Node* ball, int r, int c) {
     if (!ball) return;
     auto* item = ball->GetComponent<BoardItem>();
     item->row = r;
@@ -316,12 +338,39 @@ void BoardManager::generateBoardItemAndSetBoard(int r, int c) {
     BoardItems[size_t(r)][size_t(c)] = item;
 }
 
+rules::Spawn BoardManager::DrawSpawn() {
+    rules::Spawn spawn;
+    spawn.value = board::SpawnValue(runtime().random.Range(0, board::kSpawnDraws));
+    ++coinCounter;
+    spawn.coin = BallCarriesCoin(coinCounter, Tunables::CoinFrequency());
+    return spawn;
+}
+
+rules::Puzzle BoardManager::PuzzleNow() const {
+    rules::Puzzle p;
+    p.grid = Snapshot();
+    for (int r = 0; r < p.side(); ++r)
+        for (int c = 0; c < p.side(); ++c)
+            if (BoardItem* b = ItemAt(r, c)) p.coins[p.index({r, c})] = b->hasCoin ? 1 : 0;
+    return p;
+}
+
 Routine BoardManager::ResetBoardAfterSwipe() {
-    board::Grid grid = Snapshot();
-    const board::FallPlan plan = board::PlanFall(grid);
-    for (const board::FallMove& m : plan.Moves())
+    rules::Puzzle puzzle = PuzzleNow();
+    // One draw per gap, in the order the gaps are refilled.
+    std::array<rules::Spawn, board::kMaxSlots> spawns{};
+    int gaps = 0;
+    for (int i = 0; i < puzzle.grid.slotCount(); ++i) gaps += puzzle.grid.values[size_t(i)] == 0;
+    for (int i = 0; i < gaps; ++i) spawns[size_t(i)] = DrawSpawn();
+    const rules::FallResult fall = rules::FallAndRefill(puzzle, std::span(spawns.data(), size_t(gaps)));
+    for (const board::FallMove& m : fall.plan.Moves())
         if (BoardItem* b = ItemAt(m.from.row, m.from.column)) b->MoveDown(m.to.row, m.to.column);
-    for (const board::Slot& s : plan.Refills()) generateBoardItemAndSetBoard(s.row, s.column);
+    int next = 0;
+    for (const board::Slot& s : fall.plan.Refills()) {
+        if (next >= fall.spawned) break;
+        const rules::Spawn& spawn = spawns[size_t(next++)];
+        DropInBall(s.row, s.column, spawn.value, spawn.coin);
+    }
     co_await NextFrame();
     SavePuzzleState();
     StartCoroutine(CheckGameIsOver());
@@ -345,13 +394,10 @@ void BoardManager::SavePuzzleState() {
             coins.push_back(b->hasCoin ? 1 : 0);
         }
     puzzleState = values;
-    const std::string n = std::to_string(row);
-    PlayerPrefs::SetString("PuzzleState" + n, board::BoardValuesText(values));
-    PlayerPrefs::SetString("PuzzleStateStar" + n, board::BoardFlagsText(coins));
-    if (auto* levels = LevelManager::instance.get()) {
-        PlayerPrefs::SetFloat("MergeCount" + n, levels->MergeCount);
-        PlayerPrefs::SetInt("CurrentLevel" + n, levels->CurrentLevel());
-    }
+    auto* levels = LevelManager::instance.get();
+    if (auto* d = Data())
+        d->StoreBoard(row, values, coins, levels ? levels->MergeCount : 0.f,
+                      levels ? levels->CurrentLevel() : 1);
 }
 
 void BoardManager::MediationForPlayerPrefKeys(const std::string& key, int type) {
@@ -405,6 +451,8 @@ Routine BoardManager::LoadBoardFromSavedState() {
 }
 
 void BoardManager::ResetGamesState() {
+    // The emptied board, score 0 and level 1 reach the store together.
+    auto move = Data() ? std::optional(Data()->OpenMove()) : std::nullopt;
     const std::string n = std::to_string(row);
     PlayerPrefs::SetString("PuzzleState" + n, "");
     PlayerPrefs::SetString("PuzzleStateStar" + n, "");
@@ -465,10 +513,17 @@ Routine BoardManager::CheckGameIsOver() {
 
 void BoardManager::GameOver() {
     SetState(GameState::Paused);
+    // Two checks can end the same move (the fall's and the booster strip's); one game over.
+    if (gameOverRunning_) return;
+    gameOverRunning_ = true;
     StartCoroutine(GameOverAnimation());
 }
 
 Routine BoardManager::GameOverAnimation() {
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{gameOverRunning_};
     auto panelOpen = [] {
         auto* levels = LevelManager::instance.get();
         return levels && levels->LevelFinishMenu && levels->LevelFinishMenu->activeSelf();
@@ -574,14 +629,23 @@ void BoardManager::Hammer() {
 void BoardManager::ShuffleBoard() {
     if (State() == GameState::Paused) return;
     SendBoosterEvents("shuffle");
+    auto move = Data() ? std::optional(Data()->OpenMove()) : std::nullopt;
     auto& rnd = runtime().random;
-    for (int i = 0; i < 149; ++i) {
-        const int a = rnd.Range(0, row), b = rnd.Range(0, column);
-        const int c = rnd.Range(0, row), d = rnd.Range(0, column);
-        std::swap(BoardItems[size_t(a)][size_t(b)], BoardItems[size_t(c)][size_t(d)]);
-        if (BoardItem* x = ItemAt(a, b)) x->row = a, x->column = b;
-        if (BoardItem* y = ItemAt(c, d)) y->row = c, y->column = d;
+    std::array<rules::ShuffleDraw, 149> draws;
+    for (rules::ShuffleDraw& draw : draws) {
+        draw.a = {rnd.Range(0, row), rnd.Range(0, column)};
+        draw.b = {rnd.Range(0, row), rnd.Range(0, column)};
     }
+    rules::Puzzle puzzle = PuzzleNow();
+    const rules::ShuffleResult shuffled = rules::ShuffleBalls(puzzle, draws, 0);
+    const std::vector<std::vector<BoardItem*>> before = BoardItems;
+    for (int r = 0; r < row; ++r)
+        for (int c = 0; c < column; ++c) {
+            const board::Slot from = board::SlotOf(shuffled.origin[puzzle.index({r, c})], row);
+            BoardItem* item = before[size_t(from.row)][size_t(from.column)];
+            BoardItems[size_t(r)][size_t(c)] = item;
+            if (item) item->row = r, item->column = c;
+        }
     for (int r = 0; r < row; ++r)
         for (int c = 0; c < column; ++c)
             if (BoardItem* item = ItemAt(r, c)) item->MoveForShuffle();
@@ -591,24 +655,34 @@ void BoardManager::ShuffleBoard() {
 }
 
 void BoardManager::DeleteBoardItem(BoardItem* g) {
+    // A second tap while the ball shrinks (or on a ball no longer on the board) does nothing:
+    // one use, one ball, one charge.
+    if (!g || boosterMoveRunning_ || ItemAt(g->row, g->column) != g) return;
+    boosterMoveRunning_ = true;
     SendBoosterEvents("delete");
-    if (ItemAt(g->row, g->column) == g) BoardItems[size_t(g->row)][size_t(g->column)] = nullptr;
+    BoardItems[size_t(g->row)][size_t(g->column)] = nullptr;
     if (auto* s = Sound()) s->PlaySoundFx("pop");
     // The routine runs on the board, not on the ball it destroys.
     StartCoroutine(DeleteAfterShrink(g));
 }
 
 Routine BoardManager::DeleteAfterShrink(BoardItem* g) {
+    BoosterMoveGuard running{boosterMoveRunning_};
+    auto move = Data() ? std::optional(Data()->OpenMove()) : std::nullopt;
+    Ref<BoardItem> ball(g);
     Node* n = g->node();
     co_await DOScale(n, 0.f, 0.4f).SetEase(Ease::InBack);
-    runtime().Destroy(n);
+    // Whoever destroyed the ball meanwhile owns the rest; nothing here acts on it again.
+    if (BoardItem* alive = ball.get()) runtime().Destroy(alive->node());
     co_await WaitForRoutine(StartCoroutine(ResetBoardAfterSwipe()));
     SetState(GameState::Playing);
-    if (auto* ui = GameUIManager::instance.get()) ui->DisableSwipeForTwoPanel();
     auto* ads = AdsController::instance.get();
     if (!(ads && ads->isfromRewardedVideo))
         if (auto* d = Data()) d->UpdateCreditAfterUsingBooster(BoosterButtons::Delete);
     if (ads) ads->isfromRewardedVideo = false;
+    move.reset();
+    running.release();
+    if (auto* ui = GameUIManager::instance.get()) ui->DisableSwipeForTwoPanel();
 }
 
 }  // namespace vimo

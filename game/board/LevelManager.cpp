@@ -15,10 +15,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
 #include "game/board/BoardManager.h"
-#include "game/board/BoardRules.h"
 #include "game/board/BoardTheme.h"
 #include "game/board/BurstAnimationController.h"
 #include "game/board/GameDataController.h"
+#include "game/rules/BoardRules.h"
+#include "game/rules/Puzzle.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizationController.h"
 #include "game/ui/SoundManager.h"
@@ -65,15 +66,15 @@ void LevelManager::InitLevel() {
     const std::string n = std::to_string(PlayerPrefs::GetInt("boardSize", 0));
     if (!PlayerPrefs::HasKey("CurrentLevel" + n))
         PlayerPrefs::SetInt("CurrentLevel" + n, CalculateCurrentLevel());
-    _currentLevel = PlayerPrefs::GetInt("CurrentLevel" + n, 1);
-    if (_currentLevel < 1) {
+    const int32_t stored = PlayerPrefs::GetInt("CurrentLevel" + n, 1);
+    const rules::Clamped level = rules::ClampStoredLevel(stored);
+    if (level.clamped)
         // Only a new game lowers a level, to 1; a stored level below that is damage.
-        Debug::LogError("stored CurrentLevel" + n + " " + std::to_string(_currentLevel) +
-                        " is no level; starting at 1");
-        _currentLevel = 1;
-    }
+        Debug::LogError("stored CurrentLevel" + n + " " + std::to_string(stored) +
+                        " is no level; starting at " + std::to_string(level.value));
+    _currentLevel = level.value;
     if (_currentLevel == 2) RequestNotificationPermission();
-    NextLevel = _currentLevel + 1;
+    NextLevel = rules::SaturatingAdd(_currentLevel, 1);
     MergeCount = PlayerPrefs::GetFloat("MergeCount" + n, 0);
     if (!(MergeCount >= 0)) {
         Debug::LogError("stored MergeCount" + n + " is no progress; starting the bar empty");
@@ -103,13 +104,15 @@ void LevelManager::UpdateSlider() {
     }
     const int old = _currentLevel;
     OpenLevelFinisPopUp();
-    _currentLevel = old + 1;
+    // The top level stays the top level rather than wrapping to a negative one.
+    _currentLevel = rules::SaturatingAdd(old, 1);
     if (old == 1) RequestNotificationPermission();
-    NextLevel = old + 2;
+    NextLevel = rules::SaturatingAdd(old, 2);
     MergeCount = 0;
     if (levelslider) levelslider->setValue(1);
-    SendLevelEventFirebase(old + 1);
-    AdjustEventManager::SendLevelMilestone(BoardSide(), old + 1);
+    if (auto* data = GameDataController::instance.get()) data->LevelChanged.Invoke(_currentLevel);
+    SendLevelEventFirebase(_currentLevel);
+    AdjustEventManager::SendLevelMilestone(BoardSide(), _currentLevel);
 }
 
 void LevelManager::UpdateSliderColorAndNumber() {

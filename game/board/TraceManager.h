@@ -2,15 +2,21 @@
 // Turns one finger's drag across the balls into a path, draws it as a line that follows the
 // finger, previews the merged value, and on release merges the path into its last ball. In the
 // Swap booster's mode it collects the two balls to exchange instead.
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/core/Routine.h"
+#include "game/rules/BoardRules.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
 
 class BoardItem;
+class BoardManager;
+class GameDataController;
 class Node;
 class Text;
 class UILineRenderer;
@@ -46,6 +52,11 @@ class TraceManager : public SingletonBehaviour<TraceManager> {
 
   private:
     void RebuildLine();
+    // The score label's punch and the best score after a merge.
+    void ShowScore(GameDataController& data, float punch, float duration, bool writeScore);
+    // The balls at `emptied` leave the board and fly into `target` with their coins.
+    void AbsorbInto(BoardManager& board, std::span<const board::Slot> emptied, BoardItem* target,
+                    const std::function<void(BoardItem*, Vec3)>& fly);
     Routine SwapRelease();
     void ShowPreviewOff();
 };

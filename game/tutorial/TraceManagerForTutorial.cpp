@@ -7,7 +7,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Tween.h"
 #include "engine/ui/UILineRenderer.h"
-#include "game/board/BoardRules.h"
+#include "game/rules/BoardRules.h"
 #include "game/board/GameDataController.h"
 #include "game/board/TraceLine.h"
 #include "game/tutorial/BoardItem1.h"
@@ -21,7 +21,7 @@ namespace {
 // game data (the very first launch) that is the state too.
 bool Tracing() {
     auto* data = GameDataController::instance.get();
-    return !data || data->gamestate == GameState::Paused;
+    return !data || data->gamestate() == GameState::Paused;
 }
 void HidePreview(BoardItem1* preview) {
     if (preview) preview->node()->SetActive(false);

@@ -13,7 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UILineRenderer.h"
-#include "game/board/BoardRules.h"
+#include "game/rules/BoardRules.h"
 #include "game/board/BoardSceneBuilder.h"
 #include "game/board/BoardTheme.h"
 #include "game/board/GameDataController.h"
