@@ -36,21 +36,29 @@ namespace {
 using Tunables = FirebaseRemoteConfigController;
 Runtime* s_counterReset = nullptr;
 
-GameDataController* Data() { return GameDataController::instance.get(); }
-GameState State() { return Data() ? Data()->gamestate() : GameState::Paused; }
-void SetState(GameState s) {
-    if (auto* d = Data()) d->SetGameState(s);
-}
-SoundManager* Sound() { return SoundManager::instance.get(); }
-std::string Localized(const std::string& key) {
-    auto* loc = LocalizationController::instance.get();
-    return loc ? loc->GetLocalizedValue(key) : key;
-}
-int CurrentLevel() {
-    auto* levels = LevelManager::instance.get();
-    return levels ? levels->CurrentLevel() : 1;
-}
 }  // namespace
+
+GameDataController* BoardManager::Data() const { return gameData.get(); }
+GameState BoardManager::State() const { return gameData ? gameData->gamestate() : GameState::Paused; }
+void BoardManager::SetState(GameState s) {
+    if (gameData) gameData->SetGameState(s);
+}
+SoundManager* BoardManager::Sound() const { return soundManager.get(); }
+std::string BoardManager::Localized(const std::string& key) const {
+    return localization ? localization->GetLocalizedValue(key) : key;
+}
+int BoardManager::CurrentLevel() const { return levelManager ? levelManager->CurrentLevel() : 1; }
+
+std::vector<std::string> BoardManager::MissingCollaborators() const {
+    std::vector<std::string> missing;
+    if (!gameData) missing.push_back("gameData");
+    if (!levelManager) missing.push_back("levelManager");
+    if (!uiManager) missing.push_back("uiManager");
+    if (!soundManager) missing.push_back("soundManager");
+    if (!localization) missing.push_back("localization");
+    if (!ads) missing.push_back("ads");
+    return missing;
+}
 
 // ---- start-up ---------------------------------------------------------------------------------------
 
@@ -244,7 +252,7 @@ void BoardManager::ClearBoard() {
 // ---- new game and spawning --------------------------------------------------------------------------
 
 void BoardManager::PlayNewGame() {
-    auto* ui = GameUIManager::instance.get();
+    auto* ui = uiManager.get();
     if (ui) {
         if (row == 4)
             ui->RewardedBoosterClaimCounter4X4(0);
@@ -268,7 +276,7 @@ void BoardManager::PlayNewGame() {
     if (ui) ui->UpdateScoreText();
     coinCounter = runtime().random.Range(0, 9);
     StartCoroutine(FullBoardForNewGame());
-    if (auto* levels = LevelManager::instance.get()) levels->InitLevel();
+    if (auto* levels = levelManager.get()) levels->InitLevel();
 }
 
 Routine BoardManager::FullBoardForNewGame() {
@@ -394,7 +402,7 @@ void BoardManager::SavePuzzleState() {
             coins.push_back(b->hasCoin ? 1 : 0);
         }
     puzzleState = values;
-    auto* levels = LevelManager::instance.get();
+    auto* levels = levelManager.get();
     if (auto* d = Data())
         d->StoreBoard(row, values, coins, levels ? levels->MergeCount : 0.f,
                       levels ? levels->CurrentLevel() : 1);
@@ -459,7 +467,7 @@ void BoardManager::ResetGamesState() {
     if (auto* d = Data()) d->Score(0);
     PlayerPrefs::SetFloat("MergeCount" + n, 0);
     PlayerPrefs::SetInt("CurrentLevel" + n, 1);
-    if (auto* levels = LevelManager::instance.get()) {
+    if (auto* levels = levelManager.get()) {
         levels->MergeCount = 0;
         levels->CurrentLevel(1);
     }
@@ -470,7 +478,7 @@ void BoardManager::ResetGamesState() {
 void BoardManager::ResumeGame() {
     MyAdManager::ShowBanner();
     InitBoardLocations();
-    auto* ui = GameUIManager::instance.get();
+    auto* ui = uiManager.get();
     if (ui) {
         ui->firstPlayforBoosterButtons = true;
         if (ui->MainMenuPlayButton)
@@ -496,7 +504,7 @@ void BoardManager::ResumeGame() {
     }
     if (ui) ui->SetBoosterButtonsCosts();
     MyAdManager::ShowInterstitial();
-    if (auto* levels = LevelManager::instance.get()) levels->InitLevel();
+    if (auto* levels = levelManager.get()) levels->InitLevel();
     FirebaseController::SendFirebaseData(boardSize == BoardSize::_5X5 ? "ce_play_game_size_5"
                                                                       : "ce_play_game_size_4");
 }
@@ -524,8 +532,8 @@ Routine BoardManager::GameOverAnimation() {
         bool& flag;
         ~Done() { flag = false; }
     } done{gameOverRunning_};
-    auto panelOpen = [] {
-        auto* levels = LevelManager::instance.get();
+    auto panelOpen = [this] {
+        auto* levels = levelManager.get();
         return levels && levels->LevelFinishMenu && levels->LevelFinishMenu->activeSelf();
     };
     while (panelOpen()) co_await NextFrame();
@@ -534,7 +542,7 @@ Routine BoardManager::GameOverAnimation() {
             if (BoardItem* b = ItemAt(r, c)) b->Popup();
             co_await WaitSeconds(0.1f);
         }
-    if (auto* ui = GameUIManager::instance.get()) ui->OpenPauseMeu();
+    if (auto* ui = uiManager.get()) ui->OpenPauseMeu();
 }
 
 Routine BoardManager::CheckForHint() {
@@ -553,7 +561,7 @@ Routine BoardManager::CheckForHint() {
 
 // ---- boosters -----------------------------------------------------------------------------------------
 
-void BoardManager::SendBoosterEvents(const std::string& name) {
+void BoardManager::SendBoosterEvents(const std::string& name) const {
     const int n = PlayerPrefs::GetInt("boardSize", 5);
     FirebaseController::SendFirebaseData(
         board::SizedLevelName("c_booster_" + name + "_", n, "_level_", CurrentLevel()));
@@ -562,7 +570,7 @@ void BoardManager::SendBoosterEvents(const std::string& name) {
 
 void BoardManager::EnterBoosterMode(GameState mode, const char* instructionKey) {
     SetState(mode);
-    if (auto* ui = GameUIManager::instance.get()) {
+    if (auto* ui = uiManager.get()) {
         ui->EnableSwipeForTwoPanel(Localized(instructionKey), Localized("booster_return"));
         ui->DisableUIButtons();
     }
@@ -570,7 +578,7 @@ void BoardManager::EnterBoosterMode(GameState mode, const char* instructionKey) 
 
 void BoardManager::CancelBoosterMode() {
     SetState(GameState::Playing);
-    if (auto* ui = GameUIManager::instance.get()) ui->DisableSwipeForTwoPanel();
+    if (auto* ui = uiManager.get()) ui->DisableSwipeForTwoPanel();
 }
 
 void BoardManager::Shuffle() {
@@ -594,7 +602,6 @@ void BoardManager::Collect() {
 }
 
 void BoardManager::Swap() {
-    auto* ads = AdsController::instance.get();
     if (ads && ads->isfromRewardedVideo) {
         EnterBoosterMode(GameState::PausedForSwapTwo, "booster_swap");
         return;
@@ -610,7 +617,6 @@ void BoardManager::Swap() {
 }
 
 void BoardManager::Hammer() {
-    auto* ads = AdsController::instance.get();
     const bool rewarded = ads && ads->isfromRewardedVideo;
     Debug::Log(rewarded ? "rewarded video hammer isfromrewarded true"
                         : "rewarded video hammer isfromrewarded false");
@@ -676,13 +682,12 @@ Routine BoardManager::DeleteAfterShrink(BoardItem* g) {
     if (BoardItem* alive = ball.get()) runtime().Destroy(alive->node());
     co_await WaitForRoutine(StartCoroutine(ResetBoardAfterSwipe()));
     SetState(GameState::Playing);
-    auto* ads = AdsController::instance.get();
     if (!(ads && ads->isfromRewardedVideo))
         if (auto* d = Data()) d->UpdateCreditAfterUsingBooster(BoosterButtons::Delete);
     if (ads) ads->isfromRewardedVideo = false;
     move.reset();
     running.release();
-    if (auto* ui = GameUIManager::instance.get()) ui->DisableSwipeForTwoPanel();
+    if (auto* ui = uiManager.get()) ui->DisableSwipeForTwoPanel();
 }
 
 }  // namespace vimo

@@ -15,8 +15,14 @@
 
 namespace vimo {
 
+class AdsController;
 class BoardItem;
 class Button;
+class GameDataController;
+class GameUIManager;
+class LevelManager;
+class LocalizationController;
+class SoundManager;
 class Node;
 class Text;
 
@@ -32,6 +38,15 @@ class BoardManager : public SingletonBehaviour<BoardManager> {
     Node* BoardItemPrefab = nullptr;
     Node* BoardPanel = nullptr;
     static inline int32_t coinCounter = 0;
+    // Collaborators, handed in by the scene builder.
+    Ref<GameDataController> gameData;
+    Ref<LevelManager> levelManager;
+    Ref<GameUIManager> uiManager;
+    Ref<SoundManager> soundManager;
+    Ref<LocalizationController> localization;
+    Ref<AdsController> ads;
+    // The names of the collaborators not handed in (empty when the scene is whole).
+    std::vector<std::string> MissingCollaborators() const;
     Button* ShopButton = nullptr;
     Node* ShopButtonposition = nullptr;
     Button* _4X4Button = nullptr;
@@ -78,7 +93,7 @@ class BoardManager : public SingletonBehaviour<BoardManager> {
     void ShuffleBoard();
     void DeleteBoardItem(BoardItem* g);
     // The two analytics events of a booster: prefix + size + level, then the plain name.
-    static void SendBoosterEvents(const std::string& name);
+    void SendBoosterEvents(const std::string& name) const;
 
     // The values of the grid as the rules see them (0 for an empty slot).
     board::Grid Snapshot() const;
@@ -114,6 +129,12 @@ class BoardManager : public SingletonBehaviour<BoardManager> {
     std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
+    GameDataController* Data() const;
+    GameState State() const;
+    void SetState(GameState s);
+    SoundManager* Sound() const;
+    std::string Localized(const std::string& key) const;
+    int CurrentLevel() const;
     void AllocateBoardItems();
     void ApplySize(int size);
     void SetBallSize(float size, float coinSize);

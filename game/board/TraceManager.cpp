@@ -25,32 +25,41 @@
 
 namespace vimo {
 
-namespace {
-GameState State() {
-    auto* data = GameDataController::instance.get();
-    return data ? data->gamestate() : GameState::Paused;
+GameState TraceManager::State() const { return gameData ? gameData->gamestate() : GameState::Paused; }
+
+void TraceManager::SetState(GameState s) {
+    if (gameData) gameData->SetGameState(s);
 }
-void SetState(GameState s) {
-    if (auto* data = GameDataController::instance.get()) data->SetGameState(s);
+
+std::string TraceManager::Localized(const std::string& key) const {
+    return localization ? localization->GetLocalizedValue(key) : key;
 }
-std::string Localized(const std::string& key) {
-    auto* loc = LocalizationController::instance.get();
-    return loc ? loc->GetLocalizedValue(key) : key;
+
+SoundManager* TraceManager::Sound() const { return soundManager.get(); }
+
+void TraceManager::SetNewGameButtonShown(bool on) {
+    if (uiManager && uiManager->NewGameButton) uiManager->NewGameButton->node()->SetActive(on);
 }
-SoundManager* Sound() { return SoundManager::instance.get(); }
-void SetNewGameButtonShown(bool on) {
-    auto* ui = GameUIManager::instance.get();
-    if (ui && ui->NewGameButton) ui->NewGameButton->node()->SetActive(on);
+
+std::vector<std::string> TraceManager::MissingCollaborators() const {
+    std::vector<std::string> missing;
+    if (!boardManager) missing.push_back("boardManager");
+    if (!gameData) missing.push_back("gameData");
+    if (!levelManager) missing.push_back("levelManager");
+    if (!uiManager) missing.push_back("uiManager");
+    if (!soundManager) missing.push_back("soundManager");
+    if (!localization) missing.push_back("localization");
+    if (!timer) missing.push_back("timer");
+    if (!ads) missing.push_back("ads");
+    return missing;
 }
-}  // namespace
 
 void TraceManager::Start() {
     mouseState = MouseStates::Released;
     SelectedBoardItems.clear();
     if (scoreInGame) scoreInGame->text = std::to_string(0);
     if (bestScore)
-        if (auto* data = GameDataController::instance.get())
-            bestScore->text = board::FormatN0(data->HighScore());
+        if (auto* data = gameData.get()) bestScore->text = board::FormatN0(data->HighScore());
 }
 
 void TraceManager::StartCollecting() { mouseState = MouseStates::Clicked; }
@@ -170,18 +179,18 @@ Routine TraceManager::checkCollectedBoardItems() {
         co_return;
     }
     ShowPreviewOff();
-    auto* board = BoardManager::instance.get();
-    auto* data = GameDataController::instance.get();
+    auto* board = boardManager.get();
+    auto* data = gameData.get();
     if (SelectedBoardItems.size() >= 2 && board && data) {
         // The merge, its coins, its points and the board after the fall are one commit.
         auto move = data->OpenMove();
-        if (auto* timer = TimerUtility::instance.get()) timer->CancelHint();
+        if (timer) timer->CancelHint();
         rules::Puzzle puzzle = PuzzleOf(*board, *data);
         const std::vector<board::Slot> path = SlotsOf(SelectedBoardItems);
         const rules::MergeResult merged = rules::TracePath(puzzle, path).merge;
         if (merged.merged) {
             const int d = merged.count;
-            if (auto* levels = LevelManager::instance.get()) levels->UpdateMergeCount(d);
+            if (auto* levels = levelManager.get()) levels->UpdateMergeCount(d);
             BoardItem* last = SelectedBoardItems.back();
             SelectedBoardItems.pop_back();
             data->CoinsCollected(merged.coinSlots.count);
@@ -210,8 +219,8 @@ Routine TraceManager::checkCollectedBoardItems() {
 
 Routine TraceManager::SwapRelease() {
     ShowPreviewOff();
-    auto* board = BoardManager::instance.get();
-    auto* ui = GameUIManager::instance.get();
+    auto* board = boardManager.get();
+    auto* ui = uiManager.get();
     std::vector<BoardItem*> picked = SelectedBoardItems;
     SelectedBoardItems.clear();
     rules::Puzzle puzzle = board ? board->PuzzleNow() : rules::Puzzle{};
@@ -220,8 +229,7 @@ Routine TraceManager::SwapRelease() {
     if (board) swap = rules::SwapBalls(puzzle, SlotsOf(picked), 0);
     if (swap.swapped()) {
         auto running = board->HoldInputForBooster();
-        auto move = GameDataController::instance ? std::optional(GameDataController::instance->OpenMove())
-                                                 : std::nullopt;
+        auto move = gameData ? std::optional(gameData->OpenMove()) : std::nullopt;
         BoardItem* a = picked[0];
         BoardItem* b = picked[1];
         board->Place(a, swap.b.row, swap.b.column);
@@ -233,12 +241,10 @@ Routine TraceManager::SwapRelease() {
         if (ui) ui->DisableSwipeForTwoPanel();
         board->SavePuzzleState();
         SetState(GameState::Playing);
-        auto* ads = AdsController::instance.get();
         if (!(ads && ads->isfromRewardedVideo))
-            if (auto* data = GameDataController::instance.get())
-                data->UpdateCreditAfterUsingBooster(BoosterButtons::Swap);
+            if (auto* data = gameData.get()) data->UpdateCreditAfterUsingBooster(BoosterButtons::Swap);
         if (ads) ads->isfromRewardedVideo = false;
-        BoardManager::SendBoosterEvents("swap");
+        board->SendBoosterEvents("swap");
     } else if (swap.refusal == rules::SwapRefusal::SameValue) {
         if (ui) ui->Warn(Localized("booster_swap_warn_same"));
     } else if (!picked.empty()) {
@@ -273,9 +279,9 @@ void TraceManager::Celebrate(int count) {
 namespace vimo {
 
 Routine TraceManager::MergeButtonClick(BoardItem* g) {
-    auto* board = BoardManager::instance.get();
-    auto* data = GameDataController::instance.get();
-    auto* ui = GameUIManager::instance.get();
+    auto* board = boardManager.get();
+    auto* data = gameData.get();
+    auto* ui = uiManager.get();
     if (!board || !data || !g || board->BoosterMoveRunning()) co_return;
     // One use, one merge, one charge: the board takes no input until this has ended.
     auto running = board->HoldInputForBooster();
@@ -294,17 +300,19 @@ Routine TraceManager::MergeButtonClick(BoardItem* g) {
         Node* self = g->node();
         Ref<BoardItem> alive(g);
         const int32_t value = merged.value;
-        DOScale(self, 0.f, 0.25f).SetEase(Ease::Linear).SetDelay(0.35f).OnComplete([alive, self, value] {
-            BoardItem* item = alive.get();
-            if (!item) return;
-            item->setAmountAndUI();
-            item->GainCoin();
-            auto* data = GameDataController::instance.get();
-            if (data && value > 8 && value > data->HighsBoardItemScore) data->HighsBoardItemScore = value;
-            DOScale(self, 1.f, 0.35f).SetEase(Ease::OutBack).OnComplete([self] {
-                self->localScale = Vec3::one();
+        DOScale(self, 0.f, 0.25f)
+            .SetEase(Ease::Linear)
+            .SetDelay(0.35f)
+            .OnComplete([alive, self, value, data = gameData] {
+                BoardItem* item = alive.get();
+                if (!item) return;
+                item->setAmountAndUI();
+                item->GainCoin();
+                if (data && value > 8 && value > data->HighsBoardItemScore) data->HighsBoardItemScore = value;
+                DOScale(self, 1.f, 0.35f).SetEase(Ease::OutBack).OnComplete([self] {
+                    self->localScale = Vec3::one();
+                });
             });
-        });
         data->Score(puzzle.score);
         ShowScore(*data, 1.2f, 0.35f, true);
         co_await WaitSeconds(0.4f);
@@ -316,7 +324,7 @@ Routine TraceManager::MergeButtonClick(BoardItem* g) {
     SetState(GameState::Playing);
     if (ui) ui->DisableSwipeForTwoPanel();
     co_await NextFrame();
-    BoardManager::SendBoosterEvents("merge");
+    board->SendBoosterEvents("merge");
 }
 
 }  // namespace vimo
