@@ -80,7 +80,7 @@ Routine TraceManagerForTutorial::checkCollectedBoardItems() {
         co_await NextFrame();
         co_return;
     }
-    auto* board = BoardManagerForTutorial::instance.get();
+    auto* board = boardManager.get();
     BoardItem1* last = SelectedBoardItems.back();
     const Vec3 t = last->node()->localPosition();
     last->amount = board::MergeValue(last->amount, static_cast<int>(SelectedBoardItems.size()));
@@ -93,7 +93,7 @@ Routine TraceManagerForTutorial::checkCollectedBoardItems() {
         trace::FlyInto(n, t, [this, alive, n] {
             if (BoardItem1* item = alive.get()) {
                 std::erase(SelectedBoardItems, item);
-                auto* board = BoardManagerForTutorial::instance.get();
+                auto* board = boardManager.get();
                 if (board && board->ItemAt(item->row, item->column) == item)
                     board->BoardItems[static_cast<size_t>(item->row)][static_cast<size_t>(item->column)] =
                         nullptr;

@@ -169,6 +169,12 @@ Node* TutorialSceneBuilder::BuildTutorial(Runtime& rt, Canvas* canvas, std::vect
     trace->uilinerendererlastpoint = follower;
     trace->lineRenderer = line;
     trace->collectedBoardItem = preview->GetComponent<BoardItem1>();
+    trace->boardManager = boardManager;
+    for (Node* n : {ball, preview}) {
+        auto* item = n->GetComponent<BoardItem1>();
+        item->boardManager = boardManager;
+        item->traceManager = trace;
+    }
 
     Ref<BoardManagerForTutorial> ref(boardManager);
     skip->onClick.AddListener([ref] {
