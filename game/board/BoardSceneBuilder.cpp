@@ -382,6 +382,11 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     trace->localization = boardManager->localization;
     trace->timer = LongLived<TimerUtility>(rt);
     trace->ads = ads;
+    levels->gameData = boardManager->gameData;
+    levels->boardManager = boardManager;
+    levels->uiManager = ui;
+    levels->soundManager = boardManager->soundManager;
+    levels->localization = boardManager->localization;
     for (BoardItem* item : {ball->GetComponent<BoardItem>(), preview->GetComponent<BoardItem>()}) {
         item->boardManager = boardManager;
         item->traceManager = trace;

@@ -33,15 +33,13 @@ namespace vimo {
 
 namespace {
 using Tunables = FirebaseRemoteConfigController;
-std::string Localized(const std::string& key) {
-    auto* loc = LocalizationController::instance.get();
-    return loc ? loc->GetLocalizedValue(key) : key;
-}
-int BoardSide() {
-    auto* board = BoardManager::instance.get();
-    return board && board->row > 0 ? board->row : 5;
-}
 }  // namespace
+
+std::string LevelManager::Localized(const std::string& key) const {
+    return localization ? localization->GetLocalizedValue(key) : key;
+}
+
+int LevelManager::BoardSide() const { return boardManager && boardManager->row > 0 ? boardManager->row : 5; }
 
 void LevelManager::Awake() {
     SingletonBehaviour<LevelManager>::Awake();
@@ -82,12 +80,12 @@ void LevelManager::InitLevel() {
     }
     UpdateSliderColorAndNumber();
     UpdateSlider();
-    if (auto* ui = GameUIManager::instance.get()) ui->SetBoosterButtonsApperance();
+    if (auto* ui = uiManager.get()) ui->SetBoosterButtonsApperance();
     IsPlaying = true;
 }
 
 int LevelManager::CalculateCurrentLevel() {
-    auto* data = GameDataController::instance.get();
+    auto* data = gameData.get();
     if (!data) return 1;
     return board::EstimateLevel(data->Score(), data->HighsBoardItemScore);
 }
@@ -110,7 +108,7 @@ void LevelManager::UpdateSlider() {
     NextLevel = rules::SaturatingAdd(old, 2);
     MergeCount = 0;
     if (levelslider) levelslider->setValue(1);
-    if (auto* data = GameDataController::instance.get()) data->LevelChanged.Invoke(_currentLevel);
+    if (auto* data = gameData.get()) data->LevelChanged.Invoke(_currentLevel);
     SendLevelEventFirebase(_currentLevel);
     AdjustEventManager::SendLevelMilestone(BoardSide(), _currentLevel);
 }
@@ -146,8 +144,8 @@ void LevelManager::OpenLevelFinisPopUp() {
     SetIfBoosterShow();
     if (infoText) infoText->text = Localized("levelup");
     if (congtext) congtext->text = Localized("celeb_text_" + std::to_string(runtime().random.Range(1, 7)));
-    if (auto* sound = SoundManager::instance.get()) sound->PlaySwipemenu();
-    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = Screens::LevelFinishMenu;
+    if (auto* sound = soundManager.get()) sound->PlaySwipemenu();
+    if (auto* ui = uiManager.get()) ui->ActiveScreen = Screens::LevelFinishMenu;
     if (!LevelFinishMenu) return;
     Node* card = LevelFinishMenu->Find("BG");
     if (card) card->anchoredPosition = {0, 2000};
@@ -166,7 +164,7 @@ void LevelManager::OpenLevelFinisPopUp() {
 }
 
 void LevelManager::SetIfBoosterShow() {
-    auto* ui = GameUIManager::instance.get();
+    auto* ui = uiManager.get();
     struct Candidate {
         int unlock;
         Button* button;
@@ -223,8 +221,8 @@ void LevelManager::SetIfBoosterShow() {
 
 void LevelManager::CloseLevelFinisPopUp() {
     StartCoroutine(LevelUpAnimation());
-    if (auto* sound = SoundManager::instance.get()) sound->PlaySwipemenu();
-    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = Screens::Gameplayscreen;
+    if (auto* sound = soundManager.get()) sound->PlaySwipemenu();
+    if (auto* ui = uiManager.get()) ui->ActiveScreen = Screens::Gameplayscreen;
     if (LevelFinishMenu) {
         Node* menu = LevelFinishMenu;
         Node* card = menu->Find("BG");
@@ -255,8 +253,8 @@ Routine LevelManager::LevelUpAnimation() {
     co_await NextFrame();
     UpdateSliderColorAndNumber();
     UpdateSlider();
-    if (auto* ui = GameUIManager::instance.get()) ui->SetBoosterButtonsApperance();
-    if (auto* sound = SoundManager::instance.get()) sound->PlaySoundFx2("levelup");
+    if (auto* ui = uiManager.get()) ui->SetBoosterButtonsApperance();
+    if (auto* sound = soundManager.get()) sound->PlaySoundFx2("levelup");
     Canvas* canvas = BurstTransform ? Canvas::RootOf(BurstTransform) : nullptr;
     const int w = Screen::width(), h = Screen::height();
     for (int i = 0; i < 12 && BurstPrefab; ++i) {
