@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/support/AllocCounter.h"
-#include "game/board/BoardRules.h"
+#include "game/rules/BoardRules.h"
 
 using namespace vimo::board;
 

@@ -11,21 +11,18 @@
 #include "engine/ui/UITweens.h"
 #include "game/board/BallAnimations.h"
 #include "game/board/BoardManager.h"
-#include "game/board/BoardRules.h"
 #include "game/board/BoardTheme.h"
 #include "game/board/BurstAnimationController.h"
 #include "game/board/GameDataController.h"
 #include "game/board/LevelManager.h"
 #include "game/board/TraceManager.h"
+#include "game/rules/BoardRules.h"
 #include "game/ui/SoundManager.h"
 
 namespace vimo {
 
 namespace {
-GameState State() {
-    auto* data = GameDataController::instance.get();
-    return data ? data->gamestate : GameState::Paused;
-}
+GameState State(const GameDataController* data) { return data ? data->gamestate() : GameState::Paused; }
 }  // namespace
 
 void BoardItem::RemapReferences(const CloneMap& map) {
@@ -49,36 +46,37 @@ void BoardItem::setAmountAndUI() {
 // ---- pointer --------------------------------------------------------------------------------------
 
 void BoardItem::OnPointerDown(PointerEventData&) {
-    auto* trace = TraceManager::instance.get();
-    GameState s = State();
-    if (!trace || (s != GameState::Playing && s != GameState::PausedForSwapTwo)) return;
+    auto* trace = traceManager.get();
+    auto* board = boardManager.get();
+    GameState s = State(gameData.get());
+    if (!trace || (board && board->BoosterMoveRunning())) return;
+    if (s != GameState::Playing && s != GameState::PausedForSwapTwo) return;
     trace->StartCollecting();
     trace->TryAddMe(this);
 }
 
 void BoardItem::OnPointerEnter(PointerEventData&) {
-    if (auto* trace = TraceManager::instance.get()) trace->TryAddMe(this);
+    if (auto* trace = traceManager.get()) trace->TryAddMe(this);
 }
 
 void BoardItem::OnPointerUp(PointerEventData&) {
-    if (auto* trace = TraceManager::instance.get()) trace->ReleaseCollecting();
+    if (auto* trace = traceManager.get()) trace->ReleaseCollecting();
 }
 
 void BoardItem::OnPointerExit(PointerEventData&) {}
 
 void BoardItem::OnPointerClick(PointerEventData&) {
-    auto* board = BoardManager::instance.get();
-    auto* sound = SoundManager::instance.get();
-    if (!board) return;
-    switch (State()) {
+    auto* board = boardManager.get();
+    auto* sound = soundManager.get();
+    if (!board || board->BoosterMoveRunning()) return;
+    switch (State(gameData.get())) {
         case GameState::PausedForShuffle:
             if (sound) sound->PlaySoundFx("moveword");
             board->ShuffleBoard();
             break;
         case GameState::PausedForMerge:
             if (sound) sound->PlaySoundFx("success");
-            if (auto* trace = TraceManager::instance.get())
-                trace->StartCoroutine(trace->MergeButtonClick(this));
+            if (auto* trace = traceManager.get()) trace->StartCoroutine(trace->MergeButtonClick(this));
             break;
         case GameState::PausedForDelete:
             board->DeleteBoardItem(this);
@@ -94,7 +92,7 @@ void BoardItem::AddMeAnimation() { ball::PulseRing(innerCircle); }
 
 void BoardItem::AnimateAfterMerge() {
     ball::BounceAfterMerge(node(), [this] {
-        auto* data = GameDataController::instance.get();
+        auto* data = gameData.get();
         if (data && amount >= 16 && amount > data->HighsBoardItemScore) {
             data->HighsBoardItemScore = amount;
             StartCoroutine(NewHighestEffect());
@@ -104,8 +102,8 @@ void BoardItem::AnimateAfterMerge() {
 
 Routine BoardItem::NewHighestEffect() {
     co_await NextFrame();
-    if (auto* sound = SoundManager::instance.get()) sound->PlaySoundFx2("correctWord");
-    auto* levels = LevelManager::instance.get();
+    if (auto* sound = soundManager.get()) sound->PlaySoundFx2("correctWord");
+    auto* levels = levelManager.get();
     Node* grand = node()->parent() ? node()->parent()->parent() : nullptr;
     if (!levels || !levels->BurstPrefab || !grand) co_return;
     Node* burstNode = runtime().Instantiate(levels->BurstPrefab, nullptr);
@@ -125,11 +123,11 @@ Routine BoardItem::NewHighestEffect() {
 void BoardItem::Popup() { ball::Popup(node()); }
 
 void BoardItem::MoveDown(int toX, int toY) {
-    if (auto* board = BoardManager::instance.get()) ball::FallInto(*board, *this, toX, toY);
+    if (auto* board = boardManager.get()) ball::FallInto(*board, *this, toX, toY);
 }
 
 void BoardItem::MoveDown() {
-    auto* board = BoardManager::instance.get();
+    auto* board = boardManager.get();
     if (!board) return;
     const int top = board->row - 1;
     const bool highest = row == top;
@@ -141,13 +139,13 @@ void BoardItem::MoveDown() {
 }
 
 void BoardItem::Move() {
-    auto* board = BoardManager::instance.get();
+    auto* board = boardManager.get();
     if (!board) return;
     DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), ball::MoveDuration()).SetEase(Ease::Linear);
 }
 
 void BoardItem::MoveForShuffle() {
-    auto* board = BoardManager::instance.get();
+    auto* board = boardManager.get();
     if (!board) return;
     DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), 2 * ball::MoveDuration())
         .SetEase(Ease::InOutBack);
@@ -156,13 +154,18 @@ void BoardItem::MoveForShuffle() {
 void BoardItem::GainCoin() {
     if (!hasCoin) return;
     hasCoin = false;
-    auto* board = BoardManager::instance.get();
-    if (!board || !board->ShopButtonposition) return;
+    // The coin is in the stored credit already (the move collected it); the player sees it
+    // arrive when its flight lands, or at once when there is nothing to fly.
+    auto landNow = [this] {
+        if (auto* data = gameData.get()) data->CoinLanded();
+    };
+    auto* board = boardManager.get();
+    if (!board || !board->ShopButtonposition) return landNow();
     Node* target = board->ShopButtonposition;
     Canvas* canvas = Canvas::RootOf(target);
     const float canvasScale = canvas ? canvas->scaleFactor() : 1.f;
     Vec3 s = target->position() - Vec3(target->rectSize().x / 2 * canvasScale, 0, 0);
-    if (!coin || !coin->alive()) return;
+    if (!coin || !coin->alive()) return landNow();
     const int w = Screen::width(), h = Screen::height();
     const int r = runtime().random.Range(w / 8, w / 5);
     Node* flying = coin;
@@ -171,21 +174,22 @@ void BoardItem::GainCoin() {
     flying->SetActive(true);
     Vec3 lifted = flying->position() + Vec3(-25, 50, 0);
     DOScale(flying, 1.8f, 0.25f).SetEase(Ease::OutQuint);
-    DOMove(flying, lifted, 0.25f).SetEase(Ease::OutQuint).OnComplete([flying, s, r, w, h] {
-        if (auto* sound = SoundManager::instance.get()) sound->PlaySoundFx2("getcoin", 0.35f);
-        Vec3 c1(static_cast<float>(w / 2), static_cast<float>(h * 4 / 5), 0);
-        Vec3 c2 = s - Vec3(static_cast<float>(r / 2), static_cast<float>(r / 2), 0);
-        DOBezierMove(flying, c1, c2, s, 0.35f).SetDelay(0.1f).SetEase(Ease::OutQuad).OnComplete([flying] {
-            flying->runtime().Destroy(flying);
-            auto* data = GameDataController::instance.get();
-            if (!data) return;
-            data->credit(data->credit() + 1);
-            auto* board = BoardManager::instance.get();
-            if (board && board->ShopButton)
-                if (auto* label = board->ShopButton->node()->GetComponentInChildren<Text>(true))
-                    label->text = std::to_string(data->credit());
+    // The flight outlives the ball: it holds its own references.
+    DOMove(flying, lifted, 0.25f)
+        .SetEase(Ease::OutQuint)
+        .OnComplete([flying, s, r, w, h, data = gameData, board = boardManager, sound = soundManager] {
+            if (sound) sound->PlaySoundFx2("getcoin", 0.35f);
+            Vec3 c1(static_cast<float>(w / 2), static_cast<float>(h * 4 / 5), 0);
+            Vec3 c2 = s - Vec3(static_cast<float>(r / 2), static_cast<float>(r / 2), 0);
+            DOBezierMove(flying, c1, c2, s, 0.35f)
+                .SetDelay(0.1f)
+                .SetEase(Ease::OutQuad)
+                .OnComplete([flying, data] {
+                    flying->runtime().Destroy(flying);
+                    // The coin button's label follows CreditChanged.
+                    if (data) data->CoinLanded();
+                });
         });
-    });
 }
 
 void BoardItem::OnDestroy() { DOKill(node()); }

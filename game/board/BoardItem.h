@@ -6,12 +6,18 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
+#include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Sprite.h"
 
 namespace vimo {
 
+class BoardManager;
+class GameDataController;
+class LevelManager;
+class SoundManager;
+class TraceManager;
 class Image;
 class Node;
 class Text;
@@ -31,6 +37,12 @@ class BoardItem : public Component,
     Image* innerCircle = nullptr;
     Sprite KImage, DefaultImage;
     Color color;
+    // Collaborators, handed in by the scene builder on the ball template and copied with every ball.
+    Ref<BoardManager> boardManager;
+    Ref<TraceManager> traceManager;
+    Ref<GameDataController> gameData;
+    Ref<LevelManager> levelManager;
+    Ref<SoundManager> soundManager;
 
     void setAmountAndUI();
     void AddMeAnimation();

@@ -15,11 +15,12 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "game/board/BoardItem.h"
-#include "game/board/CoinRule.h"
 #include "game/board/GameDataController.h"
 #include "game/board/LevelManager.h"
 #include "game/board/TraceManager.h"
 #include "game/economy/AdsController.h"
+#include "game/rules/CoinRule.h"
+#include "game/rules/Puzzle.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizationController.h"
 #include "game/ui/SoundManager.h"
@@ -35,21 +36,29 @@ namespace {
 using Tunables = FirebaseRemoteConfigController;
 Runtime* s_counterReset = nullptr;
 
-GameDataController* Data() { return GameDataController::instance.get(); }
-GameState State() { return Data() ? Data()->gamestate : GameState::Paused; }
-void SetState(GameState s) {
-    if (auto* d = Data()) d->gamestate = s;
-}
-SoundManager* Sound() { return SoundManager::instance.get(); }
-std::string Localized(const std::string& key) {
-    auto* loc = LocalizationController::instance.get();
-    return loc ? loc->GetLocalizedValue(key) : key;
-}
-int CurrentLevel() {
-    auto* levels = LevelManager::instance.get();
-    return levels ? levels->CurrentLevel() : 1;
-}
 }  // namespace
+
+GameDataController* BoardManager::Data() const { return gameData.get(); }
+GameState BoardManager::State() const { return gameData ? gameData->gamestate() : GameState::Paused; }
+void BoardManager::SetState(GameState s) {
+    if (gameData) gameData->SetGameState(s);
+}
+SoundManager* BoardManager::Sound() const { return soundManager.get(); }
+std::string BoardManager::Localized(const std::string& key) const {
+    return localization ? localization->GetLocalizedValue(key) : key;
+}
+int BoardManager::CurrentLevel() const { return levelManager ? levelManager->CurrentLevel() : 1; }
+
+std::vector<std::string> BoardManager::MissingCollaborators() const {
+    std::vector<std::string> missing;
+    if (!gameData) missing.push_back("gameData");
+    if (!levelManager) missing.push_back("levelManager");
+    if (!uiManager) missing.push_back("uiManager");
+    if (!soundManager) missing.push_back("soundManager");
+    if (!localization) missing.push_back("localization");
+    if (!ads) missing.push_back("ads");
+    return missing;
+}
 
 // ---- start-up ---------------------------------------------------------------------------------------
 
@@ -213,6 +222,16 @@ BoardItem* BoardManager::ItemAt(int r, int c) const {
     return BoardItems[size_t(r)][size_t(c)];
 }
 
+void BoardManager::Vacate(int r, int c) {
+    if (ItemAt(r, c)) BoardItems[size_t(r)][size_t(c)] = nullptr;
+}
+
+void BoardManager::Place(BoardItem* item, int r, int c) {
+    if (r < 0 || c < 0 || size_t(r) >= BoardItems.size() || size_t(c) >= BoardItems[size_t(r)].size()) return;
+    BoardItems[size_t(r)][size_t(c)] = item;
+    if (item) item->row = r, item->column = c;
+}
+
 board::Grid BoardManager::Snapshot() const {
     board::Grid g;
     g.side = std::clamp(row, 0, board::kMaxSide);
@@ -233,7 +252,7 @@ void BoardManager::ClearBoard() {
 // ---- new game and spawning --------------------------------------------------------------------------
 
 void BoardManager::PlayNewGame() {
-    auto* ui = GameUIManager::instance.get();
+    auto* ui = uiManager.get();
     if (ui) {
         if (row == 4)
             ui->RewardedBoosterClaimCounter4X4(0);
@@ -257,7 +276,7 @@ void BoardManager::PlayNewGame() {
     if (ui) ui->UpdateScoreText();
     coinCounter = runtime().random.Range(0, 9);
     StartCoroutine(FullBoardForNewGame());
-    if (auto* levels = LevelManager::instance.get()) levels->InitLevel();
+    if (auto* levels = levelManager.get()) levels->InitLevel();
 }
 
 Routine BoardManager::FullBoardForNewGame() {
@@ -290,20 +309,31 @@ Node* BoardManager::CreateBall(int r, int c, int32_t value, bool coin) {
 
 Node* BoardManager::InstantiateRandomBoardItem() {
     if (!BoardItemPrefabClone) return nullptr;
+    const rules::Spawn spawn = DrawSpawn();
+    return InstantiateBall(spawn.value, spawn.coin);
+}
+
+Node* BoardManager::InstantiateBall(int32_t value, bool coin) {
+    if (!BoardItemPrefabClone) return nullptr;
     Node* ball = runtime().Instantiate(BoardItemPrefabClone, BoardPanel);
     ball->SetActive(true);
     auto* item = ball->GetComponent<BoardItem>();
-    item->amount = board::SpawnValue(runtime().random.Range(0, board::kSpawnDraws));
-    item->hasCoin = false;
+    item->amount = value;
+    item->hasCoin = coin;
     if (item->coin) item->coin->SetActive(false);
-    ++coinCounter;
-    if (BallCarriesCoin(coinCounter, Tunables::CoinFrequency())) item->hasCoin = true;
     item->setAmountAndUI();
     return ball;
 }
 
 void BoardManager::generateBoardItemAndSetBoard(int r, int c) {
-    Node* ball = InstantiateRandomBoardItem();
+    PlaceDroppedBall(InstantiateRandomBoardItem(), r, c);
+}
+
+void BoardManager::DropInBall(int r, int c, int32_t value, bool coin) {
+    PlaceDroppedBall(InstantiateBall(value, coin), r, c);
+}
+
+void BoardManager::PlaceDroppedBall(Node* ball, int r, int c) {
     if (!ball) return;
     auto* item = ball->GetComponent<BoardItem>();
     item->row = r;
@@ -316,12 +346,39 @@ void BoardManager::generateBoardItemAndSetBoard(int r, int c) {
     BoardItems[size_t(r)][size_t(c)] = item;
 }
 
+rules::Spawn BoardManager::DrawSpawn() {
+    rules::Spawn spawn;
+    spawn.value = board::SpawnValue(runtime().random.Range(0, board::kSpawnDraws));
+    ++coinCounter;
+    spawn.coin = BallCarriesCoin(coinCounter, Tunables::CoinFrequency());
+    return spawn;
+}
+
+rules::Puzzle BoardManager::PuzzleNow() const {
+    rules::Puzzle p;
+    p.grid = Snapshot();
+    for (int r = 0; r < p.side(); ++r)
+        for (int c = 0; c < p.side(); ++c)
+            if (BoardItem* b = ItemAt(r, c)) p.coins[p.index({r, c})] = b->hasCoin ? 1 : 0;
+    return p;
+}
+
 Routine BoardManager::ResetBoardAfterSwipe() {
-    board::Grid grid = Snapshot();
-    const board::FallPlan plan = board::PlanFall(grid);
-    for (const board::FallMove& m : plan.Moves())
+    rules::Puzzle puzzle = PuzzleNow();
+    // One draw per gap, in the order the gaps are refilled.
+    std::array<rules::Spawn, board::kMaxSlots> spawns{};
+    int gaps = 0;
+    for (int i = 0; i < puzzle.grid.slotCount(); ++i) gaps += puzzle.grid.values[size_t(i)] == 0;
+    for (int i = 0; i < gaps; ++i) spawns[size_t(i)] = DrawSpawn();
+    const rules::FallResult fall = rules::FallAndRefill(puzzle, std::span(spawns.data(), size_t(gaps)));
+    for (const board::FallMove& m : fall.plan.Moves())
         if (BoardItem* b = ItemAt(m.from.row, m.from.column)) b->MoveDown(m.to.row, m.to.column);
-    for (const board::Slot& s : plan.Refills()) generateBoardItemAndSetBoard(s.row, s.column);
+    int next = 0;
+    for (const board::Slot& s : fall.plan.Refills()) {
+        if (next >= fall.spawned) break;
+        const rules::Spawn& spawn = spawns[size_t(next++)];
+        DropInBall(s.row, s.column, spawn.value, spawn.coin);
+    }
     co_await NextFrame();
     SavePuzzleState();
     StartCoroutine(CheckGameIsOver());
@@ -345,13 +402,10 @@ void BoardManager::SavePuzzleState() {
             coins.push_back(b->hasCoin ? 1 : 0);
         }
     puzzleState = values;
-    const std::string n = std::to_string(row);
-    PlayerPrefs::SetString("PuzzleState" + n, board::BoardValuesText(values));
-    PlayerPrefs::SetString("PuzzleStateStar" + n, board::BoardFlagsText(coins));
-    if (auto* levels = LevelManager::instance.get()) {
-        PlayerPrefs::SetFloat("MergeCount" + n, levels->MergeCount);
-        PlayerPrefs::SetInt("CurrentLevel" + n, levels->CurrentLevel());
-    }
+    auto* levels = levelManager.get();
+    if (auto* d = Data())
+        d->StoreBoard(row, values, coins, levels ? levels->MergeCount : 0.f,
+                      levels ? levels->CurrentLevel() : 1);
 }
 
 void BoardManager::MediationForPlayerPrefKeys(const std::string& key, int type) {
@@ -405,13 +459,15 @@ Routine BoardManager::LoadBoardFromSavedState() {
 }
 
 void BoardManager::ResetGamesState() {
+    // The emptied board, score 0 and level 1 reach the store together.
+    auto move = Data() ? std::optional(Data()->OpenMove()) : std::nullopt;
     const std::string n = std::to_string(row);
     PlayerPrefs::SetString("PuzzleState" + n, "");
     PlayerPrefs::SetString("PuzzleStateStar" + n, "");
     if (auto* d = Data()) d->Score(0);
     PlayerPrefs::SetFloat("MergeCount" + n, 0);
     PlayerPrefs::SetInt("CurrentLevel" + n, 1);
-    if (auto* levels = LevelManager::instance.get()) {
+    if (auto* levels = levelManager.get()) {
         levels->MergeCount = 0;
         levels->CurrentLevel(1);
     }
@@ -422,7 +478,7 @@ void BoardManager::ResetGamesState() {
 void BoardManager::ResumeGame() {
     MyAdManager::ShowBanner();
     InitBoardLocations();
-    auto* ui = GameUIManager::instance.get();
+    auto* ui = uiManager.get();
     if (ui) {
         ui->firstPlayforBoosterButtons = true;
         if (ui->MainMenuPlayButton)
@@ -448,7 +504,7 @@ void BoardManager::ResumeGame() {
     }
     if (ui) ui->SetBoosterButtonsCosts();
     MyAdManager::ShowInterstitial();
-    if (auto* levels = LevelManager::instance.get()) levels->InitLevel();
+    if (auto* levels = levelManager.get()) levels->InitLevel();
     FirebaseController::SendFirebaseData(boardSize == BoardSize::_5X5 ? "ce_play_game_size_5"
                                                                       : "ce_play_game_size_4");
 }
@@ -465,12 +521,19 @@ Routine BoardManager::CheckGameIsOver() {
 
 void BoardManager::GameOver() {
     SetState(GameState::Paused);
+    // Two checks can end the same move (the fall's and the booster strip's); one game over.
+    if (gameOverRunning_) return;
+    gameOverRunning_ = true;
     StartCoroutine(GameOverAnimation());
 }
 
 Routine BoardManager::GameOverAnimation() {
-    auto panelOpen = [] {
-        auto* levels = LevelManager::instance.get();
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{gameOverRunning_};
+    auto panelOpen = [this] {
+        auto* levels = levelManager.get();
         return levels && levels->LevelFinishMenu && levels->LevelFinishMenu->activeSelf();
     };
     while (panelOpen()) co_await NextFrame();
@@ -479,7 +542,7 @@ Routine BoardManager::GameOverAnimation() {
             if (BoardItem* b = ItemAt(r, c)) b->Popup();
             co_await WaitSeconds(0.1f);
         }
-    if (auto* ui = GameUIManager::instance.get()) ui->OpenPauseMeu();
+    if (auto* ui = uiManager.get()) ui->OpenPauseMeu();
 }
 
 Routine BoardManager::CheckForHint() {
@@ -498,7 +561,7 @@ Routine BoardManager::CheckForHint() {
 
 // ---- boosters -----------------------------------------------------------------------------------------
 
-void BoardManager::SendBoosterEvents(const std::string& name) {
+void BoardManager::SendBoosterEvents(const std::string& name) const {
     const int n = PlayerPrefs::GetInt("boardSize", 5);
     FirebaseController::SendFirebaseData(
         board::SizedLevelName("c_booster_" + name + "_", n, "_level_", CurrentLevel()));
@@ -507,7 +570,7 @@ void BoardManager::SendBoosterEvents(const std::string& name) {
 
 void BoardManager::EnterBoosterMode(GameState mode, const char* instructionKey) {
     SetState(mode);
-    if (auto* ui = GameUIManager::instance.get()) {
+    if (auto* ui = uiManager.get()) {
         ui->EnableSwipeForTwoPanel(Localized(instructionKey), Localized("booster_return"));
         ui->DisableUIButtons();
     }
@@ -515,7 +578,7 @@ void BoardManager::EnterBoosterMode(GameState mode, const char* instructionKey) 
 
 void BoardManager::CancelBoosterMode() {
     SetState(GameState::Playing);
-    if (auto* ui = GameUIManager::instance.get()) ui->DisableSwipeForTwoPanel();
+    if (auto* ui = uiManager.get()) ui->DisableSwipeForTwoPanel();
 }
 
 void BoardManager::Shuffle() {
@@ -539,7 +602,6 @@ void BoardManager::Collect() {
 }
 
 void BoardManager::Swap() {
-    auto* ads = AdsController::instance.get();
     if (ads && ads->isfromRewardedVideo) {
         EnterBoosterMode(GameState::PausedForSwapTwo, "booster_swap");
         return;
@@ -555,7 +617,6 @@ void BoardManager::Swap() {
 }
 
 void BoardManager::Hammer() {
-    auto* ads = AdsController::instance.get();
     const bool rewarded = ads && ads->isfromRewardedVideo;
     Debug::Log(rewarded ? "rewarded video hammer isfromrewarded true"
                         : "rewarded video hammer isfromrewarded false");
@@ -574,14 +635,23 @@ void BoardManager::Hammer() {
 void BoardManager::ShuffleBoard() {
     if (State() == GameState::Paused) return;
     SendBoosterEvents("shuffle");
+    auto move = Data() ? std::optional(Data()->OpenMove()) : std::nullopt;
     auto& rnd = runtime().random;
-    for (int i = 0; i < 149; ++i) {
-        const int a = rnd.Range(0, row), b = rnd.Range(0, column);
-        const int c = rnd.Range(0, row), d = rnd.Range(0, column);
-        std::swap(BoardItems[size_t(a)][size_t(b)], BoardItems[size_t(c)][size_t(d)]);
-        if (BoardItem* x = ItemAt(a, b)) x->row = a, x->column = b;
-        if (BoardItem* y = ItemAt(c, d)) y->row = c, y->column = d;
+    std::array<rules::ShuffleDraw, 149> draws;
+    for (rules::ShuffleDraw& draw : draws) {
+        draw.a = {rnd.Range(0, row), rnd.Range(0, column)};
+        draw.b = {rnd.Range(0, row), rnd.Range(0, column)};
     }
+    rules::Puzzle puzzle = PuzzleNow();
+    const rules::ShuffleResult shuffled = rules::ShuffleBalls(puzzle, draws, 0);
+    const std::vector<std::vector<BoardItem*>> before = BoardItems;
+    for (int r = 0; r < row; ++r)
+        for (int c = 0; c < column; ++c) {
+            const board::Slot from = board::SlotOf(shuffled.origin[puzzle.index({r, c})], row);
+            BoardItem* item = before[size_t(from.row)][size_t(from.column)];
+            BoardItems[size_t(r)][size_t(c)] = item;
+            if (item) item->row = r, item->column = c;
+        }
     for (int r = 0; r < row; ++r)
         for (int c = 0; c < column; ++c)
             if (BoardItem* item = ItemAt(r, c)) item->MoveForShuffle();
@@ -591,24 +661,33 @@ void BoardManager::ShuffleBoard() {
 }
 
 void BoardManager::DeleteBoardItem(BoardItem* g) {
+    // A second tap while the ball shrinks (or on a ball no longer on the board) does nothing:
+    // one use, one ball, one charge.
+    if (!g || boosterMoveRunning_ || ItemAt(g->row, g->column) != g) return;
+    boosterMoveRunning_ = true;
     SendBoosterEvents("delete");
-    if (ItemAt(g->row, g->column) == g) BoardItems[size_t(g->row)][size_t(g->column)] = nullptr;
+    BoardItems[size_t(g->row)][size_t(g->column)] = nullptr;
     if (auto* s = Sound()) s->PlaySoundFx("pop");
     // The routine runs on the board, not on the ball it destroys.
     StartCoroutine(DeleteAfterShrink(g));
 }
 
 Routine BoardManager::DeleteAfterShrink(BoardItem* g) {
+    BoosterMoveGuard running{boosterMoveRunning_};
+    auto move = Data() ? std::optional(Data()->OpenMove()) : std::nullopt;
+    Ref<BoardItem> ball(g);
     Node* n = g->node();
     co_await DOScale(n, 0.f, 0.4f).SetEase(Ease::InBack);
-    runtime().Destroy(n);
+    // Whoever destroyed the ball meanwhile owns the rest; nothing here acts on it again.
+    if (BoardItem* alive = ball.get()) runtime().Destroy(alive->node());
     co_await WaitForRoutine(StartCoroutine(ResetBoardAfterSwipe()));
     SetState(GameState::Playing);
-    if (auto* ui = GameUIManager::instance.get()) ui->DisableSwipeForTwoPanel();
-    auto* ads = AdsController::instance.get();
     if (!(ads && ads->isfromRewardedVideo))
         if (auto* d = Data()) d->UpdateCreditAfterUsingBooster(BoosterButtons::Delete);
     if (ads) ads->isfromRewardedVideo = false;
+    move.reset();
+    running.release();
+    if (auto* ui = uiManager.get()) ui->DisableSwipeForTwoPanel();
 }
 
 }  // namespace vimo

@@ -8,14 +8,21 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
-#include "game/board/BoardRules.h"
-#include "game/board/GameState.h"
+#include "game/rules/BoardRules.h"
+#include "game/rules/GameState.h"
+#include "game/rules/Puzzle.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
 
+class AdsController;
 class BoardItem;
 class Button;
+class GameDataController;
+class GameUIManager;
+class LevelManager;
+class LocalizationController;
+class SoundManager;
 class Node;
 class Text;
 
@@ -31,6 +38,15 @@ class BoardManager : public SingletonBehaviour<BoardManager> {
     Node* BoardItemPrefab = nullptr;
     Node* BoardPanel = nullptr;
     static inline int32_t coinCounter = 0;
+    // Collaborators, handed in by the scene builder.
+    Ref<GameDataController> gameData;
+    Ref<LevelManager> levelManager;
+    Ref<GameUIManager> uiManager;
+    Ref<SoundManager> soundManager;
+    Ref<LocalizationController> localization;
+    Ref<AdsController> ads;
+    // The names of the collaborators not handed in (empty when the scene is whole).
+    std::vector<std::string> MissingCollaborators() const;
     Button* ShopButton = nullptr;
     Node* ShopButtonposition = nullptr;
     Button* _4X4Button = nullptr;
@@ -77,11 +93,35 @@ class BoardManager : public SingletonBehaviour<BoardManager> {
     void ShuffleBoard();
     void DeleteBoardItem(BoardItem* g);
     // The two analytics events of a booster: prefix + size + level, then the plain name.
-    static void SendBoosterEvents(const std::string& name);
+    void SendBoosterEvents(const std::string& name) const;
 
     // The values of the grid as the rules see them (0 for an empty slot).
     board::Grid Snapshot() const;
+    // The balls and their coins as a plain puzzle (scores and credit left at 0).
+    rules::Puzzle PuzzleNow() const;
+    // True while a booster's move runs: the board takes no input until it has ended.
+    bool BoosterMoveRunning() const { return boosterMoveRunning_; }
+    // Holds the board's input off for a booster's move; releasing it (or its end) lets input in again.
+    class BoosterMoveGuard {
+      public:
+        explicit BoosterMoveGuard(bool& flag) : flag_(&flag) { flag = true; }
+        ~BoosterMoveGuard() { release(); }
+        BoosterMoveGuard(const BoosterMoveGuard&) = delete;
+        BoosterMoveGuard& operator=(const BoosterMoveGuard&) = delete;
+        void release() {
+            if (flag_) *flag_ = false;
+            flag_ = nullptr;
+        }
+
+      private:
+        bool* flag_;
+    };
+    BoosterMoveGuard HoldInputForBooster() { return BoosterMoveGuard(boosterMoveRunning_); }
     BoardItem* ItemAt(int r, int c) const;
+    // The board's view follows a move: the ball at [r, c] leaves the grid (it may still be flying),
+    // or `item` takes slot [r, c].
+    void Vacate(int r, int c);
+    void Place(BoardItem* item, int r, int c);
     Vec2 SlotPosition(int r, int c) const;
 
     void Awake() override;
@@ -89,10 +129,23 @@ class BoardManager : public SingletonBehaviour<BoardManager> {
     std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
+    GameDataController* Data() const;
+    GameState State() const;
+    void SetState(GameState s);
+    SoundManager* Sound() const;
+    std::string Localized(const std::string& key) const;
+    int CurrentLevel() const;
     void AllocateBoardItems();
     void ApplySize(int size);
     void SetBallSize(float size, float coinSize);
     Node* CreateBall(int r, int c, int32_t value, bool coin);
+    // The value and coin of the next new ball, from the runtime's draws and the coin rule.
+    rules::Spawn DrawSpawn();
+    Node* InstantiateBall(int32_t value, bool coin);
+    void DropInBall(int r, int c, int32_t value, bool coin);
+    void PlaceDroppedBall(Node* ball, int r, int c);
+    bool gameOverRunning_ = false;
+    bool boosterMoveRunning_ = false;
     Routine DeleteAfterShrink(BoardItem* g);
     void EnterBoosterMode(GameState mode, const char* instructionKey);
     void CancelBoosterMode();

@@ -1,5 +1,6 @@
 #include "game/board/BoardSceneBuilder.h"
 
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/Node.h"
@@ -150,6 +151,16 @@ Node* BoardSceneBuilder::BuildPersistent(Runtime& rt) {
     return root;
 }
 
+namespace {
+// A long-lived component: the registered one, or, while a scene is still being loaded and nothing
+// is awake yet, the one that was built for it.
+template <class T>
+T* LongLived(Runtime& rt) {
+    if (T* t = T::instance.get()) return t;
+    return rt.FindObjectOfType<T>(true);
+}
+}  // namespace
+
 Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts menu) {
     rt.BeginBuild();
     Node* top = canvas->node();
@@ -159,7 +170,7 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     auto* levels = managers->AddComponent<LevelManager>();
     auto* ui = managers->AddComponent<GameUIManager>();
     auto* shop = managers->AddComponent<ShopController>();
-    managers->AddComponent<AdsController>();
+    auto* ads = managers->AddComponent<AdsController>();
     managers->AddComponent<LeaderBoardManager>();
 
     // ---- main menu: play and size buttons, unless the scene has its own
@@ -356,6 +367,41 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
                                    Color::FromRGBA8(60, 60, 70));
 
     // ---- wiring
+    // The components' collaborators: this scene's managers and the long-lived ones built before it.
+    boardManager->gameData = LongLived<GameDataController>(rt);
+    boardManager->levelManager = levels;
+    boardManager->uiManager = ui;
+    boardManager->soundManager = LongLived<SoundManager>(rt);
+    boardManager->localization = LongLived<LocalizationController>(rt);
+    boardManager->ads = ads;
+    trace->boardManager = boardManager;
+    trace->gameData = boardManager->gameData;
+    trace->levelManager = levels;
+    trace->uiManager = ui;
+    trace->soundManager = boardManager->soundManager;
+    trace->localization = boardManager->localization;
+    trace->timer = LongLived<TimerUtility>(rt);
+    trace->ads = ads;
+    levels->gameData = boardManager->gameData;
+    levels->boardManager = boardManager;
+    levels->uiManager = ui;
+    levels->soundManager = boardManager->soundManager;
+    levels->localization = boardManager->localization;
+    for (BoardItem* item : {ball->GetComponent<BoardItem>(), preview->GetComponent<BoardItem>()}) {
+        item->boardManager = boardManager;
+        item->traceManager = trace;
+        item->gameData = boardManager->gameData;
+        item->levelManager = levels;
+        item->soundManager = boardManager->soundManager;
+    }
+    // A scene built without one of them would fail later and quietly; it fails here instead.
+    std::string missing;
+    for (const std::string& name : boardManager->MissingCollaborators()) missing += " BoardManager." + name;
+    for (const std::string& name : trace->MissingCollaborators()) missing += " TraceManager." + name;
+    if (!missing.empty())
+        throw std::logic_error("the main scene is built without" + missing +
+                               " (build the long-lived objects first)");
+
     boardManager->BoardItemPrefab = ball;
     boardManager->BoardPanel = panel;
     boardManager->ShopButton = shopButton;
@@ -417,38 +463,42 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     ui->CircleOnPauseMenu = ring;
     shop->ShopPanel = shopPanel;
 
-    // Button bindings, as the scene binds them.
+    // Button bindings, as the scene binds them, to the components built above.
+    Ref<BoardManager> b(boardManager);
+    Ref<GameUIManager> u(ui);
+    Ref<LevelManager> l(levels);
+    Ref<ShopController> sh(shop);
     if (play)
-        play->onClick.AddListener([] {
-            GameUIManager::instance->PlaybuttonClick();
-            BoardManager::instance->ResumeGame();
+        play->onClick.AddListener([u, b] {
+            u->PlaybuttonClick();
+            b->ResumeGame();
         });
-    auto toggle = [] {
-        if (auto* b = BoardManager::instance.get()) {
+    auto toggle = [b] {
+        if (b) {
             b->ToogleBoardSize();
             b->SetBoardButtonColors();
         }
     };
     b4->onClick.AddListener(toggle);
     b5->onClick.AddListener(toggle);
-    shuffle->onClick.AddListener([] { BoardManager::instance->Shuffle(); });
-    swap->onClick.AddListener([] { BoardManager::instance->Swap(); });
-    del->onClick.AddListener([] { BoardManager::instance->Hammer(); });
-    merge->onClick.AddListener([] { BoardManager::instance->Collect(); });
-    home->onClick.AddListener([] { GameUIManager::instance->Home(); });
-    newGame->onClick.AddListener([] { GameUIManager::instance->OpenYesNoMenu(); });
-    yes->onClick.AddListener([] {
-        GameUIManager::instance->ClickYesOnYesNoMenu();
-        BoardManager::instance->PlayNewGame();
+    shuffle->onClick.AddListener([b] { b->Shuffle(); });
+    swap->onClick.AddListener([b] { b->Swap(); });
+    del->onClick.AddListener([b] { b->Hammer(); });
+    merge->onClick.AddListener([b] { b->Collect(); });
+    home->onClick.AddListener([u] { u->Home(); });
+    newGame->onClick.AddListener([u] { u->OpenYesNoMenu(); });
+    yes->onClick.AddListener([u, b] {
+        u->ClickYesOnYesNoMenu();
+        b->PlayNewGame();
     });
-    no->onClick.AddListener([] { GameUIManager::instance->CloseYesNoMenu(); });
-    again->onClick.AddListener([] { BoardManager::instance->PlayNewGame(); });
+    no->onClick.AddListener([u] { u->CloseYesNoMenu(); });
+    again->onClick.AddListener([b] { b->PlayNewGame(); });
     // The same as Back on the game-over body: the panel closes and the menu comes.
-    homeFromPause->onClick.AddListener([] { GameUIManager::instance->Back(); });
+    homeFromPause->onClick.AddListener([u] { u->Back(); });
     claim->onClick.AddListener([claimController] { claimController->OnClick(); });
-    decline->onClick.AddListener([] { GameUIManager::instance->OpenGameOverPanel(); });
-    go->onClick.AddListener([] { LevelManager::instance->CloseLevelFinisPopUp(); });
-    shopClose->onClick.AddListener([] { ShopController::instance->CloseShopPanel(); });
+    decline->onClick.AddListener([u] { u->OpenGameOverPanel(); });
+    go->onClick.AddListener([l] { l->CloseLevelFinisPopUp(); });
+    shopClose->onClick.AddListener([sh] { sh->CloseShopPanel(); });
     rt.EndBuild();
     return managers;
 }

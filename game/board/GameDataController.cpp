@@ -8,6 +8,8 @@
 #include "game/board/BoardManager.h"
 #include "game/board/LevelManager.h"
 #include "game/economy/ShopController.h"
+#include "game/rules/BoardRules.h"
+#include "game/rules/Puzzle.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizationController.h"
 #include "game/ui/TimerUtility.h"
@@ -46,12 +48,12 @@ void GameDataController::Awake() {
     SingletonBehaviour<GameDataController>::Awake();
     if (destroyRequested()) return;
     runtime().DontDestroyOnLoad(node());
-    gamestate = GameState::Paused;
+    SetGameState(GameState::Paused);
     AnimationDuration = 0.35f;
 }
 
 void GameDataController::Start() {
-    gamestate = GameState::Paused;
+    SetGameState(GameState::Paused);
     AnimationDuration = 0.35f;
     FirebaseController::InitFirebase();
     if (auto* n = LocalNotificationController::instance.get()) n->Init();
@@ -63,7 +65,14 @@ int32_t GameDataController::credit() {
     if (!_credit) {
         const int32_t initial = Tunables::InitialCoin();
         if (auto stored = ReadStored("CreditNew", initial)) {
-            _credit = *stored;
+            const rules::Clamped c = rules::ClampStoredCredit(*stored);
+            if (c.clamped) {
+                Debug::LogError("stored CreditNew " + std::to_string(*stored) + " is out of range; using " +
+                                std::to_string(c.value));
+                credit(c.value);
+            } else {
+                _credit = c.value;
+            }
         } else if (!PlayerPrefsExtensions::HasKey("CreditNew") && PlayerPrefs::HasKey("Credit")) {
             credit(PlayerPrefs::GetInt("Credit", initial));
             PlayerPrefs::DeleteKey("Credit");
@@ -71,13 +80,76 @@ int32_t GameDataController::credit() {
             credit(initial);
         }
     }
-    return *_credit;
+    return *_credit - _coinsInFlight;
 }
 
 void GameDataController::credit(int32_t value) {
-    _credit = value;
-    PlayerPrefsExtensions::SetToPlayerPrefs<int32_t>(value, "CreditNew");
+    _credit = rules::SaturatingAdd(value, _coinsInFlight);
+    CreditChanged.Invoke(value);
+    if (moveOpen()) {
+        _creditDirty = true;
+        return;
+    }
+    WriteCredit();
     PlayerPrefs::Save();
+}
+
+void GameDataController::WriteCredit() {
+    PlayerPrefsExtensions::SetToPlayerPrefs<int32_t>(*_credit, "CreditNew");
+    _creditDirty = false;
+}
+
+void GameDataController::CoinsCollected(int count) {
+    if (count <= 0) return;
+    const int32_t shown = credit();
+    _coinsInFlight = rules::SaturatingAdd(_coinsInFlight, count);
+    credit(shown);
+}
+
+void GameDataController::CoinLanded() {
+    if (_coinsInFlight <= 0) return;
+    --_coinsInFlight;
+    CreditChanged.Invoke(credit());
+}
+
+// ---- a move is one commit -------------------------------------------------------------------------
+
+GameDataController::MoveScope::MoveScope(GameDataController* data) : data_(data) {
+    if (data) data->BeginMove();
+}
+
+GameDataController::MoveScope::~MoveScope() {
+    // A routine ended early (its component destroyed) still closes its move.
+    if (GameDataController* d = data_.get()) d->EndMove();
+}
+
+void GameDataController::EndMove() {
+    if (_openMoves > 0) --_openMoves;
+    if (_openMoves == 0) Flush();
+}
+
+void GameDataController::StoreBoard(int side, std::span<const int32_t> values, std::span<const uint8_t> coins,
+                                    float mergeCount, int32_t level) {
+    _pendingBoard =
+        PendingBoard{side, board::BoardValuesText(values), board::BoardFlagsText(coins), mergeCount, level};
+    if (!moveOpen()) Flush();
+}
+
+void GameDataController::Flush() {
+    const bool any = _creditDirty || _scoresDirty || _pendingBoard;
+    if (_creditDirty && _credit) WriteCredit();
+    if (_scoresDirty) WriteScores();
+    const bool board = _pendingBoard.has_value();
+    if (_pendingBoard) {
+        const std::string n = std::to_string(_pendingBoard->side);
+        PlayerPrefs::SetString("PuzzleState" + n, _pendingBoard->values);
+        PlayerPrefs::SetString("PuzzleStateStar" + n, _pendingBoard->coins);
+        PlayerPrefs::SetFloat("MergeCount" + n, _pendingBoard->mergeCount);
+        PlayerPrefs::SetInt("CurrentLevel" + n, _pendingBoard->level);
+        _pendingBoard.reset();
+    }
+    if (any) PlayerPrefs::Save();
+    if (board) BoardChanged.Invoke();
 }
 
 // ---- score and high score -----------------------------------------------------------------------
@@ -108,6 +180,7 @@ int32_t GameDataController::Score() {
 void GameDataController::Score(int32_t value) {
     _score = value;
     SaveScore();
+    ScoreChanged.Invoke(value);
 }
 
 int32_t GameDataController::HighScore() {
@@ -118,6 +191,11 @@ int32_t GameDataController::HighScore() {
 void GameDataController::HighScore(int32_t value) { _highScore = value; }
 
 void GameDataController::InitScoreAndHighScore() {
+    // Coins still flying from the last game have landed in the stored credit already.
+    if (_coinsInFlight) {
+        _coinsInFlight = 0;
+        if (_credit) CreditChanged.Invoke(*_credit);
+    }
     _highScore.reset();
     _score.reset();
     LoadHighScore();
@@ -129,10 +207,19 @@ void GameDataController::SaveScore() {
         HighScore(Score());
         LeaderBoardManager::ReportScore(static_cast<int64_t>(Score()));
     }
+    if (moveOpen()) {
+        _scoresDirty = true;
+        return;
+    }
+    WriteScores();
+    PlayerPrefs::Save();
+}
+
+void GameDataController::WriteScores() {
     const std::string n = std::to_string(BoardSide());
     PlayerPrefsExtensions::SetToPlayerPrefs<int32_t>(Score(), "ScoreNew" + n);
     PlayerPrefsExtensions::SetToPlayerPrefs<int32_t>(HighScore(), "HighScoreNew" + n);
-    PlayerPrefs::Save();
+    _scoresDirty = false;
 }
 
 // ---- entry into play and the background -----------------------------------------------------------
@@ -177,8 +264,7 @@ GameDataController::BoosterInfo GameDataController::BoosterOf(BoosterButtons but
 }
 
 void GameDataController::UpdateCreditAfterUsingBooster(BoosterButtons button) {
-    credit(credit() - BoosterOf(button).price);
-    if (auto* ui = GameUIManager::instance.get()) ui->UpdateShopButton();
+    credit(rules::SaturatingAdd(credit(), -static_cast<int64_t>(BoosterOf(button).price)));
 }
 
 bool GameDataController::IsCreditEnoughForUsingBooster(BoosterButtons button) {

@@ -5,10 +5,14 @@
 // read (moving an older installation's plain entries over) and are written at once.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
-#include "game/board/GameState.h"
+#include "engine/core/Object.h"
+#include "game/rules/GameState.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
@@ -30,7 +34,16 @@ class GameDataController : public SingletonBehaviour<GameDataController> {
     std::optional<int32_t> _credit;
 
   public:
-    GameState gamestate = GameState::Paused;
+    // The game mode. Read everywhere; changed only through SetGameState.
+    GameState gamestate() const { return _gamestate; }
+    void SetGameState(GameState mode) { _gamestate = mode; }
+
+    // Raised with the new value whenever it changes; the HUD and the panels listen (they add
+    // themselves in Start and leave in OnDestroy) instead of being called back.
+    Event<int32_t> ScoreChanged;   // score of the board in play; the high score may have moved too
+    Event<int32_t> CreditChanged;  // the credit the player sees
+    Event<> BoardChanged;          // the stored board of this size was written
+    Event<int32_t> LevelChanged;   // a level-up reached this level
 
     // ---- properties
     int32_t credit();
@@ -49,6 +62,35 @@ class GameDataController : public SingletonBehaviour<GameDataController> {
     bool FirstRateOpen();
     bool IsLevelInterstitialShow();
 
+    // ---- a move is one commit
+    // While a move is open, the credit, score and high score it writes stay in memory, and the
+    // board it ends with is held too; when the last open move ends, all of them are written and
+    // the store is flushed once. A kill at any moment so leaves the whole game from before the
+    // move or the whole game from after it. A flush by anyone else in between writes the game
+    // from before the move.
+    class MoveScope {
+      public:
+        explicit MoveScope(GameDataController* data);
+        ~MoveScope();
+        MoveScope(MoveScope&& o) noexcept : data_(std::move(o.data_)) { o.data_.reset(); }
+        MoveScope(const MoveScope&) = delete;
+        MoveScope& operator=(const MoveScope&) = delete;
+        MoveScope& operator=(MoveScope&&) = delete;
+
+      private:
+        Ref<GameDataController> data_;
+    };
+    MoveScope OpenMove() { return MoveScope(this); }
+    bool moveOpen() const { return _openMoves > 0; }
+    // The board of side `side` with its level state: written with the move that is open, or at
+    // once when none is.
+    void StoreBoard(int side, std::span<const int32_t> values, std::span<const uint8_t> coins,
+                    float mergeCount, int32_t level);
+    // Coins collected by a move count in the stored credit at once, but the player sees each one
+    // arrive when its flight lands on the coin button.
+    void CoinsCollected(int count);
+    void CoinLanded();
+
     struct BoosterInfo {
         int32_t price = 0;
         int32_t unlockLevel = 0;
@@ -65,9 +107,26 @@ class GameDataController : public SingletonBehaviour<GameDataController> {
     std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
+    void BeginMove() { ++_openMoves; }
+    void EndMove();
+    void WriteCredit();
+    void WriteScores();
+    void Flush();
     void LoadScore();
     void LoadHighScore();
     void ShowReachLevelText(int level, const std::string& boosterName);
+
+    GameState _gamestate = GameState::Paused;
+    int _openMoves = 0;
+    bool _creditDirty = false, _scoresDirty = false;
+    int32_t _coinsInFlight = 0;
+    struct PendingBoard {
+        int side = 0;
+        std::string values, coins;
+        float mergeCount = 0;
+        int32_t level = 1;
+    };
+    std::optional<PendingBoard> _pendingBoard;
 };
 
 }  // namespace vimo

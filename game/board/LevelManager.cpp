@@ -15,10 +15,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
 #include "game/board/BoardManager.h"
-#include "game/board/BoardRules.h"
 #include "game/board/BoardTheme.h"
 #include "game/board/BurstAnimationController.h"
 #include "game/board/GameDataController.h"
+#include "game/rules/BoardRules.h"
+#include "game/rules/Puzzle.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizationController.h"
 #include "game/ui/SoundManager.h"
@@ -32,15 +33,13 @@ namespace vimo {
 
 namespace {
 using Tunables = FirebaseRemoteConfigController;
-std::string Localized(const std::string& key) {
-    auto* loc = LocalizationController::instance.get();
-    return loc ? loc->GetLocalizedValue(key) : key;
-}
-int BoardSide() {
-    auto* board = BoardManager::instance.get();
-    return board && board->row > 0 ? board->row : 5;
-}
 }  // namespace
+
+std::string LevelManager::Localized(const std::string& key) const {
+    return localization ? localization->GetLocalizedValue(key) : key;
+}
+
+int LevelManager::BoardSide() const { return boardManager && boardManager->row > 0 ? boardManager->row : 5; }
 
 void LevelManager::Awake() {
     SingletonBehaviour<LevelManager>::Awake();
@@ -65,15 +64,15 @@ void LevelManager::InitLevel() {
     const std::string n = std::to_string(PlayerPrefs::GetInt("boardSize", 0));
     if (!PlayerPrefs::HasKey("CurrentLevel" + n))
         PlayerPrefs::SetInt("CurrentLevel" + n, CalculateCurrentLevel());
-    _currentLevel = PlayerPrefs::GetInt("CurrentLevel" + n, 1);
-    if (_currentLevel < 1) {
+    const int32_t stored = PlayerPrefs::GetInt("CurrentLevel" + n, 1);
+    const rules::Clamped level = rules::ClampStoredLevel(stored);
+    if (level.clamped)
         // Only a new game lowers a level, to 1; a stored level below that is damage.
-        Debug::LogError("stored CurrentLevel" + n + " " + std::to_string(_currentLevel) +
-                        " is no level; starting at 1");
-        _currentLevel = 1;
-    }
+        Debug::LogError("stored CurrentLevel" + n + " " + std::to_string(stored) +
+                        " is no level; starting at " + std::to_string(level.value));
+    _currentLevel = level.value;
     if (_currentLevel == 2) RequestNotificationPermission();
-    NextLevel = _currentLevel + 1;
+    NextLevel = rules::SaturatingAdd(_currentLevel, 1);
     MergeCount = PlayerPrefs::GetFloat("MergeCount" + n, 0);
     if (!(MergeCount >= 0)) {
         Debug::LogError("stored MergeCount" + n + " is no progress; starting the bar empty");
@@ -81,12 +80,12 @@ void LevelManager::InitLevel() {
     }
     UpdateSliderColorAndNumber();
     UpdateSlider();
-    if (auto* ui = GameUIManager::instance.get()) ui->SetBoosterButtonsApperance();
+    if (auto* ui = uiManager.get()) ui->SetBoosterButtonsApperance();
     IsPlaying = true;
 }
 
 int LevelManager::CalculateCurrentLevel() {
-    auto* data = GameDataController::instance.get();
+    auto* data = gameData.get();
     if (!data) return 1;
     return board::EstimateLevel(data->Score(), data->HighsBoardItemScore);
 }
@@ -103,13 +102,15 @@ void LevelManager::UpdateSlider() {
     }
     const int old = _currentLevel;
     OpenLevelFinisPopUp();
-    _currentLevel = old + 1;
+    // The top level stays the top level rather than wrapping to a negative one.
+    _currentLevel = rules::SaturatingAdd(old, 1);
     if (old == 1) RequestNotificationPermission();
-    NextLevel = old + 2;
+    NextLevel = rules::SaturatingAdd(old, 2);
     MergeCount = 0;
     if (levelslider) levelslider->setValue(1);
-    SendLevelEventFirebase(old + 1);
-    AdjustEventManager::SendLevelMilestone(BoardSide(), old + 1);
+    if (auto* data = gameData.get()) data->LevelChanged.Invoke(_currentLevel);
+    SendLevelEventFirebase(_currentLevel);
+    AdjustEventManager::SendLevelMilestone(BoardSide(), _currentLevel);
 }
 
 void LevelManager::UpdateSliderColorAndNumber() {
@@ -143,8 +144,8 @@ void LevelManager::OpenLevelFinisPopUp() {
     SetIfBoosterShow();
     if (infoText) infoText->text = Localized("levelup");
     if (congtext) congtext->text = Localized("celeb_text_" + std::to_string(runtime().random.Range(1, 7)));
-    if (auto* sound = SoundManager::instance.get()) sound->PlaySwipemenu();
-    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = Screens::LevelFinishMenu;
+    if (auto* sound = soundManager.get()) sound->PlaySwipemenu();
+    if (auto* ui = uiManager.get()) ui->ActiveScreen = Screens::LevelFinishMenu;
     if (!LevelFinishMenu) return;
     Node* card = LevelFinishMenu->Find("BG");
     if (card) card->anchoredPosition = {0, 2000};
@@ -163,7 +164,7 @@ void LevelManager::OpenLevelFinisPopUp() {
 }
 
 void LevelManager::SetIfBoosterShow() {
-    auto* ui = GameUIManager::instance.get();
+    auto* ui = uiManager.get();
     struct Candidate {
         int unlock;
         Button* button;
@@ -220,8 +221,8 @@ void LevelManager::SetIfBoosterShow() {
 
 void LevelManager::CloseLevelFinisPopUp() {
     StartCoroutine(LevelUpAnimation());
-    if (auto* sound = SoundManager::instance.get()) sound->PlaySwipemenu();
-    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = Screens::Gameplayscreen;
+    if (auto* sound = soundManager.get()) sound->PlaySwipemenu();
+    if (auto* ui = uiManager.get()) ui->ActiveScreen = Screens::Gameplayscreen;
     if (LevelFinishMenu) {
         Node* menu = LevelFinishMenu;
         Node* card = menu->Find("BG");
@@ -252,8 +253,8 @@ Routine LevelManager::LevelUpAnimation() {
     co_await NextFrame();
     UpdateSliderColorAndNumber();
     UpdateSlider();
-    if (auto* ui = GameUIManager::instance.get()) ui->SetBoosterButtonsApperance();
-    if (auto* sound = SoundManager::instance.get()) sound->PlaySoundFx2("levelup");
+    if (auto* ui = uiManager.get()) ui->SetBoosterButtonsApperance();
+    if (auto* sound = soundManager.get()) sound->PlaySoundFx2("levelup");
     Canvas* canvas = BurstTransform ? Canvas::RootOf(BurstTransform) : nullptr;
     const int w = Screen::width(), h = Screen::height();
     for (int i = 0; i < 12 && BurstPrefab; ++i) {

@@ -4,13 +4,19 @@
 // bursts. Level and progress are kept per board size with the saved board.
 #include <string>
 
+#include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
 
+class BoardManager;
+class GameDataController;
+class GameUIManager;
 class Image;
+class LocalizationController;
 class Node;
+class SoundManager;
 class Slider;
 class Text;
 
@@ -41,6 +47,12 @@ class LevelManager : public SingletonBehaviour<LevelManager> {
     float MergeCount = 0;
     float ThresholdOfLevelUp = 20;
     bool IsPlaying = false;
+    // Collaborators, handed in by the scene builder.
+    Ref<GameDataController> gameData;
+    Ref<BoardManager> boardManager;
+    Ref<GameUIManager> uiManager;
+    Ref<SoundManager> soundManager;
+    Ref<LocalizationController> localization;
 
     int32_t CurrentLevel() const { return _currentLevel; }
     void CurrentLevel(int32_t value);
@@ -60,6 +72,8 @@ class LevelManager : public SingletonBehaviour<LevelManager> {
     std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
+    std::string Localized(const std::string& key) const;
+    int BoardSide() const;
     void RequestNotificationPermission();
 };
 

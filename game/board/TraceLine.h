@@ -9,7 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
 #include "engine/ui/UILineRenderer.h"
-#include "game/board/BoardRules.h"
+#include "game/rules/BoardRules.h"
 
 namespace vimo {
 class Runtime;

@@ -12,11 +12,12 @@
 #include "engine/ui/UITweens.h"
 #include "game/board/BoardItem.h"
 #include "game/board/BoardManager.h"
-#include "game/board/BoardRules.h"
 #include "game/board/GameDataController.h"
 #include "game/board/LevelManager.h"
 #include "game/board/TraceLine.h"
 #include "game/economy/AdsController.h"
+#include "game/rules/BoardRules.h"
+#include "game/rules/Puzzle.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizationController.h"
 #include "game/ui/SoundManager.h"
@@ -24,37 +25,49 @@
 
 namespace vimo {
 
-namespace {
-GameState State() {
-    auto* data = GameDataController::instance.get();
-    return data ? data->gamestate : GameState::Paused;
+GameState TraceManager::State() const { return gameData ? gameData->gamestate() : GameState::Paused; }
+
+void TraceManager::SetState(GameState s) {
+    if (gameData) gameData->SetGameState(s);
 }
-void SetState(GameState s) {
-    if (auto* data = GameDataController::instance.get()) data->gamestate = s;
+
+std::string TraceManager::Localized(const std::string& key) const {
+    return localization ? localization->GetLocalizedValue(key) : key;
 }
-std::string Localized(const std::string& key) {
-    auto* loc = LocalizationController::instance.get();
-    return loc ? loc->GetLocalizedValue(key) : key;
+
+SoundManager* TraceManager::Sound() const { return soundManager.get(); }
+
+void TraceManager::SetNewGameButtonShown(bool on) {
+    if (uiManager && uiManager->NewGameButton) uiManager->NewGameButton->node()->SetActive(on);
 }
-SoundManager* Sound() { return SoundManager::instance.get(); }
-void SetNewGameButtonShown(bool on) {
-    auto* ui = GameUIManager::instance.get();
-    if (ui && ui->NewGameButton) ui->NewGameButton->node()->SetActive(on);
+
+std::vector<std::string> TraceManager::MissingCollaborators() const {
+    std::vector<std::string> missing;
+    if (!boardManager) missing.push_back("boardManager");
+    if (!gameData) missing.push_back("gameData");
+    if (!levelManager) missing.push_back("levelManager");
+    if (!uiManager) missing.push_back("uiManager");
+    if (!soundManager) missing.push_back("soundManager");
+    if (!localization) missing.push_back("localization");
+    if (!timer) missing.push_back("timer");
+    if (!ads) missing.push_back("ads");
+    return missing;
 }
-}  // namespace
 
 void TraceManager::Start() {
     mouseState = MouseStates::Released;
     SelectedBoardItems.clear();
     if (scoreInGame) scoreInGame->text = std::to_string(0);
     if (bestScore)
-        if (auto* data = GameDataController::instance.get())
-            bestScore->text = board::FormatN0(data->HighScore());
+        if (auto* data = gameData.get()) bestScore->text = board::FormatN0(data->HighScore());
 }
 
 void TraceManager::StartCollecting() { mouseState = MouseStates::Clicked; }
 
 void TraceManager::ReleaseCollecting() {
+    // Only a release that ends a press which started a path ends it: a tap in a booster's mode
+    // never started one.
+    if (mouseState != MouseStates::Clicked) return;
     mouseState = MouseStates::Released;
     StartCoroutine(checkCollectedBoardItems());
 }
@@ -119,54 +132,86 @@ void TraceManager::ShowPreviewOff() {
     SetNewGameButtonShown(true);
 }
 
+namespace {
+// The game's numbers beside the board's balls: what a move starts from.
+rules::Puzzle PuzzleOf(const BoardManager& board, GameDataController& data) {
+    rules::Puzzle p = board.PuzzleNow();
+    p.score = data.Score();
+    p.highScore = data.HighScore();
+    p.credit = data.credit();
+    return p;
+}
+
+std::vector<board::Slot> SlotsOf(const std::vector<BoardItem*>& items) {
+    std::vector<board::Slot> slots;
+    slots.reserve(items.size());
+    for (const BoardItem* b : items) slots.push_back({b->row, b->column});
+    return slots;
+}
+}  // namespace
+
+void TraceManager::ShowScore(GameDataController& data, float punch, float duration, bool writeScore) {
+    if (scoreInGame) {
+        if (writeScore) scoreInGame->text = board::FormatN0(data.Score());
+        Node* label = scoreInGame->node();
+        DOPunchScale(label, Vec3(punch, punch, 0), duration).OnComplete([label] {
+            label->localScale = Vec3::one();
+        });
+    }
+    if (bestScore) bestScore->text = board::FormatN0(data.HighScore());
+}
+
+void TraceManager::AbsorbInto(BoardManager& board, std::span<const board::Slot> emptied, BoardItem* target,
+                              const std::function<void(BoardItem*, Vec3)>& fly) {
+    const Vec3 t = target->node()->localPosition();
+    for (const board::Slot& s : emptied) {
+        BoardItem* b = board.ItemAt(s.row, s.column);
+        if (!b) continue;
+        board.Vacate(s.row, s.column);
+        b->GainCoin();
+        fly(b, t);
+    }
+}
+
 Routine TraceManager::checkCollectedBoardItems() {
     if (State() == GameState::PausedForSwapTwo) {
         co_await SwapRelease();
         co_return;
     }
     ShowPreviewOff();
-    if (SelectedBoardItems.size() >= 2) {
-        auto* board = BoardManager::instance.get();
-        auto* data = GameDataController::instance.get();
-        if (auto* timer = TimerUtility::instance.get()) timer->CancelHint();
-        const int d = static_cast<int>(SelectedBoardItems.size());
-        if (auto* levels = LevelManager::instance.get()) levels->UpdateMergeCount(d);
-
-        BoardItem* last = SelectedBoardItems.back();
-        const Vec3 t = last->node()->localPosition();
-        SelectedBoardItems.pop_back();
-        const int32_t merged = board::MergeValue(last->amount, d);
-        last->amount = merged;
-        last->setAmountAndUI();
-        last->GainCoin();
-        last->AnimateAfterMerge();
-        Celebrate(d - 1);
-
-        for (BoardItem* b : std::vector<BoardItem*>(SelectedBoardItems)) {
-            if (board && board->ItemAt(b->row, b->column) == b)
-                board->BoardItems[static_cast<size_t>(b->row)][static_cast<size_t>(b->column)] = nullptr;
-            b->GainCoin();
-            Node* n = b->node();
-            Ref<BoardItem> alive(b);
-            trace::FlyInto(n, t, [this, alive, n] {
-                if (BoardItem* item = alive.get()) std::erase(SelectedBoardItems, item);
-                n->runtime().Destroy(n);
-            });
-        }
-        if (auto* sound = Sound()) sound->PlaySoundFx("success");
-
-        if (data) {
-            data->Score(data->Score() + merged);
-            if (auto* ui = GameUIManager::instance.get()) ui->UpdateScoreText();
-            if (scoreInGame) {
-                Node* label = scoreInGame->node();
-                DOPunchScale(label, Vec3(0.75f, 0.75f, 0), 0.5f).OnComplete([label] {
-                    label->localScale = Vec3::one();
+    auto* board = boardManager.get();
+    auto* data = gameData.get();
+    if (SelectedBoardItems.size() >= 2 && board && data) {
+        // The merge, its coins, its points and the board after the fall are one commit.
+        auto move = data->OpenMove();
+        if (timer) timer->CancelHint();
+        rules::Puzzle puzzle = PuzzleOf(*board, *data);
+        const std::vector<board::Slot> path = SlotsOf(SelectedBoardItems);
+        const rules::MergeResult merged = rules::TracePath(puzzle, path).merge;
+        if (merged.merged) {
+            const int d = merged.count;
+            if (auto* levels = levelManager.get()) levels->UpdateMergeCount(d);
+            BoardItem* last = SelectedBoardItems.back();
+            SelectedBoardItems.pop_back();
+            data->CoinsCollected(merged.coinSlots.count);
+            last->amount = merged.value;
+            last->setAmountAndUI();
+            last->GainCoin();
+            last->AnimateAfterMerge();
+            Celebrate(d - 1);
+            AbsorbInto(*board, merged.emptied.view(), last, [this](BoardItem* b, Vec3 t) {
+                Node* n = b->node();
+                Ref<BoardItem> alive(b);
+                trace::FlyInto(n, t, [this, alive, n] {
+                    if (BoardItem* item = alive.get()) std::erase(SelectedBoardItems, item);
+                    n->runtime().Destroy(n);
                 });
-            }
-            if (bestScore) bestScore->text = board::FormatN0(data->HighScore());
+            });
+            if (auto* sound = Sound()) sound->PlaySoundFx("success");
+            data->Score(puzzle.score);
+            ShowScore(*data, 0.75f, 0.5f, false);  // the HUD writes the score as it changes
+            co_await WaitForRoutine(board->StartCoroutine(board->ResetBoardAfterSwipe()));
         }
-        if (board) co_await WaitForRoutine(board->StartCoroutine(board->ResetBoardAfterSwipe()));
     }
     SelectedBoardItems.clear();
     co_await NextFrame();
@@ -174,17 +219,21 @@ Routine TraceManager::checkCollectedBoardItems() {
 
 Routine TraceManager::SwapRelease() {
     ShowPreviewOff();
-    auto* board = BoardManager::instance.get();
-    auto* ui = GameUIManager::instance.get();
+    auto* board = boardManager.get();
+    auto* ui = uiManager.get();
     std::vector<BoardItem*> picked = SelectedBoardItems;
     SelectedBoardItems.clear();
-    if (picked.size() == 2 && picked[0]->amount != picked[1]->amount && board) {
+    rules::Puzzle puzzle = board ? board->PuzzleNow() : rules::Puzzle{};
+    rules::SwapResult swap;
+    swap.refusal = rules::SwapRefusal::NotTwo;
+    if (board) swap = rules::SwapBalls(puzzle, SlotsOf(picked), 0);
+    if (swap.swapped()) {
+        auto running = board->HoldInputForBooster();
+        auto move = gameData ? std::optional(gameData->OpenMove()) : std::nullopt;
         BoardItem* a = picked[0];
         BoardItem* b = picked[1];
-        std::swap(a->row, b->row);
-        std::swap(a->column, b->column);
-        board->BoardItems[static_cast<size_t>(a->row)][static_cast<size_t>(a->column)] = a;
-        board->BoardItems[static_cast<size_t>(b->row)][static_cast<size_t>(b->column)] = b;
+        board->Place(a, swap.b.row, swap.b.column);
+        board->Place(b, swap.a.row, swap.a.column);
         if (auto* sound = Sound()) sound->PlaySoundFx("swap");
         a->Move();
         b->Move();
@@ -192,13 +241,11 @@ Routine TraceManager::SwapRelease() {
         if (ui) ui->DisableSwipeForTwoPanel();
         board->SavePuzzleState();
         SetState(GameState::Playing);
-        auto* ads = AdsController::instance.get();
         if (!(ads && ads->isfromRewardedVideo))
-            if (auto* data = GameDataController::instance.get())
-                data->UpdateCreditAfterUsingBooster(BoosterButtons::Swap);
+            if (auto* data = gameData.get()) data->UpdateCreditAfterUsingBooster(BoosterButtons::Swap);
         if (ads) ads->isfromRewardedVideo = false;
-        BoardManager::SendBoosterEvents("swap");
-    } else if (picked.size() == 2) {
+        board->SendBoosterEvents("swap");
+    } else if (swap.refusal == rules::SwapRefusal::SameValue) {
         if (ui) ui->Warn(Localized("booster_swap_warn_same"));
     } else if (!picked.empty()) {
         if (ui) ui->Warn(Localized("booster_swap_warn_two"));
@@ -232,65 +279,52 @@ void TraceManager::Celebrate(int count) {
 namespace vimo {
 
 Routine TraceManager::MergeButtonClick(BoardItem* g) {
-    auto* board = BoardManager::instance.get();
-    auto* data = GameDataController::instance.get();
-    auto* ui = GameUIManager::instance.get();
-    SelectedBoardItems.clear();
-    if (board && g) {
-        for (int r = 0; r < board->row; ++r)
-            for (int c = 0; c < board->column; ++c)
-                if (BoardItem* b = board->ItemAt(r, c); b && b != g && b->amount == g->amount)
-                    SelectedBoardItems.push_back(b);
-        SelectedBoardItems.push_back(g);
-    }
-    const int d = static_cast<int>(SelectedBoardItems.size());
-    if (d > 1) {
-        const Vec3 t = g->node()->localPosition();
-        const int32_t merged = board::MergeValue(g->amount, d);
-        g->amount = merged;
-        for (BoardItem* b : SelectedBoardItems) {
-            if (b == g) continue;
-            b->GainCoin();
-            board->BoardItems[static_cast<size_t>(b->row)][static_cast<size_t>(b->column)] = nullptr;
+    auto* board = boardManager.get();
+    auto* data = gameData.get();
+    auto* ui = uiManager.get();
+    if (!board || !data || !g || board->BoosterMoveRunning()) co_return;
+    // One use, one merge, one charge: the board takes no input until this has ended.
+    auto running = board->HoldInputForBooster();
+    rules::Puzzle puzzle = PuzzleOf(*board, *data);
+    const rules::BoosterMerge result = rules::MergeBooster(puzzle, {g->row, g->column}, 0);
+    const rules::MergeResult& merged = result.merge;
+    if (merged.merged) {
+        auto move = data->OpenMove();
+        data->CoinsCollected(merged.coinSlots.count);
+        g->amount = merged.value;
+        AbsorbInto(*board, merged.emptied.view(), g, [](BoardItem* b, Vec3 t) {
             Node* n = b->node();
             DOScale(n, 0.f, 0.5f).SetEase(Ease::InQuart);
             DOLocalMove(n, t, 0.5f).SetEase(Ease::InBack).OnComplete([n] { n->runtime().Destroy(n); });
-        }
+        });
         Node* self = g->node();
         Ref<BoardItem> alive(g);
-        DOScale(self, 0.f, 0.25f).SetEase(Ease::Linear).SetDelay(0.35f).OnComplete([alive, self, merged] {
-            BoardItem* item = alive.get();
-            if (!item) return;
-            item->setAmountAndUI();
-            item->GainCoin();
-            auto* data = GameDataController::instance.get();
-            if (data && merged > 8 && merged > data->HighsBoardItemScore) data->HighsBoardItemScore = merged;
-            DOScale(self, 1.f, 0.35f).SetEase(Ease::OutBack).OnComplete([self] {
-                self->localScale = Vec3::one();
-            });
-        });
-        if (data) {
-            data->Score(data->Score() + merged);
-            if (scoreInGame) {
-                scoreInGame->text = board::FormatN0(data->Score());
-                Node* label = scoreInGame->node();
-                DOPunchScale(label, Vec3(1.2f, 1.2f, 0), 0.35f).OnComplete([label] {
-                    label->localScale = Vec3::one();
+        const int32_t value = merged.value;
+        DOScale(self, 0.f, 0.25f)
+            .SetEase(Ease::Linear)
+            .SetDelay(0.35f)
+            .OnComplete([alive, self, value, data = gameData] {
+                BoardItem* item = alive.get();
+                if (!item) return;
+                item->setAmountAndUI();
+                item->GainCoin();
+                if (data && value > 8 && value > data->HighsBoardItemScore) data->HighsBoardItemScore = value;
+                DOScale(self, 1.f, 0.35f).SetEase(Ease::OutBack).OnComplete([self] {
+                    self->localScale = Vec3::one();
                 });
-            }
-            if (bestScore) bestScore->text = board::FormatN0(data->HighScore());
-        }
+            });
+        data->Score(puzzle.score);
+        ShowScore(*data, 1.2f, 0.35f, true);
         co_await WaitSeconds(0.4f);
         co_await WaitForRoutine(board->StartCoroutine(board->ResetBoardAfterSwipe()));
-        if (ui) ui->DisableSwipeForTwoPanel();
         SetState(GameState::Playing);
-        if (data) data->UpdateCreditAfterUsingBooster(BoosterButtons::Merge);
+        data->UpdateCreditAfterUsingBooster(BoosterButtons::Merge);
     }
-    SelectedBoardItems.clear();
+    running.release();
     SetState(GameState::Playing);
     if (ui) ui->DisableSwipeForTwoPanel();
     co_await NextFrame();
-    BoardManager::SendBoosterEvents("merge");
+    board->SendBoosterEvents("merge");
 }
 
 }  // namespace vimo

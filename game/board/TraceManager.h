@@ -2,15 +2,29 @@
 // Turns one finger's drag across the balls into a path, draws it as a line that follows the
 // finger, previews the merged value, and on release merges the path into its last ball. In the
 // Swap booster's mode it collects the two balls to exchange instead.
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/rules/BoardRules.h"
+#include "game/rules/GameState.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
 
+class AdsController;
 class BoardItem;
+class BoardManager;
+class GameDataController;
+class GameUIManager;
+class LevelManager;
+class LocalizationController;
+class SoundManager;
+class TimerUtility;
 class Node;
 class Text;
 class UILineRenderer;
@@ -27,6 +41,17 @@ class TraceManager : public SingletonBehaviour<TraceManager> {
     Text* scoreInGame = nullptr;
     Text* bestScore = nullptr;
     Node* CelebrationPanel = nullptr;
+    // Collaborators, handed in by the scene builder.
+    Ref<BoardManager> boardManager;
+    Ref<GameDataController> gameData;
+    Ref<LevelManager> levelManager;
+    Ref<GameUIManager> uiManager;
+    Ref<SoundManager> soundManager;
+    Ref<LocalizationController> localization;
+    Ref<TimerUtility> timer;
+    Ref<AdsController> ads;
+    // The names of the collaborators not handed in (empty when the scene is whole).
+    std::vector<std::string> MissingCollaborators() const;
     // The text key of the last celebration shown.
     std::string lastCelebrationKey;
 
@@ -45,7 +70,17 @@ class TraceManager : public SingletonBehaviour<TraceManager> {
     std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
+    GameState State() const;
+    void SetState(GameState s);
+    std::string Localized(const std::string& key) const;
+    SoundManager* Sound() const;
+    void SetNewGameButtonShown(bool on);
     void RebuildLine();
+    // The score label's punch and the best score after a merge.
+    void ShowScore(GameDataController& data, float punch, float duration, bool writeScore);
+    // The balls at `emptied` leave the board and fly into `target` with their coins.
+    void AbsorbInto(BoardManager& board, std::span<const board::Slot> emptied, BoardItem* target,
+                    const std::function<void(BoardItem*, Vec3)>& fly);
     Routine SwapRelease();
     void ShowPreviewOff();
 };

@@ -9,10 +9,10 @@
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
 #include "game/board/BoardManager.h"
-#include "game/board/BoardRules.h"
 #include "game/board/GameDataController.h"
 #include "game/board/LevelManager.h"
 #include "game/economy/ShopController.h"
+#include "game/rules/BoardRules.h"
 #include "game/ui/GameUIManager.h"
 #include "libs/ads/MyAdManager.h"
 #include "libs/utilities/StaticReset.h"
@@ -74,7 +74,7 @@ void AdsController::RewardUser() {
             break;
         case RewardedVideoSource::AfterShopPanelClosed: {
             auto* data = GameDataController::instance.get();
-            const bool playing = data && data->gamestate == GameState::Playing;
+            const bool playing = data && data->gamestate() == GameState::Playing;
             if (shop->currentScreen != Screens::Gameplayscreen && !playing)
                 shop->StartCoroutine(shop->AnimateCoin(cost));
             else

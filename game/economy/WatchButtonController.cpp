@@ -37,7 +37,7 @@ void WatchButtonController::ResetTresholdValuesForWatchButton() {
 void WatchButtonController::Update() {
     auto* data = GameDataController::instance.get();
     auto* ui = GameUIManager::instance.get();
-    if (!isready || !data || !ui || data->gamestate != GameState::Playing ||
+    if (!isready || !data || !ui || data->gamestate() != GameState::Playing ||
         ui->ActiveScreen != Screens::Gameplayscreen)
         return;
     if (WatchDurationToAppear > 0 && !showWathcButtonInGame) {

@@ -62,18 +62,18 @@ void BoardItem1::setAmountAndUI() {
 // ---- pointer --------------------------------------------------------------------------------------
 
 void BoardItem1::OnPointerDown(PointerEventData&) {
-    auto* trace = TraceManagerForTutorial::instance.get();
+    auto* trace = traceManager.get();
     if (!trace) return;
     trace->StartCollecting();
     trace->TryAddMe(this);
 }
 
 void BoardItem1::OnPointerEnter(PointerEventData&) {
-    if (auto* trace = TraceManagerForTutorial::instance.get()) trace->TryAddMe(this);
+    if (auto* trace = traceManager.get()) trace->TryAddMe(this);
 }
 
 void BoardItem1::OnPointerUp(PointerEventData&) {
-    if (auto* trace = TraceManagerForTutorial::instance.get()) trace->ReleaseCollecting();
+    if (auto* trace = traceManager.get()) trace->ReleaseCollecting();
 }
 
 // ---- animations -----------------------------------------------------------------------------------
@@ -85,12 +85,12 @@ void BoardItem1::AnimateAfterMerge() { ball::BounceAfterMerge(node()); }
 void BoardItem1::Popup() { ball::Popup(node()); }
 
 void BoardItem1::MoveDown(int toX, int toY) {
-    auto* board = BoardManagerForTutorial::instance.get();
+    auto* board = boardManager.get();
     if (board && board->InGrid(toX, toY)) ball::FallInto(*board, *this, toX, toY);
 }
 
 void BoardItem1::Move() {
-    auto* board = BoardManagerForTutorial::instance.get();
+    auto* board = boardManager.get();
     if (!board || !board->InGrid(row, column)) return;
     DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), ball::MoveDuration()).SetEase(Ease::Linear);
 }

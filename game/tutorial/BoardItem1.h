@@ -6,12 +6,15 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Node.h"
+#include "engine/core/Object.h"
 #include "engine/ui/EventInterfaces.h"
 
 namespace vimo {
 
+class BoardManagerForTutorial;
 class Image;
 class Text;
+class TraceManagerForTutorial;
 
 class BoardItem1 : public Component,
                    public IPointerDownHandler,
@@ -23,6 +26,9 @@ class BoardItem1 : public Component,
     Text* amountofUI = nullptr;
     Image* innerCircle = nullptr;
     Color color;
+    // The lesson's board and trace, handed in by the tutorial's scene builder on the ball template.
+    Ref<BoardManagerForTutorial> boardManager;
+    Ref<TraceManagerForTutorial> traceManager;
     Color color2, color4, color8, color16, color32;
 
     void setAmountAndUI();

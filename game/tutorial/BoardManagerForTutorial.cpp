@@ -13,7 +13,7 @@
 #include "engine/ui/LayoutController.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
-#include "game/board/BoardRules.h"
+#include "game/rules/BoardRules.h"
 #include "game/tutorial/BoardItem1.h"
 #include "game/ui/LocalizationController.h"
 #include "game/ui/SoundManager.h"

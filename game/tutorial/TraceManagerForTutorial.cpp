@@ -7,9 +7,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Tween.h"
 #include "engine/ui/UILineRenderer.h"
-#include "game/board/BoardRules.h"
 #include "game/board/GameDataController.h"
 #include "game/board/TraceLine.h"
+#include "game/rules/BoardRules.h"
 #include "game/tutorial/BoardItem1.h"
 #include "game/tutorial/BoardManagerForTutorial.h"
 #include "game/ui/SoundManager.h"
@@ -21,7 +21,7 @@ namespace {
 // game data (the very first launch) that is the state too.
 bool Tracing() {
     auto* data = GameDataController::instance.get();
-    return !data || data->gamestate == GameState::Paused;
+    return !data || data->gamestate() == GameState::Paused;
 }
 void HidePreview(BoardItem1* preview) {
     if (preview) preview->node()->SetActive(false);
@@ -80,7 +80,7 @@ Routine TraceManagerForTutorial::checkCollectedBoardItems() {
         co_await NextFrame();
         co_return;
     }
-    auto* board = BoardManagerForTutorial::instance.get();
+    auto* board = boardManager.get();
     BoardItem1* last = SelectedBoardItems.back();
     const Vec3 t = last->node()->localPosition();
     last->amount = board::MergeValue(last->amount, static_cast<int>(SelectedBoardItems.size()));
@@ -93,7 +93,7 @@ Routine TraceManagerForTutorial::checkCollectedBoardItems() {
         trace::FlyInto(n, t, [this, alive, n] {
             if (BoardItem1* item = alive.get()) {
                 std::erase(SelectedBoardItems, item);
-                auto* board = BoardManagerForTutorial::instance.get();
+                auto* board = boardManager.get();
                 if (board && board->ItemAt(item->row, item->column) == item)
                     board->BoardItems[static_cast<size_t>(item->row)][static_cast<size_t>(item->column)] =
                         nullptr;

@@ -4,17 +4,21 @@
 // lets the tutorial board fall and has the board check the lesson.
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
 
 class BoardItem1;
+class BoardManagerForTutorial;
 class Node;
 class UILineRenderer;
 
 class TraceManagerForTutorial : public SingletonBehaviour<TraceManagerForTutorial> {
   public:
+    // The lesson board, handed in by the tutorial's scene builder.
+    Ref<BoardManagerForTutorial> boardManager;
     enum class MouseStates { Clicked = 0, Released = 1 };
 
     MouseStates mouseState = MouseStates::Released;

@@ -13,10 +13,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UILineRenderer.h"
-#include "game/board/BoardRules.h"
 #include "game/board/BoardSceneBuilder.h"
 #include "game/board/BoardTheme.h"
 #include "game/board/GameDataController.h"
+#include "game/rules/BoardRules.h"
 #include "game/tutorial/BoardItem1.h"
 #include "game/tutorial/BoardManagerForTutorial.h"
 #include "game/tutorial/BoosterTutorialOpener.h"
@@ -169,6 +169,12 @@ Node* TutorialSceneBuilder::BuildTutorial(Runtime& rt, Canvas* canvas, std::vect
     trace->uilinerendererlastpoint = follower;
     trace->lineRenderer = line;
     trace->collectedBoardItem = preview->GetComponent<BoardItem1>();
+    trace->boardManager = boardManager;
+    for (Node* n : {ball, preview}) {
+        auto* item = n->GetComponent<BoardItem1>();
+        item->boardManager = boardManager;
+        item->traceManager = trace;
+    }
 
     Ref<BoardManagerForTutorial> ref(boardManager);
     skip->onClick.AddListener([ref] {

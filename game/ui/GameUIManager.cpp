@@ -10,12 +10,12 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UILineRenderer.h"
 #include "game/board/BoardManager.h"
-#include "game/board/BoardRules.h"
 #include "game/board/GameDataController.h"
 #include "game/board/LevelManager.h"
 #include "game/board/TraceManager.h"
 #include "game/economy/AdsController.h"
 #include "game/economy/ShopController.h"
+#include "game/rules/BoardRules.h"
 #include "game/ui/ClaimButtonController.h"
 #include "game/ui/LocalizationController.h"
 #include "game/ui/PopupSlide.h"
@@ -67,9 +67,22 @@ void GameUIManager::Start() {
         if (b) UIButtons.push_back(b);
     if (BackBoardPanelButtonDisableText) BackBoardPanelButtonDisableText->node()->SetActive(false);
     DisableSwipeForTwoPanel();
+    if (GameDataController* d = Data()) {
+        listenedData_ = d;
+        scoreListener_ = d->ScoreChanged.AddListener([this](int32_t) { UpdateScoreText(); });
+        creditListener_ = d->CreditChanged.AddListener([this](int32_t) { UpdateShopButton(); });
+    }
     UpdateShopButton();
     if (GamePlayPanel) GamePlayPanel->localScale = Vec3::zero();
     StartMenuEntrance();
+}
+
+void GameUIManager::OnDestroy() {
+    if (GameDataController* d = listenedData_.get()) {
+        d->ScoreChanged.RemoveListener(scoreListener_);
+        d->CreditChanged.RemoveListener(creditListener_);
+    }
+    listenedData_.reset();
 }
 
 void GameUIManager::StartMenuEntrance() {
@@ -198,7 +211,7 @@ void GameUIManager::Home() {
     if (auto* trace = TraceManager::instance.get()) trace->DropPath();
     if (HideWatchButtonInGame) HideWatchButtonInGame();
     MyAdManager::ShowInterstitial();
-    if (auto* d = Data()) d->gamestate = GameState::Paused;
+    if (auto* d = Data()) d->SetGameState(GameState::Paused);
     ActiveScreen = Screens::WelcomeScreen;
     StartCoroutine(GameplayToMainMenu());
 }
@@ -268,8 +281,8 @@ void GameUIManager::Back() {
     auto* d = Data();
     switch (ActiveScreen) {
         case Screens::Gameplayscreen:
-            if (d && IsBoosterMode(d->gamestate)) {
-                d->gamestate = GameState::Playing;
+            if (d && IsBoosterMode(d->gamestate())) {
+                d->SetGameState(GameState::Playing);
                 DisableSwipeForTwoPanel();
             } else {
                 Home();
@@ -278,7 +291,7 @@ void GameUIManager::Back() {
         case Screens::PauseMenu:
             // The panel closes first: closing returns to the gameplay screen, and going home
             // must be the last word, or Back on the main menu would go home again.
-            if (d && d->gamestate == GameState::Paused) {
+            if (d && d->gamestate() == GameState::Paused) {
                 ClosePauseMenu();
                 Home();
             }
@@ -357,7 +370,7 @@ void GameUIManager::DisableUIButtons() {
         return;
     }
     Button* keep = nullptr;
-    switch (Data() ? Data()->gamestate : GameState::Paused) {
+    switch (Data() ? Data()->gamestate() : GameState::Paused) {
         case GameState::PausedForSwapTwo:
             keep = SwapButton;
             break;

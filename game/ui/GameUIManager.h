@@ -20,6 +20,8 @@
 
 namespace vimo {
 
+class GameDataController;
+
 class Button;
 class ClaimButtonController;
 class Image;
@@ -142,9 +144,13 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
     std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
+    // The game data's events this HUD listens to, left again when it is destroyed.
+    Ref<GameDataController> listenedData_;
+    int scoreListener_ = 0, creditListener_ = 0;
     Routine UnlockAnimation(Button* button);
     void FillLogo(std::initializer_list<const char*> pieces, float from, float to, Ease ease);
     void CloseOtherPanel(Screens screen);

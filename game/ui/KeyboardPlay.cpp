@@ -96,7 +96,7 @@ KeyboardPlay::Mode KeyboardPlay::InputMode() const {
     auto* ui = GameUIManager::instance.get();
     auto* data = GameDataController::instance.get();
     if (!ui || !data || ui->ActiveScreen != Screens::Gameplayscreen) return Mode::None;
-    switch (data->gamestate) {
+    switch (data->gamestate()) {
         case GameState::Playing:
         case GameState::PausedForSwapTwo:
             return Mode::Trace;

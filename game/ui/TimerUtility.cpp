@@ -88,7 +88,7 @@ void TimerUtility::CancelHint() {
 
 void TimerUtility::Update() {
     auto* data = GameDataController::instance.get();
-    if (!data || data->gamestate != GameState::Playing) return;
+    if (!data || data->gamestate() != GameState::Playing) return;
     const float dt = runtime().time.deltaTime;
     HintDurationDec -= dt;
     if (HintDurationDec < 0) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/board/BoardRules.h"
+#include "game/rules/BoardRules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vimo::board;

@@ -146,7 +146,7 @@ TEST(BoardSceneBuilderTest, ASceneWithItsOwnMenuHandsItsPlayButtonToTheBoard) {
     world.Frames(2);
     EXPECT_EQ(GameUIManager::instance->MainMenuPlayButton, play);
     world.Tap(play);
-    EXPECT_EQ(GameDataController::instance->gamestate, GameState::Playing);
+    EXPECT_EQ(GameDataController::instance->gamestate(), GameState::Playing);
     EXPECT_FALSE(play->GetComponent<Button>()->interactable);
 }
 

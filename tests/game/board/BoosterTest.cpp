@@ -37,7 +37,7 @@ TEST_F(BoosterTest, DeleteRemovesTheTappedBallChargesAndSavesTheBoard) {
     Start(2, 50);
     const auto before = Values();
     world.Tap("DeleteButton");
-    EXPECT_EQ(data().gamestate, GameState::PausedForDelete);
+    EXPECT_EQ(data().gamestate(), GameState::PausedForDelete);
     EXPECT_TRUE(StripShown());
     // Every other gameplay button is off; the Delete button stays to leave the mode.
     EXPECT_FALSE(ui().SwapButton->interactable);
@@ -45,7 +45,7 @@ TEST_F(BoosterTest, DeleteRemovesTheTappedBallChargesAndSavesTheBoard) {
     EXPECT_TRUE(ui().DeleteButton->interactable);
     world.Tap(ball(0, 2));
     world.Step(1.5f);
-    EXPECT_EQ(data().gamestate, GameState::Playing);
+    EXPECT_EQ(data().gamestate(), GameState::Playing);
     EXPECT_FALSE(StripShown());
     EXPECT_EQ(data().credit(), 0);
     for (int r = 0; r < 4; ++r) EXPECT_EQ(value(r, 2), before[At(r + 1, 2)]) << r;
@@ -65,7 +65,7 @@ TEST_F(BoosterTest, SwapExchangesTwoBallsDraggedDirectlyAndChargesAfterHalfASeco
     v[At(1, 2)] = 8;
     Start(6, 100, v);
     world.Tap("SwapButton");
-    EXPECT_EQ(data().gamestate, GameState::PausedForSwapTwo);
+    EXPECT_EQ(data().gamestate(), GameState::PausedForSwapTwo);
     // From one to the other along the gap between rows 0 and 1, crossing no other ball.
     const Vec2 a = World::ScreenCenter(ball(0, 0)), b = World::ScreenCenter(ball(1, 2));
     const float gapY = (World::ScreenCenter(ball(0, 0)).y + World::ScreenCenter(ball(1, 0)).y) / 2;
@@ -82,7 +82,7 @@ TEST_F(BoosterTest, SwapExchangesTwoBallsDraggedDirectlyAndChargesAfterHalfASeco
     EXPECT_EQ(data().credit(), 100);
     world.Step(0.2f);
     EXPECT_EQ(data().credit(), 25);
-    EXPECT_EQ(data().gamestate, GameState::Playing);
+    EXPECT_EQ(data().gamestate(), GameState::Playing);
     EXPECT_FLOAT_EQ(trace().lineRenderer->lineThickness, 25);
     EXPECT_EQ(PlayerPrefs::GetString("PuzzleState5").substr(0, 2), "8,");
     EXPECT_EQ(FirebaseController::CountOf("c_booster_swap_5x5_level_006"), 1);
@@ -94,16 +94,16 @@ TEST_F(BoosterTest, SwapOverThreeBallsOrOfEqualValuesWarnsAndStaysInTheMode) {
     world.Drag({ball(0, 0), ball(0, 1), ball(0, 2)});
     EXPECT_EQ(ui().BackBoardPanelText->text,
               LocalizationController::instance->GetLocalizedValue("booster_swap_warn_two"));
-    EXPECT_EQ(data().gamestate, GameState::PausedForSwapTwo);
+    EXPECT_EQ(data().gamestate(), GameState::PausedForSwapTwo);
     world.Step(1.f);
     world.Drag({ball(0, 0), ball(1, 1)});  // two balls of 128
-    EXPECT_EQ(data().gamestate, GameState::PausedForSwapTwo);
+    EXPECT_EQ(data().gamestate(), GameState::PausedForSwapTwo);
     world.Step(3.f);
     EXPECT_EQ(data().credit(), 100);
     EXPECT_EQ(Values(), Playable());
     // The same button again leaves the mode without a charge.
     world.Tap("SwapButton");
-    EXPECT_EQ(data().gamestate, GameState::Playing);
+    EXPECT_EQ(data().gamestate(), GameState::Playing);
     EXPECT_FALSE(StripShown());
     EXPECT_EQ(data().credit(), 100);
     EXPECT_TRUE(world.log.Contains("disable ediliyor"));
@@ -115,13 +115,13 @@ TEST_F(BoosterTest, MergeGathersEveryBallOfTheTappedValue) {
     Start(50, 200, v);
     const int score = data().Score();
     world.Tap("MergeButton");
-    EXPECT_EQ(data().gamestate, GameState::PausedForMerge);
+    EXPECT_EQ(data().gamestate(), GameState::PausedForMerge);
     world.Tap(ball(2, 2));
     EXPECT_EQ(value(2, 2), 16);  // at once, for everything that reads the board
     world.Step(2.f);
     EXPECT_EQ(data().Score(), score + 16);
     EXPECT_EQ(data().credit(), 0);
-    EXPECT_EQ(data().gamestate, GameState::Playing);
+    EXPECT_EQ(data().gamestate(), GameState::Playing);
     EXPECT_EQ(board::ParseSavedList(PlayerPrefs::GetString("PuzzleState5")).values[At(2, 2)] >= 16, true);
     int sixteens = 0;
     for (int x : Values()) sixteens += x == 16;
@@ -139,7 +139,7 @@ TEST_F(BoosterTest, MergeOnTheOnlyBallOfItsValueChangesAndChargesNothing) {
     world.Step(0.5f);
     EXPECT_EQ(Values(), v);
     EXPECT_EQ(data().credit(), 200);
-    EXPECT_EQ(data().gamestate, GameState::Playing);
+    EXPECT_EQ(data().gamestate(), GameState::Playing);
     EXPECT_EQ(FirebaseController::CountOf("c_booster_merge_5x5_level_050"), 1);
     EXPECT_EQ(FirebaseController::CountOf("c_booster_merge"), 1);
 }
@@ -152,7 +152,7 @@ TEST_F(BoosterTest, ShuffleMovesEveryBallButKeepsValuesAndCoins) {
     coins[At(0, 0)] = 1;
     Start(20, 100, v, coins);
     world.Tap("ShuffleButton");
-    EXPECT_EQ(data().gamestate, GameState::PausedForShuffle);
+    EXPECT_EQ(data().gamestate(), GameState::PausedForShuffle);
     world.Tap(ball(4, 4));
     auto after = Values();
     std::vector<int> a = after, b = v;
@@ -176,14 +176,14 @@ TEST_F(BoosterTest, ShuffleMovesEveryBallButKeepsValuesAndCoins) {
     world.Step(0.7f);
     BoardItem* item = board().ItemAt(2, 3);
     EXPECT_EQ(item->node()->localPosition().xy(), board().SlotPosition(2, 3));
-    EXPECT_EQ(data().gamestate, GameState::Playing);
+    EXPECT_EQ(data().gamestate(), GameState::Playing);
 }
 
 TEST_F(BoosterTest, BackLeavesABoosterModeWithoutACharge) {
     Start(2, 100);
     world.Tap("DeleteButton");
     world.Back();
-    EXPECT_EQ(data().gamestate, GameState::Playing);
+    EXPECT_EQ(data().gamestate(), GameState::Playing);
     EXPECT_FALSE(StripShown());
     for (Button* b : ui().UIButtons) {
         EXPECT_TRUE(b->interactable);
@@ -200,7 +200,7 @@ TEST_F(BoosterTest, ARewardedVideoGrantsAFreeDeleteFromTheEndOfGamePanel) {
     ShopController::instance->rewardedVideoSource = RewardedVideoSource::PauseMenuDelete;
     AdsController::instance->RewardUser();
     world.Step(0.2f);
-    EXPECT_EQ(data().gamestate, GameState::PausedForDelete);
+    EXPECT_EQ(data().gamestate(), GameState::PausedForDelete);
     EXPECT_EQ(ui().ActiveScreen, Screens::Gameplayscreen);
     EXPECT_FALSE(ui().BackBoardPanelButtonDisableText->node()->activeSelf());
     world.Step(0.5f);

@@ -88,7 +88,7 @@ TEST_F(GameDataTest, ALockedBoosterShowsTheReachLevelMessageAndShrinksItAway) {
     Text* message = ui().BackBoardPanelButtonDisableText;
     EXPECT_TRUE(message->node()->activeSelf());
     EXPECT_EQ(message->text, LocalizationController::instance->getReachXLevelText(2, "Delete"));
-    EXPECT_EQ(data().gamestate, GameState::Playing);
+    EXPECT_EQ(data().gamestate(), GameState::Playing);
     world.Step(0.35f + 0.5f);
     EXPECT_TRUE(message->node()->activeSelf());
     EXPECT_FLOAT_EQ(message->node()->localScale.x, 1);
@@ -105,7 +105,7 @@ TEST_F(GameDataTest, TooFewCoinsOpenTheShopAndEnoughPass) {
     world.Tap("SwapButton");
     EXPECT_EQ(ui().ActiveScreen, Screens::ShopPanel);
     EXPECT_TRUE(ShopController::instance->ShopPanel->activeSelf());
-    EXPECT_EQ(data().gamestate, GameState::Playing);
+    EXPECT_EQ(data().gamestate(), GameState::Playing);
     world.Back();  // closes the shop
     world.Step(0.5f);
     EXPECT_EQ(ui().ActiveScreen, Screens::Gameplayscreen);

@@ -15,7 +15,7 @@ TEST_F(GameOverHintTest, HintPopsTheOnlyVerticalPairAfterEightIdleSeconds) {
     world.Tap("_4X4Button");
     // Only pair: column 3, rows 1 and 2.
     PlayBoard({2, 4, 2, 4, 4, 2, 4, 8, 2, 4, 2, 8, 4, 2, 4, 2});
-    EXPECT_EQ(data().gamestate, GameState::Playing);
+    EXPECT_EQ(data().gamestate(), GameState::Playing);
     // The hint clock has run since play started, 2.5 s ago.
     int frames = 0;
     while (!Popping(board().ItemAt(1, 3)) && frames < 600) {
@@ -56,7 +56,7 @@ TEST_F(GameOverHintTest, NoEqualOrthogonalNeighboursEndTheGame) {
     PlayBoard(v);
     CancelDelete(world);
     world.Frames(2);
-    EXPECT_EQ(data().gamestate, GameState::Paused);
+    EXPECT_EQ(data().gamestate(), GameState::Paused);
     EXPECT_TRUE(world.log.Contains("True game over"));
     // 20 pops 0.1 s apart, the rightmost column still, then the end-of-game panel.
     world.Step(0.05f);
@@ -85,7 +85,7 @@ TEST_F(GameOverHintTest, GameOverWaitsForTheLevelFinishedPanel) {
     levels().OpenLevelFinisPopUp();
     board().StartCoroutine(board().CheckGameIsOver());
     world.Step(2.f);
-    EXPECT_EQ(data().gamestate, GameState::Paused);
+    EXPECT_EQ(data().gamestate(), GameState::Paused);
     EXPECT_FALSE(Popping(board().ItemAt(0, 0)));
     world.Tap("GoButton");
     world.Step(0.5f);
@@ -104,7 +104,7 @@ TEST_F(GameOverHintTest, AnEmptySlotEndsBothSearchesSilently) {
     board().StartCoroutine(board().CheckGameIsOver());
     board().StartCoroutine(board().CheckForHint());
     world.Step(1.f);
-    EXPECT_EQ(data().gamestate, GameState::Playing);
+    EXPECT_EQ(data().gamestate(), GameState::Playing);
     EXPECT_FALSE(world.log.Contains("True game over"));
     board().BoardItems[1][1] = gone;
 }

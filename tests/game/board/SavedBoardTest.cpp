@@ -39,7 +39,7 @@ TEST_F(SavedBoardTest, TheRestoreBuildsOneRowEveryTenthOfASecond) {
     EXPECT_NE(board().ItemAt(1, 0), nullptr);
     world.Step(0.5f);
     EXPECT_EQ(Values(), Checker());
-    EXPECT_EQ(data().gamestate, GameState::Playing);
+    EXPECT_EQ(data().gamestate(), GameState::Playing);
 }
 
 TEST_F(SavedBoardTest, OlderUnsuffixedEntriesBecomeTheSavedGameOfTheSelectedSize) {

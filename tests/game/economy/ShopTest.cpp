@@ -63,12 +63,12 @@ TEST_F(ShopTest, EachReasonIsPaidOnceAndByItsOwnReward) {
         SCOPED_TRACE(static_cast<int>(c.source));
         // The watch panel's payment returns to the shop's remembered screen: play goes on here.
         ui().ActiveScreen = Screens::Gameplayscreen;
-        data().gamestate = GameState::Playing;
+        data().SetGameState(GameState::Playing);
         FirebaseController::ClearRecordedEvents();
         const int before = data().credit();
         WatchVideo(c.source);
         EXPECT_EQ(data().credit(), before + c.coins);
-        EXPECT_EQ(data().gamestate, c.state);
+        EXPECT_EQ(data().gamestate(), c.state);
         EXPECT_EQ(FirebaseController::CountOf("c_ad_rewarded_total"), 1);
         if (c.event) {
             EXPECT_EQ(FirebaseController::CountOf(c.event), 1);
@@ -76,7 +76,7 @@ TEST_F(ShopTest, EachReasonIsPaidOnceAndByItsOwnReward) {
         // Nothing more arrives later.
         world.Step(3);
         EXPECT_EQ(data().credit(), before + c.coins);
-        if (data().gamestate != GameState::Playing) world.Back();
+        if (data().gamestate() != GameState::Playing) world.Back();
         world.Step(0.5f);
     }
 }

@@ -131,11 +131,11 @@ TEST_F(TutorialLessons, TracingWaitsWhileTheGameIsBeingPlayed) {
     world.runtime.BeginBuild();
     auto* data = world.runtime.CreateNode("GameDataController")->AddComponent<GameDataController>();
     world.runtime.EndBuild();
-    data->gamestate = GameState::Playing;
+    data->SetGameState(GameState::Playing);
     Trace({{0, 1}, {0, 2}});
     world.Step(1.f);
     EXPECT_EQ(BallCount(), 2);
-    data->gamestate = GameState::Paused;
+    data->SetGameState(GameState::Paused);
     Trace({{0, 1}, {0, 2}});
     EXPECT_EQ(value(0, 2), 4);
 }

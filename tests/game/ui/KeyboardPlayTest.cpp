@@ -305,14 +305,14 @@ TEST(KeyboardPlay, KeysActOnlyWhereTheBoardTakesThePointer) {
     // In the Delete mode Space taps the focused ball, which goes.
     s.data().credit(50);
     s.world.Tap("DeleteButton");
-    ASSERT_EQ(s.data().gamestate, GameState::PausedForDelete);
+    ASSERT_EQ(s.data().gamestate(), GameState::PausedForDelete);
     Node* tapped = s.ball(0, 0);
     s.Key(KeyCode::Space);  // the tap on the button hid the ring: this shows it again
     EXPECT_EQ(s.ball(0, 0), tapped);
     s.Key(KeyCode::Space);
     s.world.Step(1.5f);
     EXPECT_FALSE(s.keys->holding());
-    EXPECT_EQ(s.data().gamestate, GameState::Playing);
+    EXPECT_EQ(s.data().gamestate(), GameState::Playing);
     EXPECT_NE(s.ball(0, 0), tapped);
     EXPECT_EQ(s.data().credit(), 0);
     EXPECT_EQ(s.heard("Sounds/pop"), 1u);

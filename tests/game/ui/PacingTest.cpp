@@ -110,7 +110,7 @@ TEST_F(PacingTest, TheClocksCountOnlyWhileThePlayerIsPlaying) {
          [&] {
              Tunables::SetInt(Tunables::DeleteButtonUnlockIndexKey, 1);
              board().Hammer();
-             ASSERT_EQ(data().gamestate, GameState::PausedForDelete);
+             ASSERT_EQ(data().gamestate(), GameState::PausedForDelete);
          },
          [&] { world.Back(); }, false},
         // Only the watch button also waits for the gameplay screen: under this panel the game

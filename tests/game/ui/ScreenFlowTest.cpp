@@ -149,7 +149,7 @@ TEST_F(ScreenFlowTest, PlayClearsTheMenuAndHomeBringsItBack) {
 
     world.Tap("HomeButton");
     EXPECT_EQ(ui().ActiveScreen, Screens::WelcomeScreen);
-    EXPECT_EQ(data().gamestate, GameState::Paused);
+    EXPECT_EQ(data().gamestate(), GameState::Paused);
     EXPECT_TRUE(ui().MainMenuPlayButton->GetComponent<Button>()->interactable);
     world.Step(0.4f);
     EXPECT_EQ(ui().GamePlayPanel->localScale.x, 0);
@@ -267,7 +267,7 @@ TEST_F(ScreenFlowTest, BackActsOnEveryScreen) {
     ui().SetCloseOperation(Screens::ThemePanel, [&] { ++closed["theme"]; });
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.screen));
-        data().gamestate = GameState::Playing;
+        data().SetGameState(GameState::Playing);
         ui().ActiveScreen = c.screen;
         const size_t clicks = world.SoundsHeard().size();
         world.Back();
@@ -315,7 +315,7 @@ TEST_F(ScreenFlowTest, TheGameOverBodysHomeButtonClosesThePanelAndGoesHome) {
     BuildScene();
     world.Step(2.f);
     Play();
-    data().gamestate = GameState::Paused;  // as the game-over check leaves it
+    data().SetGameState(GameState::Paused);  // as the game-over check leaves it
     ui().OpenPauseMeu();
     world.Step(0.5f);
     ASSERT_TRUE(ui().GameoverPanel->activeSelf());
@@ -333,7 +333,7 @@ TEST_F(ScreenFlowTest, TheGameOverBodyShowsTheFinalAndTheBestScore) {
     Play();
     data().HighScore(25000);
     data().Score(12480);
-    data().gamestate = GameState::Paused;
+    data().SetGameState(GameState::Paused);
     ui().OpenPauseMeu();
     world.Step(0.5f);
     ASSERT_TRUE(ui().GameoverPanel->activeSelf());

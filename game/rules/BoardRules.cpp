@@ -1,4 +1,4 @@
-#include "game/board/BoardRules.h"
+#include "game/rules/BoardRules.h"
 
 #include <charconv>
 #include <cmath>

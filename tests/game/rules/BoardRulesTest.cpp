@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/board/BoardRules.h"
-#include "game/board/CoinRule.h"
+#include "game/rules/BoardRules.h"
+#include "game/rules/CoinRule.h"
 
 namespace vimo::board {
 namespace {
