@@ -30,6 +30,7 @@
 #include "platform/ads_admob/DesktopMobileAds.h"
 #include "platform/ads_max/DesktopMaxSdk.h"
 #include "platform/consent/DesktopConsentPlatform.h"
+#include "platform/notifications/DesktopNotifications.h"
 
 using namespace vimo;
 
@@ -177,6 +178,16 @@ int main(int argc, char** argv) {
     runtime.SetService<platform::MaxSdk>(&maxSdk);
     runtime.SetService<platform::MobileAds>(&mobileAds);
     runtime.SetService<platform::ConsentPlatform>(&consent);
+    // The come-back notice through the desktop's notification and timer services; the notice
+    // program is built next to this binary.
+    platform::DesktopNotificationOptions noticeOptions;
+    noticeOptions.stateFile = data.path() / "notifications.json";
+    std::error_code exeError;
+    noticeOptions.noticeProgram =
+        std::filesystem::read_symlink("/proc/self/exe", exeError).parent_path() / "vimo-notify";
+    noticeOptions.iconFolder = assetsRoot / "icons";
+    platform::DesktopNotifications notices(noticeOptions);
+    runtime.SetService<platform::NotificationPlatform>(&notices);
     HttpClient http(runtime);  // the daily gift's clock and the consent region lookup
     runtime.SetService<HttpClient>(&http);
     RegisterGameScenes(runtime, *theme);

@@ -10,6 +10,7 @@ packages=(
   libssl-dev zlib1g-dev libsqlite3-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
   libtweeny-dev libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsystemd-dev dbus-daemon
   xvfb xauth xdotool xdg-utils
 )
 
