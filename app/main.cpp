@@ -29,8 +29,10 @@
 #include "libs/utilities/ThreadDispatcher.h"
 #include "platform/ads_admob/DesktopMobileAds.h"
 #include "platform/ads_max/DesktopMaxSdk.h"
+#include "platform/common/Settings.h"
 #include "platform/consent/DesktopConsentPlatform.h"
 #include "platform/notifications/DesktopNotifications.h"
+#include "platform/reachability/DesktopReachability.h"
 
 using namespace vimo;
 
@@ -188,7 +190,15 @@ int main(int argc, char** argv) {
     noticeOptions.iconFolder = assetsRoot / "icons";
     platform::DesktopNotifications notices(noticeOptions);
     runtime.SetService<platform::NotificationPlatform>(&notices);
-    HttpClient http(runtime);  // the daily gift's clock and the consent region lookup
+    // Whether the device has a network: NetworkManager where it runs, else the interfaces that are up.
+    const auto connectivity = platform::SettingsSection("connectivity");
+    platform::DesktopReachabilityOptions reachabilityOptions;
+    if (connectivity.is_object())
+        reachabilityOptions.networkManagerBus =
+            connectivity.value("networkManagerBus", std::string("system"));
+    platform::DesktopReachability reachability(reachabilityOptions);
+    runtime.SetService<platform::Reachability>(&reachability);
+    HttpClient http(runtime);  // the daily gift's clock, the consent region lookup, the connectivity probe
     runtime.SetService<HttpClient>(&http);
     RegisterGameScenes(runtime, *theme);
     runtime.LoadSceneNow(kStartScene);
