@@ -31,6 +31,7 @@
 #include "platform/ads_max/DesktopMaxSdk.h"
 #include "platform/common/Settings.h"
 #include "platform/consent/DesktopConsentPlatform.h"
+#include "platform/games/DesktopGamesPlatform.h"
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/reachability/DesktopReachability.h"
 
@@ -198,6 +199,8 @@ int main(int argc, char** argv) {
             connectivity.value("networkManagerBus", std::string("system"));
     platform::DesktopReachability reachability(reachabilityOptions);
     runtime.SetService<platform::Reachability>(&reachability);
+    // The games service: a local profile and leaderboards in the data folder, our own dialogs.
+    platform::DesktopGamesPlatform games(runtime, platform::DesktopGamesOptions::Load(data.path()));
     HttpClient http(runtime);  // the daily gift's clock, the consent region lookup, the connectivity probe
     runtime.SetService<HttpClient>(&http);
     RegisterGameScenes(runtime, *theme);
