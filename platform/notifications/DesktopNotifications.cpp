@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +34,22 @@ const char* PermissionText(PermissionStatus p) {
     }
 }
 
+// A whole number of the file, in range of its field: anything else (a fraction, a number too large,
+// text) is refused rather than converted.
+template <class T>
+T Whole(const nlohmann::json& object, const char* key, T fallback) {
+    const auto it = object.find(key);
+    if (it == object.end()) return fallback;
+    if (it->is_number_unsigned()) {
+        const auto v = it->get<uint64_t>();
+        if (std::in_range<T>(v)) return static_cast<T>(v);
+    } else if (it->is_number_integer()) {
+        const auto v = it->get<int64_t>();
+        if (std::in_range<T>(v)) return static_cast<T>(v);
+    }
+    throw std::invalid_argument(std::string("\"") + key + "\" is not a whole number in range");
+}
+
 }  // namespace
 
 DesktopNotifications::DesktopNotifications(DesktopNotificationOptions options)
@@ -41,51 +59,94 @@ DesktopNotifications::DesktopNotifications(DesktopNotificationOptions options)
 
 DesktopNotifications::~DesktopNotifications() { worker_.Drain(); }
 
-// A missing file is a first start; a broken one is logged and read as empty, since all it could
-// hold is timers that will fire once and the permission, which is asked again.
-void DesktopNotifications::Load() {
-    std::ifstream in(options_.stateFile);
-    if (!in) return;
-    try {
-        const auto j = nlohmann::json::parse(in);
-        permission_ = PermissionFrom(j.value("permission", ""));
-        nextId_ = std::max(1, j.value("nextId", 1));
-        for (const auto& s : j.value("scheduled", nlohmann::json::array())) {
-            Scheduled e;
-            e.id = s.value("id", 0);
-            e.channelId = s.value("channel", "");
-            e.title = s.value("title", "");
-            e.fireTime = s.value("fireTime", std::time_t{0});
-            e.unit = s.value("unit", "");
-            e.shown = s.value("shown", 0u);
-            scheduled_.push_back(std::move(e));
-        }
-    } catch (const std::exception& e) {
-        Debug::LogError("Notifications: " + options_.stateFile.string() + " cannot be read (" + e.what() +
-                        "); starting with nothing scheduled");
-        scheduled_.clear();
-    }
+bool DesktopNotifications::IsOurUnit(std::string_view unit, std::string_view prefix) {
+    if (prefix.empty() || unit.size() <= prefix.size() + 1 || unit.substr(0, prefix.size()) != prefix ||
+        unit[prefix.size()] != '-')
+        return false;
+    for (char c : unit.substr(prefix.size() + 1))
+        if (!(c >= '0' && c <= '9') && c != '-') return false;
+    return true;
 }
 
-void DesktopNotifications::SaveLocked() {
+std::optional<DesktopNotifications::State> DesktopNotifications::ParseState(std::string_view text,
+                                                                            std::string_view unitPrefix,
+                                                                            std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<State> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+    State state;
+    try {
+        state.permission = PermissionFrom(j.value("permission", ""));
+        state.nextId = std::max(1, Whole(j, "nextId", 1));
+        const auto list = j.value("scheduled", nlohmann::json::array());
+        if (!list.is_array()) return fail("\"scheduled\" is not a list");
+        for (const auto& s : list) {
+            if (!s.is_object()) return fail("an entry of \"scheduled\" is not an object");
+            Scheduled e;
+            e.id = Whole(s, "id", 0);
+            e.channelId = s.value("channel", "");
+            e.title = s.value("title", "");
+            e.fireTime = Whole(s, "fireTime", std::time_t{0});
+            e.unit = s.value("unit", "");
+            e.shown = Whole(s, "shown", uint32_t{0});
+            // The names are handed to the service manager to stop: only timers this layer could
+            // have started are kept.
+            if (!e.unit.empty() && !IsOurUnit(e.unit, unitPrefix))
+                return fail("a unit that is not ours: " + e.unit);
+            state.scheduled.push_back(std::move(e));
+        }
+    } catch (const std::exception& e) {  // a field of the wrong type
+        return fail(e.what());
+    }
+    return state;
+}
+
+std::string DesktopNotifications::WriteState(const State& state) {
     nlohmann::json j;
-    j["permission"] = PermissionText(permission_.load());
-    j["nextId"] = nextId_;
+    j["permission"] = PermissionText(state.permission);
+    j["nextId"] = state.nextId;
     j["scheduled"] = nlohmann::json::array();
-    for (const auto& s : scheduled_)
+    for (const auto& s : state.scheduled)
         j["scheduled"].push_back({{"id", s.id},
                                   {"channel", s.channelId},
                                   {"title", s.title},
                                   {"fireTime", s.fireTime},
                                   {"unit", s.unit},
                                   {"shown", s.shown}});
+    return j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// A missing file is a first start; a broken one is logged and read as empty, since all it could
+// hold is timers that will fire once and the permission, which is asked again.
+void DesktopNotifications::Load() {
+    std::ifstream in(options_.stateFile, std::ios::binary);
+    if (!in) return;
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto state = ParseState(text.str(), options_.unitPrefix, &error);
+    if (!state) {
+        Debug::LogError("Notifications: " + options_.stateFile.string() + " cannot be read (" + error +
+                        "); starting with nothing scheduled");
+        return;
+    }
+    permission_ = state->permission;
+    nextId_ = state->nextId;
+    scheduled_ = std::move(state->scheduled);
+}
+
+void DesktopNotifications::SaveLocked() {
+    const std::string text = WriteState({permission_.load(), nextId_, scheduled_});
     // Through a temporary and a rename: a kill leaves the old file or the new one, never half.
     std::error_code ec;
     std::filesystem::create_directories(options_.stateFile.parent_path(), ec);
     const auto tmp = options_.stateFile.string() + ".tmp";
     {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << j.dump(1);
+        std::ofstream out(tmp, std::ios::trunc | std::ios::binary);
+        out << text;
         if (!out.flush()) {
             Debug::LogError("Notifications: cannot write " + tmp);
             return;

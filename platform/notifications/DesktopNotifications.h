@@ -14,7 +14,9 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/common/CallbackThreads.h"
@@ -54,6 +56,19 @@ class DesktopNotifications : public NotificationPlatform {
         uint32_t shown = 0;  // the notification service's id, when posted at once
     };
     std::vector<Scheduled> scheduled() const;
+
+    // The state file: read (anything else than what WriteState writes is refused with a reason,
+    // and so is a unit name this layer could not have made) and written.
+    struct State {
+        PermissionStatus permission = PermissionStatus::NotRequested;
+        int nextId = 1;
+        std::vector<Scheduled> scheduled;
+    };
+    static std::optional<State> ParseState(std::string_view text, std::string_view unitPrefix,
+                                           std::string* error = nullptr);
+    static std::string WriteState(const State& state);
+    // "<prefix>-<digits and hyphens>", as SendNotification names its timers.
+    static bool IsOurUnit(std::string_view unit, std::string_view prefix);
     // Waits until every call made so far has reached the bus (tests and shutdown).
     void Drain() { worker_.Drain(); }
 

@@ -151,11 +151,36 @@ TEST_F(DesktopNotificationsTest, WithoutASessionBusItSaysSoOnceAndRecords) {
     EXPECT_EQ(DesktopNotifications(options).scheduled().size(), 2u);
 }
 
-TEST_F(DesktopNotificationsTest, ABrokenStateFileStartsEmptyWithALogLine) {
-    std::ofstream(options.stateFile) << "{\"scheduled\": [";
-    DesktopNotifications notices(options);
-    EXPECT_TRUE(notices.scheduled().empty());
-    EXPECT_EQ(log.Count("cannot be read"), 1);
+// The file names timers to stop: one that could not be ours (a hand-edited or damaged file) is
+// never handed to the service manager, and the file is read as empty.
+TEST_F(DesktopNotificationsTest, ABrokenOrForeignStateFileStartsEmptyWithALogLine) {
+    FakeDesktopServices desktop(bus.address(), FakeDesktopServices::ServiceManager);
+    ASSERT_TRUE(desktop.ok());
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"cut short", "{\"scheduled\": [", "not a JSON object"},
+        {"a list", "[1, 2]", "not a JSON object"},
+        {"wrong types", "{\"scheduled\": [{\"title\": 5}]}", "type must be string"},
+        {"a number out of range", "{\"scheduled\": [{\"id\": 2.3e26}]}", "not a whole number in range"},
+        {"another program's unit", "{\"scheduled\": [{\"unit\": \"dbus\"}]}", "not ours: dbus"},
+        {"a path in the name", "{\"scheduled\": [{\"unit\": \"vimo-notice-1/../x\"}]}", "not ours"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        std::ofstream(options.stateFile, std::ios::trunc) << c.text;
+        DesktopNotifications notices(options);
+        EXPECT_TRUE(notices.scheduled().empty());
+        EXPECT_EQ(log.Count("cannot be read"), 1);
+        EXPECT_EQ(log.Count(c.reason), 1) << log.Dump();
+        notices.CancelAllNotifications();
+        notices.Drain();
+    }
+    EXPECT_TRUE(desktop.stoppedUnits().empty());
 }
 
 }  // namespace
