@@ -27,11 +27,13 @@
 #include "game/tutorial/TutorialSceneBuilder.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/KeyboardPlay.h"
+#include "game/ui/OfflinePanelBuilder.h"
 #include "game/ui/PanelBuilders.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/Theme.h"
 #include "libs/ads/MyAdManager.h"
 #include "libs/storage/Crypto.h"
+#include "services/connectivity/InternetConnectionChecker.h"
 #include "services/consent/CustomGdpr.h"
 #include "services/consent/PeltaGdprManager.h"
 
@@ -190,8 +192,12 @@ void BuildMainScene(Runtime& rt, const Theme& theme) {
                            &menu.MainMenuShopButton, &menu.MainMenuSettingsButton})
         b->button->onClick.AddListener(ClickSound);
 
-    // The booster demonstrations open over everything else, so they are built last.
+    // The booster demonstrations open over everything else, so they are built last but for the
+    // offline strip, which stays in sight over them.
     TutorialSceneBuilder::BuildBoosterTutorials(rt, canvasComponent);
+    BuildOfflinePanel(rt, canvas);
+    // The probe survives scene loads; the copy a rebuilt scene makes removes itself.
+    rt.CreateNode("InternetConnectionChecker")->AddComponent<InternetConnectionChecker>();
 }
 
 }  // namespace vimo

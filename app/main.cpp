@@ -30,7 +30,11 @@
 #include "libs/utilities/ThreadDispatcher.h"
 #include "platform/ads_admob/DesktopMobileAds.h"
 #include "platform/ads_max/DesktopMaxSdk.h"
+#include "platform/common/Settings.h"
 #include "platform/consent/DesktopConsentPlatform.h"
+#include "platform/games/DesktopGamesPlatform.h"
+#include "platform/notifications/DesktopNotifications.h"
+#include "platform/reachability/DesktopReachability.h"
 
 using namespace vimo;
 
@@ -191,7 +195,27 @@ int main(int argc, char** argv) {
     runtime.SetService<platform::MaxSdk>(&maxSdk);
     runtime.SetService<platform::MobileAds>(&mobileAds);
     runtime.SetService<platform::ConsentPlatform>(&consent);
-    HttpClient http(runtime);  // the daily gift's clock and the consent region lookup
+    // The come-back notice through the desktop's notification and timer services; the notice
+    // program is built next to this binary.
+    platform::DesktopNotificationOptions noticeOptions;
+    noticeOptions.stateFile = data.path() / "notifications.json";
+    std::error_code exeError;
+    noticeOptions.noticeProgram =
+        std::filesystem::read_symlink("/proc/self/exe", exeError).parent_path() / "vimo-notify";
+    noticeOptions.iconFolder = assetsRoot / "icons";
+    platform::DesktopNotifications notices(noticeOptions);
+    runtime.SetService<platform::NotificationPlatform>(&notices);
+    // Whether the device has a network: NetworkManager where it runs, else the interfaces that are up.
+    const auto connectivity = platform::SettingsSection("connectivity");
+    platform::DesktopReachabilityOptions reachabilityOptions;
+    if (connectivity.is_object())
+        reachabilityOptions.networkManagerBus =
+            connectivity.value("networkManagerBus", std::string("system"));
+    platform::DesktopReachability reachability(reachabilityOptions);
+    runtime.SetService<platform::Reachability>(&reachability);
+    // The games service: a local profile and leaderboards in the data folder, our own dialogs.
+    platform::DesktopGamesPlatform games(runtime, platform::DesktopGamesOptions::Load(data.path()));
+    HttpClient http(runtime);  // the daily gift's clock, the consent region lookup, the connectivity probe
     runtime.SetService<HttpClient>(&http);
     RegisterGameScenes(runtime, *theme);
     runtime.LoadSceneNow(kStartScene);

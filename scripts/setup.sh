@@ -11,6 +11,7 @@ packages=(
   libtweeny-dev libcurl4-openssl-dev libcpp-httplib-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsystemd-dev dbus-daemon
   xvfb xauth xdotool xdg-utils
   dpkg-dev desktop-file-utils appstream
 )

@@ -142,6 +142,8 @@ Node* BoardSceneBuilder::BuildPersistent(Runtime& rt) {
     for (int i = 0; i < 15; ++i) *fields[i] = palette[i];
     root->AddComponent<TimerUtility>();
     root->AddComponent<LocalNotificationController>();
+    // The leaderboards keep their sign-in for the whole run, across scene loads.
+    root->AddComponent<LeaderBoardManager>();
     root->AddComponent<AdjustEventManager>();
     rt.DontDestroyOnLoad(root);
     // Sound and texts keep objects of their own: a later copy of either removes its whole object.
@@ -171,7 +173,6 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     auto* ui = managers->AddComponent<GameUIManager>();
     auto* shop = managers->AddComponent<ShopController>();
     auto* ads = managers->AddComponent<AdsController>();
-    managers->AddComponent<LeaderBoardManager>();
 
     // ---- main menu: play and size buttons, unless the scene has its own
     Node* menuRoot = nullptr;
