@@ -29,7 +29,10 @@
 #include "libs/utilities/ThreadDispatcher.h"
 #include "platform/ads_admob/DesktopMobileAds.h"
 #include "platform/ads_max/DesktopMaxSdk.h"
+#include "platform/analytics/DesktopEventLog.h"
+#include "platform/attribution/DesktopAttributionPlatform.h"
 #include "platform/consent/DesktopConsentPlatform.h"
+#include "platform/remote_config/DesktopRemoteConfigPlatform.h"
 
 using namespace vimo;
 
@@ -44,7 +47,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"Vimo, a number-merge puzzle"};
     cli.set_version_flag("--version", std::string("vimo ") + VIMO_VERSION);
     bool headless = false, offscreen = false, software = false;
-    std::string screenshot, dataDir, script, assets, lang, record;
+    std::string screenshot, dataDir, script, assets, lang, record, servicesUrl;
     long frames = 0;
     uint32_t seed = 12345;
     int width = 540, height = 960;
@@ -85,6 +88,9 @@ int main(int argc, char** argv) {
                  "Draw every frame in full instead of only what changed (also VIMO_FULL_REDRAW=1)");
     bool sound = false;
     cli.add_flag("--sound", sound, "Offscreen/headless: play sound on the machine's device (default: none)");
+    cli.add_option("--services", servicesUrl,
+                   "Base address of a local game service (tools/vimo-services): remote configuration from "
+                   "URL/config, analytics to URL/events, instead of the addresses in settings");
     CLI11_PARSE(cli, argc, argv);
 
     // The libraries that read shipped data (the stored-value pass phrase among them) look here.
@@ -177,8 +183,25 @@ int main(int argc, char** argv) {
     runtime.SetService<platform::MaxSdk>(&maxSdk);
     runtime.SetService<platform::MobileAds>(&mobileAds);
     runtime.SetService<platform::ConsentPlatform>(&consent);
-    HttpClient http(runtime);  // the daily gift's clock and the consent region lookup
+    HttpClient http(runtime);  // the daily gift's clock, the consent region lookup, remote values, analytics
     runtime.SetService<HttpClient>(&http);
+    // Remote values and analytics over HTTP to the addresses in settings (or --services); every
+    // event waits in a queue file in the data folder until the server has taken it.
+    auto remoteOptions = platform::DesktopRemoteConfigPlatform::FromSettings();
+    auto analyticsOptions = platform::DesktopEventLog::FromSettings();
+    if (!servicesUrl.empty()) {
+        while (servicesUrl.ends_with('/')) servicesUrl.pop_back();
+        remoteOptions.url = servicesUrl + "/config";
+        analyticsOptions.url = servicesUrl + "/events";
+    }
+    platform::DesktopRemoteConfigPlatform remoteConfig(http, remoteOptions);
+    platform::DesktopEventLog eventLog(runtime, http, data.path() / platform::DesktopEventLog::kFileName,
+                                       analyticsOptions);
+    platform::DesktopAnalyticsPlatform analytics(eventLog);
+    platform::DesktopAttributionPlatform attribution(eventLog);
+    runtime.SetService<platform::RemoteConfigPlatform>(&remoteConfig);
+    runtime.SetService<platform::AnalyticsPlatform>(&analytics);
+    runtime.SetService<platform::AttributionPlatform>(&attribution);
     RegisterGameScenes(runtime, *theme);
     runtime.LoadSceneNow(kStartScene);
     ThreadDispatcher::Init();

@@ -29,6 +29,7 @@
 #include "game/ui/SoundManager.h"
 #include "game/ui/TimerUtility.h"
 #include "services/analytics/AdjustEventManager.h"
+#include "services/analytics/FraudPreventionHelper.h"
 #include "services/leaderboards/LeaderBoardManager.h"
 #include "services/notifications/LocalNotificationController.h"
 
@@ -142,6 +143,7 @@ Node* BoardSceneBuilder::BuildPersistent(Runtime& rt) {
     root->AddComponent<TimerUtility>();
     root->AddComponent<LocalNotificationController>();
     root->AddComponent<AdjustEventManager>();
+    root->AddComponent<FraudPreventionHelper>();
     rt.DontDestroyOnLoad(root);
     // Sound and texts keep objects of their own: a later copy of either removes its whole object.
     rt.CreateNode("SoundManager")->AddComponent<SoundManager>();
