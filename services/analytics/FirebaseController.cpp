@@ -20,10 +20,12 @@ std::vector<AnalyticsEvent>& Events() {
     return events;
 }
 Runtime* s_resetRegistered = nullptr;
+bool s_initStarted = false;  // InitFirebase ran in this runtime
 
 void ResetWithRuntime() {
     ResetOnTeardown(s_resetRegistered, [] {
         Events().clear();
+        s_initStarted = false;
         FirebaseController::IsFirebaseInitialized = false;
         FirebaseController::OnFirebsaeInitialized.RemoveAllListeners();
         FirebaseController::_dependencyStatus = platform::DependencyStatus::UnavailableOther;
@@ -52,6 +54,10 @@ void Record(const std::string& name, std::vector<platform::AnalyticsParameter> p
 }  // namespace
 
 void FirebaseController::InitFirebase() {
+    // One start and one fetch per run, however often the component that calls this is rebuilt.
+    ResetWithRuntime();
+    if (s_initStarted) return;
+    s_initStarted = true;
     for (const auto& t : FirebaseRemoteConfigController::Tunables())
         FirebaseRemoteConfigController::LoadCachedValue(t.remoteKey);
     ResetWithRuntime();

@@ -28,7 +28,7 @@ class FirebaseController {
     // Warms the tunables up from their stored values, checks the platform's dependencies and, when
     // they are there, switches analytics on and starts the one remote fetch of this run. Without a
     // remote configuration platform in the runtime the check ends at once as unavailable: events
-    // are still taken, nothing is fetched.
+    // are still taken, nothing is fetched. Later calls in the same run do nothing.
     static void InitFirebase();
     // One event without parameters; lost (as on the phone) while analytics is not started.
     static void SendFirebaseData(const std::string& eventname);

@@ -149,7 +149,10 @@ TEST_F(RemoteFetchTest, ACompletedFetchCopiesEveryValueAndAnnouncesOnce) {
     EXPECT_TRUE(world.log.Contains("Fetch completed successfully!"));
     EXPECT_EQ(world.log.Count("FirebaseController.OnRemoteConfigValuesUpdated"), 1);
     EXPECT_EQ(world.log.Count("EXCEPTION : "), 0);
+    // A rebuilt scene starts the game data component again: still one fetch in the run.
+    FirebaseController::InitFirebase();
     EXPECT_EQ(remote.fetches, 1);
+    EXPECT_EQ(remote.dependencyChecks, 1);
 }
 
 TEST(RemoteFetch, TheFirstValueThatDoesNotConvertStopsTheCopyThere) {
