@@ -58,29 +58,31 @@ void DesktopRemoteConfigPlatform::CheckAndFixDependenciesAsync(std::function<voi
 void DesktopRemoteConfigPlatform::FetchAsync(double /*cacheExpirationSeconds: every fetch is fresh here*/,
                                              std::function<void(FetchTaskStatus)> onDone) {
     info_.lastFetchStatus = LastFetchStatus::Pending;
-    http_.Get(options_.url, options_.timeoutSeconds, [this, onDone = std::move(onDone)](const HttpResult& r) {
-        auto fail = [&](FetchFailureReason reason, const std::string& why) {
-            Debug::LogWarning("remote configuration: " + options_.url + ": " + why);
-            info_.lastFetchStatus = LastFetchStatus::Failure;
-            info_.lastFetchFailureReason = reason;
-            if (onDone) onDone(r.cancelled ? FetchTaskStatus::Canceled : FetchTaskStatus::Faulted);
-        };
-        if (r.statusCode == 429) {
-            info_.throttledEndTime = ThrottledUntil(r);
-            return fail(FetchFailureReason::Throttled, "throttled until " + info_.throttledEndTime);
-        }
-        if (!r.ok())
-            return fail(FetchFailureReason::Error,
-                        r.errorText + (r.detail.empty() ? "" : " (" + r.detail + ")"));
-        if (r.statusCode != 200)
-            return fail(FetchFailureReason::Error, "status " + std::to_string(r.statusCode));
-        RemoteConfigDocument doc = ParseRemoteConfigDocument(r.body);
-        if (!doc.values) return fail(FetchFailureReason::Error, "reply refused: " + doc.error);
-        fetched_ = std::move(*doc.values);
-        fetchedSinceActivation_ = true;
-        info_.lastFetchStatus = LastFetchStatus::Success;
-        if (onDone) onDone(FetchTaskStatus::Completed);
-    });
+    http_.Get(options_.url, options_.timeoutSeconds,
+              [this, alive = alive_, onDone = std::move(onDone)](const HttpResult& r) {
+                  if (!*alive) return;
+                  auto fail = [&](FetchFailureReason reason, const std::string& why) {
+                      Debug::LogWarning("remote configuration: " + options_.url + ": " + why);
+                      info_.lastFetchStatus = LastFetchStatus::Failure;
+                      info_.lastFetchFailureReason = reason;
+                      if (onDone) onDone(r.cancelled ? FetchTaskStatus::Canceled : FetchTaskStatus::Faulted);
+                  };
+                  if (r.statusCode == 429) {
+                      info_.throttledEndTime = ThrottledUntil(r);
+                      return fail(FetchFailureReason::Throttled, "throttled until " + info_.throttledEndTime);
+                  }
+                  if (!r.ok())
+                      return fail(FetchFailureReason::Error,
+                                  r.errorText + (r.detail.empty() ? "" : " (" + r.detail + ")"));
+                  if (r.statusCode != 200)
+                      return fail(FetchFailureReason::Error, "status " + std::to_string(r.statusCode));
+                  RemoteConfigDocument doc = ParseRemoteConfigDocument(r.body);
+                  if (!doc.values) return fail(FetchFailureReason::Error, "reply refused: " + doc.error);
+                  fetched_ = std::move(*doc.values);
+                  fetchedSinceActivation_ = true;
+                  info_.lastFetchStatus = LastFetchStatus::Success;
+                  if (onDone) onDone(FetchTaskStatus::Completed);
+              });
 }
 
 void DesktopRemoteConfigPlatform::ActivateAsync(std::function<void(bool)> onDone) {

@@ -9,6 +9,7 @@
 // Retry-After gives. Activated values live for the run; the tunables keep them in the preference
 // store.
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/remote_config/RemoteConfigPlatform.h"
@@ -30,6 +31,7 @@ class DesktopRemoteConfigPlatform : public RemoteConfigPlatform {
 
     // `http` must outlive this platform; its callbacks run on the main thread.
     DesktopRemoteConfigPlatform(HttpClient& http, Options options);
+    ~DesktopRemoteConfigPlatform() override { *alive_ = false; }
 
     void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> onDone) override;
     void FetchAsync(double cacheExpirationSeconds, std::function<void(FetchTaskStatus)> onDone) override;
@@ -43,6 +45,8 @@ class DesktopRemoteConfigPlatform : public RemoteConfigPlatform {
     ConfigInfo info_;
     std::map<std::string, std::string, std::less<>> fetched_, active_;
     bool fetchedSinceActivation_ = false;
+    // A reply that arrives after the platform is gone finds this false and is dropped.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace vimo::platform
