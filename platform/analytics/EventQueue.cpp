@@ -44,22 +44,24 @@ std::unique_ptr<EventQueue> EventQueue::Open(const std::filesystem::path& file, 
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string why;
+        int code = SQLITE_CANTOPEN;
         if (sqlite3* db = OpenFile(file, &why)) {
             std::unique_ptr<EventQueue> q(new EventQueue(db));
             if (q->Prepare(&why)) return q;
-        }
-        if (attempt == 0) {
-            // Not a queue we can use: keep it for a look, start a new one.
-            auto aside = file;
-            aside += ".broken";
-            std::filesystem::rename(file, aside, ec);
-            for (const char* side : {"-wal", "-shm"}) {
-                auto f = file;
-                f += side;
-                std::filesystem::remove(f, ec);
-            }
+            code = sqlite3_errcode(db) & 0xff;
         }
         if (error) *error = why;
+        // Only a file that is no database (or a damaged one) is set aside for a look and started
+        // again; a busy or unwritable file is left alone, its events wait for a later start.
+        if (attempt > 0 || (code != SQLITE_NOTADB && code != SQLITE_CORRUPT)) break;
+        auto aside = file;
+        aside += ".broken";
+        std::filesystem::rename(file, aside, ec);
+        for (const char* side : {"-wal", "-shm"}) {
+            auto f = file;
+            f += side;
+            std::filesystem::remove(f, ec);
+        }
     }
     return nullptr;
 }

@@ -26,9 +26,9 @@ class EventQueue {
         std::string body;  // the event as one JSON object
     };
 
-    // Opens or creates the file. A file that is no queue of ours is moved aside to
-    // "<name>.broken" and a new one started, so a damaged file never stops analytics for good.
-    // Null, with `error` set, when even that fails.
+    // Opens or creates the file. A file that is no database, or a damaged one, is moved aside to
+    // "<name>.broken" and a new one started, so it never stops analytics for good. Null, with
+    // `error` set, when that fails too or the file cannot be used now (busy, not writable).
     static std::unique_ptr<EventQueue> Open(const std::filesystem::path& file, std::string* error = nullptr);
     ~EventQueue();
     EventQueue(const EventQueue&) = delete;
