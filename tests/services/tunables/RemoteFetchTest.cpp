@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -254,6 +255,23 @@ TEST_F(RemoteFetchTest, AResultEqualToTheStoredValuesWritesNothing) {
     remote.FinishFetch(FetchTaskStatus::Completed);
     EXPECT_FALSE(world.prefs().HasKey("_shuffleCost"));
     EXPECT_EQ(updates, 2);
+}
+
+// The local game service serves the built-in values, so trying the game against it changes nothing
+// until someone edits its document.
+TEST_F(RemoteFetchTest, TheLocalServicesDocumentHoldsEveryTunableAtItsDefault) {
+    std::ifstream in(VIMO_SERVICES_CONFIG);
+    const nlohmann::json doc = nlohmann::json::parse(in);
+    for (const auto& [key, value] : doc.items()) remote.served[key] = value.get<std::string>();
+    StartRun();
+    remote.FinishFetch(FetchTaskStatus::Completed);
+    EXPECT_EQ(world.log.Count("EXCEPTION : "), 0);
+    EXPECT_EQ(remote.served.size(), FRCC::Tunables().size());
+    for (const auto& t : FRCC::Tunables()) {
+        SCOPED_TRACE(std::string(t.remoteKey));
+        EXPECT_TRUE(remote.served.count(t.remoteKey));
+        EXPECT_FALSE(world.prefs().HasKey(std::string(t.preferenceKey)));
+    }
 }
 
 // The desktop platform against a real server on this machine.
