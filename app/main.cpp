@@ -30,11 +30,14 @@
 #include "libs/utilities/ThreadDispatcher.h"
 #include "platform/ads_admob/DesktopMobileAds.h"
 #include "platform/ads_max/DesktopMaxSdk.h"
+#include "platform/analytics/DesktopEventLog.h"
+#include "platform/attribution/DesktopAttributionPlatform.h"
 #include "platform/common/Settings.h"
 #include "platform/consent/DesktopConsentPlatform.h"
 #include "platform/games/DesktopGamesPlatform.h"
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/reachability/DesktopReachability.h"
+#include "platform/remote_config/DesktopRemoteConfigPlatform.h"
 
 using namespace vimo;
 
@@ -49,7 +52,7 @@ int main(int argc, char** argv) {
     CLI::App cli{"Vimo, a number-merge puzzle"};
     cli.set_version_flag("--version", std::string("vimo ") + VIMO_VERSION);
     bool headless = false, offscreen = false, software = false;
-    std::string screenshot, dataDir, script, assets, lang, record;
+    std::string screenshot, dataDir, script, assets, lang, record, servicesUrl;
     long frames = 0;
     uint32_t seed = 12345;
     int width = 540, height = 960;
@@ -92,6 +95,9 @@ int main(int argc, char** argv) {
                  "Draw every frame in full instead of only what changed (also VIMO_FULL_REDRAW=1)");
     bool sound = false;
     cli.add_flag("--sound", sound, "Offscreen/headless: play sound on the machine's device (default: none)");
+    cli.add_option("--services", servicesUrl,
+                   "Base address of a local game service (tools/vimo-services): remote configuration from "
+                   "URL/config, analytics to URL/events, instead of the addresses in settings");
     CLI11_PARSE(cli, argc, argv);
 
     // An installed game reads the data installed beside it; a developer's binary the source tree it
@@ -215,8 +221,26 @@ int main(int argc, char** argv) {
     runtime.SetService<platform::Reachability>(&reachability);
     // The games service: a local profile and leaderboards in the data folder, our own dialogs.
     platform::DesktopGamesPlatform games(runtime, platform::DesktopGamesOptions::Load(data.path()));
-    HttpClient http(runtime);  // the daily gift's clock, the consent region lookup, the connectivity probe
+    HttpClient http(runtime);  // the daily gift's clock, the consent region lookup, the connectivity probe,
+                               // remote values and analytics
     runtime.SetService<HttpClient>(&http);
+    // Remote values and analytics over HTTP to the addresses in settings (or --services); every
+    // event waits in a queue file in the data folder until the server has taken it.
+    auto remoteOptions = platform::DesktopRemoteConfigPlatform::FromSettings();
+    auto analyticsOptions = platform::DesktopEventLog::FromSettings();
+    if (!servicesUrl.empty()) {
+        while (servicesUrl.ends_with('/')) servicesUrl.pop_back();
+        remoteOptions.url = servicesUrl + "/config";
+        analyticsOptions.url = servicesUrl + "/events";
+    }
+    platform::DesktopRemoteConfigPlatform remoteConfig(http, remoteOptions);
+    platform::DesktopEventLog eventLog(runtime, http, data.path() / platform::DesktopEventLog::kFileName,
+                                       analyticsOptions);
+    platform::DesktopAnalyticsPlatform analytics(eventLog);
+    platform::DesktopAttributionPlatform attribution(eventLog);
+    runtime.SetService<platform::RemoteConfigPlatform>(&remoteConfig);
+    runtime.SetService<platform::AnalyticsPlatform>(&analytics);
+    runtime.SetService<platform::AttributionPlatform>(&attribution);
     RegisterGameScenes(runtime, *theme);
     runtime.LoadSceneNow(kStartScene);
     ThreadDispatcher::Init();

@@ -45,6 +45,8 @@ struct HttpRequestState {
     bool tooLarge = false;
     bool undecodable = false;
     bool head = false;
+    bool post = false;
+    std::string postBody;  // libcurl reads it in place while the transfer runs
 
     // The body as it arrives. With a known length (and no content coding) it goes straight into
     // result.body, reserved once; otherwise into blocks joined at the end, so that a growing body is
@@ -580,7 +582,7 @@ struct HttpClient::Impl {
         SetOption(st, CURLOPT_ERRORBUFFER, s->errorBuffer);
         SetOption(st, CURLOPT_PROTOCOLS_STR, "http,https");
         SetOption(st, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        SetOption(st, CURLOPT_FOLLOWLOCATION, 1L);
+        SetOption(st, CURLOPT_FOLLOWLOCATION, s->post ? 0L : 1L);
         SetOption(st, CURLOPT_MAXREDIRS, 32L);
         // A reply declaring more than the limit is refused before its body is read.
         SetOption(st, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s->maxBody));
@@ -592,6 +594,11 @@ struct HttpClient::Impl {
         SetOption(st, CURLOPT_HEADERFUNCTION, &OnHeader);
         SetOption(st, CURLOPT_HEADERDATA, s.get());
         if (s->head) SetOption(st, CURLOPT_NOBODY, 1L);
+        if (s->post) {
+            SetOption(st, CURLOPT_POST, 1L);
+            SetOption(st, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(s->postBody.size()));
+            SetOption(st, CURLOPT_POSTFIELDS, s->postBody.data());
+        }
         if (timeoutMs > 0) SetOption(st, CURLOPT_TIMEOUT_MS, timeoutMs);
         // Compressed replies are inflated here, a frame's share at a time (see OnBody), so only the
         // codings zlib reads are asked for.
@@ -600,6 +607,8 @@ struct HttpClient::Impl {
         });
         if (!ownEncoding)
             s->requestHeaders = curl->slist_append(s->requestHeaders, "Accept-Encoding: gzip, deflate");
+        // libcurl would hold a larger body back for a "100 Continue" first, a round trip for nothing.
+        if (s->post) s->requestHeaders = curl->slist_append(s->requestHeaders, "Expect:");
         for (auto& [name, value] : options.headers)
             s->requestHeaders = curl->slist_append(s->requestHeaders, (name + ": " + value).c_str());
         if (s->requestHeaders) SetOption(st, CURLOPT_HTTPHEADER, s->requestHeaders);
@@ -807,17 +816,29 @@ HttpRequest HttpClient::Head(const std::string& url, double timeoutSeconds, Http
     return Send(HttpRequestOptions{"HEAD", url, timeoutSeconds, {}}, std::move(onDone));
 }
 
+HttpRequest HttpClient::Post(const std::string& url, std::string body, const std::string& contentType,
+                             double timeoutSeconds, HttpCallback onDone) {
+    HttpRequestOptions options{"POST", url, timeoutSeconds, {{"Content-Type", contentType}}};
+    return Send(std::move(options), std::move(body), std::move(onDone));
+}
+
 HttpRequest HttpClient::Send(HttpRequestOptions options, HttpCallback onDone) {
+    return Send(std::move(options), std::string(), std::move(onDone));
+}
+
+HttpRequest HttpClient::Send(HttpRequestOptions options, std::string body, HttpCallback onDone) {
     auto s = std::make_shared<State>();
     s->callback = std::move(onDone);
     s->client = impl_;
     s->maxBody = options.maxBodyBytes ? std::min(options.maxBodyBytes, maxBodyBytes_) : maxBodyBytes_;
 
-    if (options.method != "GET" && options.method != "HEAD") {
+    if (options.method != "GET" && options.method != "HEAD" && options.method != "POST") {
         impl_->Fail(s, HttpErrorKind::ConnectionError, "Unsupported method", "method " + options.method);
         return HttpRequest(s);
     }
     s->head = options.method == "HEAD";
+    s->post = options.method == "POST";
+    if (s->post) s->postBody = std::move(body);
     // Told at the call that made it, not when a queued request starts.
     std::erase_if(options.headers, [](const auto& h) {
         if ((h.first + h.second).find_first_of("\r\n") == std::string::npos) return false;

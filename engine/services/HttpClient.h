@@ -1,5 +1,5 @@
 #pragma once
-// Asynchronous web requests (GET and HEAD) over libcurl's multi interface. Nothing here blocks a
+// Asynchronous web requests (GET, HEAD and POST) over libcurl's multi interface. Nothing here blocks a
 // frame: the client is a runtime System whose EarlyUpdate lets libcurl move every transfer along
 // without waiting, and hands each finished request to its callback on the main thread inside
 // Runtime::Step. A request never completes in the call that started it.
@@ -92,7 +92,7 @@ struct HttpResult {
 using HttpCallback = std::function<void(const HttpResult&)>;
 
 struct HttpRequestOptions {
-    std::string method = "GET";  // "GET" or "HEAD"
+    std::string method = "GET";  // "GET", "HEAD" or "POST"
     std::string url;
     double timeoutSeconds = 0;  // the whole transfer; 0 or less means no limit
     std::vector<std::pair<std::string, std::string>> headers;
@@ -157,7 +157,13 @@ class HttpClient : public System {
 
     HttpRequest Get(const std::string& url, double timeoutSeconds, HttpCallback onDone = {});
     HttpRequest Head(const std::string& url, double timeoutSeconds, HttpCallback onDone = {});
+    // `body` goes out as it is with the given Content-Type. A redirect is not followed for a POST:
+    // a client that posts wants its own address's answer, and the 3xx arrives as the result.
+    HttpRequest Post(const std::string& url, std::string body, const std::string& contentType,
+                     double timeoutSeconds, HttpCallback onDone = {});
     HttpRequest Send(HttpRequestOptions options, HttpCallback onDone = {});
+    // With a body, sent as it is for a POST (kept by the request until it ends), ignored otherwise.
+    HttpRequest Send(HttpRequestOptions options, std::string body, HttpCallback onDone);
 
     // Cancels every request; no callback runs.
     void CancelAll();

@@ -30,6 +30,7 @@
 #include "game/ui/SoundManager.h"
 #include "game/ui/TimerUtility.h"
 #include "services/analytics/AdjustEventManager.h"
+#include "services/analytics/FraudPreventionHelper.h"
 #include "services/leaderboards/LeaderBoardManager.h"
 #include "services/notifications/LocalNotificationController.h"
 
@@ -145,6 +146,7 @@ Node* BoardSceneBuilder::BuildPersistent(Runtime& rt) {
     // The leaderboards keep their sign-in for the whole run, across scene loads.
     root->AddComponent<LeaderBoardManager>();
     root->AddComponent<AdjustEventManager>();
+    root->AddComponent<FraudPreventionHelper>();
     rt.DontDestroyOnLoad(root);
     // Sound and texts keep objects of their own: a later copy of either removes its whole object.
     rt.CreateNode("SoundManager")->AddComponent<SoundManager>();

@@ -2,8 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/PlayerPrefs.h"
-#include "libs/utilities/PeltaTimer.h"
 #include "libs/utilities/StaticReset.h"
+#include "platform/attribution/AttributionPlatform.h"
+#include "platform/common/Settings.h"
+#include "services/analytics/FraudPreventionHelper.h"
 
 namespace vimo {
 
@@ -35,11 +37,6 @@ constexpr Milestone kMilestones[] = {
     {5, 500, 30, AdjustEventManager::_5x5_REACH_LEVEL_500},
 };
 
-// More than `minutes` of counted play.
-bool IsTimeUp(int minutes) {
-    auto* timer = PeltaTimer::Instance();
-    return timer && timer->SecondsPast() > minutes * 60;
-}
 }  // namespace
 
 bool AdjustEventManager::IsEventSentBefore(const std::string& token) {
@@ -57,6 +54,14 @@ Routine AdjustEventManager::SendRoutine(std::string token) {
         co_await NextFrame();
         co_return;
     }
+    try {
+        if (auto* attribution = platform::AttributionPlatform::Current()) attribution->TrackEvent(token);
+    } catch (const std::exception& e) {
+        // Not marked: a later milestone call tries again.
+        Debug::LogError("Adjust EventLog Error.");
+        Debug::LogWarning(std::string("AdjustEventManager --> SendRoutine() --> ") + e.what());
+        co_return;
+    }
     ResetOnTeardown(s_trackedReset, [] { Tracked().clear(); });
     Tracked().push_back(token);
     PlayerPrefs::SetInt("ADJUSTEVENT_" + token, 1);
@@ -67,12 +72,24 @@ Routine AdjustEventManager::SendRoutine(std::string token) {
 void AdjustEventManager::SendLevelMilestone(int side, int level) {
     for (const Milestone& m : kMilestones) {
         if (m.side != side || m.level != level) continue;
-        if (m.minutes > 0 && !IsTimeUp(m.minutes)) return;
-        if (auto* self = instance.get()) self->SendAdjustEvent(m.token);
+        if (m.minutes > 0 && !FraudPreventionHelper::IsTimeUp(m.minutes)) return;
+        if (auto* self = instance.get()) self->SendAdjustEvent(Token(m.token));
         return;
     }
 }
 
 const std::vector<std::string>& AdjustEventManager::TrackedTokens() { return Tracked(); }
+
+std::string AdjustEventManager::Token(const std::string& constant) {
+    // Read when a milestone is reached (a handful of times per installation), so a changed setting
+    // needs no restart.
+    std::string where;
+    const nlohmann::json tokens = platform::SettingsSection("attribution.eventTokens", &where);
+    if (tokens.is_object() && tokens.contains(constant) && tokens[constant].is_string())
+        return tokens[constant].get<std::string>();
+    Debug::LogWarning("AdjustEventManager --> Token() --> no token for " + constant + " at " + where +
+                      "; the constant's name stands in");
+    return constant;
+}
 
 }  // namespace vimo

@@ -1,7 +1,8 @@
 #pragma once
 // Attribution milestones: reaching some levels on each board size, each reported at most once per
 // installation (remembered under "ADJUSTEVENT_" + token), the later ones only after enough counted
-// play. No attribution service is linked here: a tracked event is recorded, like analytics.
+// play. A tracked event goes to the attribution platform of the runtime and is recorded for the run;
+// one the platform refuses is not marked, so a later call tries again.
 #include <string>
 #include <vector>
 
@@ -12,8 +13,8 @@ namespace vimo {
 
 class AdjustEventManager : public SingletonBehaviour<AdjustEventManager> {
   public:
-    // Event tokens are issued by the attribution service and belong in the settings; until they
-    // are configured each constant carries its own name.
+    // The milestones by name; their event tokens, issued by the attribution service, are settings
+    // ("attribution.eventTokens", by these names). Token() gives the one to send.
     static constexpr const char* _4x4_REACH_LEVEL_5 = "_4x4_REACH_LEVEL_5";
     static constexpr const char* _4x4_REACH_LEVEL_10 = "_4x4_REACH_LEVEL_10";
     static constexpr const char* _4x4_REACH_LEVEL_20 = "_4x4_REACH_LEVEL_20";
@@ -36,6 +37,8 @@ class AdjustEventManager : public SingletonBehaviour<AdjustEventManager> {
     static void SendLevelMilestone(int side, int level);
 
     static const std::vector<std::string>& TrackedTokens();
+    // The token of a milestone constant; the constant itself, with a warning, when none is set.
+    static std::string Token(const std::string& constant);
 
     std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 

@@ -8,6 +8,7 @@
 #include "libs/storage/CachedPlayerPrefs.h"
 #include "libs/utilities/StaticReset.h"
 #include "services/tunables/NotchDevices.h"
+#include "services/tunables/RemoteValueConversion.h"
 
 namespace vimo {
 
@@ -272,6 +273,82 @@ bool FRCC::SetInt(std::string_view remoteKey, int32_t value) {
 }
 bool FRCC::SetText(std::string_view remoteKey, const std::string& value) {
     return Set("SetText", Type::Text, remoteKey, value);
+}
+
+size_t FRCC::UpdateRemoteConfigVariables(const std::function<std::string(std::string_view)>& activeValue) {
+    TunableCaches& caches = Caches();
+    size_t copied = 0;
+    for (const Entry& e : kEntries) {
+        std::string error;
+        try {
+            const std::string text = activeValue(e.info.remoteKey);
+            if (auto* b = std::get_if<CachedPlayerPrefs<bool> TunableCaches::*>(&e.field)) {
+                Converted<bool> v = ConvertRemoteBool(text);
+                if (v.ok()) (caches.**b).SetValue(*v.value);
+                error = std::move(v.error);
+            } else if (auto* i = std::get_if<CachedPlayerPrefs<int32_t> TunableCaches::*>(&e.field)) {
+                Converted<int32_t> v = ConvertRemoteInt(text);
+                if (v.ok()) (caches.**i).SetValue(*v.value);
+                error = std::move(v.error);
+            } else if (auto* t = std::get_if<CachedPlayerPrefs<std::string> TunableCaches::*>(&e.field)) {
+                (caches.**t).SetValue(text);
+            }
+        } catch (const std::exception& ex) {
+            error = ex.what();
+        }
+        if (!error.empty()) {
+            Debug::LogError("EXCEPTION : " + error);
+            return copied;
+        }
+        ++copied;
+    }
+    return copied;
+}
+
+void FRCC::FetchDataAsync() {
+    Debug::Log("Fetching data...");
+    auto* remote = platform::RemoteConfigPlatform::Current();
+    if (!remote) {
+        FetchComplete(platform::FetchTaskStatus::Faulted);
+        return;
+    }
+    remote->FetchAsync(0, [](platform::FetchTaskStatus status) { FetchComplete(status); });
+}
+
+namespace {
+// What the platform remembers of the last fetch, then the announcement every completion ends with.
+void ReportLastFetchAndAnnounce(platform::RemoteConfigPlatform* remote) {
+    if (remote) {
+        const platform::ConfigInfo info = remote->Info();
+        if (info.lastFetchStatus == platform::LastFetchStatus::Pending) {
+            Debug::Log("Latest Fetch call still pending.");
+        } else if (info.lastFetchStatus == platform::LastFetchStatus::Failure) {
+            if (info.lastFetchFailureReason == platform::FetchFailureReason::Throttled)
+                Debug::Log("Fetch throttled until " + info.throttledEndTime);
+            else
+                Debug::Log("Fetch failed for unknown reason");
+        }
+    }
+    FRCC::OnRemoteConfigValuesUpdated.Invoke();
+    Debug::Log("FirebaseController.OnRemoteConfigValuesUpdated");
+}
+}  // namespace
+
+void FRCC::FetchComplete(platform::FetchTaskStatus status) {
+    auto* remote = platform::RemoteConfigPlatform::Current();
+    if (status == platform::FetchTaskStatus::Canceled) {
+        Debug::Log("Fetch canceled.");
+    } else if (status == platform::FetchTaskStatus::Faulted || !remote) {
+        Debug::Log("Fetch encountered an error.");
+    } else {
+        Debug::Log("Fetch completed successfully!");
+        remote->ActivateAsync([remote](bool) {
+            UpdateRemoteConfigVariables([remote](std::string_view key) { return remote->GetValue(key); });
+            ReportLastFetchAndAnnounce(remote);
+        });
+        return;
+    }
+    ReportLastFetchAndAnnounce(remote);
 }
 
 }  // namespace vimo

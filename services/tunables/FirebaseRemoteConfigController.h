@@ -11,12 +11,14 @@
 // when it differs) and raises OnRemoteConfigValuesUpdated afterwards. No range checks: any 32-bit
 // value is used as it is.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Event.h"
 #include "libs/utilities/MonoSingleton.h"
+#include "platform/remote_config/RemoteConfigPlatform.h"
 
 namespace vimo {
 
@@ -116,6 +118,18 @@ class FirebaseRemoteConfigController : public MonoSingleton<FirebaseRemoteConfig
     static bool SetBool(std::string_view remoteKey, bool value);
     static bool SetInt(std::string_view remoteKey, int32_t value);
     static bool SetText(std::string_view remoteKey, const std::string& value);
+
+    // ---- the fetch, on the remote configuration platform of the runtime
+    // One fetch of fresh values (cache expiration zero); FetchComplete runs on the main thread when
+    // it ends. Without a platform nothing is fetched and the completion says the fetch failed.
+    static void FetchDataAsync();
+    static void FetchComplete(platform::FetchTaskStatus status);
+    // Copies the active values into the tunables in the fixed order, converting each; the first
+    // value that does not convert ends the copy ("EXCEPTION : " and the reason in the log), so the
+    // tunables before it keep their new values and the rest their old ones. Returns how many were
+    // copied.
+    static size_t UpdateRemoteConfigVariables(
+        const std::function<std::string(std::string_view)>& activeValue);
 };
 
 }  // namespace vimo

@@ -114,6 +114,14 @@ class HttpClientTest : public ::testing::Test {
                                          return true;
                                      });
         });
+        // Echoes what was posted, so a test sees the body arrive byte for byte.
+        server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_header("X-Type", req.get_header_value("Content-Type"));
+            res.set_header("X-Expect", req.get_header_value("Expect"));
+            res.set_content(req.body, "application/octet-stream");
+        });
+        server.Post("/moved",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
         ASSERT_TRUE(server.Start());
     }
 
@@ -178,6 +186,30 @@ TEST_F(HttpClientTest, HeadGetsHeadersWithoutABody) {
     EXPECT_TRUE(d.result.body.empty());
     EXPECT_TRUE(d.result.headers.Has("Content-Length"));
     EXPECT_EQ(d.result.headers.Get("x-custom"), "custom value");
+}
+
+TEST_F(HttpClientTest, PostSendsItsBodyWhole) {
+    // Small, with a NUL, and large enough that libcurl would otherwise ask for "100 Continue" first.
+    const std::string bodies[] = {"", std::string("a\0b", 3), std::string(200000, 'p') + "end"};
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body.size());
+        Delivery d;
+        client.Post(server.Url("/echo"), body, "application/json", 5, Record(d));
+        ASSERT_TRUE(StepUntil([&] { return d.called; }));
+        EXPECT_TRUE(d.result.ok()) << d.result.errorText << " " << d.result.detail;
+        EXPECT_EQ(d.result.statusCode, 200);
+        EXPECT_EQ(d.result.body, body);
+        EXPECT_EQ(d.result.headers.Get("X-Type"), "application/json");
+        EXPECT_EQ(d.result.headers.Get("X-Expect"), "");
+    }
+}
+
+TEST_F(HttpClientTest, APostIsNotCarriedOverARedirect) {
+    Delivery d;
+    client.Post(server.Url("/moved"), "{}", "application/json", 5, Record(d));
+    ASSERT_TRUE(StepUntil([&] { return d.called; }));
+    EXPECT_EQ(d.result.statusCode, 302);
+    EXPECT_TRUE(d.result.body.empty());
 }
 
 TEST_F(HttpClientTest, FailuresAreTold) {
