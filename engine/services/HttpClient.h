@@ -94,6 +94,9 @@ struct HttpRequestOptions {
     std::string url;
     double timeoutSeconds = 0;  // the whole transfer; 0 or less means no limit
     std::vector<std::pair<std::string, std::string>> headers;
+    // False for a caller that reads only the status and headers (a date from a time source): the
+    // transfer ends as soon as the body begins, so a long or endless reply costs no memory or time.
+    bool keepBody = true;
 };
 
 namespace detail {
