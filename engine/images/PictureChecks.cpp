@@ -60,9 +60,6 @@ std::optional<double> AnyLength(std::string_view text) {
 
 bool PictureSideFits(double w, double h) { return w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels; }
 
-// The first number of the SVG text that the reader cannot take, or the element count when it is too
-// high; empty when the text is fine. Numbers inside names, colours (#1e9fff) and embedded data are
-// not numbers of the drawing and are skipped.
 std::string SvgTextProblem(std::string_view text) {
     size_t elements = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -97,8 +94,6 @@ std::string SvgTextProblem(std::string_view text) {
     return {};
 }
 
-// The width and height of an SVG's root element, or of its viewBox when they are absent; {-1, -1}
-// for a size past what any picture may have.
 std::optional<std::pair<int, int>> SvgRootSize(std::string_view text) {
     size_t open = text.find("<svg");
     if (open == std::string_view::npos) return std::nullopt;

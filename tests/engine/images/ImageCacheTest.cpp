@@ -143,6 +143,8 @@ TEST_F(ImageCacheTest, AHostilePictureIsRefusedBeforeDecodingAndDrawnAsNothing) 
         {"tall.svg", svg("width=\"1\" height=\"200000000\""), "16384"},
         {"wide.svg", svg("width=\"2147483648\" height=\"1\""), "16384"},
         {"box.svg", svg("viewBox=\"0 0 1e12 1\""), "16384"},
+        {"units.svg", svg("width=\"10in\" height=\"300000cm\""), "16384"},
+        {"one-side.svg", svg("width=\"1e9\""), "16384"},
         {"paths.svg", svg("width=\"10\" height=\"10\"", manyPaths), "elements"},
         {"huge.svg", svg("width=\"10\" height=\"10\"", "<!--" + std::string(2u << 20, ' ') + "-->"), "bytes"},
         {"huge.png", png, "16384"},
