@@ -36,11 +36,11 @@ bool Number(std::string_view s, double& out) {
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 
-// What a script may ask for. A script drives a test or a replay: an hour of waiting, or of frames, is
-// more than any needs, and a point far outside any window is a typing error (and past the range the
-// event system's float arithmetic and casts can take).
-constexpr double kMaxWaitSeconds = 3600;
-constexpr double kMaxFrames = 3600 * 60;
+// What a script may ask for. A script drives a test, a replay or a soak run that is stopped from
+// outside: a day of waiting, or of frames, is more than any needs, and a point far outside any window
+// is a typing error (and past the range the event system's float arithmetic and casts can take).
+constexpr double kMaxWaitSeconds = 86400;
+constexpr double kMaxFrames = 86400 * 60;
 constexpr double kMaxCoordinate = 1e6;
 
 bool Coordinate(std::string_view s, double& out) { return Number(s, out) && std::abs(out) <= kMaxCoordinate; }
@@ -179,7 +179,7 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
             }
         } else if (op == "wait") {
             if (w.size() != 2 || !Number(w[1], a) || a < 0 || a > kMaxWaitSeconds) {
-                bad("wait needs a number of seconds from 0 to 3600");
+                bad("wait needs a number of seconds from 0 to 86400");
                 continue;
             }
             add(Op::Wait, {}, a);
@@ -187,7 +187,7 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
             a = 1;
             if (w.size() > 2 ||
                 (w.size() == 2 && (!Number(w[1], a) || a < 1 || a > kMaxFrames || a != std::floor(a)))) {
-                bad("frame takes an optional whole number of frames from 1 to 216000");
+                bad("frame takes an optional whole number of frames from 1 to 5184000");
                 continue;
             }
             add(Op::Frames, {}, a);

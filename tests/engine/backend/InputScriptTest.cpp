@@ -109,8 +109,8 @@ TEST(InputScript, ReadsEveryCommandAndNamesTheLinesItCannotRead) {
           Case{"release 3 4", true}, Case{"release 3", false}, Case{"back", true}, Case{"wait -1", false},
           // Numbers past what a run can use: an error, not a run that never ends or a cast
           // that overflows.
-          Case{"wait 3600", true}, Case{"wait 1e308", false}, Case{"wait 3600.5", false},
-          Case{"frame 216000", true}, Case{"frame 216001", false}, Case{"frame 2147483647", false},
+          Case{"wait 86400", true}, Case{"wait 1e308", false}, Case{"wait 86400.5", false},
+          Case{"frame 5184000", true}, Case{"frame 5184001", false}, Case{"frame 2147483647", false},
           Case{"frame 1e20", false}, Case{"move 1e30 1e30", false}, Case{"press -1000000 1000000", true},
           Case{"press 0 1000001", false}, Case{"tap 1e308 5", false}, Case{"release 5 -1e39", false},
           Case{"fly 3 4", false}}) {

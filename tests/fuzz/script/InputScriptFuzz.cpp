@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What was accepted is in the range a run can carry out.
     for (const auto& c : script.commands()) {
         using Op = InputScript::Op;
-        if (c.op == Op::Wait && !(c.amount >= 0 && c.amount <= 3600)) std::abort();
-        if (c.op == Op::Frames && !(c.amount >= 1 && c.amount <= 216000)) std::abort();
+        if (c.op == Op::Wait && !(c.amount >= 0 && c.amount <= 86400)) std::abort();
+        if (c.op == Op::Frames && !(c.amount >= 1 && c.amount <= 5184000)) std::abort();
         if ((c.op == Op::Press || c.op == Op::Move || c.op == Op::ReleaseAt) &&
             !(std::abs(c.point.x) <= 1e6f && std::abs(c.point.y) <= 1e6f))
             std::abort();
