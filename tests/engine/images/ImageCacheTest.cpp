@@ -127,7 +127,10 @@ TEST_F(ImageCacheTest, AHostilePictureIsRefusedBeforeDecodingAndDrawnAsNothing) 
     };
     std::string manyPaths;
     for (int i = 0; i < 25000; ++i) manyPaths += "<path d=\"M0 0h1\"/>";
-    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\x00\x01\x86\xa0\x00\x01\x86\xa0\x08\x06\0\0\0", 33);
+    // A PNG header stating 100000 x 100000 pixels (its CRC is not checked before the size).
+    static const char kHugePng[] =
+        "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\x00\x01\x86\xa0\x00\x01\x86\xa0\x08\x06\0\0\0\0\0\0\0";
+    const std::string png(kHugePng, sizeof kHugePng - 1);
     struct Case {
         const char* name;
         std::string bytes;  // empty: made below

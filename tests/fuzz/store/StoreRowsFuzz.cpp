@@ -52,11 +52,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // In memory where the system offers it: the file is made again for every input.
     static const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("vimo-store-fuzz-" + std::to_string(getpid()) + ".db");
+        (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                   : std::filesystem::temp_directory_path()) /
+        ("vimo-store-fuzz-" + std::to_string(getpid()) + ".db");
     std::filesystem::remove(file);
     sqlite3* db = nullptr;
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) std::abort();
+    // The rows are written as one transaction without syncing: how they got there does not matter.
+    sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF; BEGIN", nullptr, nullptr, nullptr);
     sqlite3_exec(
         db, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
         nullptr, nullptr, nullptr);
@@ -95,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     // The tag each key was stored with, as SQLite holds it now.
     std::map<std::string, std::string> tags;
     sqlite3_stmt* select = nullptr;
