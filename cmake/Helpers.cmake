@@ -33,7 +33,7 @@ function(vimo_bench name)
 endfunction()
 
 # vimo_fuzz(NAME SOURCES... LIBS ... [CORPUS DIR]): a libFuzzer target, built only with
-# VIMO_BUILD_FUZZ. Undefined behaviour stops the run (and so leaves a crash artifact) like any other
+# VIMO_BUILD_FUZZ. Undefined behaviour (with a float cast to an integer it cannot hold) stops the run (and so leaves a crash artifact) like any other
 # finding. The seed inputs are CORPUS, by default the folder corpus/ next to the CMakeLists.txt that
 # declares the target (tests/fuzz/<area>/corpus/). Every target is listed with its corpus in
 # <build>/fuzz-targets.txt and belongs to the target vimo_fuzz_all; scripts/run-fuzz.sh builds and
@@ -46,7 +46,10 @@ function(vimo_fuzz name)
   if(NOT F_CORPUS)
     set(F_CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
   endif()
-  set(sanitizers -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  # float-cast-overflow is not part of clang's "undefined" group: a huge number cast to an integer
+  # would otherwise pass unnoticed.
+  set(sanitizers -fsanitize=fuzzer,address,undefined,float-cast-overflow
+                 -fno-sanitize-recover=undefined,float-cast-overflow)
   add_executable(${name} ${F_SOURCES})
   target_compile_options(${name} PRIVATE ${sanitizers})
   target_link_options(${name} PRIVATE ${sanitizers})

@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UITree.h"
@@ -35,6 +36,15 @@ bool Number(std::string_view s, double& out) {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
+
+// What a script may ask for. A script drives a test, a replay or a soak run that is stopped from
+// outside: a day of waiting, or of frames, is more than any needs, and a point far outside any window
+// is a typing error (and past the range the event system's float arithmetic and casts can take).
+constexpr double kMaxWaitSeconds = 86400;
+constexpr double kMaxFrames = 86400 * 60;
+constexpr double kMaxCoordinate = 1e6;
+
+bool Coordinate(std::string_view s, double& out) { return Number(s, out) && std::abs(out) <= kMaxCoordinate; }
 
 // "R,C" with two whole numbers 0..99.
 bool Slot(std::string_view s, Vec2& out) {
@@ -93,6 +103,16 @@ Node* FindActiveIn(Node* n, std::string_view name) {
     return nullptr;
 }
 
+// Whether a press on the node could land on it or on something inside it. One that takes no press
+// (a plain container) passes it on to what is behind, as it always did.
+bool TakesPointer(const Node* n) {
+    if (!n->activeInHierarchy()) return false;
+    if (const auto* g = n->GetComponent<Graphic>(); g && g->raycastTarget && g->enabled()) return true;
+    for (const Node* c : n->children())
+        if (TakesPointer(c)) return true;
+    return false;
+}
+
 std::string Format(Vec2 p) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.3f %.3f", static_cast<double>(p.x), static_cast<double>(p.y));
@@ -145,7 +165,9 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
         };
         std::string_view op = w[0];
         double a = 0, b = 0;
-        bool twoNumbers = w.size() == 3 && Number(w[1], a) && Number(w[2], b);
+        bool twoNumbers = w.size() == 3 && Coordinate(w[1], a) && Coordinate(w[2], b);
+        // Two numbers, one of them too large: said as such rather than as a line that cannot be read.
+        bool hugePoint = w.size() == 3 && !twoNumbers && Number(w[1], a) && Number(w[2], b);
         Vec2 xy{static_cast<float>(a), static_cast<float>(b)};
         if (op != "seed") anyCommand = true;
         if (op == "seed") {
@@ -157,18 +179,21 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
                 s.seed_ = static_cast<uint32_t>(a);
             }
         } else if (op == "wait") {
-            if (w.size() != 2 || !Number(w[1], a) || a < 0) {
-                bad("wait needs a number of seconds, 0 or more");
+            if (w.size() != 2 || !Number(w[1], a) || a < 0 || a > kMaxWaitSeconds) {
+                bad("wait needs a number of seconds from 0 to 86400");
                 continue;
             }
             add(Op::Wait, {}, a);
         } else if (op == "frame" || op == "frames") {
             a = 1;
-            if (w.size() > 2 || (w.size() == 2 && (!Number(w[1], a) || a < 1 || a != std::floor(a)))) {
-                bad("frame takes an optional whole number of frames");
+            if (w.size() > 2 ||
+                (w.size() == 2 && (!Number(w[1], a) || a < 1 || a > kMaxFrames || a != std::floor(a)))) {
+                bad("frame takes an optional whole number of frames from 1 to 5184000");
                 continue;
             }
             add(Op::Frames, {}, a);
+        } else if (hugePoint && (op == "press" || op == "move" || op == "tap" || op == "release")) {
+            bad(std::string(op) + " needs X and Y from -1000000 to 1000000");
         } else if (op == "press" || op == "move") {
             if (!twoNumbers) {
                 bad(std::string(op) + " needs two numbers, X and Y");
@@ -444,6 +469,13 @@ void InputScript::Update(Runtime& runtime, EventSystem& events,
                     break;
                 }
                 last_ = n->localToWorld().Apply(n->rect().center());
+                // The press lands on whatever is on top there: a dialog or panel over the object
+                // would take it while the line reported success.
+                if (Node* top = events.Raycast(last_);
+                    top && !top->IsChildOf(n) && !n->IsChildOf(top) && TakesPointer(n)) {
+                    Fail(c, "\"" + c.text + "\" is covered by \"" + top->name() + "\"", &events);
+                    break;
+                }
                 events.QueuePointerDown(last_);
                 break;
             }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -19,6 +20,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/LruCache.h"
+#include "engine/images/PictureChecks.h"
 
 namespace vimo {
 
@@ -35,57 +37,46 @@ bool EndsWithSvg(const std::filesystem::path& p) {
 
 size_t BytesOf(const SDL_Surface* s) { return s ? static_cast<size_t>(s->h) * s->pitch : 0; }
 
-// The quoted value of attribute `name` in the text of one tag; nothing when it is absent.
-std::optional<std::string_view> Attribute(std::string_view tag, std::string_view name) {
-    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
-        if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;  // stroke-width
-        size_t eq = tag.find_first_not_of(" \t\r\n", at + name.size());
-        if (eq == std::string_view::npos || tag[eq] != '=') continue;
-        size_t q = tag.find_first_not_of(" \t\r\n", eq + 1);
-        if (q == std::string_view::npos || (tag[q] != '"' && tag[q] != '\'')) return std::nullopt;
-        size_t end = tag.find(tag[q], q + 1);
-        if (end == std::string_view::npos) return std::nullopt;
-        return tag.substr(q + 1, end - q - 1);
+std::string KindOf(std::filesystem::file_type type) {
+    switch (type) {
+        case std::filesystem::file_type::not_found:
+            return "no such file";
+        case std::filesystem::file_type::directory:
+            return "a folder, not a file";
+        case std::filesystem::file_type::fifo:
+            return "a FIFO, not a file";
+        default:
+            return "not a regular file";
     }
-    return std::nullopt;
 }
 
-// A length in pixels ("1080", "1080px"); nothing for other units, which the decoder converts.
-std::optional<double> PixelLength(std::string_view text) {
-    std::string value(text);
-    char* rest = nullptr;
-    double v = std::strtod(value.c_str(), &rest);
-    std::string_view unit(rest);
-    while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back()))) unit.remove_suffix(1);
-    if (rest == value.c_str() || !(v > 0) || (!unit.empty() && unit != "px")) return std::nullopt;
-    return v;
-}
-
-// The width and height of an SVG's root element, or of its viewBox when they are absent.
-std::optional<std::pair<int, int>> SvgRootSize(std::string_view text) {
-    size_t open = text.find("<svg");
-    if (open == std::string_view::npos) return std::nullopt;
-    size_t close = text.find('>', open);
-    if (close == std::string_view::npos) return std::nullopt;
-    std::string_view tag = text.substr(open + 4, close - open - 4);
-    auto width = Attribute(tag, "width"), height = Attribute(tag, "height");
-    if (width && height) {
-        auto w = PixelLength(*width), h = PixelLength(*height);
-        if (!w || !h) return std::nullopt;
-        return std::pair<int, int>{static_cast<int>(std::ceil(*w)), static_cast<int>(std::ceil(*h))};
-    }
-    auto box = Attribute(tag, "viewBox");
-    if (!box || width || height) return std::nullopt;  // one side given: left to the decoder
-    std::string numbers(*box);
-    double x = 0, y = 0, w = 0, h = 0;
-    if (std::sscanf(numbers.c_str(), "%lf%*[ ,]%lf%*[ ,]%lf%*[ ,]%lf", &x, &y, &w, &h) != 4 || !(w > 0) ||
-        !(h > 0))
+// A file that may be opened as a picture: a regular file (a FIFO would block the game for ever) no
+// larger than its kind allows. Its size, or nothing with the reason.
+std::optional<uintmax_t> CheckedFileSize(const std::filesystem::path& file, bool svg, std::string& why) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (status.type() != std::filesystem::file_type::regular) {
+        why = ec && status.type() != std::filesystem::file_type::not_found ? ec.message()
+                                                                           : KindOf(status.type());
         return std::nullopt;
-    return std::pair<int, int>{static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))};
+    }
+    const uintmax_t size = std::filesystem::file_size(file, ec);
+    const uintmax_t limit = svg ? kMaxSvgBytes : kMaxRasterBytes;
+    if (ec) {
+        why = ec.message();
+        return std::nullopt;
+    }
+    if (size > limit) {
+        why = std::to_string(size) + " bytes, more than the " + std::to_string(limit) + " a picture may have";
+        return std::nullopt;
+    }
+    return size;
 }
 
 // The first bytes of a file, where picture headers and an SVG's root element are.
 std::optional<std::string> FileHead(const std::filesystem::path& file) {
+    std::string why;
+    if (!CheckedFileSize(file, EndsWithSvg(file), why)) return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     std::string head(4096, '\0');
@@ -94,10 +85,27 @@ std::optional<std::string> FileHead(const std::filesystem::path& file) {
     return head;
 }
 
+// The size a PNG's header states, as unsigned numbers; nothing for a file of another kind.
+std::optional<std::pair<double, double>> PngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char h[24] = {};
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
+    if (std::string_view(reinterpret_cast<char*>(h), 8) != "\x89PNG\r\n\x1a\n" ||
+        std::string_view(reinterpret_cast<char*>(h) + 12, 4) != "IHDR")
+        return std::nullopt;
+    auto be32 = [&](int at) {
+        return static_cast<double>((uint32_t(h[at]) << 24) | (uint32_t(h[at + 1]) << 16) |
+                                   (uint32_t(h[at + 2]) << 8) | h[at + 3]);
+    };
+    return std::pair<double, double>{be32(16), be32(20)};
+}
+
 // The size of an SVG's root element, from the first bytes of the file.
 std::optional<std::pair<int, int>> SvgFileSize(const std::filesystem::path& file) {
     auto head = FileHead(file);
-    return head ? SvgRootSize(*head) : std::nullopt;
+    auto size = head ? SvgRootSize(*head) : std::nullopt;
+    if (size && size->first < 0) return std::nullopt;  // refused when decoded, with the reason
+    return size;
 }
 
 // The scale SDL_image rasterises an SVG of natural size w x h at into the box boxW x boxH (a side
@@ -176,6 +184,7 @@ struct ImageCache::Impl {
         HalfPlan plan{};
         int drawnW = 0, drawnH = 0;
         bool readable = false;  // false: could not be read, for the reason in `why`
+        bool refused = false;   // unreadable because the checks refused it: drawn as nothing
         bool surfaceWanted = false;
         size_t bytes = 0;  // the picture's pixels, in whichever form it is kept
         std::string why;
@@ -257,22 +266,71 @@ struct ImageCache::Impl {
     }
 
     // Decodes one picture; on failure returns null and the reason.
-    SDL_Surface* Decode(const std::filesystem::path& file, int width, int height, std::string& why) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) {
-            why = "no such file";
+    // Decodes one picture; on failure returns null and the reason, and `refused` says whether the
+    // file was there but refused by the checks before decoding (drawn as nothing, not as the
+    // placeholder of a missing file).
+    SDL_Surface* Decode(const std::filesystem::path& file, int width, int height, std::string& why,
+                        bool* refused = nullptr) {
+        SDL_Surface* s = DecodeChecked(file, width, height, why);
+        if (refused) *refused = !s && checksRefused_;
+        return s;
+    }
+    bool checksRefused_ = false;
+
+    SDL_Surface* DecodeChecked(const std::filesystem::path& file, int width, int height, std::string& why) {
+        const bool svg = EndsWithSvg(file);
+        checksRefused_ = true;
+        if (!CheckedFileSize(file, svg, why)) {
+            std::error_code ec;
+            checksRefused_ = std::filesystem::exists(file, ec);
             return nullptr;
         }
-        SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
-        if (!rw) {
-            why = SDL_GetError();
+        if (width > kMaxSide || height > kMaxSide) {
+            why = "asked for at " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
             return nullptr;
         }
         SDL_Surface* raw = nullptr;
-        if (EndsWithSvg(file)) {
+        if (svg) {
+            // Read once, checked, and handed to the reader from memory.
+            std::ifstream in(file, std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (!in.eof() && in.fail()) {
+                why = "cannot read the file";
+                return nullptr;
+            }
+            if (auto size = SvgRootSize(text); size && size->first < 0) {
+                why = "its size is past " + std::to_string(kMaxSide) + " pixels a side";
+                return nullptr;
+            } else if (size) {
+                const double scale = SvgFit(*size, std::max(0, width), std::max(0, height)).scale;
+                if (!PictureSideFits(scale * size->first, scale * size->second)) {
+                    why = "it would be drawn past " + std::to_string(kMaxSide) + " pixels a side";
+                    return nullptr;
+                }
+            }
+            if (std::string problem = SvgTextProblem(text); !problem.empty()) {
+                why = problem;
+                return nullptr;
+            }
+            SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()));
+            if (!rw) {
+                why = SDL_GetError();
+                return nullptr;
+            }
+            checksRefused_ = false;
             raw = IMG_LoadSizedSVG_RW(rw, std::max(0, width), std::max(0, height));
             SDL_RWclose(rw);
         } else {
+            if (auto size = PngSize(file); size && !PictureSideFits(size->first, size->second)) {
+                why = "its size is past " + std::to_string(kMaxSide) + " pixels a side";
+                return nullptr;
+            }
+            SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+            if (!rw) {
+                why = SDL_GetError();
+                return nullptr;
+            }
+            checksRefused_ = false;
             raw = IMG_Load_RW(rw, 1);
         }
         ++loads;
@@ -320,12 +378,12 @@ struct ImageCache::Impl {
             Fit sharp = SvgFit(*natural, key.width, key.height);
             e.drawnW = sharp.width, e.drawnH = sharp.height;
             e.plan = PlanHalf(*natural, sharp);
-            e.half = Decode(file, e.plan.boxW, e.plan.boxH, e.why);
+            e.half = Decode(file, e.plan.boxW, e.plan.boxH, e.why, &e.refused);
             e.readable = e.half != nullptr;
             // What is kept is the picture at its drawn size, as a surface or a texture.
             e.bytes = e.readable ? static_cast<size_t>(e.drawnW) * e.drawnH * 4 : 0;
         } else {
-            e.surface = Decode(file, key.width, key.height, e.why);
+            e.surface = Decode(file, key.width, key.height, e.why, &e.refused);
             e.readable = e.surface != nullptr;
             e.bytes = BytesOf(e.surface);
         }
@@ -431,7 +489,7 @@ struct ImageCache::Impl {
         if (!head) return {0, 0};
         std::string_view bytes = *head;
         if (EndsWithSvg(file)) {
-            if (auto size = SvgRootSize(bytes)) return *size;
+            if (auto size = SvgRootSize(bytes)) return size->first < 0 ? std::pair<int, int>{0, 0} : *size;
         } else if (bytes.size() >= 24 && bytes.substr(0, 8) == "\x89PNG\r\n\x1a\n" &&
                    bytes.substr(12, 4) == "IHDR") {
             auto be32 = [&](size_t at) {
@@ -440,7 +498,8 @@ struct ImageCache::Impl {
                                         (uint32_t(u[2]) << 8) | u[3]);
             };
             int w = be32(16), h = be32(20);
-            if (w > 0 && h > 0) return {w, h};
+            if (w > 0 && h > 0 && PictureSideFits(w, h)) return {w, h};
+            if (w <= 0 || h <= 0 || !PictureSideFits(w, h)) return {0, 0};
         }
         std::string why;
         SDL_Surface* s = Decode(file, 0, 0, why);
@@ -465,7 +524,7 @@ SDL_Surface* ImageCache::Get(std::string_view path, int width, int height, bool 
     auto& e = impl_->Lookup(path, width, height, smooth, true);
     e.surfaceWanted = true;
     if (SDL_Surface* s = impl_->SurfaceOf(e)) return s;
-    return impl_->fallback == Fallback::Placeholder ? impl_->Placeholder() : nullptr;
+    return impl_->fallback == Fallback::Placeholder && !e.refused ? impl_->Placeholder() : nullptr;
 }
 
 bool ImageCache::IsAvailable(std::string_view path, int width, int height) {
@@ -493,7 +552,7 @@ SDL_Texture* ImageCache::Texture(SDL_Renderer* renderer, std::string_view path, 
     auto& e = impl_->Lookup(path, width, height, smooth, true);
     auto* textures = &e.textures;
     if (!e.readable) {
-        if (impl_->fallback == Fallback::None) return nullptr;
+        if (impl_->fallback == Fallback::None || e.refused) return nullptr;
         textures = &impl_->placeholderTextures;
     }
     for (auto& [r, t] : *textures)

@@ -3,7 +3,9 @@
 // SDL_image reads) at their own size, SVG rasterised at the size it is drawn, one entry per
 // (path, size). A missing or broken file logs one line naming it, once, and yields a magenta
 // placeholder (or null, if the cache is told so), so a packaging mistake shows on screen without
-// stopping the game.
+// stopping the game. A file that is there but refused before decoding (not a regular file, larger
+// than a picture may be, a size past 16384 pixels a side, an SVG with numbers its reader cannot take
+// or too many elements) is logged once the same way and drawn as nothing.
 //
 //     ImageCache images(assetsRoot);
 //     SDL_Surface* coin = images.Get("icons/coin.svg", 96, 96);   // RGBA32, owned by the cache

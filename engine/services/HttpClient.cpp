@@ -46,7 +46,9 @@ struct HttpRequestState {
     bool undecodable = false;
     bool head = false;
     bool post = false;
-    std::string postBody;  // libcurl reads it in place while the transfer runs
+    std::string postBody;      // libcurl reads it in place while the transfer runs
+    bool dropBody = false;     // the caller wants no body: the transfer ends where it starts
+    bool bodyDropped = false;  // and it did, which is no failure
 
     // The body as it arrives. With a known length (and no content coding) it goes straight into
     // result.body, reserved once; otherwise into blocks joined at the end, so that a growing body is
@@ -370,6 +372,10 @@ void StartBody(State& s) {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* s = static_cast<State*>(user);
     const size_t n = size * count;
+    if (s->dropBody) {
+        s->bodyDropped = true;
+        return 0;  // ends the transfer with a write error, which Finish takes as the end
+    }
     if (s->frameBytes >= kFrameBudget || InflatePending(*s) || !InSlice(*s)) {
         s->paused = true;
         return CURL_WRITEFUNC_PAUSE;  // libcurl hands the same bytes again once resumed
@@ -585,7 +591,8 @@ struct HttpClient::Impl {
         SetOption(st, CURLOPT_FOLLOWLOCATION, s->post ? 0L : 1L);
         SetOption(st, CURLOPT_MAXREDIRS, 32L);
         // A reply declaring more than the limit is refused before its body is read.
-        SetOption(st, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s->maxBody));
+        // A request that keeps no body refuses no length: it ends where the body begins.
+        if (!s->dropBody) SetOption(st, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(s->maxBody));
         SetOption(st, CURLOPT_USERAGENT, "Vimo/0.1");
         // Fewer, larger reads: each read may also run the system's pending network work on this thread.
         SetOption(st, CURLOPT_BUFFERSIZE, static_cast<long>(kReadSize));
@@ -698,7 +705,7 @@ struct HttpClient::Impl {
             trash.Add(std::move(s->compressed));
             s->compressed = std::string();
         }
-        const CURLcode code = s->code;
+        const CURLcode code = s->bodyDropped && s->code == CURLE_WRITE_ERROR ? CURLE_OK : s->code;
         const long status = s->result.statusCode;
         std::string detail = s->errorBuffer[0] ? s->errorBuffer : curl->easy_strerror(code);
         if (s->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
@@ -839,6 +846,7 @@ HttpRequest HttpClient::Send(HttpRequestOptions options, std::string body, HttpC
     s->head = options.method == "HEAD";
     s->post = options.method == "POST";
     if (s->post) s->postBody = std::move(body);
+    s->dropBody = !options.keepBody;
     // Told at the call that made it, not when a queued request starts.
     std::erase_if(options.headers, [](const auto& h) {
         if ((h.first + h.second).find_first_of("\r\n") == std::string::npos) return false;

@@ -99,6 +99,9 @@ struct HttpRequestOptions {
     // A smaller body limit for this request than the client's (0: the client's), e.g. for a download
     // whose size the caller can bound.
     size_t maxBodyBytes = 0;
+    // False for a caller that reads only the status and headers (a date from a time source): the
+    // transfer ends as soon as the body begins, so a long or endless reply costs no memory or time.
+    bool keepBody = true;
 };
 
 namespace detail {

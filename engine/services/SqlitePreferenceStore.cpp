@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <sqlite3.h>
 
+#include <bit>
 #include <cstdio>
 #include <ctime>
 #include <limits>
@@ -98,8 +99,32 @@ std::string UtcStamp() {
     return buf;
 }
 
+// What stands where a file was expected, as words for a message.
+std::string KindOf(const std::filesystem::file_status& status) {
+    switch (status.type()) {
+        case std::filesystem::file_type::directory:
+            return "a folder";
+        case std::filesystem::file_type::fifo:
+            return "a FIFO";
+        case std::filesystem::file_type::socket:
+            return "a socket";
+        case std::filesystem::file_type::block:
+        case std::filesystem::file_type::character:
+            return "a device";
+        default:
+            return "not a regular file";
+    }
+}
+
 std::filesystem::path WithSuffix(const std::filesystem::path& p, const std::string& suffix) {
     return std::filesystem::path(p.string() + suffix);
+}
+
+bool SameValue(const PreferenceStore::Value& a, const PreferenceStore::Value& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* f = std::get_if<float>(&a))
+        return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return a == b;
 }
 
 }  // namespace
@@ -178,8 +203,23 @@ void SqlitePreferenceStore::OpenDatabase(int busyMs, bool retry) {
     std::error_code ec;
     if (!options_.readOnly && path_.has_parent_path())
         std::filesystem::create_directories(path_.parent_path(), ec);
-    const bool fileThere = std::filesystem::is_regular_file(path_, ec);
     const std::string file = path_.string();
+    const auto status = std::filesystem::status(path_, ec);
+    const bool fileThere = std::filesystem::is_regular_file(status);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        // The folder cannot be looked into: say so, rather than that there is no file.
+        UseFile(FileState::Unreadable, {}, "cannot look for " + file + " (" + ec.message() + ")");
+        Debug::LogError("Preferences: " + problem_ + "; preferences are kept in memory only this run.");
+        return;
+    }
+    if (std::filesystem::exists(status) && !fileThere) {
+        // SQLite would wait for ever on a FIFO and reports a folder as a file it cannot open.
+        UseFile(FileState::Unreadable, {}, file + " is " + KindOf(status) + ", not a preference file");
+        Debug::LogError("Preferences: " + problem_ +
+                        "; it is left as it is and preferences are kept in "
+                        "memory only this run.");
+        return;
+    }
 
     Attempt rw;
     if (!options_.readOnly) {
@@ -217,6 +257,17 @@ void SqlitePreferenceStore::OpenDatabase(int busyMs, bool retry) {
         Debug::LogError("Preferences: " + problem_ + "; its " + std::to_string(read) +
                         " entries are read, but this run's changes are kept in memory only and lost when "
                         "the game quits.");
+        return;
+    }
+    if (ro.outcome == Outcome::Busy && !ro.read && !retry) {
+        // Nothing of the file is known, so every value of this run starts from its default. Writing
+        // any of them later, even after the lock is gone, would put a first-launch credit, score or
+        // board over the player's own: the run stays in memory and the file is never written.
+        UseFile(FileState::Unreadable, {},
+                file + " is locked by another program and could not be read (" + ro.error + ")");
+        Debug::LogError("Preferences: " + problem_ +
+                        "; this run starts from defaults and saves nothing, so the entries in the file "
+                        "stay as they are.");
         return;
     }
     if (ro.outcome == Outcome::Busy) {
@@ -325,6 +376,7 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(Mode mode, int bus
         if (rc == SQLITE_ERROR) rc = SQLITE_CORRUPT;
         if (rc != SQLITE_OK) return fail(rc, error);
     }
+    a.read = true;
     if (mode != Mode::ReadWrite) {
         CloseDatabase();
         a.outcome = Outcome::Ok;
@@ -456,6 +508,9 @@ void SqlitePreferenceStore::CloseDatabase() {
 // Reads and writes (main thread)
 
 void SqlitePreferenceStore::Put(const std::string& key, Value value) {
+    // The game writes its values back whether they changed or not; an equal value (bit for bit, so a
+    // NaN equals itself and 0 is not -0) costs no commit.
+    if (auto it = values_.find(key); it != values_.end() && SameValue(it->second, value)) return;
     pending_.changes.insert_or_assign(key, value);
     values_.insert_or_assign(key, std::move(value));
 }
@@ -541,6 +596,11 @@ int SqlitePreferenceStore::failedCommits() const {
     return failedCommits_;
 }
 
+std::string SqlitePreferenceStore::lastError() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lastError_;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writer thread
 
@@ -576,13 +636,18 @@ void SqlitePreferenceStore::WriterLoop() {
 
         batch = Batch{};  // freed before the lock is taken again: Save() may be waiting for it
         lock.lock();
-        if (!ok) ++failedCommits_;
+        if (!ok) {
+            ++failedCommits_;
+            lastError_ = error;
+        }
         retryWaiting_ = !ok;
         writing_ = false;
         if (!queued_) idle_.notify_all();
     }
     lock.unlock();
     if (carry) {
+        // This batch has already waited the whole busy timeout once; quitting does not wait again.
+        sqlite3_busy_timeout(db_, 0);
         std::string error;
         if (!Commit(*carry, error))
             Debug::LogError("Preferences: the last save to " + path_.string() + " was lost (" + error + ").");

@@ -11,9 +11,13 @@
 // as it is:
 //   - writing refused (a read-only file or folder): the entries are read, this run's changes stay in
 //     memory;
-//   - locked by another program past the busy timeout: the store starts empty, keeps this run's
-//     changes and tries again at each Save(); once the file is free its entries are read, this
-//     run's changes are applied on top and saved;
+//   - locked by another program past the busy timeout before anything could be read: the run starts
+//     empty and stays in memory to its end; the file is never written, even once it is free, because
+//     every value of this run began as a default and would replace the player's own;
+//   - locked for writing only, with the entries read: this run's changes are kept and tried again at
+//     each Save(); once the file is free its entries are read again, the changes go on top and are
+//     saved;
+//   - a folder, FIFO or other non-file in its place: left alone, in memory only;
 //   - not readable at all (permissions, I/O errors): the run starts empty, in memory only.
 // Each of these is one log line at start saying what is wrong and what the player loses if it stays
 // so; saves add no line of their own.
@@ -92,6 +96,8 @@ class SqlitePreferenceStore : public PreferenceStore {
     // Saves whose commit failed so far (a full disk, a file removed under us); they are retried with
     // the next save.
     int failedCommits() const;
+    // Why the last failed commit failed, as SQLite put it; empty before any failure.
+    std::string lastError() const;
 
   private:
     // What one save changes: entries to write (a value) or to delete (none), after an optional wipe.
@@ -112,6 +118,7 @@ class SqlitePreferenceStore : public PreferenceStore {
         Outcome outcome = Outcome::Failed;
         std::string error;
         ValueMap entries;
+        bool read = false;  // the entries are the file's (a lock may still stop the writing)
     };
 
     // Opens the file as well as it can and settles state_, values_ and the log line; `busyMs` is how
@@ -152,6 +159,7 @@ class SqlitePreferenceStore : public PreferenceStore {
     bool writing_ = false;
     bool stop_ = false;
     int failedCommits_ = 0;
+    std::string lastError_;
     bool retryWaiting_ = false;  // the writer holds a batch whose commit failed
     std::thread writer_;
 };

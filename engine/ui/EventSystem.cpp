@@ -247,8 +247,10 @@ void EventSystem::HandleMove(Vec2 p, int id) {
     if (pointer_.pressed) {
         Vec2 d = p - from;
         float length = std::sqrt(d.x * d.x + d.y * d.y);
-        int steps = std::max(1, static_cast<int>(std::ceil(length / MoveStepPixels())));
-        steps = std::min(steps, 4096);  // a jump across a huge window must not stall the frame
+        // A jump across a huge window must not stall the frame; the cap comes before the cast, which
+        // a jump of 1e30 pixels (or an infinite one) would overflow.
+        const float wanted = std::ceil(length / MoveStepPixels());
+        int steps = wanted >= 1 && wanted <= 4096 ? static_cast<int>(wanted) : wanted > 4096 ? 4096 : 1;
         for (int i = 1; i < steps; ++i) {
             float t = static_cast<float>(i) / static_cast<float>(steps);
             MovePointer({from.x + d.x * t, from.y + d.y * t});

@@ -53,7 +53,13 @@ Routine DailyGiftController::GetNistTimeWithWWW() {
             "GetNistTimeWithWWW: no web client or no time source address; no daily gift this run");
         co_return;
     }
-    HttpResult reply = co_await http->Get(settings.timeSourceUrl, settings.timeSourceTimeoutSeconds);
+    // Only the Date header is read: the request keeps no body, so a reply that never ends costs
+    // nothing.
+    HttpRequestOptions request;
+    request.url = settings.timeSourceUrl;
+    request.timeoutSeconds = settings.timeSourceTimeoutSeconds;
+    request.keepBody = false;
+    HttpResult reply = co_await http->Send(std::move(request));
     auto header = reply.headers.Get("date");
     if (reply.headers.empty() || !header) {
         currentDate = dailygift::UtcDateTime::MinValue();

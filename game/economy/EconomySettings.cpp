@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "libs/storage/Crypto.h"
+#include "platform/common/Settings.h"
 
 namespace vimo {
 
@@ -58,10 +59,10 @@ EconomySettings EconomySettings::FromJson(const nlohmann::json& economy) {
 
 EconomySettings EconomySettings::Load(const std::filesystem::path& assetsDir) {
     const auto file = assetsDir / "config" / "settings.json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    auto json = nlohmann::json::parse(in, nullptr, false);
-    if (json.is_discarded()) throw std::runtime_error(file.string() + " is not valid JSON");
+    const auto settings = platform::SettingsFile::Load(file);
+    if (!settings->error.empty()) throw std::runtime_error(settings->error);
+    const nlohmann::json& json = settings->root;
+    if (!json.is_object()) throw std::runtime_error(file.string() + " must hold a JSON object");
     auto economy = json.find("economy");
     if (economy == json.end()) throw std::runtime_error(file.string() + ": missing \"economy\"");
     try {

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/common/Settings.h"
+
 namespace vimo {
 
 const std::string& AdManagerSettings::MaxBannerAdUnitId() const {
@@ -113,10 +115,9 @@ AdManagerSettings AdManagerSettings::FromJson(const nlohmann::json& ads) {
 
 AdManagerSettings AdManagerSettings::Load(const std::filesystem::path& assetsDir) {
     const auto file = assetsDir / "config" / "settings.json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    auto json = nlohmann::json::parse(in, nullptr, false);
-    if (json.is_discarded()) throw std::runtime_error(file.string() + " is not valid JSON");
+    const auto settings = platform::SettingsFile::Load(file);
+    if (!settings->error.empty()) throw std::runtime_error(settings->error);
+    const nlohmann::json& json = settings->root;
     try {
         return FromJson(Member(json, "settings", "ads"));
     } catch (const std::runtime_error& e) {

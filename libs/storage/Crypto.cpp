@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "libs/storage/Encoding.h"
 #include "libs/storage/StorageErrors.h"
+#include "platform/common/Settings.h"
 
 namespace vimo {
 
@@ -157,14 +158,13 @@ std::string LoadPassPhrase(const char* environmentValue, const std::filesystem::
     if (environmentValue && *environmentValue) return environmentValue;
     const auto file = assetsDir / "config" / "settings.json";
     const std::string where = file.string() + ": \"storage\" -> \"passPhrase\"";
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    const auto settings = platform::SettingsFile::Load(file);
+    if (settings->error.starts_with("cannot read"))
         throw CipherError("no storage pass phrase: cannot read " + file.string() + " and " +
                           Crypto::kPassPhraseEnvironment + " is not set");
-    auto json = nlohmann::json::parse(in, nullptr, false);
-    if (json.is_discarded())
-        throw CipherError("no storage pass phrase: " + file.string() + " is not valid JSON");
-    auto storage = json.find("storage");
+    if (!settings->error.empty()) throw CipherError("no storage pass phrase: " + settings->error);
+    const nlohmann::json& json = settings->root;
+    auto storage = json.is_object() ? json.find("storage") : json.end();
     if (storage == json.end() || !storage->is_object())
         throw CipherError("no storage pass phrase: missing " + where);
     auto phrase = storage->find("passPhrase");

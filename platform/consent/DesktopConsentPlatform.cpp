@@ -16,25 +16,27 @@
 namespace vimo::platform {
 
 DesktopConsentSituation DesktopConsentSituation::Load() {
+    return FromSettings(SettingsFile::Load(SettingsFile::DefaultPath()));
+}
+
+DesktopConsentSituation DesktopConsentSituation::FromSettings(std::shared_ptr<const SettingsFile> file) {
     DesktopConsentSituation s;
-    std::string where;
-    const nlohmann::json d = SettingsSection("consent.desktop", &where);
-    if (!d.is_object()) {
-        Debug::LogError("DesktopConsentPlatform: cannot read " + where + "; defaults used");
-        return s;
-    }
-    const std::string status = d.value("status", "required");
+    const auto f = SettingsFields::Section(std::move(file), "consent.desktop", "DesktopConsentPlatform");
+    const std::string status = f.Text("status", "required");
     if (status == "notRequired")
         s.status = ConsentStatus::NotRequired;
     else if (status == "obtained")
         s.status = ConsentStatus::Obtained;
     else if (status == "unknown")
         s.status = ConsentStatus::Unknown;
-    else
+    else if (status == "required")
         s.status = ConsentStatus::Required;
-    s.formRequired = d.value("formRequired", s.formRequired);
-    s.canRequestAdsBeforeForm = d.value("canRequestAdsBeforeForm", s.canRequestAdsBeforeForm);
-    s.formLoadSeconds = d.value("formLoadSeconds", s.formLoadSeconds);
+    else
+        f.Problem("status", "must be \"required\", \"notRequired\", \"obtained\" or \"unknown\" (it is \"" +
+                                status + "\"); the default \"required\" is used");
+    s.formRequired = f.Bool("formRequired", s.formRequired);
+    s.canRequestAdsBeforeForm = f.Bool("canRequestAdsBeforeForm", s.canRequestAdsBeforeForm);
+    s.formLoadSeconds = f.Number("formLoadSeconds", s.formLoadSeconds, 0, 3600);
     return s;
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/Runtime.h"
 #include "platform/common/CallbackThreads.h"
 #include "platform/common/FrameGate.h"
+#include "platform/common/Settings.h"
 #include "platform/consent/ConsentPlatform.h"
 
 namespace vimo {
@@ -27,8 +28,10 @@ struct DesktopConsentSituation {
     bool formRequired = true;
     bool canRequestAdsBeforeForm = false;
     double formLoadSeconds = 0.5;
-    // Reads assets' settings "consent" -> "desktop"; missing values keep the defaults above.
+    // Reads assets' settings "consent" -> "desktop"; missing values keep the defaults above, and a
+    // value of the wrong type is logged and keeps its default too.
     static DesktopConsentSituation Load();
+    static DesktopConsentSituation FromSettings(std::shared_ptr<const SettingsFile> file);
 };
 
 class DesktopConsentPlatform : public ConsentPlatform {

@@ -18,38 +18,38 @@
 namespace vimo::platform {
 
 HouseAdSettings HouseAdSettings::Load(const std::string& network) {
+    return FromSettings(SettingsFile::Load(SettingsFile::DefaultPath()), network);
+}
+
+HouseAdSettings HouseAdSettings::FromSettings(std::shared_ptr<const SettingsFile> file,
+                                              const std::string& network) {
     HouseAdSettings s;
-    std::string where;
-    const nlohmann::json section = SettingsSection("ads.houseAds", &where);
-    const nlohmann::json* house = &section;
-    if (!house->is_object()) {
-        Debug::LogError("HouseAds: cannot read " + where + "; defaults used");
-        return s;
-    }
-    auto num = [](const nlohmann::json& o, const char* k, double& out) {
-        if (auto it = o.find(k); it != o.end() && it->is_number()) out = it->get<double>();
-    };
-    num(*house, "interstitialSkipSeconds", s.interstitialSkipSeconds);
-    num(*house, "rewardedSeconds", s.rewardedSeconds);
-    num(*house, "rewardedSkipSeconds", s.rewardedSkipSeconds);
-    if (auto n = house->find(network); n != house->end() && n->is_object()) {
-        num(*n, "loadSeconds", s.loadSeconds);
-        num(*n, "failureRate", s.failureRate);
-        num(*n, "revenuePerImpression", s.revenuePerImpression);
-        if (auto micros = n->find("revenueMicrosPerImpression"); micros != n->end() && micros->is_number())
-            s.revenuePerImpression = micros->get<double>() / 1e6;
-        if (auto name = n->find("networkName"); name != n->end() && name->is_string()) s.networkName = *name;
-    }
-    if (auto titles = house->find("titles"); titles != house->end() && titles->is_array())
-        for (const auto& t : *titles) {
-            if (!t.is_object()) continue;
-            HouseAdTitle title;
-            title.name = t.value("name", "");
-            title.tagline = t.value("tagline", "");
-            title.storeUrl = t.value("storeUrl", "");
-            ParseHexColor(t.value("color", "#3D5AFE"), title.color);
-            if (!title.name.empty()) s.titles.push_back(title);
+    const auto house = SettingsFields::Section(std::move(file), "ads.houseAds", "HouseAds");
+    constexpr double kHour = 3600;
+    s.interstitialSkipSeconds = house.Number("interstitialSkipSeconds", s.interstitialSkipSeconds, 0, kHour);
+    s.rewardedSeconds = house.Number("rewardedSeconds", s.rewardedSeconds, 0, kHour);
+    s.rewardedSkipSeconds = house.Number("rewardedSkipSeconds", s.rewardedSkipSeconds, 0, kHour);
+    const auto n = house.Object(network);
+    s.loadSeconds = n.Number("loadSeconds", s.loadSeconds, 0, kHour);
+    s.failureRate = n.Number("failureRate", s.failureRate, 0, 1);
+    s.revenuePerImpression = n.Number("revenuePerImpression", s.revenuePerImpression, 0, 1e6);
+    if (double micros = n.Number("revenueMicrosPerImpression", -1, 0, 1e12); micros >= 0)
+        s.revenuePerImpression = micros / 1e6;
+    s.networkName = n.Text("networkName", s.networkName);
+    for (size_t i = 0, count = house.ListSize("titles"); i < count; ++i) {
+        const auto t = house.Element("titles", i);
+        if (!t.ok()) continue;
+        HouseAdTitle title;
+        title.name = t.Text("name", "");
+        title.tagline = t.Text("tagline", "");
+        title.storeUrl = t.Text("storeUrl", "");
+        const std::string color = t.Text("color", "#3D5AFE");
+        if (!ParseHexColor(color, title.color)) {
+            t.Problem("color", "must be a colour written #RRGGBB (it is \"" + color + "\"); #3D5AFE is used");
+            ParseHexColor("#3D5AFE", title.color);
         }
+        if (!title.name.empty()) s.titles.push_back(title);
+    }
     return s;
 }
 

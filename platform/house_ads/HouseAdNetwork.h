@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "platform/common/Settings.h"
 
 namespace vimo {
 class Node;
@@ -39,8 +40,10 @@ struct HouseAdSettings {
     double revenuePerImpression = 0.004;  // US dollars
     std::vector<HouseAdTitle> titles;
     // Reads assets' settings "ads" -> "houseAds", with `network` ("max" or "adMob") for the load
-    // time, failure rate and network name. Missing values keep the defaults above.
+    // time, failure rate and network name. Missing values keep the defaults above, and a value of
+    // the wrong type is logged and keeps its default too.
     static HouseAdSettings Load(const std::string& network);
+    static HouseAdSettings FromSettings(std::shared_ptr<const SettingsFile> file, const std::string& network);
 };
 
 enum class HouseAdBannerPlace { Top, Bottom, Center };

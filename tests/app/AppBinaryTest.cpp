@@ -163,7 +163,9 @@ const std::string kConsentAndPlay = "wait 0.3\ntap Consent\n" + kPlay;
 TEST_F(AppBinary, TheFirstLaunchOpensTheTutorialWhoseSkipButtonLeadsToTheMenuAndLaterLaunchesOpenTheMenu) {
     Session s{dir, dir / "data"};
     // Each tap fails the run (exit 2) unless its object is on screen.
-    auto first = RunVimo(s.Args("first", "wait 0.3\ntap SkipButton\nwait 2.5\ntap MainMenuPlayButton\n"));
+    // The consent form covers the menu on its first start, so it is answered before the play button.
+    auto first = RunVimo(s.Args(
+        "first", "wait 0.3\ntap SkipButton\nwait 2.5\ntap Consent\nwait 1.2\ntap MainMenuPlayButton\n"));
     EXPECT_EQ(first.status, 0) << first.output;
     auto entries = StoreOf(s.data);
     EXPECT_NE(Describe(entries).find("FirstOpen=1"), std::string::npos) << Describe(entries);
@@ -643,13 +645,15 @@ TEST_F(AppBinary, TheEndOfGameOfferPaysItsBoosterOnlyForAVideoWatchedToTheEnd) {
                    (shots / ("rewarded_" + std::string(c.name) + "_" + what + ".png")).string() + "\n";
         };
         // Each tap stops the run (exit 2) unless its object is on screen: the offer's Claim, the
-        // card's close button, a ball of the board.
-        std::string args = s.Args(
-            c.name,
-            kPlay + "drag 4,0 4,1\nwait 4\n" + shot("offer") + "tap ClaimButton\nwait 3\n" +
-                shot("countdown") + "wait " + std::to_string(std::stoi(c.watchSeconds) - 3) + "\n" +
-                shot("closing") + "tap Close\nwait 1\n" + shot("after") + "tap BoardItem_0_0\nwait 2\nquit\n",
-            "--seed 12345");
+        // card's close button. The ball is tried: after a video closed early the offer still covers
+        // the board, and the tap must reach no ball.
+        std::string args =
+            s.Args(c.name,
+                   kPlay + "drag 4,0 4,1\nwait 4\n" + shot("offer") + "tap ClaimButton\nwait 3\n" +
+                       shot("countdown") + "wait " + std::to_string(std::stoi(c.watchSeconds) - 3) + "\n" +
+                       shot("closing") + "tap Close\nwait 1\n" + shot("after") +
+                       "try tap BoardItem_0_0\nwait 2\nquit\n",
+                   "--seed 12345");
         if (c.window) args.replace(args.find("--offscreen"), 11, "--software");
         auto r = c.window ? RunVimo(args,
                                     "xvfb-run -a -s '-screen 0 540x960x24' env SDL_AUDIODRIVER=nosuchdriver "

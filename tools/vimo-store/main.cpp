@@ -44,7 +44,9 @@ int Fail(const std::string& message) {
 std::unique_ptr<SqlitePreferenceStore> OpenStore(const fs::path& dataDir, bool forWriting) {
     const fs::path file = PreferenceFilePath(dataDir);
     std::error_code ec;
-    if (fs::exists(file, ec)) {
+    const bool there = fs::exists(file, ec);
+    if (ec) throw InspectorError("cannot look for " + file.string() + " (" + ec.message() + ")");
+    if (there) {
         auto reader = std::make_unique<SqlitePreferenceStore>(file, SqliteStoreOptions{true, false});
         if (!reader->problem().empty()) throw InspectorError(reader->problem());
         if (!forWriting) return reader;
@@ -65,7 +67,7 @@ void Commit(SqlitePreferenceStore& store) {
     store.Save();
     store.WaitIdle();
     if (store.failedCommits() > failedBefore)
-        throw InspectorError("saving " + store.path().string() + " failed");
+        throw InspectorError("saving " + store.path().string() + " failed (" + store.lastError() + ")");
 }
 
 }  // namespace

@@ -100,30 +100,21 @@ TEST(InputScript, ReadsEveryCommandAndNamesTheLinesItCannotRead) {
         const char* line;
         bool ok;
     };
-    for (Case c : {Case{"tap 10 20", true},
-                   Case{"tap PlayButton", true},
-                   Case{"tap Main Menu Button", true},
-                   Case{"tapnode PlayButton", true},
-                   Case{"tap", false},
-                   Case{"drag 0,1 0,2", true},
-                   Case{"drag 0,1 0,2 1,2 1,3", true},
-                   Case{"drag 0,1", false},
-                   Case{"drag 0,1 x,2", false},
-                   Case{"drag 0,1 0;2", false},
-                   Case{"drag -1,0 0,0", false},
-                   Case{"key Space", true},
-                   Case{"key enter", true},
-                   Case{"key Jump", false},
-                   Case{"keydown Up", true},
-                   Case{"keyup Back", true},
-                   Case{"pause", true},
-                   Case{"resume", true},
-                   Case{"pause now", false},
-                   Case{"release 3 4", true},
-                   Case{"release 3", false},
-                   Case{"back", true},
-                   Case{"wait -1", false},
-                   Case{"fly 3 4", false}}) {
+    for (Case c :
+         {Case{"tap 10 20", true}, Case{"tap PlayButton", true}, Case{"tap Main Menu Button", true},
+          Case{"tapnode PlayButton", true}, Case{"tap", false}, Case{"drag 0,1 0,2", true},
+          Case{"drag 0,1 0,2 1,2 1,3", true}, Case{"drag 0,1", false}, Case{"drag 0,1 x,2", false},
+          Case{"drag 0,1 0;2", false}, Case{"drag -1,0 0,0", false}, Case{"key Space", true},
+          Case{"key enter", true}, Case{"key Jump", false}, Case{"keydown Up", true},
+          Case{"keyup Back", true}, Case{"pause", true}, Case{"resume", true}, Case{"pause now", false},
+          Case{"release 3 4", true}, Case{"release 3", false}, Case{"back", true}, Case{"wait -1", false},
+          // Numbers past what a run can use: an error, not a run that never ends or a cast
+          // that overflows.
+          Case{"wait 86400", true}, Case{"wait 1e308", false}, Case{"wait 86400.5", false},
+          Case{"frame 5184000", true}, Case{"frame 5184001", false}, Case{"frame 2147483647", false},
+          Case{"frame 1e20", false}, Case{"move 1e30 1e30", false}, Case{"press -1000000 1000000", true},
+          Case{"press 0 1000001", false}, Case{"tap 1e308 5", false}, Case{"release 5 -1e39", false},
+          Case{"fly 3 4", false}}) {
         SCOPED_TRACE(c.line);
         World world;
         InputScript s = InputScript::Parse(std::string("frame\n") + c.line + "\n", "t.txt");
@@ -194,6 +185,34 @@ TEST(InputScript, TapByNameFailsOnAnObjectScaledToNothing) {
             EXPECT_TRUE(sw.world.log.Contains(std::string("\"") + k.target + "\" is hidden"));
         }
     }
+}
+
+// A visible object under another one (a dialog over a button, a panel over the board): the press
+// would land on the cover, so the line fails and names it; a "try" line skips it. A child of the
+// object on top of it (a button's label) is no cover.
+TEST(InputScript, TapByNameFailsOnACoveredObjectAndNamesTheCover) {
+    ScriptWorld sw;
+    Node* label = sw.world.runtime.CreateNode("Label", sw.slots[{0, 1}]);
+    label->sizeDelta = {100, 50};
+    label->AddComponent<Image>();
+    InputScript ok = sw.Run("tap Slot1\n");
+    EXPECT_FALSE(ok.failed());
+
+    Node* dialog = sw.world.runtime.CreateNode("ConsentDialog", sw.world.canvas()->node());
+    dialog->sizeDelta = {400, 400};
+    dialog->anchoredPosition = {0, 0};
+    dialog->AddComponent<Image>();
+    sw.journal.lines.clear();
+    InputScript s = sw.Run("tap Slot1\n");
+    EXPECT_TRUE(s.failed());
+    EXPECT_TRUE(sw.world.log.Contains("line 1: \"Slot1\" is covered by \"ConsentDialog\""))
+        << sw.world.log.Dump();
+    EXPECT_TRUE(sw.journal.lines.empty());
+
+    InputScript skipped = sw.Run("try tap Slot1\ntap Slot0\n");
+    EXPECT_FALSE(skipped.failed());
+    EXPECT_TRUE(std::any_of(sw.journal.lines.begin(), sw.journal.lines.end(),
+                            [](const std::string& l) { return l.ends_with(" down Slot0"); }));
 }
 
 TEST(InputScript, DragPressesTheFirstSlotCrossesTheOthersAndReleasesOnTheLast) {

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,6 +116,74 @@ TEST_F(ImageCacheTest, MissingOrBrokenPictureLogsOnceAndShowsThePlaceholder) {
         EXPECT_EQ(log.Count("Images"), 1) << log.Dump();
         EXPECT_EQ(log.Count(std::filesystem::path(name).filename().string()), 1);
     }
+}
+
+// Files built to break a decoder, in the place of a theme picture: each is refused before any
+// decoder sees it (no crash, no stall, no allocation of its stated size), logged once with the
+// reason, and drawn as nothing rather than as the placeholder of a missing file.
+TEST_F(ImageCacheTest, AHostilePictureIsRefusedBeforeDecodingAndDrawnAsNothing) {
+    auto svg = [](const std::string& root, const std::string& body = "<rect width=\"1\" height=\"1\"/>") {
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" " + root + ">" + body + "</svg>";
+    };
+    std::string manyPaths;
+    for (int i = 0; i < 25000; ++i) manyPaths += "<path d=\"M0 0h1\"/>";
+    // A PNG header stating 100000 x 100000 pixels (its CRC is not checked before the size).
+    static const char kHugePng[] =
+        "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\x00\x01\x86\xa0\x00\x01\x86\xa0\x08\x06\0\0\0\0\0\0\0";
+    const std::string png(kHugePng, sizeof kHugePng - 1);
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: made below
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"gradient.svg",
+         svg("width=\"10\" height=\"10\"",
+             "<defs><linearGradient id=\"g\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1e39\"><stop offset=\"0\" "
+             "stop-color=\"#1e9fff\"/></linearGradient></defs><rect width=\"10\" height=\"10\" "
+             "fill=\"url(#g)\"/>"),
+         "1e39"},
+        {"tall.svg", svg("width=\"1\" height=\"200000000\""), "16384"},
+        {"wide.svg", svg("width=\"2147483648\" height=\"1\""), "16384"},
+        {"box.svg", svg("viewBox=\"0 0 1e12 1\""), "16384"},
+        {"units.svg", svg("width=\"10in\" height=\"300000cm\""), "16384"},
+        {"one-side.svg", svg("width=\"1e9\""), "16384"},
+        {"paths.svg", svg("width=\"10\" height=\"10\"", manyPaths), "elements"},
+        {"huge.svg", svg("width=\"10\" height=\"10\"", "<!--" + std::string(2u << 20, ' ') + "-->"), "bytes"},
+        {"huge.png", png, "16384"},
+        {"fifo.svg", "", "FIFO"},
+        {"fifo.png", "", "FIFO"},
+        {"folder.svg", "", "folder"},
+    };
+    for (const auto& c : cases) {
+        if (std::string_view(c.name).starts_with("fifo"))
+            ASSERT_EQ(mkfifo((temp / c.name).c_str(), 0600), 0);
+        else if (std::string_view(c.name).starts_with("folder"))
+            std::filesystem::create_directory(temp / c.name);
+        else
+            Write(c.name, c.bytes);
+    }
+    ImageCache images(temp);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        const auto natural = images.NaturalSize(c.name);  // a header may be fine where the rest is not
+        EXPECT_TRUE(natural.first <= 16384 && natural.second <= 16384);
+        EXPECT_EQ(images.Get(c.name, 64, 64), nullptr);
+        EXPECT_EQ(images.Get(c.name, 64, 64, true), nullptr);
+        EXPECT_EQ(log.Count(c.name, spdlog::level::err), 1) << log.Dump();
+        EXPECT_EQ(log.Count(c.reason), 1) << log.Dump();
+    }
+    // The same drawing with numbers in its range, a colour and a name that merely look like large
+    // numbers, loads.
+    Write("fine.svg",
+          svg("width=\"10\" height=\"10\"",
+              "<linearGradient id=\"a1e99\" y2=\"1\"><stop stop-color=\"#1e9fff\"/></linearGradient>"
+              "<rect width=\"10\" height=\"10\" fill=\"url(#a1e99)\"/>"));
+    SDL_Surface* fine = images.Get("fine.svg", 20, 20);
+    ASSERT_NE(fine, nullptr);
+    EXPECT_FALSE(images.IsPlaceholder(fine));
+    EXPECT_EQ(fine->w, 20);
 }
 
 TEST_F(ImageCacheTest, WithoutFallbackAMissingPictureIsNull) {

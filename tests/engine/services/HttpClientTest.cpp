@@ -415,6 +415,38 @@ TEST_F(HttpClientTest, OversizeRepliesAreRefusedWithoutBeingKept) {
     EXPECT_LT(served.load(), 16u << 20);
 }
 
+// A request that wants only the headers (a time source's Date) ends where the body begins: an
+// endless or huge reply finishes at once, as a success with its status and headers and no body.
+TEST_F(HttpClientTest, ARequestThatKeepsNoBodyEndsAtTheHeaders) {
+    std::atomic<size_t> served{0};
+    server.Stop();
+    HttpTestServer large;
+    large.Get("/dated", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Date", "Fri, 01 Jan 2027 03:00:00 GMT");
+        res.set_content("a small body", "text/plain");
+    });
+    large.GetGenerated("/endless", size_t(1) << 40, true, &served);
+    large.GetGenerated("/declared", 1u << 30, false);
+    ASSERT_TRUE(large.Start());
+    for (const char* path : {"/dated", "/endless", "/declared"}) {
+        SCOPED_TRACE(path);
+        Delivery d;
+        HttpRequestOptions options;
+        options.url = large.Url(path);
+        options.timeoutSeconds = 20;
+        options.keepBody = false;
+        client.Send(options, Record(d));
+        ASSERT_TRUE(StepUntil([&] { return d.called; }, 20000ms));
+        EXPECT_TRUE(d.result.ok()) << d.result.errorText << ": " << d.result.detail;
+        EXPECT_EQ(d.result.statusCode, 200);
+        EXPECT_TRUE(d.result.body.empty());
+        if (std::string_view(path) == "/dated") {
+            EXPECT_EQ(d.result.headers.Get("date"), "Fri, 01 Jan 2027 03:00:00 GMT");
+        }
+    }
+    EXPECT_LT(served.load(), 16u << 20);
+}
+
 TEST_F(HttpClientTest, ACancelledRequestRunsNoCallback) {
     Delivery slow, fast;
     HttpRequest req = client.Get(server.Url("/slow"), 5, Record(slow));

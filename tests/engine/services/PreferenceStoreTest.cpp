@@ -2,9 +2,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -376,18 +378,59 @@ TEST_F(SqliteStoreTest, ABadFileIsSetAsideWithOneLogLine) {
     }
 }
 
+// Something other than a file in the file's place: named for what it is, left alone (a FIFO would
+// block the first read for ever), and the run keeps its preferences in memory.
 TEST_F(SqliteStoreTest, AnUnusablePathKeepsPreferencesInMemory) {
-    std::filesystem::create_directory(file);  // a folder where the file should be
-    LogCapture log;
-    SqlitePreferenceStore store(file);
-    EXPECT_FALSE(store.persistent());
-    EXPECT_EQ(log.Count("kept in memory", spdlog::level::err), 1) << log.Dump();
-    store.SetInt("a", 1);
-    store.Save();
-    store.Save();
-    store.WaitIdle();
-    EXPECT_EQ(store.GetInt("a"), 1);
-    EXPECT_TRUE(std::filesystem::is_directory(file));
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a folder", [](auto& p) { std::filesystem::create_directory(p); }, "is a folder"},
+        {"a FIFO", [](auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "is a FIFO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder caseDir;
+        const auto path = caseDir / "prefs.db";
+        c.make(path);
+        for (bool readOnly : {false, true}) {
+            LogCapture log;
+            SqlitePreferenceStore store(path, SqliteStoreOptions{readOnly, true});
+            EXPECT_FALSE(store.persistent());
+            EXPECT_NE(store.problem().find(c.said), std::string::npos) << store.problem();
+            EXPECT_EQ(log.Count("kept in memory", spdlog::level::err), 1) << log.Dump();
+            store.SetInt("a", 1);
+            store.Save();
+            store.Save();
+            store.WaitIdle();
+            EXPECT_EQ(store.GetInt("a"), 1);
+        }
+        EXPECT_EQ(std::filesystem::status(path).type(), std::filesystem::symlink_status(path).type());
+        EXPECT_FALSE(std::filesystem::is_regular_file(path));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(caseDir.path()),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+}
+
+// A folder the player may not look into: the message says so instead of calling the file missing.
+TEST_F(SqliteStoreTest, AFolderItMayNotSearchIsNamedAsSuch) {
+    namespace fs = std::filesystem;
+    const auto inner = dir / "inner";
+    fs::create_directory(inner);
+    WriteSave(inner / "prefs.db");
+    Unprivileged user;
+    user.Own(dir.path());
+    fs::permissions(inner, fs::perms::none);
+    user.Run([&] {
+        SqlitePreferenceStore store(inner / "prefs.db", SqliteStoreOptions{true, false});
+        EXPECT_FALSE(store.persistent());
+        EXPECT_NE(store.problem().find("Permission denied"), std::string::npos) << store.problem();
+    });
+    fs::permissions(inner, fs::perms::owner_all);
+    VIMO_SKIP_IF_PRIVILEGED(user);
 }
 
 // Files the player's account may read but not write, or not read at all: nothing is moved or
@@ -443,43 +486,101 @@ TEST_F(SqliteStoreTest, AFileItMayNotReadOrWriteIsLeftAsItIsAndReadWherePossible
 }
 
 // Another program holding the file (here a second connection with an exclusive lock) past the busy
-// timeout: the file stays as it is, the run goes on in memory, and the next save after the lock is
-// gone reads the file and puts the run's changes on top.
-TEST_F(SqliteStoreTest, ALockedFileIsLeftAloneAndReadOnceItIsFree) {
+// timeout, so that nothing of it can be read: every value the run sees starts as a default (a new
+// player's credit, an empty board). None of them may ever reach the file, not even after the lock is
+// gone, or the player's real entries would be replaced by a first launch's.
+TEST_F(SqliteStoreTest, AStoreLockedAtStartAndFreedLaterLeavesEveryEntryOfTheFile) {
     WriteSave(file);
     LockHolder holder(file);
-    const auto before = Snapshot(dir.path());
+    // The main file's bytes (the holder's own rollback may leave an empty -wal beside it).
+    const auto before = Snapshot(dir.path()).at("prefs.db");
     {
         LogCapture log;
         SqlitePreferenceStore store(file);
-        EXPECT_EQ(store.state(), SqlitePreferenceStore::FileState::Locked);
+        EXPECT_FALSE(store.persistent());
         EXPECT_FALSE(store.setAsidePath().has_value());
-        EXPECT_EQ(log.Count("locked", spdlog::level::err), 1) << log.Dump();
-        store.SetInt("coins", 400);
+        EXPECT_EQ(log.Count("locked by another program and could not be read", spdlog::level::err), 1)
+            << log.Dump();
+        EXPECT_EQ(store.GetInt("coins", -1), -1);
+        // What a first launch writes, then what the player does.
+        store.SetInt("coins", 200);
         store.SetInt("new", 1);
         store.DeleteKey("key5");
         store.Save();
-        store.Save();
-        EXPECT_EQ(store.state(), SqlitePreferenceStore::FileState::Locked);
-        EXPECT_EQ(store.GetInt("coins"), 400);
-        EXPECT_EQ(log.lines().size(), 1u) << log.Dump();
-        EXPECT_EQ(Snapshot(dir.path()), before);
 
         holder.Release();
+        store.SetInt("coins", 210);
         store.SetInt("after", 2);
         store.Save();
-        EXPECT_TRUE(store.persistent());
-        EXPECT_EQ(store.GetString("key7"), std::string(40, 'h'));  // read now
-        EXPECT_EQ(store.GetInt("coins"), 400);                     // the run's change wins
-        EXPECT_FALSE(store.HasKey("key5"));
+        store.WaitIdle();
+        EXPECT_FALSE(store.persistent());
+        EXPECT_EQ(store.GetInt("coins"), 210);  // the run goes on with its own values
+        EXPECT_EQ(log.lines().size(), 1u) << log.Dump();
+    }
+    EXPECT_EQ(Snapshot(dir.path()).at("prefs.db"), before);
+    SqlitePreferenceStore store(file);
+    EXPECT_EQ(store.Entries().size(), kSaveEntries);
+    EXPECT_EQ(store.GetInt("coins"), 350);
+    EXPECT_EQ(store.GetString("key5"), std::string(40, 'f'));
+    EXPECT_FALSE(store.HasKey("new"));
+    EXPECT_FALSE(store.HasKey("after"));
+}
+
+// A run that writes back the values it read (the game does so at every start and quit) commits
+// nothing: the write-ahead log stays empty while the store is open.
+TEST_F(SqliteStoreTest, WritingTheStoredValuesAgainCommitsNothing) {
+    {
+        SqlitePreferenceStore store(file);
+        store.SetInt("i", 7);
+        store.SetFloat("f", 0.5f);
+        store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        store.SetString("s", "text");
+        store.Save();
+    }
+    const auto wal = std::filesystem::path(file.string() + "-wal");
+    {
+        SqlitePreferenceStore store(file);
+        store.SetInt("i", 7);
+        store.SetFloat("f", 0.5f);
+        store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        store.SetString("s", "text");
+        store.Save();
+        store.WaitIdle();
+        EXPECT_EQ(std::filesystem::file_size(wal), 0u);
+        // A change that differs only in its type, or in the sign of a zero, is a change.
+        store.SetFloat("i", 7.0f);
+        store.Save();
+        store.WaitIdle();
+        EXPECT_GT(std::filesystem::file_size(wal), 0u);
     }
     SqlitePreferenceStore store(file);
-    EXPECT_EQ(store.Entries().size(), kSaveEntries + 1);
-    EXPECT_EQ(store.GetString("key7"), std::string(40, 'h'));
-    EXPECT_EQ(store.GetInt("coins"), 400);
-    EXPECT_EQ(store.GetInt("new"), 1);
-    EXPECT_EQ(store.GetInt("after"), 2);
-    EXPECT_FALSE(store.HasKey("key5"));
+    EXPECT_EQ(store.GetFloat("i"), 7.0f);
+    EXPECT_EQ(store.GetString("s"), "text");
+}
+
+// Another program taking the write lock in the middle of the run: the save fails with SQLite's reason,
+// and quitting tries the kept batch once more without waiting the busy timeout a second time.
+TEST_F(SqliteStoreTest, AWriteLockHeldAtQuitCostsOneBusyTimeoutAndNamesTheReason) {
+    auto store = std::make_unique<SqlitePreferenceStore>(file);
+    store->SetInt("a", 1);
+    store->Save();
+    store->WaitIdle();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture log;
+    store->SetInt("a", 2);
+    store->Save();
+    const auto start = std::chrono::steady_clock::now();
+    store->WaitIdle();
+    EXPECT_NE(store->lastError().find("locked"), std::string::npos) << store->lastError();
+    store.reset();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The first commit waits the 2 s busy timeout; before, the last try at quitting waited it again.
+    EXPECT_LT(seconds, 3.5);
+    EXPECT_EQ(log.Count("was lost", spdlog::level::err), 1) << log.Dump();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
 }
 
 // A child process saves a stream of snapshots (every key carries the same counter) and is killed

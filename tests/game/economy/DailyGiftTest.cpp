@@ -3,6 +3,8 @@
 // failures of the time source that must leave everything as it was.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <cctype>
 #include <chrono>
 #include <mutex>
@@ -56,6 +58,7 @@ class DailyGiftTest : public ::testing::Test {
     std::mutex mutex;
     std::optional<std::string> dateHeader;  // nothing: the reply carries no Date header
     int delayMs = 0;
+    std::atomic<size_t> endlessServed{0};
 
     void SetUp() override {
         ThreadDispatcher::Init();
@@ -72,6 +75,19 @@ class DailyGiftTest : public ::testing::Test {
             if (delay) server.SleepUnlessStopping(std::chrono::milliseconds(delay));
             if (date) res.set_header("Date", *date);
             res.set_content("<html></html>", "text/html");
+        });
+        // A reply whose body goes on and on (up to 1 GiB), with a good date before it.
+        server.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Date", "Thu, 24 Dec 2026 10:00:00 GMT");
+            res.set_chunked_content_provider("text/html", [this](size_t offset, httplib::DataSink& sink) {
+                static const std::string block(64 * 1024, 'x');
+                if (offset >= (size_t(1) << 30) || server.stopping()) {
+                    sink.done();
+                    return true;
+                }
+                endlessServed += block.size();
+                return sink.write(block.data(), block.size());
+            });
         });
         ASSERT_TRUE(server.Start());
         UseTimeSource(server.Url("/"), 2);
@@ -213,6 +229,23 @@ INSTANTIATE_TEST_SUITE_P(
             if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
         return name;
     });
+
+// Only the Date header is read: a reply whose body never ends gives its date at once and is not
+// kept (it once filled memory up to the web client's limit until the time limit ended it).
+TEST_F(DailyGiftTest, TheDateRequestKeepsNoBody) {
+    UseTimeSource(server.Url("/endless"), 20);
+    Build();
+    ASSERT_TRUE(StepUntil([&] { return DateFetched(); }, 3)) << world.log.Dump();
+    EXPECT_EQ(gift->currentDate.ToString(),
+              dailygift::ParseHttpDate("Thu, 24 Dec 2026 10:00:00 GMT")->ToString());
+    EXPECT_LT(endlessServed.load(), 16u << 20);
+}
+
+// The shipped time source is reached over TLS, which the web client verifies: a plain address lets
+// anything on the way move the date and collect a gift at every start.
+TEST(DailyGiftSettings, TheShippedTimeSourceIsHttps) {
+    EXPECT_TRUE(EconomySettings::Load(VIMO_SOURCE_ASSETS_DIR).timeSourceUrl.starts_with("https://"));
+}
 
 TEST_F(DailyGiftTest, SameDayTwiceOffersOneGift) {
     OpenOnTheNextDay();

@@ -58,8 +58,10 @@ TEST(TutorialBinary, AFreshInstallationPlaysTheThreeLessonsIntoTheMainMenu) {
         << (dir / "lesson3.png").string()
         << "\nwait 0.1\n"
            "drag 0,0 0,1 0,2 0,3 1,3 1,2 1,1 1,0 2,0 2,1 2,2 2,3\n"
-           // The last lesson's end, the load of "Main" and the menu's entrance popping the play button in.
+           // The last lesson's end, the load of "Main" and the menu's entrance popping the play button in;
+           // on a fresh installation the consent form covers the menu until it is answered.
            "wait 3.2\n"
+           "tap Consent\nwait 1.2\n"
            "tap MainMenuPlayButton\nscreenshot "
         << (dir / "main.png").string() << "\n";
     Outcome r = RunVimo("--offscreen --data-dir " + (dir / "data").string() + " --script " +

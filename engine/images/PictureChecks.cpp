@@ -1,0 +1,129 @@
+#include "engine/images/PictureChecks.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace vimo {
+
+namespace {
+
+// The quoted value of attribute `name` in the text of one tag; nothing when it is absent.
+std::optional<std::string_view> Attribute(std::string_view tag, std::string_view name) {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;  // stroke-width
+        size_t eq = tag.find_first_not_of(" \t\r\n", at + name.size());
+        if (eq == std::string_view::npos || tag[eq] != '=') continue;
+        size_t q = tag.find_first_not_of(" \t\r\n", eq + 1);
+        if (q == std::string_view::npos || (tag[q] != '"' && tag[q] != '\'')) return std::nullopt;
+        size_t end = tag.find(tag[q], q + 1);
+        if (end == std::string_view::npos) return std::nullopt;
+        return tag.substr(q + 1, end - q - 1);
+    }
+    return std::nullopt;
+}
+
+// A length in pixels ("1080", "1080px"); nothing for other units, which the decoder converts.
+std::optional<double> PixelLength(std::string_view text) {
+    std::string value(text);
+    char* rest = nullptr;
+    double v = std::strtod(value.c_str(), &rest);
+    std::string_view unit(rest);
+    while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back()))) unit.remove_suffix(1);
+    if (rest == value.c_str() || !(v > 0) || (!unit.empty() && unit != "px")) return std::nullopt;
+    return v;
+}
+
+// A length in any unit the reader converts to pixels at a fixed rate, in pixels; nothing for
+// relative units (percent), which depend on what is around it.
+std::optional<double> AnyLength(std::string_view text) {
+    std::string value(text);
+    char* rest = nullptr;
+    double v = std::strtod(value.c_str(), &rest);
+    std::string_view unit(rest);
+    while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back()))) unit.remove_suffix(1);
+    if (rest == value.c_str()) return std::nullopt;
+    struct Unit {
+        const char* name;
+        double pixels;
+    };
+    // The widest the reader takes: an inch is 96 pixels, a font size at most 16.
+    for (Unit u : {Unit{"", 1}, Unit{"px", 1}, Unit{"in", 96}, Unit{"cm", 96 / 2.54}, Unit{"mm", 96 / 25.4},
+                   Unit{"pt", 96.0 / 72}, Unit{"pc", 16}, Unit{"em", 16}, Unit{"ex", 16}})
+        if (unit == u.name) return std::abs(v) * u.pixels;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool PictureSideFits(double w, double h) { return w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels; }
+
+std::string SvgTextProblem(std::string_view text) {
+    size_t elements = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '<' && ++elements > kMaxSvgElements)
+            return "more than " + std::to_string(kMaxSvgElements) + " elements";
+        const bool digit = c >= '0' && c <= '9';
+        const bool starts =
+            digit || (c == '.' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9');
+        if (!starts) continue;
+        const char before = i > 0 ? text[i - 1] : ' ';
+        if (std::isalnum(static_cast<unsigned char>(before)) || before == '_' || before == '#' ||
+            before == '+' || before == '/' || before == '.') {
+            while (i + 1 < text.size() &&
+                   (std::isalnum(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '.'))
+                ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && end - i < 64 &&
+               (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.' || text[end] == 'e' ||
+                text[end] == 'E' ||
+                ((text[end] == '-' || text[end] == '+') && end > i &&
+                 (text[end - 1] == 'e' || text[end - 1] == 'E'))))
+            ++end;
+        const std::string number(text.substr(i, end - i));
+        const double v = std::strtod(number.c_str(), nullptr);
+        if (!(std::abs(v) <= kMaxSvgNumber))
+            return "the number " + number + " is beyond what the SVG reader takes";
+        i = end > i ? end - 1 : i;
+    }
+    return {};
+}
+
+std::optional<std::pair<int, int>> SvgRootSize(std::string_view text) {
+    size_t open = text.find("<svg");
+    if (open == std::string_view::npos) return std::nullopt;
+    size_t close = text.find('>', open);
+    if (close == std::string_view::npos) return std::nullopt;
+    std::string_view tag = text.substr(open + 4, close - open - 4);
+    auto width = Attribute(tag, "width"), height = Attribute(tag, "height");
+    if (width && height) {
+        // A size in other units is converted by the decoder; it is checked here all the same.
+        if (auto w = AnyLength(*width), h = AnyLength(*height); w && h && !PictureSideFits(*w, *h))
+            return std::pair<int, int>{-1, -1};
+        auto w = PixelLength(*width), h = PixelLength(*height);
+        if (!w || !h) return std::nullopt;
+        if (!PictureSideFits(*w, *h)) return std::pair<int, int>{-1, -1};
+        return std::pair<int, int>{static_cast<int>(std::ceil(*w)), static_cast<int>(std::ceil(*h))};
+    }
+    auto box = Attribute(tag, "viewBox");
+    if (width || height) {
+        // One side given: left to the decoder, unless that side alone is past any picture.
+        auto side = AnyLength(width ? *width : *height);
+        return side && *side > kMaxSide ? std::optional<std::pair<int, int>>{{-1, -1}} : std::nullopt;
+    }
+    if (!box) return std::nullopt;
+    std::string numbers(*box);
+    double x = 0, y = 0, w = 0, h = 0;
+    if (std::sscanf(numbers.c_str(), "%lf%*[ ,]%lf%*[ ,]%lf%*[ ,]%lf", &x, &y, &w, &h) != 4 || !(w > 0) ||
+        !(h > 0))
+        return std::nullopt;
+    if (!PictureSideFits(w, h)) return std::pair<int, int>{-1, -1};
+    return std::pair<int, int>{static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))};
+}
+
+}  // namespace vimo
