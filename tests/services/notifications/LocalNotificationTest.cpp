@@ -164,7 +164,8 @@ TEST_F(LocalNotificationTest, AStartFromANoticeIsReportedOnceAnalyticsIsUp) {
     FirebaseController::IsFirebaseInitialized = false;
     controller->Init();
     world.Frames(3);
-    FirebaseController::InitFirebase();
+    // Analytics comes up now (the fixture's start already ran, and a run starts it only once).
+    FirebaseController::IsFirebaseInitialized = true;
     EXPECT_EQ(FirebaseController::CountOf("channel_id_001"), 0);
     world.Frames(2);
     EXPECT_EQ(FirebaseController::CountOf("channel_id_001"), 1);
