@@ -27,6 +27,7 @@
 #include "game/ui/LocalizedText.h"
 #include "game/ui/PanelKit.h"
 #include "game/ui/SoundManager.h"
+#include "game/ui/ThemeManager.h"
 #include "game/ui/TimerUtility.h"
 #include "services/analytics/AdjustEventManager.h"
 #include "services/leaderboards/LeaderBoardManager.h"
@@ -41,6 +42,7 @@ namespace {
 const Color kInk = Color::FromRGBA8(61, 58, 92);
 const Color kGo = Color::FromRGBA8(90, 180, 90);
 const Color kStop = Color::FromRGBA8(210, 95, 90);
+const Color kHeader = Color::FromRGBA8(124, 131, 253);
 
 // A label whose text comes from the language tables under `key` (and follows a change of language).
 Text* Localized(Runtime& rt, Node* parent, const std::string& name, const std::string& key, float fontSize,
@@ -104,6 +106,8 @@ Button* BoosterButton(Runtime& rt, Node* parent, const std::string& name, Vec2 p
         Sprite::File("icons/coin.svg")};
     Node* lock = Stretch(rt, b->node(), "LockPanel");
     Decoration(lock, {0.2f, 0.2f, 0.2f, 0.7f});
+    // The rim of the lock, in the booster face's colour.
+    Decoration(Stretch(rt, lock, "border"), color, Sprite::File("icons/lock_border.svg"));
     return b;
 }
 
@@ -150,7 +154,7 @@ Node* BoardSceneBuilder::BuildPersistent(Runtime& rt) {
     return root;
 }
 
-Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts menu) {
+Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts menu, ThemeManager* themes) {
     rt.BeginBuild();
     Node* top = canvas->node();
     Node* managers = rt.CreateNode("PuzzleManagers");
@@ -198,6 +202,14 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     SlotGrid(rt, container, 5, boardManager->BoardLocationsObjects5X5);
     SlotGrid(rt, container, 4, boardManager->BoardLocationsObjects4X4);
     Node* panel = Stretch(rt, container, "BoardPanel");
+    // The board's backing card, under the slot markers and the balls. It reaches above the board
+    // to hold the booster instruction lines, whose theme colours are chosen for this card.
+    Node* boardCard = Stretch(rt, container, "BoardPanelCard");
+    boardCard->SetAsFirstSibling();
+    boardCard->sizeDelta = {0, 140};
+    boardCard->anchoredPosition = {0, 70};
+    Image* panelImage =
+        Decoration(boardCard, Color::FromRGBA8(236, 233, 255), Sprite::File("icons/card.svg"));
     Node* lineNode = Stretch(rt, container, "LineRenderer");
     auto* line = lineNode->AddComponent<UILineRenderer>();
     line->lineThickness = 25;
@@ -219,6 +231,8 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
         MakeButton(rt, gameplay, "HomeButton", {-440, 860}, {120, 120}, Color::FromRGBA8(60, 60, 70));
     Button* newGame =
         MakeButton(rt, gameplay, "NewGameButton", {0, 520}, {140, 140}, Color::FromRGBA8(60, 60, 70));
+    Image* newGameIcon = Decoration(Make(rt, newGame->node(), "Icon", {}, {64, 64}), Color::white(),
+                                    Sprite::File("icons/replay.svg"));
     Node* preview = BallTemplate(rt, gameplay, "CollectedBoardItem");
     preview->anchoredPosition = {0, 520};
     preview->GetComponent<Image>()->raycastTarget = false;
@@ -226,7 +240,7 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
 
     Node* celebration = Make(rt, gameplay, "CelebrationPanel", {0, 70}, {800, 140});
     celebration->AddComponent<CanvasGroup>();
-    AddText(rt, celebration, "Text", "", 72, {}, {800, 140});
+    Text* celebrationText = AddText(rt, celebration, "Text", "", 72, {}, {800, 140});
     celebration->localScale = {0.5f, 0.5f, 1};
     celebration->SetActive(false);
 
@@ -244,7 +258,7 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
 
     // level bar
     Node* bar = Make(rt, gameplay, "LevelBar", {0, 620}, {700, 40});
-    Decoration(bar, Color::FromRGBA8(220, 220, 220));
+    Image* barImage = Decoration(bar, Color::FromRGBA8(220, 220, 220));
     auto* slider = bar->AddComponent<Slider>();
     slider->interactable = false;
     Node* fillArea = Stretch(rt, bar, "Fill Area");
@@ -277,8 +291,7 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     Node* finish = ModalPanel(rt, top, "LevelFinishMenu", {900, 1150});
     Node* card = finish->Find("BG");
     Text* info = AddText(rt, card, "InfoText", "", 80, {0, 440}, {800, 110});
-    info->color = kInk;
-    info->fontStyle = FontStyle::Bold;
+    Image* levelUpHeader = HeaderBand(rt, card, "LevelUpHeader", {0, 440}, {820, 140}, kHeader, info);
     Text* cong = AddText(rt, card, "CongText", "", 52, {0, 335}, {800, 80});
     cong->color = kInk;
     Node* reward = Make(rt, card, "RewardArea", {0, 60}, {400, 400});
@@ -303,8 +316,7 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     Node* pause = ModalPanel(rt, top, "PauseMenu");
     Node* pauseCard = pause->Find("BG");
     Text* header = AddText(rt, pauseCard, "PauseMenuHeaderText", "", 64, {0, 420}, {800, 100});
-    header->color = kInk;
-    header->fontStyle = FontStyle::Bold;
+    Image* pauseHeader = HeaderBand(rt, pauseCard, "PauseHeader", {0, 440}, {820, 140}, kHeader, header);
     Node* gameover = Make(rt, pauseCard, "GameoverPanel", {0, -100}, {800, 700});
     // The game's result first: the final score large, the best score under it, then the replay mark.
     Localized(rt, gameover, "GameOverScoreLabel", "pause_score", 40, {0, 360}, {700, 60});
@@ -345,7 +357,8 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     // ---- new-game confirmation
     Node* yesNo = ModalPanel(rt, top, "YesNoMenu", {880, 640});
     Node* yesNoCard = yesNo->Find("BG");
-    Localized(rt, yesNoCard, "Title", "newgame_title", 72, {0, 210}, {800, 110})->fontStyle = FontStyle::Bold;
+    Image* yesNoHeader = HeaderBand(rt, yesNoCard, "YesNoHeader", {0, 215}, {800, 130}, kHeader,
+                                    Localized(rt, yesNoCard, "Title", "newgame_title", 64, {}, {800, 110}));
     Localized(rt, yesNoCard, "Question", "newgame_question", 46, {0, 50}, {780, 170}, true);
     Button* yes = PillButton(rt, yesNoCard, "YesButton", {-190, -190}, {320, 130}, kGo, "common_yes");
     Button* no = PillButton(rt, yesNoCard, "NoButton", {190, -190}, {320, 130}, kStop, "common_no");
@@ -416,6 +429,48 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     ui->PauseMenuSwapButton = offerSwap;
     ui->CircleOnPauseMenu = ring;
     shop->ShopPanel = shopPanel;
+
+    if (themes) {
+        ThemeManager& t = *themes;
+        auto face = [](Button* b) { return b->node()->GetComponent<Graphic>(); };
+        auto child = [](Button* b, const char* name) {
+            return b->node()->Find(name)->GetComponent<Graphic>();
+        };
+        t.BoosterUpperText = strip1;
+        t.BoosterLowerText = strip2;
+        t.BoardPanel = panelImage;
+        t.ShuffleButton = face(shuffle);
+        t.ShuffleButtonIcon = child(shuffle, "Icon");
+        t.ShuffleButtonCostText = ui->ShuffleButtonCostText;
+        t.SwapButton = face(swap);
+        t.SwapButtonIcon = child(swap, "Icon");
+        t.SwapButtonCostText = ui->SwapButtonCostText;
+        t.DeleteButton = face(del);
+        t.DeleteButtonIcon = child(del, "Icon");
+        t.DeleteButtonCostText = ui->DeleteButtonCostText;
+        t.MergeButton = face(merge);
+        t.MergeButtonImage = child(merge, "Icon");
+        t.MergeButtonCostText = ui->MergeButtonCostText;
+        t.PauseMenuSwapButton = offerSwap->GetComponent<Graphic>();
+        t.PauseMenuSwapButtonIcon = offerSwap->Find("Icon")->GetComponent<Graphic>();
+        t.PauseMenuDeleteButton = offerDelete->GetComponent<Graphic>();
+        t.PauseMenuDeleteButtonIcon = offerDelete->Find("Icon")->GetComponent<Graphic>();
+        t.GamePlayShopButtonIcon = coinSpot->GetComponent<Graphic>();
+        t.GamePlayReplayButtonBackground = face(newGame);
+        t.GamePlayReplayButtonIcon = newGameIcon;
+        t.GamePlayHighScore = high;
+        t.GamePlayGameScore = score;
+        t.GamePlayCoinCount = credit;
+        t.GamePlayCelebrationText = celebrationText;
+        t.GamePlaySliderBG = barImage;
+        t.PauseHeader = pauseHeader;
+        t.PauseButton1 = face(again);
+        t.YesNoHeader = yesNoHeader;
+        t.YesNoButton1 = face(yes);
+        t.YesNoButton2 = face(no);
+        t.LevelUpHeader = levelUpHeader;
+        t.Pills.push_back(face(shopButton));
+    }
 
     // Button bindings, as the scene binds them.
     if (play)

@@ -16,6 +16,7 @@ class Canvas;
 class Node;
 class Runtime;
 class Text;
+class ThemeManager;
 
 // The main menu's objects the board drives: the play button (ResumeGame), the two size buttons
 // (ToogleBoardSize) and the size text. A scene with a menu of its own passes them in; any left
@@ -32,7 +33,9 @@ struct BoardSceneBuilder {
     // on one root object "GameDataController".
     static Node* BuildPersistent(Runtime& runtime);
     // The main scene's puzzle objects under `canvas`, with their components wired and woken.
-    static Node* BuildMain(Runtime& runtime, Canvas* canvas, BoardMenuParts menu = {});
+    // With `themes`, every element it builds that a theme recolours is handed to it.
+    static Node* BuildMain(Runtime& runtime, Canvas* canvas, BoardMenuParts menu = {},
+                           ThemeManager* themes = nullptr);
     // Slot markers under `grid`: invisible cells of a grid layout `side` wide, marker r*side + c
     // being slot [r, c] (row 0 at the bottom, filled left to right), appended to `markers`.
     static GridLayout* AddSlotMarkers(Runtime& runtime, Node* grid, int side, std::vector<Node*>& markers);

@@ -56,7 +56,7 @@ void RateController::OpenRatePanel() {
     StartCoroutine(PrepareReviewObject());
     if (auto* ui = GameUIManager::instance.get()) {
         returnScreen_ = ui->ActiveScreen;
-        ui->ActiveScreen = Screens::RatePanel;
+        ui->OpenPanel(RatePanel, Screens::RatePanel, [this] { CloseRatePanel(); });
     }
     if (auto* s = Sounds()) s->PlaySwipemenu();
     PopupSlide::Open(RatePanel, false);
@@ -65,7 +65,8 @@ void RateController::OpenRatePanel() {
 void RateController::CloseRatePanel() {
     // The panel opens over the main menu: back to the screen it covered, never to the board
     // (Back there would go home from a menu already shown).
-    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = returnScreen_;
+    if (auto* ui = GameUIManager::instance.get(); ui && !ui->PanelClosed(RatePanel))
+        ui->ActiveScreen = returnScreen_;
     if (auto* s = Sounds()) s->PlaySwipemenu();
     PopupSlide::Close(RatePanel);
 }

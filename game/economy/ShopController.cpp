@@ -52,13 +52,14 @@ void ShopController::OpenShopPanel() {
     PlaySwipe();
     if (auto* ui = GameUIManager::instance.get()) {
         currentScreen = ui->ActiveScreen;
-        ui->ActiveScreen = Screens::ShopPanel;
+        ui->OpenPanel(ShopPanel, Screens::ShopPanel, [this] { CloseShopPanel(); });
     }
     PopupSlide::Open(ShopPanel, false);
 }
 
 void ShopController::CloseShopPanel() {
-    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = currentScreen;
+    if (auto* ui = GameUIManager::instance.get(); ui && !ui->PanelClosed(ShopPanel))
+        ui->ActiveScreen = currentScreen;
     PlaySwipe();
     PopupSlide::Close(ShopPanel);
     // The offer follows only when it can be taken at once.
@@ -69,7 +70,7 @@ void ShopController::OpenWatchPanel() {
     if (WatchPanelButton) WatchPanelButton->setEnabled(true);
     if (auto* ui = GameUIManager::instance.get()) {
         currentScreen = ui->ActiveScreen;
-        ui->ActiveScreen = Screens::WatchPanel;
+        ui->OpenPanel(WatchPanel, Screens::WatchPanel, [this] { CloseWatchPanel(); });
     }
     PlaySwipe();
     if (WatchPanelInfo)
@@ -85,7 +86,8 @@ void ShopController::OpenWatchPanel() {
 }
 
 void ShopController::CloseWatchPanel() {
-    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = currentScreen;
+    if (auto* ui = GameUIManager::instance.get(); ui && !ui->PanelClosed(WatchPanel))
+        ui->ActiveScreen = currentScreen;
     PlaySwipe();
     PopupSlide::Close(WatchPanel);
 }

@@ -223,13 +223,13 @@ std::string RestartEvent(const char* infix) {
 
 void GameUIManager::OpenYesNoMenu() {
     if (auto* s = Sound()) s->PlaySwipemenu();
-    ActiveScreen = Screens::YesNoMenu;
+    OpenPanel(YesNoMenu, Screens::YesNoMenu, [this] { CloseYesNoMenu(); });
     PopupSlide::Open(YesNoMenu, true);
 }
 
 void GameUIManager::CloseYesNoMenu() {
     if (auto* s = Sound()) s->PlaySwipemenu();
-    ActiveScreen = Screens::Gameplayscreen;
+    if (!PanelClosed(YesNoMenu)) ActiveScreen = Screens::Gameplayscreen;
     PopupSlide::Close(YesNoMenu);
     FirebaseController::SendFirebaseData(RestartEvent("_no_level_"));
 }
@@ -240,13 +240,13 @@ void GameUIManager::ClickYesOnYesNoMenu() {
 
 void GameUIManager::OpenExitConfirmPopUp() {
     if (auto* s = Sound()) s->PlaySwipemenu();
-    ActiveScreen = Screens::ExitConfirmPopUp;
+    OpenPanel(exitConfirmPopUp, Screens::ExitConfirmPopUp, [this] { CloseExitConfirmPopUp(); });
     PopupSlide::Open(exitConfirmPopUp, true);
 }
 
 void GameUIManager::CloseExitConfirmPopUp() {
     if (auto* s = Sound()) s->PlaySwipemenu();
-    ActiveScreen = Screens::WelcomeScreen;
+    if (!PanelClosed(exitConfirmPopUp)) ActiveScreen = Screens::WelcomeScreen;
     PopupSlide::Close(exitConfirmPopUp);
 }
 
@@ -256,6 +256,18 @@ void GameUIManager::SetCloseOperation(Screens screen, std::function<void()> clos
     closeOperations_[screen] = std::move(close);
 }
 
+void GameUIManager::OpenPanel(Node* panel, Screens screen, std::function<void()> close) {
+    panels_.Open(panel, screen, ActiveScreen, [this, screen, close = std::move(close)] {
+        auto it = closeOperations_.find(screen);
+        if (it != closeOperations_.end() && it->second)
+            it->second();
+        else if (close)
+            close();
+    });
+}
+
+bool GameUIManager::PanelClosed(Node* panel) { return panel && panels_.Closed(panel, ActiveScreen); }
+
 void GameUIManager::CloseOtherPanel(Screens screen) {
     auto it = closeOperations_.find(screen);
     if (it != closeOperations_.end() && it->second) it->second();
@@ -264,6 +276,8 @@ void GameUIManager::CloseOtherPanel(Screens screen) {
 void GameUIManager::Back() {
     if (auto* s = Sound()) s->PlayButtonClick();
     if (backButtonDisabled) return;
+    // A panel in front takes Back, whatever screen lies beneath it.
+    if (panels_.Back(ActiveScreen)) return;
     auto* d = Data();
     switch (ActiveScreen) {
         case Screens::Gameplayscreen:
@@ -305,6 +319,7 @@ void GameUIManager::Back() {
             break;
         case Screens::DialogAdPanel:
         case Screens::Tutorial:
+        case Screens::ConsentDialog:
             break;
     }
 }

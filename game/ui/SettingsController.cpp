@@ -60,7 +60,7 @@ void SettingsController::OpenSettingsPanel() {
     auto* ui = GameUIManager::instance.get();
     if (ui) currentScreen = ui->ActiveScreen;
     if (auto* s = Sounds()) s->PlaySwipemenu();
-    if (ui) ui->ActiveScreen = Screens::SettingsPanel;
+    if (ui) ui->OpenPanel(SettingsPanel, Screens::SettingsPanel, [this] { CloseSettingsPanel(); });
     InitSliderSprites();
     PopupSlide::Open(SettingsPanel, false);
     Send("c_settings_open");
@@ -68,7 +68,8 @@ void SettingsController::OpenSettingsPanel() {
 
 void SettingsController::CloseSettingsPanel() {
     if (auto* s = Sounds()) s->PlaySwipemenu();
-    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = currentScreen;
+    if (auto* ui = GameUIManager::instance.get(); ui && !ui->PanelClosed(SettingsPanel))
+        ui->ActiveScreen = currentScreen;
     PopupSlide::Close(SettingsPanel);
 }
 
@@ -211,7 +212,8 @@ void SettingsController::ShopButtonOnSettings() {
     DOScale(panel, 0.f, 0.3f).SetEase(Ease::InBack).OnComplete([panel, self] {
         panel->SetActive(false);
         panel->localScale = {1, 1, 1};
-        if (auto* ui = GameUIManager::instance.get(); ui && self) ui->ActiveScreen = self->currentScreen;
+        if (auto* ui = GameUIManager::instance.get(); ui && self && !ui->PanelClosed(panel))
+            ui->ActiveScreen = self->currentScreen;
         if (auto* shop = ShopController::instance.get()) shop->OpenShopPanel();
     });
 }
