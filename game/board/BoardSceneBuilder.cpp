@@ -376,6 +376,7 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     boardManager->_4X4Button = b4;
     boardManager->_5X5Button = b5;
     boardManager->BoardSizeText = sizeText;
+    boardManager->themes = themes;
 
     trace->uilinerendererlastpoint = follower;
     trace->lineRenderer = line;

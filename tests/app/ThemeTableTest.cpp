@@ -13,10 +13,13 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/board/BoardManager.h"
+#include "game/board/BoardSceneBuilder.h"
 #include "game/board/GameDataController.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/Theme.h"
 #include "game/ui/ThemeManager.h"
+#include "game/ui/ThemePanelBuilder.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/World.h"
 
@@ -225,6 +228,48 @@ TEST_F(ThemeTable, TextKeepsItsContrastInEveryTheme) {
             ASSERT_NE(title, nullptr);
             EXPECT_GE(Contrast(title->color, header->color), 3.0);
         }
+    }
+}
+
+// After a size change the size in use wears the shop button's colours with its arrow readable on
+// it, the other one is greyed, and the plain menu's "newImage" mark takes the play button's colour.
+TEST_F(ThemeTable, TheSizeButtonsTakeTheThemesColours) {
+    BoardManager& board = *BoardManager::instance.get();
+    for (const char* name : {"Forest", "Midnight"}) {
+        SCOPED_TRACE(name);
+        const int index = IndexOf(name);
+        themes().ChangeTheme(index);
+        const Theme& t = themes().themes[index];
+        for (int flip = 0; flip < 2; ++flip) {
+            board.ToogleBoardSize();
+            board.SetBoardButtonColors();
+            const bool four = board.boardSize == BoardSize::_4X4;
+            Button* lit = four ? board._4X4Button : board._5X5Button;
+            Button* grey = four ? board._5X5Button : board._4X4Button;
+            const Color face = lit->GetComponent<Image>()->color;
+            const Color arrow = lit->node()->Find("Icon")->GetComponent<Image>()->color;
+            EXPECT_EQ(face, t.MainMenuShopButtonBackground);
+            EXPECT_EQ(arrow, t.MainMenuShopButtonIcon);
+            // The pair the menu's shop button shows; a white arrow on a white face was 1:1.
+            EXPECT_GE(Contrast(arrow, face), 1.8);
+            EXPECT_EQ(grey->GetComponent<Image>()->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+        }
+    }
+}
+
+TEST(SizeButtons, ThePlainMenusMarkTakesThePlayButtonColour) {
+    World world;
+    ThemeManager* themes = ThemePanelBuilder::Build(world.runtime, world.canvas()->node());
+    BoardSceneBuilder::BuildMain(world.runtime, world.canvas(), {}, themes);
+    world.Frames(2);
+    ASSERT_FALSE(themes->themes.empty());
+    BoardManager& board = *BoardManager::instance.get();
+    for (int index : {1, 3}) {
+        themes->ChangeTheme(index);
+        board.SetBoardButtonColors();
+        Node* mark = board._4X4Button->node()->Find("newImage");
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->GetComponent<Image>()->color, themes->themes[index].MainMenuPlayButtonBackground);
     }
 }
 
