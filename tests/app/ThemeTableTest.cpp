@@ -3,11 +3,13 @@
 // stays readable on what it is drawn over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
 #include "app/Scenes.h"
 #include "engine/core/Node.h"
+#include "engine/services/PlayerPrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -16,6 +18,7 @@
 #include "game/board/BoardManager.h"
 #include "game/board/BoardSceneBuilder.h"
 #include "game/board/GameDataController.h"
+#include "game/tutorial/BoardItem1.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/Theme.h"
 #include "game/ui/ThemeManager.h"
@@ -254,6 +257,38 @@ TEST_F(ThemeTable, TheSizeButtonsTakeTheThemesColours) {
             EXPECT_GE(Contrast(arrow, face), 1.8);
             EXPECT_EQ(grey->GetComponent<Image>()->color, (Color{0.5f, 0.5f, 0.5f, 1}));
         }
+    }
+}
+
+// The tutorial replayed from the settings shows the stored theme's balls, lines and background.
+TEST(TutorialTheme, TheReplayedTutorialWearsTheStoredTheme) {
+    World world;
+    Theme fallback;
+    std::string error;
+    auto list = LoadThemeList(Assets(), error);
+    ASSERT_TRUE(list) << error;
+    RegisterGameScenes(world.runtime, fallback);
+    for (size_t index : {size_t{4}, size_t{1}}) {
+        const Theme& t = (*list)[index].theme;
+        SCOPED_TRACE(t.name);
+        PlayerPrefs::SetInt("Theme", static_cast<int>(index));
+        world.runtime.LoadSceneNow("Tutorial");
+        world.Step(2);
+        // The lines fade in: their ink, not their alpha, comes from the theme.
+        auto ink = [](Color c) { return Color{c.r, c.g, c.b, 1}; };
+        Node* upper = world.runtime.FindDeep("UpperText");
+        ASSERT_NE(upper, nullptr);
+        EXPECT_EQ(ink(upper->GetComponent<Graphic>()->color), t.GamePlayScore);
+        int balls = 0;
+        for (auto* item : world.runtime.FindObjectsOfType<BoardItem1>()) {
+            const Color c = ink(item->node()->GetComponent<Image>()->color);
+            const std::vector<Color> own = t.Balls();
+            EXPECT_NE(std::find(own.begin(), own.begin() + 5, c), own.begin() + 5) << item->node()->name();
+            ++balls;
+        }
+        EXPECT_GT(balls, 0);
+        EXPECT_EQ(world.runtime.FindDeep("Background")->GetComponent<Image>()->sprite,
+                  Sprite::SmoothFile(t.Background));
     }
 }
 
