@@ -7,7 +7,6 @@
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/TweenShortcuts.h"
-#include "engine/text/ArabicFixer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -77,9 +76,8 @@ void ShopController::OpenWatchPanel() {
         if (auto* loc = LocalizationController::instance.get()) {
             // The sentence is built in reading order; Arabic is drawn in its display form.
             std::string info = loc->getWatchVideoText(FirebaseRemoteConfigController::CostOfVideo());
-            WatchPanelInfo->language = loc->language == "qps" ? "en" : loc->language;
-            WatchPanelInfo->text =
-                ArabicFixer::ContainsArabic(info) ? ArabicFixer::Fix(info, true, true) : info;
+            WatchPanelInfo->language = loc->DrawnLanguage();
+            WatchPanelInfo->text = LocalizationController::Displayed(info);
         }
     StartCoroutine(EnableWatchButtonCR());
     PopupSlide::Open(WatchPanel, false);
