@@ -79,6 +79,15 @@ class TallScreenSpread : public Component {
     }
 };
 
+// The name under the logo comes and goes with the middle title ball.
+class FollowScale : public Component {
+  public:
+    Ref<Node> leader, follower;
+    void Update() override {
+        if (leader && follower) follower->localScale = leader->localScale;
+    }
+};
+
 }  // namespace
 
 MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const Theme& theme) {
@@ -101,6 +110,9 @@ MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const Theme& theme) {
     m.MainMenu4 = MakeBall(rt, titleGroup, "MainMenu4", {0, 470}, 136, "4", theme.MainMenu4);
     m.MainMenu8 = MakeBall(rt, titleGroup, "MainMenu8", {150, 470}, 136, "8", theme.MainMenu8);
     m.title = AddLabel(rt, titleGroup, "Title", {0, 220}, {900, 170}, "Vimo", 150, ink)->node();
+    auto* follow = m.MainMenu4->AddComponent<FollowScale>();
+    follow->leader = m.MainMenu4;
+    follow->follower = m.title;
 
     m.MainMenuPlayButton = MakeRoundButton(rt, m.root, "MainMenuPlayButton", {0, -60}, 300, "icons/play.svg",
                                            theme.MainMenuPlayButtonBackground, theme.MainMenuPlayButtonIcon);

@@ -5,7 +5,6 @@
 // dialog, the booster demonstrations and the hook through which scripts drag over the board.
 #include <optional>
 
-#include "app/GameplayLook.h"
 #include "app/MainMenuBuilder.h"
 #include "app/Scenes.h"
 #include "engine/backend/InputScript.h"
@@ -67,19 +66,29 @@ void HandMenuToScreenManager(MainMenuParts& menu, GameUIManager& ui) {
     for (const char* piece : kLogoPieces)
         if (Node* n = menu.MainMenuLogo->Find(piece))
             if (auto* img = n->GetComponent<Image>()) img->fillAmount = 0;
-    // The name under the logo comes and goes with the middle title ball.
-    ScaleFollows(menu.MainMenu4, {menu.title});
+}
+
+// A theme colours the balls 2 up to 8K; the rarer balls above keep the 8K colour.
+void BallColours(GameDataController* data, const Theme& theme) {
+    Color* fields[] = {&data->boardItemColor2,   &data->boardItemColor4,   &data->boardItemColor8,
+                       &data->boardItemColor16,  &data->boardItemColor32,  &data->boardItemColor64,
+                       &data->boardItemColor128, &data->boardItemColor256, &data->boardItemColor512,
+                       &data->boardItemColor1K,  &data->boardItemColor2K,  &data->boardItemColor4K,
+                       &data->boardItemColor8K,  &data->boardItemColor16K, &data->boardItemColor32K};
+    const std::vector<Color> balls = theme.Balls();
+    for (size_t i = 0; i < 15; ++i) *fields[i] = balls[std::min(i, balls.size() - 1)];
 }
 
 // The gameplay screen, its panels and the puzzle's components, from the board's builder, driving
 // the menu's own play and size buttons.
-Node* BuildGameplayScreen(Runtime& rt, Canvas* canvas, MainMenuParts& menu, ThemeManager& themes) {
+Node* BuildGameplayScreen(Runtime& rt, Canvas* canvas, MainMenuParts& menu, ThemeManager& themes,
+                          const Theme& theme) {
     BoardMenuParts parts;
     parts.MainMenuPlayButton = menu.MainMenuPlayButton.node;
     parts._4X4Button = menu._4X4Button.button;
     parts._5X5Button = menu._5X5Button.button;
     parts.BoardSizeText = menu.MainMenuBoardSize;
-    return BoardSceneBuilder::BuildMain(rt, canvas, parts, &themes);
+    return BoardSceneBuilder::BuildMain(rt, canvas, parts, &themes, &theme);
 }
 
 // The centre of slot [row, column] of the board in play, in screen pixels: the ball standing there,
@@ -188,7 +197,7 @@ void BuildAds(Runtime& rt, Node* canvas, GameUIManager& ui) {
 void BuildMainScene(Runtime& rt, const Theme& theme) {
     GameDataController* data = GameDataController::instance.get();
     if (!data) data = BoardSceneBuilder::BuildPersistent(rt)->GetComponent<GameDataController>();
-    ThemeBallColours(data, theme);
+    BallColours(data, theme);
     AddSoundManager(rt);
     Canvas* canvasComponent = Canvas::Create(rt, "Canvas");
     Node* canvas = canvasComponent->node();
@@ -200,10 +209,9 @@ void BuildMainScene(Runtime& rt, const Theme& theme) {
     HandMenuToThemes(menu, background, *themes);
     // Inside a scene load the components wake only when the scene is complete: reach them through
     // the object that holds them, not their single instances.
-    Node* managers = BuildGameplayScreen(rt, canvasComponent, menu, *themes);
+    Node* managers = BuildGameplayScreen(rt, canvasComponent, menu, *themes, theme);
     GameUIManager& ui = *managers->GetComponent<GameUIManager>();
     HandMenuToScreenManager(menu, ui);
-    StyleGameplayScreen(rt, canvas, theme);
     KeyboardPlay::AttachTo(managers->GetComponent<BoardManager>()->BoardPanel);
     PanelColors colors;
     colors.ink = theme.MainMenuBoardSizeText;

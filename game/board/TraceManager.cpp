@@ -273,6 +273,7 @@ Routine TraceManager::MergeButtonClick(BoardItem* g) {
             data->Score(data->Score() + merged);
             if (scoreInGame) {
                 scoreInGame->text = board::FormatN0(data->Score());
+                if (auto* ui = GameUIManager::instance.get()) ui->ShowBestScoreLine(true);
                 Node* label = scoreInGame->node();
                 DOPunchScale(label, Vec3(1.2f, 1.2f, 0), 0.35f).OnComplete([label] {
                     label->localScale = Vec3::one();

@@ -401,8 +401,15 @@ void GameUIManager::EnableUIButtons() {
 // ---- heads-up display ---------------------------------------------------------------------------------
 
 void GameUIManager::UpdateScoreText() {
-    if (scoreText && Data())
+    if (scoreText && Data()) {
         scoreText->text = std::to_string(Data()->Score()) + " / " + std::to_string(Data()->HighScore());
+        ShowBestScoreLine(false);
+    }
+}
+
+void GameUIManager::ShowBestScoreLine(bool shown) {
+    if (highScoreText && highScoreText->node()->activeSelf() != shown)
+        highScoreText->node()->SetActive(shown);
 }
 
 void GameUIManager::UpdateHighScoreText() {
@@ -413,6 +420,7 @@ void GameUIManager::SetScoreTextFromSavedState() {
     if (!Data()) return;
     if (scoreText) scoreText->text = board::FormatN0(Data()->Score());
     if (highScoreText) highScoreText->text = board::FormatN0(Data()->HighScore());
+    ShowBestScoreLine(true);
 }
 
 void GameUIManager::UpdateShopButton() {

@@ -117,6 +117,10 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     void UpdateScoreText();
     void UpdateHighScoreText();
     void SetScoreTextFromSavedState();
+    // The score line reads "score / best" after a merge, and the best alone under it would say the
+    // same thing twice: the best line shows only while the score line carries the score alone.
+    // Whoever writes the score line says which it wrote.
+    void ShowBestScoreLine(bool shown);
     void UpdateShopButton();
     void SetBoosterButtonsCosts();
     void SetBoosterButtonsApperance();
