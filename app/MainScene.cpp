@@ -194,7 +194,10 @@ void BuildAds(Runtime& rt, Node* canvas, GameUIManager& ui) {
 
 }  // namespace
 
-void BuildMainScene(Runtime& rt, const Theme& theme) {
+void BuildMainScene(Runtime& rt, const Theme& shipped) {
+    // Built in the stored theme from the start, so that nothing shows the default one first.
+    const std::vector<Theme> list = ShippedThemes(shipped);
+    const Theme& theme = list[StoredThemeIndex(list, 0)];
     GameDataController* data = GameDataController::instance.get();
     if (!data) data = BoardSceneBuilder::BuildPersistent(rt)->GetComponent<GameDataController>();
     BallColours(data, theme);

@@ -48,20 +48,29 @@ void BuildStartScene(Runtime& rt, const Theme& theme) {
     rt.CreateNode("Loader")->AddComponent<Loader>();
 }
 
-void BuildTutorialScene(Runtime& rt, const Theme& theme) {
-    AddSoundManager(rt);
-    Node* canvas = Canvas::Create(rt, "Canvas")->node();
-    // Replayed from the settings, the tutorial wears the theme the player chose: the builder picks
-    // the stored one from the whole list (the program's theme alone when the list cannot be read).
+std::vector<Theme> ShippedThemes(const Theme& fallback) {
     std::vector<Theme> themes;
     std::string error;
     if (auto list = LoadThemeList(storage_settings::AssetsDirectory(), error))
         for (auto& e : *list) themes.push_back(std::move(e.theme));
     else
-        Debug::LogError("Tutorial: " + error);
-    if (themes.empty()) themes.push_back(theme);
-    const int stored = std::clamp(PlayerPrefs::GetInt("Theme", 7), 0, static_cast<int>(themes.size()) - 1);
-    AddBackground(rt, canvas, themes[static_cast<size_t>(stored)]);
+        Debug::LogError("Themes: " + error);
+    if (themes.empty()) themes.push_back(fallback);
+    return themes;
+}
+
+size_t StoredThemeIndex(const std::vector<Theme>& themes, int unset) {
+    return static_cast<size_t>(
+        std::clamp(PlayerPrefs::GetInt("Theme", unset), 0, static_cast<int>(themes.size()) - 1));
+}
+
+void BuildTutorialScene(Runtime& rt, const Theme& theme) {
+    AddSoundManager(rt);
+    Node* canvas = Canvas::Create(rt, "Canvas")->node();
+    // Replayed from the settings, the tutorial wears the theme the player chose: the builder picks
+    // the stored one from the whole list (the program's theme alone when the list cannot be read).
+    std::vector<Theme> themes = ShippedThemes(theme);
+    AddBackground(rt, canvas, themes[StoredThemeIndex(themes, 7)]);
     TutorialSceneBuilder::BuildTutorial(rt, canvas->GetComponent<Canvas>(), std::move(themes));
 }
 
