@@ -22,6 +22,7 @@
 #include "game/economy/AdsController.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizationController.h"
+#include "game/ui/SharedComponents.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/ThemeManager.h"
 #include "libs/ads/MyAdManager.h"
@@ -33,15 +34,15 @@
 namespace vimo {
 
 namespace {
+using shared::Data;
+using shared::Sound;
 using Tunables = FirebaseRemoteConfigController;
 Runtime* s_counterReset = nullptr;
 
-GameDataController* Data() { return GameDataController::instance.get(); }
 GameState State() { return Data() ? Data()->gamestate : GameState::Paused; }
 void SetState(GameState s) {
     if (auto* d = Data()) d->gamestate = s;
 }
-SoundManager* Sound() { return SoundManager::instance.get(); }
 std::string Localized(const std::string& key) {
     auto* loc = LocalizationController::instance.get();
     return loc ? loc->GetLocalizedValue(key) : key;

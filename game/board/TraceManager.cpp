@@ -19,12 +19,14 @@
 #include "game/economy/AdsController.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizationController.h"
+#include "game/ui/SharedComponents.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TimerUtility.h"
 
 namespace vimo {
 
 namespace {
+using shared::Sound;
 GameState State() {
     auto* data = GameDataController::instance.get();
     return data ? data->gamestate : GameState::Paused;
@@ -36,7 +38,6 @@ std::string Localized(const std::string& key) {
     auto* loc = LocalizationController::instance.get();
     return loc ? loc->GetLocalizedValue(key) : key;
 }
-SoundManager* Sound() { return SoundManager::instance.get(); }
 void SetNewGameButtonShown(bool on) {
     auto* ui = GameUIManager::instance.get();
     if (ui && ui->NewGameButton) ui->NewGameButton->node()->SetActive(on);

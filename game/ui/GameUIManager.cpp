@@ -19,6 +19,7 @@
 #include "game/ui/ClaimButtonController.h"
 #include "game/ui/LocalizationController.h"
 #include "game/ui/PopupSlide.h"
+#include "game/ui/SharedComponents.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TimerUtility.h"
 #include "libs/ads/MyAdManager.h"
@@ -29,9 +30,9 @@
 namespace vimo {
 
 namespace {
+using shared::Data;
+using shared::Sound;
 using Tunables = FirebaseRemoteConfigController;
-GameDataController* Data() { return GameDataController::instance.get(); }
-SoundManager* Sound() { return SoundManager::instance.get(); }
 std::string Localized(const std::string& key) {
     auto* loc = LocalizationController::instance.get();
     return loc ? loc->GetLocalizedValue(key) : key;
