@@ -18,7 +18,7 @@ using namespace panelkit;
 namespace {
 
 // The logo: a rounded frame drawn in seven pieces, open on the right, around the title balls.
-Node* BuildLogo(Runtime& rt, Node* parent, Vec2 at, Vec2 size, const Theme& theme) {
+Node* BuildLogo(Runtime& rt, Node* parent, Vec2 at, Vec2 size, const Theme& theme, Image* (&pieces)[7]) {
     Node* logo = Make(rt, parent, "MainMenuLogo", at, size);
     const float c = 120;        // corner piece
     const float t = c * 0.36f;  // stroke, as drawn by icons/logo_corner_*.svg
@@ -29,15 +29,17 @@ Node* BuildLogo(Runtime& rt, Node* parent, Vec2 at, Vec2 size, const Theme& them
         const char* file;
         Color Theme::*colour;
     };
-    for (const Corner& k :
-         {Corner{"topright", {hx - c / 2, hy - c / 2}, "icons/logo_corner_tr.svg", &Theme::Ball_2},
-          Corner{"topleft", {-hx + c / 2, hy - c / 2}, "icons/logo_corner_tl.svg", &Theme::Ball_4},
-          Corner{"bottomright", {hx - c / 2, -hy + c / 2}, "icons/logo_corner_br.svg", &Theme::Ball_16},
-          Corner{"bottomleft", {-hx + c / 2, -hy + c / 2}, "icons/logo_corner_bl.svg", &Theme::Ball_8}}) {
+    const Corner corners[] = {
+        Corner{"topright", {hx - c / 2, hy - c / 2}, "icons/logo_corner_tr.svg", &Theme::Ball_2},
+        Corner{"topleft", {-hx + c / 2, hy - c / 2}, "icons/logo_corner_tl.svg", &Theme::Ball_4},
+        Corner{"bottomright", {hx - c / 2, -hy + c / 2}, "icons/logo_corner_br.svg", &Theme::Ball_16},
+        Corner{"bottomleft", {-hx + c / 2, -hy + c / 2}, "icons/logo_corner_bl.svg", &Theme::Ball_8}};
+    for (const Corner& k : corners) {
         Node* n = Make(rt, logo, k.name, k.position, {c, c});
         auto* img = AddImage(n, Sprite::File(k.file), theme.*k.colour, false);
         img->type = Image::Type::Filled;
         img->fillMethod = Image::FillMethod::Horizontal;
+        pieces[&k - corners] = img;
     }
     struct Bar {
         const char* name;
@@ -45,18 +47,20 @@ Node* BuildLogo(Runtime& rt, Node* parent, Vec2 at, Vec2 size, const Theme& them
         Image::FillMethod fill;
         Color Theme::*colour;
     };
-    for (const Bar& b :
-         {Bar{"top", {0, hy - t / 2}, {size.x - 2 * c + 2, t}, Image::FillMethod::Horizontal, &Theme::Ball_2},
-          Bar{"left", {-hx + t / 2, 0}, {t, size.y - 2 * c + 2}, Image::FillMethod::Vertical, &Theme::Ball_4},
-          Bar{"bottom",
-              {0, -hy + t / 2},
-              {size.x - 2 * c + 2, t},
-              Image::FillMethod::Horizontal,
-              &Theme::Ball_8}}) {
+    const Bar bars[] = {
+        Bar{"top", {0, hy - t / 2}, {size.x - 2 * c + 2, t}, Image::FillMethod::Horizontal, &Theme::Ball_2},
+        Bar{"left", {-hx + t / 2, 0}, {t, size.y - 2 * c + 2}, Image::FillMethod::Vertical, &Theme::Ball_4},
+        Bar{"bottom",
+            {0, -hy + t / 2},
+            {size.x - 2 * c + 2, t},
+            Image::FillMethod::Horizontal,
+            &Theme::Ball_8}};
+    for (const Bar& b : bars) {
         auto* img =
             AddImage(Make(rt, logo, b.name, b.position, b.size), Sprite::Solid(), theme.*b.colour, false);
         img->type = Image::Type::Filled;
         img->fillMethod = b.fill;
+        pieces[4 + (&b - bars)] = img;
     }
     return logo;
 }
@@ -73,6 +77,15 @@ class TallScreenSpread : public Component {
         float extra = std::max(0.f, canvas->size().y - 1920.f) * 0.3f;
         if (Node* n = up.get()) n->anchoredPosition.y = extra;
         if (Node* n = down.get()) n->anchoredPosition.y = -extra;
+    }
+};
+
+// The name under the logo comes and goes with the middle title ball.
+class FollowScale : public Component {
+  public:
+    Ref<Node> leader, follower;
+    void Update() override {
+        if (leader && follower) follower->localScale = leader->localScale;
     }
 };
 
@@ -93,11 +106,14 @@ MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const Theme& theme) {
     m.MainMenuDefalutThemeBg = Make(rt, titleGroup, "MainMenuDefalutThemeBg", {0, 420}, {860, 860});
     AddImage(m.MainMenuDefalutThemeBg, Sprite::Disc(), Color{1, 1, 1, 0.6f}, false);
 
-    m.MainMenuLogo = BuildLogo(rt, titleGroup, {0, 470}, {620, 300}, theme);
+    m.MainMenuLogo = BuildLogo(rt, titleGroup, {0, 470}, {620, 300}, theme, m.logoPieces);
     m.MainMenu2 = MakeBall(rt, titleGroup, "MainMenu2", {-150, 470}, 136, "2", theme.MainMenu2);
     m.MainMenu4 = MakeBall(rt, titleGroup, "MainMenu4", {0, 470}, 136, "4", theme.MainMenu4);
     m.MainMenu8 = MakeBall(rt, titleGroup, "MainMenu8", {150, 470}, 136, "8", theme.MainMenu8);
     m.title = AddLabel(rt, titleGroup, "Title", {0, 220}, {900, 170}, "Vimo", 150, ink)->node();
+    auto* follow = m.MainMenu4->AddComponent<FollowScale>();
+    follow->leader = m.MainMenu4;
+    follow->follower = m.title;
 
     m.MainMenuPlayButton = MakeRoundButton(rt, m.root, "MainMenuPlayButton", {0, -60}, 300, "icons/play.svg",
                                            theme.MainMenuPlayButtonBackground, theme.MainMenuPlayButtonIcon);

@@ -7,11 +7,14 @@
 namespace vimo {
 
 struct Theme;
+class Image;
 
 struct MainMenuParts {
     Node* root = nullptr;  // "MainMenu", a full-canvas group
     Node* MainMenuDefalutThemeBg = nullptr;
     Node* MainMenuLogo = nullptr;
+    // The logo's pieces in the order of kLogoPieces.
+    Image* logoPieces[7] = {};
     Node* MainMenu2 = nullptr;
     Node* MainMenu4 = nullptr;
     Node* MainMenu8 = nullptr;

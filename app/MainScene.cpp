@@ -5,7 +5,6 @@
 // dialog, the booster demonstrations and the hook through which scripts drag over the board.
 #include <optional>
 
-#include "app/GameplayLook.h"
 #include "app/MainMenuBuilder.h"
 #include "app/Scenes.h"
 #include "engine/backend/InputScript.h"
@@ -31,6 +30,8 @@
 #include "game/ui/PanelBuilders.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/Theme.h"
+#include "game/ui/ThemeManager.h"
+#include "game/ui/ThemePanelBuilder.h"
 #include "libs/ads/MyAdManager.h"
 #include "libs/storage/Crypto.h"
 #include "services/connectivity/InternetConnectionChecker.h"
@@ -70,19 +71,29 @@ void HandMenuToScreenManager(MainMenuParts& menu, GameUIManager& ui) {
     for (const char* piece : kLogoPieces)
         if (Node* n = menu.MainMenuLogo->Find(piece))
             if (auto* img = n->GetComponent<Image>()) img->fillAmount = 0;
-    // The name under the logo comes and goes with the middle title ball.
-    ScaleFollows(menu.MainMenu4, {menu.title});
+}
+
+// A theme colours the balls 2 up to 8K; the rarer balls above keep the 8K colour.
+void BallColours(GameDataController* data, const Theme& theme) {
+    Color* fields[] = {&data->boardItemColor2,   &data->boardItemColor4,   &data->boardItemColor8,
+                       &data->boardItemColor16,  &data->boardItemColor32,  &data->boardItemColor64,
+                       &data->boardItemColor128, &data->boardItemColor256, &data->boardItemColor512,
+                       &data->boardItemColor1K,  &data->boardItemColor2K,  &data->boardItemColor4K,
+                       &data->boardItemColor8K,  &data->boardItemColor16K, &data->boardItemColor32K};
+    const std::vector<Color> balls = theme.Balls();
+    for (size_t i = 0; i < 15; ++i) *fields[i] = balls[std::min(i, balls.size() - 1)];
 }
 
 // The gameplay screen, its panels and the puzzle's components, from the board's builder, driving
 // the menu's own play and size buttons.
-Node* BuildGameplayScreen(Runtime& rt, Canvas* canvas, MainMenuParts& menu) {
+Node* BuildGameplayScreen(Runtime& rt, Canvas* canvas, MainMenuParts& menu, ThemeManager& themes,
+                          const Theme& theme) {
     BoardMenuParts parts;
     parts.MainMenuPlayButton = menu.MainMenuPlayButton.node;
     parts._4X4Button = menu._4X4Button.button;
     parts._5X5Button = menu._5X5Button.button;
     parts.BoardSizeText = menu.MainMenuBoardSize;
-    return BoardSceneBuilder::BuildMain(rt, canvas, parts);
+    return BoardSceneBuilder::BuildMain(rt, canvas, parts, &themes, &theme);
 }
 
 // The centre of slot [row, column] of the board in play, in screen pixels: the ball standing there,
@@ -103,6 +114,44 @@ std::optional<Vec2> SlotCentre(int row, int column) {
         n = markers[i];
     }
     return n->localToWorld().Apply(n->rect().center());
+}
+
+// The menu's elements that the themes recolour, handed to the theme manager.
+void HandMenuToThemes(const MainMenuParts& menu, Node* background, ThemeManager& t) {
+    t.Background = background->GetComponent<Image>();
+    t.DefalutMainMenuBackground = menu.MainMenuDefalutThemeBg;
+    const std::pair<const RoundButton*, std::pair<Graphic * ThemeManager::*, Graphic * ThemeManager::*>>
+        round[] = {
+            {&menu.MainMenuPlayButton,
+             {&ThemeManager::MainMenuPlayButtonBackground, &ThemeManager::MainMenuPlayButtonIcon}},
+            {&menu.MainMenuShopButton,
+             {&ThemeManager::MainMenuShopButtonBackground, &ThemeManager::MainMenuShopButtonIcon}},
+            {&menu.MainMenuLeaderboardButton,
+             {&ThemeManager::MainMenuLeaderboardButtonBackground,
+              &ThemeManager::MainMenuLeaderboardButtonIcon}},
+            {&menu.MainMenuThemeButton,
+             {&ThemeManager::MainMenuThemeButtonBackground, &ThemeManager::MainMenuThemeButtonIcon}},
+            {&menu.MainMenuSettingsButton,
+             {&ThemeManager::MainMenuSetttingsButtonBackground, &ThemeManager::MainMenuSettingsButtonIcon}},
+        };
+    for (const auto& [button, fields] : round) {
+        t.*fields.first = button->background;
+        t.*fields.second = button->icon;
+    }
+    t.MainMenu2 = menu.MainMenu2->GetComponent<Graphic>();
+    t.MainMenu4 = menu.MainMenu4->GetComponent<Graphic>();
+    t.MainMenu8 = menu.MainMenu8->GetComponent<Graphic>();
+    t.MainMenuPreButton = menu._4X4Button.background;
+    t.MainMenuNextButton = menu._5X5Button.background;
+    t.MainMenuBoardSize = menu.MainMenuBoardSize;
+    Graphic* ThemeManager::*logo[7] = {
+        &ThemeManager::MainMenuLogoTopRight,    &ThemeManager::MainMenuLogoTopLeft,
+        &ThemeManager::MainMenuLogoBottomRight, &ThemeManager::MainMenuLogoBottomLeft,
+        &ThemeManager::MainMenuLogoTop,         &ThemeManager::MainMenuLogoLeft,
+        &ThemeManager::MainMenuLogoBottom};
+    for (int i = 0; i < 7; ++i) t.*logo[i] = menu.logoPieces[i];
+    t.MainMenuTitle = menu.title->GetComponent<Graphic>();
+    t.Pills.push_back(menu.boardSizeSelector->GetComponent<Graphic>());
 }
 
 // Scripts may drag over the board while it is the screen in front: the locator is the runtime's
@@ -127,13 +176,26 @@ class ScriptedBoardAccess : public Component {
 };
 
 // The ad facade and its consent step. The desktop networks are the runtime's services (set by
-// the program); here the scene places the facade, gives consent its own dialog and plugs the
-// consent flow and the music into the ads. Both components live once per process: when the scene
-// is built again, the new ones hand over the new dialog and remove themselves.
-void BuildAds(Runtime& rt, Node* canvas) {
+// the program); here the scene places the facade, gives consent its own dialog (a panel on the
+// stack while it is open) and plugs the consent flow and the music into the ads. Both components
+// live once per process: when the scene is built again, the new ones hand over the new dialog and
+// remove themselves.
+void BuildAds(Runtime& rt, Node* canvas, GameUIManager& ui) {
     Node* gdprNode = rt.CreateNode("PeltaGdprManager");
     auto* gdpr = gdprNode->AddComponent<PeltaGdprManager>();
-    gdpr->customGdpr = Ref<CustomGdpr>(CustomGdpr::Build(rt, canvas));
+    CustomGdpr* dialog = CustomGdpr::Build(rt, canvas);
+    Ref<CustomGdpr> dialogRef(dialog);
+    Ref<GameUIManager> uiRef(&ui);
+    dialog->opened = [dialogRef, uiRef] {
+        if (dialogRef && uiRef)
+            uiRef->OpenPanel(dialogRef->node(), Screens::ConsentDialog, [dialogRef] {
+                if (dialogRef) dialogRef->Close();
+            });
+    };
+    dialog->closed = [dialogRef, uiRef] {
+        if (dialogRef && uiRef) uiRef->PanelClosed(dialogRef->node());
+    };
+    gdpr->customGdpr = dialogRef;
     rt.CreateNode("MyAdManager")->AddComponent<MyAdManager>();
     MyAdManager::Consent.Init = [](std::function<void()> initAdManager) {
         PeltaGdprManager::Instance()->Init(std::move(initAdManager));
@@ -152,10 +214,13 @@ void BuildAds(Runtime& rt, Node* canvas) {
 
 }  // namespace
 
-void BuildMainScene(Runtime& rt, const Theme& theme) {
+void BuildMainScene(Runtime& rt, const Theme& shipped) {
+    // Built in the stored theme from the start, so that nothing shows the default one first.
+    const std::vector<Theme> list = ShippedThemes(shipped);
+    const Theme& theme = list[StoredThemeIndex(list, 0)];
     GameDataController* data = GameDataController::instance.get();
     if (!data) data = BoardSceneBuilder::BuildPersistent(rt)->GetComponent<GameDataController>();
-    ThemeBallColours(data, theme);
+    BallColours(data, theme);
     AddSoundManager(rt);
     // The promotional feed is read once per run; its owner outlives the scene.
     try {
@@ -166,20 +231,30 @@ void BuildMainScene(Runtime& rt, const Theme& theme) {
     }
     Canvas* canvasComponent = Canvas::Create(rt, "Canvas");
     Node* canvas = canvasComponent->node();
-    AddBackground(rt, canvas, theme);
+    Node* background = AddBackground(rt, canvas, theme);
     MainMenuParts menu = BuildMainMenu(rt, canvas, theme);
+    // Every builder below hands the theme manager the elements it recolours; its panel comes to
+    // the front when it opens.
+    ThemeManager* themes = ThemePanelBuilder::Build(rt, canvas);
+    HandMenuToThemes(menu, background, *themes);
     // Inside a scene load the components wake only when the scene is complete: reach them through
     // the object that holds them, not their single instances.
-    Node* managers = BuildGameplayScreen(rt, canvasComponent, menu);
+    Node* managers = BuildGameplayScreen(rt, canvasComponent, menu, *themes, theme);
     GameUIManager& ui = *managers->GetComponent<GameUIManager>();
     HandMenuToScreenManager(menu, ui);
-    StyleGameplayScreen(rt, canvas, theme);
     KeyboardPlay::AttachTo(managers->GetComponent<BoardManager>()->BoardPanel);
     PanelColors colors;
     colors.ink = theme.MainMenuBoardSizeText;
     BuildExitConfirmPopUp(rt, canvas, ui, colors);
-    BuildAds(rt, canvas);
-    EconomySceneBuilder::Build(rt, canvas);
+    BuildAds(rt, canvas, ui);
+    EconomySceneBuilder::Build(rt, canvas, themes);
+    // A builder that forgot an element would leave it in the colours it was built with, silently,
+    // until a theme change showed it: say so while the scene is built.
+    if (auto missing = themes->UnboundElements(); !missing.empty()) {
+        std::string names;
+        for (const std::string& n : missing) names += " " + n;
+        Debug::LogError("Main scene: the themes reach no element for" + names);
+    }
     rt.CreateNode("ScriptedBoardAccess")->AddComponent<ScriptedBoardAccess>();
 
     menu.MainMenuLeaderboardButton.button->onClick.AddListener([] {

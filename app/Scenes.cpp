@@ -1,7 +1,11 @@
 #include "app/Scenes.h"
 
+#include <algorithm>
+
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
+#include "engine/services/PlayerPrefs.h"
 #include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -12,6 +16,7 @@
 #include "game/ui/PanelKit.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/Theme.h"
+#include "libs/storage/Crypto.h"
 
 namespace vimo {
 
@@ -43,11 +48,30 @@ void BuildStartScene(Runtime& rt, const Theme& theme) {
     rt.CreateNode("Loader")->AddComponent<Loader>();
 }
 
+std::vector<Theme> ShippedThemes(const Theme& fallback) {
+    std::vector<Theme> themes;
+    std::string error;
+    if (auto list = LoadThemeList(storage_settings::AssetsDirectory(), error))
+        for (auto& e : *list) themes.push_back(std::move(e.theme));
+    else
+        Debug::LogError("Themes: " + error);
+    if (themes.empty()) themes.push_back(fallback);
+    return themes;
+}
+
+size_t StoredThemeIndex(const std::vector<Theme>& themes, int unset) {
+    return static_cast<size_t>(
+        std::clamp(PlayerPrefs::GetInt("Theme", unset), 0, static_cast<int>(themes.size()) - 1));
+}
+
 void BuildTutorialScene(Runtime& rt, const Theme& theme) {
     AddSoundManager(rt);
     Node* canvas = Canvas::Create(rt, "Canvas")->node();
-    AddBackground(rt, canvas, theme);
-    TutorialSceneBuilder::BuildTutorial(rt, canvas->GetComponent<Canvas>(), {theme});
+    // Replayed from the settings, the tutorial wears the theme the player chose: the builder picks
+    // the stored one from the whole list (the program's theme alone when the list cannot be read).
+    std::vector<Theme> themes = ShippedThemes(theme);
+    AddBackground(rt, canvas, themes[StoredThemeIndex(themes, 7)]);
+    TutorialSceneBuilder::BuildTutorial(rt, canvas->GetComponent<Canvas>(), std::move(themes));
 }
 
 }  // namespace vimo

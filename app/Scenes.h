@@ -1,7 +1,11 @@
 #pragma once
 // The game's three scenes, registered by name: the start scene "Start" (its Loader picks the
 // next one), "Tutorial" and "Main".
+#include <cstddef>
 #include <string>
+#include <vector>
+
+#include "game/ui/Theme.h"
 
 namespace vimo {
 
@@ -18,6 +22,11 @@ void RegisterGameScenes(Runtime& rt, const Theme& theme);
 void BuildStartScene(Runtime& rt, const Theme& theme);
 void BuildTutorialScene(Runtime& rt, const Theme& theme);
 void BuildMainScene(Runtime& rt, const Theme& theme);
+
+// The shipped theme list (`fallback` alone when it cannot be read) and the stored theme's place
+// in it ("Theme", `unset` when never stored, clamped into the list).
+std::vector<Theme> ShippedThemes(const Theme& fallback);
+size_t StoredThemeIndex(const std::vector<Theme>& themes, int unset);
 
 // Pieces every scene shares.
 void AddSoundManager(Runtime& rt);

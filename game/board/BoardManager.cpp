@@ -23,7 +23,9 @@
 #include "game/rules/Puzzle.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizationController.h"
+#include "game/ui/SharedComponents.h"
 #include "game/ui/SoundManager.h"
+#include "game/ui/ThemeManager.h"
 #include "libs/ads/MyAdManager.h"
 #include "libs/utilities/StaticReset.h"
 #include "services/analytics/FirebaseController.h"
@@ -33,6 +35,8 @@
 namespace vimo {
 
 namespace {
+using shared::Data;
+using shared::Sound;
 using Tunables = FirebaseRemoteConfigController;
 Runtime* s_counterReset = nullptr;
 
@@ -134,18 +138,22 @@ void BoardManager::ToogleBoardSize() {
 }
 
 void BoardManager::SetBoardButtonColors() {
-    // The theme's menu colours come with the themes; until then the size in use keeps the
-    // buttons' own colours and the other one is greyed.
+    // The size in use wears the shop button's colours, so its arrow stands out on the selector;
+    // the other one is greyed.
+    const Theme* theme = themes ? themes->theme : nullptr;
     auto grey = [](Button* b) {
         if (!b) return;
         if (auto* img = b->GetComponent<Image>()) img->color = {0.5f, 0.5f, 0.5f, 1};
         if (auto* t = b->node()->GetComponentInChildren<Text>(true))
             t->color = {151 / 255.f, 151 / 255.f, 151 / 255.f, 1};
     };
-    auto lit = [](Button* b) {
-        if (!b) return;
-        if (auto* img = b->GetComponent<Image>()) img->color = Color::white();
-        if (auto* t = b->node()->GetComponentInChildren<Text>(true)) t->color = Color::black();
+    auto lit = [theme](Button* b) {
+        if (!b || !theme) return;
+        if (auto* img = b->GetComponent<Image>()) img->color = theme->MainMenuShopButtonBackground;
+        if (auto* t = b->node()->GetComponentInChildren<Text>(true)) t->color = theme->MainMenuShopButtonIcon;
+        // A button drawn as an icon shows its arrow where another shows its text.
+        if (Node* icon = b->node()->Find("Icon"))
+            if (auto* img = icon->GetComponent<Image>()) img->color = theme->MainMenuShopButtonIcon;
     };
     if (boardSize == BoardSize::_5X5) {
         grey(_4X4Button);
@@ -154,6 +162,9 @@ void BoardManager::SetBoardButtonColors() {
         grey(_5X5Button);
         lit(_4X4Button);
     }
+    if (theme && _4X4Button)
+        if (Node* mark = _4X4Button->node()->Find("newImage"))
+            if (auto* img = mark->GetComponent<Image>()) img->color = theme->MainMenuPlayButtonBackground;
 }
 
 void BoardManager::SetBoardContainer() {

@@ -25,6 +25,7 @@ class LocalizationController;
 class SoundManager;
 class Node;
 class Text;
+class ThemeManager;
 
 class BoardManager : public SingletonBehaviour<BoardManager> {
   public:
@@ -50,6 +51,9 @@ class BoardManager : public SingletonBehaviour<BoardManager> {
     Button* ShopButton = nullptr;
     Node* ShopButtonposition = nullptr;
     Button* _4X4Button = nullptr;
+    // The current theme's colours for the size buttons (SetBoardButtonColors); handed in by the
+    // scene's builder.
+    const ThemeManager* themes = nullptr;
     Button* _5X5Button = nullptr;
     Text* BoardSizeText = nullptr;
     float BallSizeFor4 = 0, BallSizeFor5 = 0;

@@ -28,6 +28,7 @@
 #include "game/ui/LocalizedText.h"
 #include "game/ui/PanelKit.h"
 #include "game/ui/SoundManager.h"
+#include "game/ui/ThemeManager.h"
 #include "game/ui/TimerUtility.h"
 #include "services/analytics/AdjustEventManager.h"
 #include "services/analytics/FraudPreventionHelper.h"
@@ -43,6 +44,7 @@ namespace {
 const Color kInk = Color::FromRGBA8(61, 58, 92);
 const Color kGo = Color::FromRGBA8(90, 180, 90);
 const Color kStop = Color::FromRGBA8(210, 95, 90);
+const Color kHeader = Color::FromRGBA8(124, 131, 253);
 
 // A label whose text comes from the language tables under `key` (and follows a change of language).
 Text* Localized(Runtime& rt, Node* parent, const std::string& name, const std::string& key, float fontSize,
@@ -98,14 +100,34 @@ Node* BallTemplate(Runtime& rt, Node* parent, const std::string& name) {
     return ball;
 }
 
-Button* BoosterButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos, Color color) {
-    Button* b = MakeButton(rt, parent, name, pos, {180, 180}, color);
-    Decoration(Make(rt, b->node(), "Icon", {0, 15}, {90, 90}), Color::white(), Sprite::Disc());
+// A raised disc `diameter` wide in `face`, with `icon` in `iconColor` in it.
+Button* DiscButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos, float diameter, Color face,
+                   const char* icon, Color iconColor) {
+    Button* b = MakeButton(rt, parent, name, pos, {diameter, diameter * 1.08f}, face);
+    b->node()->GetComponent<Image>()->sprite = Sprite::File("icons/button_disc.svg");
+    b->pressScale = 0.93f;
+    Decoration(Make(rt, b->node(), "Icon", {0, diameter * 0.04f}, {diameter * 0.46f, diameter * 0.46f}),
+               iconColor, Sprite::File(icon));
+    return b;
+}
+
+// A booster: a disc with its icon, its cost under it and its lock laid over the face while it is
+// locked.
+Button* BoosterButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos, const char* icon,
+                      const Theme& theme) {
+    const Color color = theme.GamePlayBoosterButtonsBackground;
+    Button* b = DiscButton(rt, parent, name, pos, 150, color, icon, theme.GamePlayBoosterButtonsIcon);
     // The cost label's "<sprite=0>" is the coin.
-    AddText(rt, b->node(), "CostText", "", 36, {0, -60}, {180, 50})->sprites = {
-        Sprite::File("icons/coin.svg")};
-    Node* lock = Stretch(rt, b->node(), "LockPanel");
-    Decoration(lock, {0.2f, 0.2f, 0.2f, 0.7f});
+    Text* cost = AddText(rt, b->node(), "CostText", "", 40, {0, -112}, {200, 56});
+    cost->sprites = {Sprite::File("icons/coin.svg")};
+    cost->color = theme.GamePlayBoosterButtonsCostText;
+    cost->fontRole = FontRole::Title;
+    cost->fontStyle = FontStyle::Bold;
+    Node* lock = Make(rt, b->node(), "LockPanel", {0, 6}, {150, 150});
+    Decoration(lock, Color{0.24f, 0.23f, 0.36f, 0.78f}, Sprite::Disc());
+    Decoration(Make(rt, lock, "LockIcon", {}, {64, 64}), Color::white(), Sprite::File("icons/lock.svg"));
+    // The rim of the lock, in the booster face's colour.
+    Decoration(Stretch(rt, lock, "border"), color, Sprite::File("icons/lock_border.svg"));
     return b;
 }
 
@@ -165,7 +187,11 @@ T* LongLived(Runtime& rt) {
 }
 }  // namespace
 
-Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts menu) {
+Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts menu, ThemeManager* themes,
+                                   const Theme* look) {
+    static const Theme kPlain{};
+    const Theme& theme = look ? *look : kPlain;
+    const Color ink = theme.GamePlayScore;
     rt.BeginBuild();
     Node* top = canvas->node();
     Node* managers = rt.CreateNode("PuzzleManagers");
@@ -207,11 +233,20 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     // ---- gameplay screen
     Node* gameplay = Stretch(rt, top, "GamePlayPanel");
     ui->GamePlayPanel = gameplay;
-    Node* boardArea = Make(rt, gameplay, "BoardArea", {0, -120}, {1080, 1080});
+    // The banner takes the bottom 170 units of the 1920-unit-tall canvas; everything sits above it.
+    Node* boardArea = Make(rt, gameplay, "BoardArea", {0, -90}, {940, 940});
     Node* container = Stretch(rt, boardArea, "BoardContainer");
     SlotGrid(rt, container, 5, boardManager->BoardLocationsObjects5X5);
     SlotGrid(rt, container, 4, boardManager->BoardLocationsObjects4X4);
     Node* panel = Stretch(rt, container, "BoardPanel");
+    // The board's backing card, under the slot markers and the balls. It reaches above the board
+    // to hold the booster instruction lines, whose theme colours are chosen for this card.
+    Node* boardCard = Stretch(rt, container, "BoardPanelCard");
+    boardCard->SetAsFirstSibling();
+    boardCard->sizeDelta = {0, 140};
+    boardCard->anchoredPosition = {0, 70};
+    Image* panelImage =
+        Decoration(boardCard, Color::FromRGBA8(236, 233, 255), Sprite::File("icons/card.svg"));
     Node* lineNode = Stretch(rt, container, "LineRenderer");
     auto* line = lineNode->AddComponent<UILineRenderer>();
     line->lineThickness = 25;
@@ -221,56 +256,81 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     templates->SetActive(false);
     Node* ball = BallTemplate(rt, templates, "BoardItem");
 
-    // heads-up display
-    Text* score = AddText(rt, gameplay, "ScoreText", "0", 56, {0, 800}, {700, 90});
-    Text* high = AddText(rt, gameplay, "HighScoreText", "0", 40, {0, 720}, {500, 70});
-    Button* shopButton =
-        MakeButton(rt, gameplay, "ShopButton", {360, 860}, {260, 90}, Color::FromRGBA8(60, 60, 70));
-    Node* coinSpot = Make(rt, shopButton->node(), "ShopButtonPosition", {-90, 0}, {60, 60});
-    Decoration(coinSpot, Color::FromRGBA8(255, 200, 40), Sprite::Disc());
-    Text* credit = AddText(rt, shopButton->node(), "CreditText", "0", 44, {30, 0}, {180, 80});
-    Button* home =
-        MakeButton(rt, gameplay, "HomeButton", {-440, 860}, {120, 120}, Color::FromRGBA8(60, 60, 70));
+    // heads-up display: home on the left, coins on the right; the score under them, the best score and
+    // the level bar below it, the new-game button (and the preview of a path) in the top row.
+    auto hud = [&](Text* t, Color color, float size, bool bold) {
+        t->color = color;
+        t->fontSize = size;
+        t->fontRole = FontRole::Title;
+        t->fontStyle = bold ? FontStyle::Bold : FontStyle::Normal;
+        return t;
+    };
+    Text* score = hud(AddText(rt, gameplay, "ScoreText", "0", 100, {0, 710}, {900, 130}), ink, 100, true);
+    Text* high = hud(AddText(rt, gameplay, "HighScoreText", "0", 44, {0, 625}, {700, 70}), ink, 44, false);
+    Button* shopButton = MakeButton(rt, gameplay, "ShopButton", {330, 840}, {320, 110}, theme.PillBackground);
+    shopButton->node()->GetComponent<Image>()->sprite = Sprite::File("icons/button_pill.svg");
+    Node* coinSpot = Make(rt, shopButton->node(), "ShopButtonPosition", {-105, 4}, {76, 76});
+    Decoration(coinSpot, Color::white(), Sprite::File("icons/coin.svg"));
+    Text* credit =
+        hud(AddText(rt, shopButton->node(), "CreditText", "0", 52, {35, 4}, {200, 90}), ink, 52, true);
+    Button* home = DiscButton(rt, gameplay, "HomeButton", {-420, 840}, 130, theme.GamePlayHomeButton,
+                              "icons/home.svg", Color::white());
     Button* newGame =
-        MakeButton(rt, gameplay, "NewGameButton", {0, 520}, {140, 140}, Color::FromRGBA8(60, 60, 70));
+        DiscButton(rt, gameplay, "NewGameButton", {-260, 840}, 130, theme.GamePlayReplayButtonBackground,
+                   "icons/replay.svg", theme.GamePlayReplayButtonIcon);
+    Image* newGameIcon = newGame->node()->Find("Icon")->GetComponent<Image>();
+    // While a path is traced the new-game button steps aside for the preview of the value the path
+    // makes, so the preview takes the button's place and the top row keeps its shape.
     Node* preview = BallTemplate(rt, gameplay, "CollectedBoardItem");
-    preview->anchoredPosition = {0, 520};
+    preview->anchoredPosition = {-260, 840};
+    preview->sizeDelta = {140, 140};
     preview->GetComponent<Image>()->raycastTarget = false;
     preview->SetActive(false);
 
-    Node* celebration = Make(rt, gameplay, "CelebrationPanel", {0, 70}, {800, 140});
+    Node* celebration = Make(rt, gameplay, "CelebrationPanel", {0, -90}, {900, 160});
     celebration->AddComponent<CanvasGroup>();
-    AddText(rt, celebration, "Text", "", 72, {}, {800, 140});
+    Text* celebrationText =
+        hud(AddText(rt, celebration, "Text", "", 96, {}, {800, 140}), theme.CelebrationColor, 96, true);
     celebration->localScale = {0.5f, 0.5f, 1};
     celebration->SetActive(false);
 
-    Text* strip1 = AddText(rt, gameplay, "BackBoardPanelText", "", 44, {0, -760}, {1000, 70});
-    Text* strip2 = AddText(rt, gameplay, "BackBoardPanelButtonDisableText", "", 36, {0, -830}, {1000, 60});
+    // The instruction strip sits between the level bar and the board, on the board's card, where
+    // the path's preview shows while tracing (nothing is traced while a booster waits), clear of
+    // the booster row whose buttons stay on screen when a locked booster is refused.
+    Text* strip1 =
+        hud(AddText(rt, gameplay, "BackBoardPanelText", "", 46, {0, 455}, {1000, 80}), ink, 46, true);
+    Text* strip2 = hud(AddText(rt, gameplay, "BackBoardPanelButtonDisableText", "", 34, {0, 398}, {1000, 56}),
+                       ink, 34, false);
 
+    // The boosters in a row under the board.
+    constexpr float kBoosterY = -660;
     Button* shuffle =
-        BoosterButton(rt, gameplay, "ShuffleButton", {-390, -700}, Color::FromRGBA8(120, 170, 230));
-    Button* swap = BoosterButton(rt, gameplay, "SwapButton", {-130, -700}, Color::FromRGBA8(230, 170, 90));
-    Button* del = BoosterButton(rt, gameplay, "DeleteButton", {130, -700}, Color::FromRGBA8(230, 110, 110));
-    Button* merge = BoosterButton(rt, gameplay, "MergeButton", {390, -700}, Color::FromRGBA8(160, 120, 220));
+        BoosterButton(rt, gameplay, "ShuffleButton", {-360, kBoosterY}, "icons/shuffle.svg", theme);
+    Button* swap = BoosterButton(rt, gameplay, "SwapButton", {-120, kBoosterY}, "icons/swap.svg", theme);
+    Button* del = BoosterButton(rt, gameplay, "DeleteButton", {120, kBoosterY}, "icons/hammer.svg", theme);
+    Button* merge = BoosterButton(rt, gameplay, "MergeButton", {360, kBoosterY}, "icons/merge.svg", theme);
     // The strip sits over the buttons only while a booster waits; keep it drawn on top.
     strip1->node()->SetAsLastSibling();
     strip2->node()->SetAsLastSibling();
 
     // level bar
-    Node* bar = Make(rt, gameplay, "LevelBar", {0, 620}, {700, 40});
-    Decoration(bar, Color::FromRGBA8(220, 220, 220));
+    Node* bar = Make(rt, gameplay, "LevelBar", {0, 545}, {720, 34});
+    Image* barImage = Decoration(bar, theme.SliderBackgroundColor);
     auto* slider = bar->AddComponent<Slider>();
     slider->interactable = false;
     Node* fillArea = Stretch(rt, bar, "Fill Area");
     Node* fill = Stretch(rt, fillArea, "Fill");
     Image* fillImage = Decoration(fill, Color::white());
     slider->fillRect = fill;
-    Node* currentBG = Make(rt, bar, "CurrentLevelBG", {-390, 0}, {80, 80});
+    Node* currentBG = Make(rt, bar, "CurrentLevelBG", {-400, 0}, {90, 90});
     Image* currentBGImage = Decoration(currentBG, Color::white(), Sprite::Disc());
-    Text* currentText = AddText(rt, currentBG, "CurrentLevelText", "1", 40, {}, {80, 80});
-    Node* nextBG = Make(rt, bar, "NextLevelBG", {390, 0}, {80, 80});
-    Decoration(nextBG, Color::white(), Sprite::Disc());
-    Text* nextText = AddText(rt, nextBG, "NextLevelText", "2", 40, {}, {80, 80});
+    // The level discs wear ball colours, so their numbers are white like the balls' labels.
+    Text* currentText =
+        hud(AddText(rt, currentBG, "CurrentLevelText", "1", 44, {}, {90, 90}), Color::white(), 44, true);
+    Node* nextBG = Make(rt, bar, "NextLevelBG", {400, 0}, {90, 90});
+    Decoration(nextBG, theme.SliderBackgroundColor, Sprite::Disc());
+    Text* nextText =
+        hud(AddText(rt, nextBG, "NextLevelText", "2", 44, {}, {90, 90}), Color::white(), 44, true);
 
     // burst template: circles or bars spread by a radial layout
     Node* burst = Make(rt, templates, "BurstPrefab", {}, {10, 10});
@@ -291,8 +351,7 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     Node* finish = ModalPanel(rt, top, "LevelFinishMenu", {900, 1150});
     Node* card = finish->Find("BG");
     Text* info = AddText(rt, card, "InfoText", "", 80, {0, 440}, {800, 110});
-    info->color = kInk;
-    info->fontStyle = FontStyle::Bold;
+    Image* levelUpHeader = HeaderBand(rt, card, "LevelUpHeader", {0, 440}, {820, 140}, kHeader, info);
     Text* cong = AddText(rt, card, "CongText", "", 52, {0, 335}, {800, 80});
     cong->color = kInk;
     Node* reward = Make(rt, card, "RewardArea", {0, 60}, {400, 400});
@@ -317,8 +376,7 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     Node* pause = ModalPanel(rt, top, "PauseMenu");
     Node* pauseCard = pause->Find("BG");
     Text* header = AddText(rt, pauseCard, "PauseMenuHeaderText", "", 64, {0, 420}, {800, 100});
-    header->color = kInk;
-    header->fontStyle = FontStyle::Bold;
+    Image* pauseHeader = HeaderBand(rt, pauseCard, "PauseHeader", {0, 440}, {820, 140}, kHeader, header);
     Node* gameover = Make(rt, pauseCard, "GameoverPanel", {0, -100}, {800, 700});
     // The game's result first: the final score large, the best score under it, then the replay mark.
     Localized(rt, gameover, "GameOverScoreLabel", "pause_score", 40, {0, 360}, {700, 60});
@@ -359,7 +417,8 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     // ---- new-game confirmation
     Node* yesNo = ModalPanel(rt, top, "YesNoMenu", {880, 640});
     Node* yesNoCard = yesNo->Find("BG");
-    Localized(rt, yesNoCard, "Title", "newgame_title", 72, {0, 210}, {800, 110})->fontStyle = FontStyle::Bold;
+    Image* yesNoHeader = HeaderBand(rt, yesNoCard, "YesNoHeader", {0, 215}, {800, 130}, kHeader,
+                                    Localized(rt, yesNoCard, "Title", "newgame_title", 64, {}, {800, 110}));
     Localized(rt, yesNoCard, "Question", "newgame_question", 46, {0, 50}, {780, 170}, true);
     Button* yes = PillButton(rt, yesNoCard, "YesButton", {-190, -190}, {320, 130}, kGo, "common_yes");
     Button* no = PillButton(rt, yesNoCard, "NoButton", {190, -190}, {320, 130}, kStop, "common_no");
@@ -412,6 +471,7 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     boardManager->_4X4Button = b4;
     boardManager->_5X5Button = b5;
     boardManager->BoardSizeText = sizeText;
+    boardManager->themes = themes;
 
     trace->uilinerendererlastpoint = follower;
     trace->lineRenderer = line;
@@ -465,6 +525,48 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     ui->PauseMenuSwapButton = offerSwap;
     ui->CircleOnPauseMenu = ring;
     shop->ShopPanel = shopPanel;
+
+    if (themes) {
+        ThemeManager& t = *themes;
+        auto face = [](Button* b) { return b->node()->GetComponent<Graphic>(); };
+        auto child = [](Button* b, const char* name) {
+            return b->node()->Find(name)->GetComponent<Graphic>();
+        };
+        t.BoosterUpperText = strip1;
+        t.BoosterLowerText = strip2;
+        t.BoardPanel = panelImage;
+        t.ShuffleButton = face(shuffle);
+        t.ShuffleButtonIcon = child(shuffle, "Icon");
+        t.ShuffleButtonCostText = ui->ShuffleButtonCostText;
+        t.SwapButton = face(swap);
+        t.SwapButtonIcon = child(swap, "Icon");
+        t.SwapButtonCostText = ui->SwapButtonCostText;
+        t.DeleteButton = face(del);
+        t.DeleteButtonIcon = child(del, "Icon");
+        t.DeleteButtonCostText = ui->DeleteButtonCostText;
+        t.MergeButton = face(merge);
+        t.MergeButtonImage = child(merge, "Icon");
+        t.MergeButtonCostText = ui->MergeButtonCostText;
+        t.PauseMenuSwapButton = offerSwap->GetComponent<Graphic>();
+        t.PauseMenuSwapButtonIcon = offerSwap->Find("Icon")->GetComponent<Graphic>();
+        t.PauseMenuDeleteButton = offerDelete->GetComponent<Graphic>();
+        t.PauseMenuDeleteButtonIcon = offerDelete->Find("Icon")->GetComponent<Graphic>();
+        t.GamePlayShopButtonIcon = coinSpot->GetComponent<Graphic>();
+        t.GamePlayReplayButtonBackground = face(newGame);
+        t.GamePlayReplayButtonIcon = newGameIcon;
+        t.GamePlayHighScore = high;
+        t.GamePlayGameScore = score;
+        t.GamePlayCoinCount = credit;
+        t.GamePlayCelebrationText = celebrationText;
+        t.GamePlaySliderBG = barImage;
+        t.PauseHeader = pauseHeader;
+        t.PauseButton1 = face(again);
+        t.YesNoHeader = yesNoHeader;
+        t.YesNoButton1 = face(yes);
+        t.YesNoButton2 = face(no);
+        t.LevelUpHeader = levelUpHeader;
+        t.Pills.push_back(face(shopButton));
+    }
 
     // Button bindings, as the scene binds them, to the components built above.
     Ref<BoardManager> b(boardManager);

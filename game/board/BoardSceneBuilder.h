@@ -16,6 +16,8 @@ class Canvas;
 class Node;
 class Runtime;
 class Text;
+class ThemeManager;
+struct Theme;
 
 // The main menu's objects the board drives: the play button (ResumeGame), the two size buttons
 // (ToogleBoardSize) and the size text. A scene with a menu of its own passes them in; any left
@@ -32,7 +34,10 @@ struct BoardSceneBuilder {
     // on one root object "GameDataController".
     static Node* BuildPersistent(Runtime& runtime);
     // The main scene's puzzle objects under `canvas`, with their components wired and woken.
-    static Node* BuildMain(Runtime& runtime, Canvas* canvas, BoardMenuParts menu = {});
+    // With `themes`, every element it builds that a theme recolours is handed to it.
+    // `look` is the theme the screen is built in (plain colours without one).
+    static Node* BuildMain(Runtime& runtime, Canvas* canvas, BoardMenuParts menu = {},
+                           ThemeManager* themes = nullptr, const Theme* look = nullptr);
     // Slot markers under `grid`: invisible cells of a grid layout `side` wide, marker r*side + c
     // being slot [r, c] (row 0 at the bottom, filled left to right), appended to `markers`.
     static GridLayout* AddSlotMarkers(Runtime& runtime, Node* grid, int side, std::vector<Node*>& markers);

@@ -290,7 +290,9 @@ void GameDataController::ShowReachLevelText(int level, const std::string& booste
     Node* n = text->node();
     DOKill(n);
     auto* loc = LocalizationController::instance.get();
-    text->text = loc ? loc->getReachXLevelText(level, boosterName) : "";
+    // The sentence is built in reading order; Arabic is drawn in its display form.
+    text->text = loc ? LocalizationController::Displayed(loc->getReachXLevelText(level, boosterName)) : "";
+    if (loc) text->language = loc->DrawnLanguage();
     n->SetActive(true);
     n->localScale = Vec3::zero();
     DOScale(n, 1.f, 0.35f).SetEase(Ease::OutBack).OnComplete([n] {

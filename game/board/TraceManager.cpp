@@ -20,6 +20,7 @@
 #include "game/rules/Puzzle.h"
 #include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizationController.h"
+#include "game/ui/SharedComponents.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TimerUtility.h"
 
@@ -152,7 +153,11 @@ std::vector<board::Slot> SlotsOf(const std::vector<BoardItem*>& items) {
 
 void TraceManager::ShowScore(GameDataController& data, float punch, float duration, bool writeScore) {
     if (scoreInGame) {
-        if (writeScore) scoreInGame->text = board::FormatN0(data.Score());
+        if (writeScore) {
+            scoreInGame->text = board::FormatN0(data.Score());
+            // The score line alone is shown: the best score stands on its own line beside it.
+            if (uiManager) uiManager->ShowBestScoreLine(true);
+        }
         Node* label = scoreInGame->node();
         DOPunchScale(label, Vec3(punch, punch, 0), duration).OnComplete([label] {
             label->localScale = Vec3::one();

@@ -219,9 +219,12 @@ void DailyGiftController::Collect() {
     SetButtonEnabled(CollectButton, false);
     if (auto* s = SoundManager::instance.get()) s->PlayButtonClick();
     CloseDailyGiftPanel();
-    // The shop's coin flight is not in the game yet; until it is, the coins go straight to the
-    // balance, which is where the flight ends.
-    if (auto* data = GameDataController::instance.get()) data->credit(data->credit() + credittoadd);
+    // The coins fly to the menu's shop button and reach the balance when they land, as the
+    // doubled gift's do.
+    if (auto* shop = ShopController::instance.get())
+        shop->StartCoroutine(shop->AnimateCoin(credittoadd));
+    else if (auto* data = GameDataController::instance.get())
+        data->credit(data->credit() + credittoadd);
 }
 
 void DailyGiftController::OnDailyGiftWatch2XButtonClicked() {

@@ -8,6 +8,7 @@
 #include "game/economy/DailyGiftController.h"
 #include "game/economy/RateController.h"
 #include "game/ui/PanelKit.h"
+#include "game/ui/ThemeManager.h"
 
 namespace vimo {
 
@@ -33,12 +34,13 @@ Text* CollectButton(Runtime& rt, Node* bg, const std::string& name, const std::s
 }
 }  // namespace
 
-DailyGiftController* EconomyPanels::BuildDailyGift(Runtime& rt, Node* canvas) {
+DailyGiftController* EconomyPanels::BuildDailyGift(Runtime& rt, Node* canvas, ThemeManager* themes) {
     Node* panel = ModalPanel(rt, canvas, "DailyGiftPanel", {960, 1300});
     Node* bg = panel->Find("BG");
     bg->anchoredPosition = {0, 0};
-    Text* title = Label(rt, bg, "TitleText", "daily_title", 72, {0, 530}, {880, 160});
+    Text* title = Label(rt, bg, "TitleText", "daily_title", 64, {0, 530}, {880, 160});
     title->fontRole = FontRole::Title;
+    Image* header = HeaderBand(rt, bg, "DailygiftHeader", {0, 540}, {860, 150}, kBlue, title);
     Text* pick = Label(rt, bg, "picktext", "daily_pick", 46, {0, 370}, {880, 170});
     Text* cong = Label(rt, bg, "CongText", "daily_congrats", 52, {0, 370}, {880, 170});
     cong->color.a = 0.01f;
@@ -69,6 +71,11 @@ DailyGiftController* EconomyPanels::BuildDailyGift(Runtime& rt, Node* canvas) {
     collect->GetComponent<Button>()->onClick.AddListener([gift] { gift->Collect(); });
     twice->GetComponent<Button>()->onClick.AddListener([gift] { gift->OnDailyGiftWatch2XButtonClicked(); });
 
+    if (themes) {
+        themes->DailygiftHeader = header;
+        themes->DailyGiftButton = collect->GetComponent<Graphic>();
+        themes->DailyGift2xButton = twice->GetComponent<Graphic>();
+    }
     gift->DailyGiftPanel = panel;
     gift->CollectButton = collect;
     gift->DoubleCollectButton = twice;
@@ -80,11 +87,12 @@ DailyGiftController* EconomyPanels::BuildDailyGift(Runtime& rt, Node* canvas) {
     return gift;
 }
 
-RateController* EconomyPanels::BuildRate(Runtime& rt, Node* canvas) {
+RateController* EconomyPanels::BuildRate(Runtime& rt, Node* canvas, ThemeManager* themes) {
     Node* panel = ModalPanel(rt, canvas, "RatePanel", {960, 900});
     Node* bg = panel->Find("BG");
-    Text* title = Label(rt, bg, "TitleText", "rate_title", 60, {0, 310}, {740, 170});
+    Text* title = Label(rt, bg, "TitleText", "rate_title", 56, {0, 310}, {740, 170});
     title->fontRole = FontRole::Title;
+    Image* header = HeaderBand(rt, bg, "RateHeader", {-40, 330}, {760, 170}, kBlue, title);
     Label(rt, bg, "RateText", "rate_text", 46, {0, 170}, {880, 140});
 
     auto* rate = rt.CreateNode("RateController", canvas)->AddComponent<RateController>();
@@ -111,6 +119,11 @@ RateController* EconomyPanels::BuildRate(Runtime& rt, Node* canvas) {
     note->node()->SetActive(false);
     box->SetActive(false);
 
+    if (themes) {
+        themes->RateHeader = header;
+        themes->RateButton1 = send->node()->GetComponent<Graphic>();
+        themes->RateButton2 = close->node()->GetComponent<Graphic>();
+    }
     rate->RatePanel = panel;
     rate->NoteText = note;
     rate->NoteBox = box;

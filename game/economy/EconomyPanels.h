@@ -6,6 +6,7 @@ namespace vimo {
 
 class DailyGiftController;
 class RateController;
+class ThemeManager;
 class Node;
 class Runtime;
 
@@ -13,10 +14,11 @@ struct EconomyPanels {
     // The daily gift: three boxes with their lids, the big coin with its rays, the pick and
     // congratulation texts and the collect and double buttons. The controller sits on its own
     // object "DailyGiftController" so that its check runs while the panel is hidden.
-    static DailyGiftController* BuildDailyGift(Runtime& runtime, Node* canvas);
+    static DailyGiftController* BuildDailyGift(Runtime& runtime, Node* canvas,
+                                               ThemeManager* themes = nullptr);
     // The rating panel: title, prompt, five stars, send and close; and the short note line
     // "NoteText" near the bottom of the screen. The controller sits on "RateController".
-    static RateController* BuildRate(Runtime& runtime, Node* canvas);
+    static RateController* BuildRate(Runtime& runtime, Node* canvas, ThemeManager* themes = nullptr);
 };
 
 }  // namespace vimo

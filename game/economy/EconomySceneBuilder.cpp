@@ -43,9 +43,9 @@ void OnClick(Node* canvas, const char* name, std::function<void()> action) {
     if (Button* b = ButtonNamed(canvas, name)) b->onClick.AddListener(std::move(action));
 }
 
-void WireShop(Runtime& rt, Node* canvas, ShopController* shop) {
-    ShopSceneBuilder::BuildShopContent(rt, shop);
-    ShopSceneBuilder::BuildWatchPanel(rt, canvas, shop);
+void WireShop(Runtime& rt, Node* canvas, ShopController* shop, ThemeManager* themes) {
+    ShopSceneBuilder::BuildShopContent(rt, shop, themes);
+    ShopSceneBuilder::BuildWatchPanel(rt, canvas, shop, themes);
     shop->ShopButtonPosition = canvas->FindDeep("ShopButtonPosition");
     if (Node* shopButton = canvas->FindDeep("ShopButton"))
         if (Node* credit = shopButton->Find("CreditText"))
@@ -62,70 +62,6 @@ void WireShop(Runtime& rt, Node* canvas, ShopController* shop) {
             b->onClick.AddListener([] {
                 if (auto* s = ShopController::instance.get()) s->OpenShopOnGameplay();
             });
-}
-
-// The menu's round buttons and the gameplay replay button are one object each, their face being
-// the object's own image and the icon its child "Icon": the theme's background and icon elements
-// are those two.
-void BindRoundButtons(Node* canvas, ThemeManager& themes) {
-    struct Pair {
-        const char* button;
-        Graphic* ThemeManager::*background;
-        Graphic* ThemeManager::*icon;
-    };
-    const Pair pairs[] = {
-        {"MainMenuPlayButton", &ThemeManager::MainMenuPlayButtonBackground,
-         &ThemeManager::MainMenuPlayButtonIcon},
-        {"MainMenuShopButton", &ThemeManager::MainMenuShopButtonBackground,
-         &ThemeManager::MainMenuShopButtonIcon},
-        {"MainMenuLeaderboardButton", &ThemeManager::MainMenuLeaderboardButtonBackground,
-         &ThemeManager::MainMenuLeaderboardButtonIcon},
-        {"MainMenuThemeButton", &ThemeManager::MainMenuThemeButtonBackground,
-         &ThemeManager::MainMenuThemeButtonIcon},
-        {"MainMenuSettingsButton", &ThemeManager::MainMenuSetttingsButtonBackground,
-         &ThemeManager::MainMenuSettingsButtonIcon},
-        {"NewGameButton", &ThemeManager::GamePlayReplayButtonBackground,
-         &ThemeManager::GamePlayReplayButtonIcon},
-    };
-    for (const Pair& p : pairs) {
-        Node* n = canvas->FindDeep(p.button);
-        if (!n) continue;
-        if (!(themes.*p.background)) themes.*p.background = n->GetComponent<Graphic>();
-        if (Node* icon = n->Find("Icon"); icon && !(themes.*p.icon))
-            themes.*p.icon = icon->GetComponent<Graphic>();
-    }
-    // The heads-up texts and the boosters' parts carry the puzzle's own names.
-    struct Path {
-        const char* owner;
-        const char* child;  // under the owner, or empty for the owner itself
-        Graphic* ThemeManager::*field;
-    };
-    const Path paths[] = {
-        {"ScoreText", "", &ThemeManager::GamePlayGameScore},
-        {"HighScoreText", "", &ThemeManager::GamePlayHighScore},
-        {"LevelBar", "", &ThemeManager::GamePlaySliderBG},
-        {"CelebrationPanel", "Text", &ThemeManager::GamePlayCelebrationText},
-        {"ShuffleButton", "Icon", &ThemeManager::ShuffleButtonIcon},
-        {"ShuffleButton", "CostText", &ThemeManager::ShuffleButtonCostText},
-        {"SwapButton", "Icon", &ThemeManager::SwapButtonIcon},
-        {"SwapButton", "CostText", &ThemeManager::SwapButtonCostText},
-        {"DeleteButton", "Icon", &ThemeManager::DeleteButtonIcon},
-        {"DeleteButton", "CostText", &ThemeManager::DeleteButtonCostText},
-        {"MergeButton", "Icon", &ThemeManager::MergeButtonImage},
-        {"MergeButton", "CostText", &ThemeManager::MergeButtonCostText},
-        {"ShopButton", "CreditText", &ThemeManager::GamePlayCoinCount},
-        {"MainMenu", "TitleGroup/Title", &ThemeManager::MainMenuTitle},
-    };
-    for (const Path& p : paths) {
-        if (themes.*p.field) continue;
-        Node* n = canvas->FindDeep(p.owner);
-        if (n && *p.child) n = n->Find(p.child);
-        if (n) themes.*p.field = n->GetComponent<Graphic>();
-    }
-    if (themes.Pills.empty())
-        for (const char* pill : {"ShopButton", "BoardSizeSelector"})
-            if (Node* n = canvas->FindDeep(pill))
-                if (auto* g = n->GetComponent<Graphic>()) themes.Pills.push_back(g);
 }
 
 // The cross-promotion tile of the level-finished panel opens the other-games page (the main menu's
@@ -161,23 +97,29 @@ void WireCrossPromoTiles(Runtime& rt, Node* canvas, Ref<OtherGamesPanel> others)
 
 }  // namespace
 
-Node* EconomySceneBuilder::BuildInGameWatchButton(Runtime& rt, Node* gameplay) {
+Node* EconomySceneBuilder::BuildInGameWatchButton(Runtime& rt, Node* gameplay, ThemeManager* themes) {
     // The button's own image only catches the tap; the pill under the icons takes the theme.
     Button* b = MakeButton(rt, gameplay, "GamePlayVideoButton", {0, 840}, {220, 110}, Color{1, 1, 1, 0});
-    Decoration(Stretch(rt, b->node(), "GamePlayVideoButtonBackground"), Color::FromRGBA8(90, 180, 90),
-               Sprite::File("icons/button_pill.svg"));
+    Image* face = Decoration(Stretch(rt, b->node(), "GamePlayVideoButtonBackground"),
+                             Color::FromRGBA8(90, 180, 90), Sprite::File("icons/button_pill.svg"));
     // The ring that fills while the offer lasts.
     Node* ring = Make(rt, b->node(), "Image", {-70, 0}, {90, 90});
     Image* fill = Decoration(ring, Color{1, 1, 1, 0.45f}, Sprite::Disc());
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Radial360;
     fill->fillAmount = 0;
-    Decoration(Make(rt, b->node(), "GamePlayVideoButtonIcon", {-70, 0}, {56, 56}), Color::white(),
-               Sprite::File("icons/play.svg"));
+    Image* icon = Decoration(Make(rt, b->node(), "GamePlayVideoButtonIcon", {-70, 0}, {56, 56}),
+                             Color::white(), Sprite::File("icons/play.svg"));
     Text* cost = Label(rt, b->node(), "GamePlayVideoButtonCost", "", 40, {30, 0}, {110, 80});
     cost->color = Color::white();
-    Decoration(Make(rt, b->node(), "GamePlayVideoButtonCoinIcon", {85, 0}, {44, 44}), Color::white(),
-               Sprite::File("icons/coin.svg"));
+    Image* coin = Decoration(Make(rt, b->node(), "GamePlayVideoButtonCoinIcon", {85, 0}, {44, 44}),
+                             Color::white(), Sprite::File("icons/coin.svg"));
+    if (themes) {
+        themes->GamePlayVideoButtonBackground = face;
+        themes->GamePlayVideoButtonIcon = icon;
+        themes->GamePlayVideoButtonCoinIcon = coin;
+        themes->GamePlayVideoButtonCost = cost;
+    }
     auto* watch = b->node()->AddComponent<InGameWatchButton>();
     watch->button = b;
     watch->fill = fill;
@@ -217,16 +159,16 @@ Node* EconomySceneBuilder::BuildOtherGames(Runtime& rt, Node* canvas) {
     return page;
 }
 
-void EconomySceneBuilder::Build(Runtime& rt, Node* canvas) {
+void EconomySceneBuilder::Build(Runtime& rt, Node* canvas, ThemeManager* themes) {
     // Built inside the scene's build, the components may not be awake yet: they are found in the
     // scene, not through their instances.
     auto* ui = rt.FindObjectOfType<GameUIManager>(true);
 
-    if (auto* shop = rt.FindObjectOfType<ShopController>(true)) WireShop(rt, canvas, shop);
+    if (auto* shop = rt.FindObjectOfType<ShopController>(true)) WireShop(rt, canvas, shop, themes);
     // Kept across scene loads; a later copy removes itself.
     rt.CreateNode("WatchButtonController")->AddComponent<WatchButtonController>();
     if (Node* gameplay = canvas->FindDeep("GamePlayPanel")) {
-        Node* watch = BuildInGameWatchButton(rt, gameplay);
+        Node* watch = BuildInGameWatchButton(rt, gameplay, themes);
         if (ui)
             ui->CostofVideoOnWatchButton = watch->FindDeep("GamePlayVideoButtonCost")->GetComponent<Text>();
         // AdsController's MainUIPanel stays empty: the gameplay layout already keeps the banner's
@@ -234,18 +176,17 @@ void EconomySceneBuilder::Build(Runtime& rt, Node* canvas) {
         // off the screen.
     }
 
-    DailyGiftController* gift = EconomyPanels::BuildDailyGift(rt, canvas);
+    DailyGiftController* gift = EconomyPanels::BuildDailyGift(rt, canvas, themes);
     Ref<DailyGiftController> giftRef(gift);
     AdsController::DailyGiftCreditToAdd = [giftRef] { return giftRef ? giftRef->credittoadd : 0; };
 
-    ThemeManager* themes = ThemePanelBuilder::Build(rt, canvas);
-    BindRoundButtons(canvas, *themes);
-    themes->BindElementsByName(canvas);
+    // A scene without a theme manager of its own gets one here, with nothing handed to it.
+    if (!themes) themes = ThemePanelBuilder::Build(rt, canvas);
     OnClick(canvas, "MainMenuThemeButton", [] {
         if (auto* t = ThemeManager::instance.get()) t->OpenThemePanel();
     });
 
-    SettingsController* settings = SettingsPanelBuilder::Build(rt, canvas);
+    SettingsController* settings = SettingsPanelBuilder::Build(rt, canvas, themes);
     Node* others = BuildOtherGames(rt, canvas);
     Ref<OtherGamesPanel> othersRef(others->GetComponent<OtherGamesPanel>());
     if (settings->otherGamesButton)
@@ -258,7 +199,7 @@ void EconomySceneBuilder::Build(Runtime& rt, Node* canvas) {
         if (auto* s = SettingsController::instance.get()) s->OpenSettingsPanel();
     });
 
-    RateController* rate = EconomyPanels::BuildRate(rt, canvas);
+    RateController* rate = EconomyPanels::BuildRate(rt, canvas, themes);
 
     if (!ui) return;
     Ref<RateController> rateRef(rate);

@@ -11,13 +11,14 @@ namespace vimo {
 
 class Node;
 class Runtime;
+class ThemeManager;
 
 struct EconomySceneBuilder {
-    static void Build(Runtime& runtime, Node* canvas);
+    static void Build(Runtime& runtime, Node* canvas, ThemeManager* themes = nullptr);
     // The page with one button per game of the settings' "otherGames" list, inactive until shown.
     static Node* BuildOtherGames(Runtime& runtime, Node* canvas);
     // The watch-video button of the gameplay screen, hidden until the pacing brings it in.
-    static Node* BuildInGameWatchButton(Runtime& runtime, Node* gameplay);
+    static Node* BuildInGameWatchButton(Runtime& runtime, Node* gameplay, ThemeManager* themes = nullptr);
 };
 
 }  // namespace vimo

@@ -15,6 +15,7 @@
 #include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizationController.h"
 #include "game/ui/PopupSlide.h"
+#include "game/ui/SharedComponents.h"
 #include "game/ui/SoundManager.h"
 #include "platform/share/ShareSheet.h"
 #include "services/analytics/FirebaseController.h"
@@ -26,7 +27,7 @@
 namespace vimo {
 
 namespace {
-SoundManager* Sounds() { return SoundManager::instance.get(); }
+using shared::Sound;
 
 bool OpenUrl(Runtime& rt, const std::string& url) {
     auto* opener = rt.GetService<UrlOpener>();
@@ -56,22 +57,23 @@ void RateController::OpenRatePanel() {
     StartCoroutine(PrepareReviewObject());
     if (auto* ui = GameUIManager::instance.get()) {
         returnScreen_ = ui->ActiveScreen;
-        ui->ActiveScreen = Screens::RatePanel;
+        ui->OpenPanel(RatePanel, Screens::RatePanel, [this] { CloseRatePanel(); });
     }
-    if (auto* s = Sounds()) s->PlaySwipemenu();
+    if (auto* s = Sound()) s->PlaySwipemenu();
     PopupSlide::Open(RatePanel, false);
 }
 
 void RateController::CloseRatePanel() {
     // The panel opens over the main menu: back to the screen it covered, never to the board
     // (Back there would go home from a menu already shown).
-    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = returnScreen_;
-    if (auto* s = Sounds()) s->PlaySwipemenu();
+    if (auto* ui = GameUIManager::instance.get(); ui && !ui->PanelClosed(RatePanel))
+        ui->ActiveScreen = returnScreen_;
+    if (auto* s = Sound()) s->PlaySwipemenu();
     PopupSlide::Close(RatePanel);
 }
 
 void RateController::ClickStarButton(int rate) {
-    if (auto* s = Sounds()) s->PlayButtonClick();
+    if (auto* s = Sound()) s->PlayButtonClick();
     Rate = rate;
     if (rate < 1 || rate > 5) return;
     for (int i = 1; i <= 5; ++i)
@@ -91,7 +93,7 @@ void RateController::Send() {
 }
 
 void RateController::GotoStore() {
-    if (auto* s = Sounds()) s->PlayButtonClick();
+    if (auto* s = Sound()) s->PlayButtonClick();
     if (IsReviewReadyToLunch)
         StartCoroutine(launchFlowOperationRoutine());
     else

@@ -7,7 +7,6 @@
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/TweenShortcuts.h"
-#include "engine/text/ArabicFixer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -52,13 +51,14 @@ void ShopController::OpenShopPanel() {
     PlaySwipe();
     if (auto* ui = GameUIManager::instance.get()) {
         currentScreen = ui->ActiveScreen;
-        ui->ActiveScreen = Screens::ShopPanel;
+        ui->OpenPanel(ShopPanel, Screens::ShopPanel, [this] { CloseShopPanel(); });
     }
     PopupSlide::Open(ShopPanel, false);
 }
 
 void ShopController::CloseShopPanel() {
-    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = currentScreen;
+    if (auto* ui = GameUIManager::instance.get(); ui && !ui->PanelClosed(ShopPanel))
+        ui->ActiveScreen = currentScreen;
     PlaySwipe();
     PopupSlide::Close(ShopPanel);
     // The offer follows only when it can be taken at once.
@@ -69,23 +69,23 @@ void ShopController::OpenWatchPanel() {
     if (WatchPanelButton) WatchPanelButton->setEnabled(true);
     if (auto* ui = GameUIManager::instance.get()) {
         currentScreen = ui->ActiveScreen;
-        ui->ActiveScreen = Screens::WatchPanel;
+        ui->OpenPanel(WatchPanel, Screens::WatchPanel, [this] { CloseWatchPanel(); });
     }
     PlaySwipe();
     if (WatchPanelInfo)
         if (auto* loc = LocalizationController::instance.get()) {
             // The sentence is built in reading order; Arabic is drawn in its display form.
             std::string info = loc->getWatchVideoText(FirebaseRemoteConfigController::CostOfVideo());
-            WatchPanelInfo->language = loc->language == "qps" ? "en" : loc->language;
-            WatchPanelInfo->text =
-                ArabicFixer::ContainsArabic(info) ? ArabicFixer::Fix(info, true, true) : info;
+            WatchPanelInfo->language = loc->DrawnLanguage();
+            WatchPanelInfo->text = LocalizationController::Displayed(info);
         }
     StartCoroutine(EnableWatchButtonCR());
     PopupSlide::Open(WatchPanel, false);
 }
 
 void ShopController::CloseWatchPanel() {
-    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = currentScreen;
+    if (auto* ui = GameUIManager::instance.get(); ui && !ui->PanelClosed(WatchPanel))
+        ui->ActiveScreen = currentScreen;
     PlaySwipe();
     PopupSlide::Close(WatchPanel);
 }

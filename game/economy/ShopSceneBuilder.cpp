@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/economy/ShopController.h"
 #include "game/ui/PanelKit.h"
+#include "game/ui/ThemeManager.h"
 
 namespace vimo {
 
@@ -19,12 +20,14 @@ const Color kHeader = Color::FromRGBA8(124, 131, 253);
 const Color kInk = Color::FromRGBA8(60, 50, 45);
 
 // The title band across the top of a card, in the panels' header colour.
-void Header(Runtime& rt, Node* bg, const std::string& name, const std::string& key, float y) {
+Image* Header(Runtime& rt, Node* bg, const std::string& name, const std::string& key, float y) {
     Node* band = Make(rt, bg, name, {-60, y}, {780, 150});
-    band->AddComponent<Image>()->color = kHeader;
+    auto* image = band->AddComponent<Image>();
+    image->color = kHeader;
     Text* t = Label(rt, band, "TitleText", key, 60, {}, {740, 140});
     t->fontRole = FontRole::Title;
     t->color = Color::white();
+    return image;
 }
 
 Button* CloseButton(Runtime& rt, Node* bg, const std::string& name, Vec2 pos) {
@@ -34,12 +37,13 @@ Button* CloseButton(Runtime& rt, Node* bg, const std::string& name, Vec2 pos) {
 }
 }  // namespace
 
-void ShopSceneBuilder::BuildShopContent(Runtime& rt, ShopController* shop) {
+void ShopSceneBuilder::BuildShopContent(Runtime& rt, ShopController* shop, ThemeManager* themes) {
     if (!shop || !shop->ShopPanel) return;
     Node* bg = shop->ShopPanel->Find("BG");
     if (!bg) return;
     const float top = bg->sizeDelta.y / 2 - 85;
-    Header(rt, bg, "ShopHeader", "shop_title", top);
+    Image* header = Header(rt, bg, "ShopHeader", "shop_title", top);
+    if (themes) themes->ShopHeader = header;
     // The puzzle's card comes with a plain close button: it takes the header's place and look.
     if (Node* close = bg->Find("CloseButton")) {
         close->anchoredPosition = {bg->sizeDelta.x / 2 - 65, top};
@@ -60,7 +64,8 @@ void ShopSceneBuilder::BuildShopContent(Runtime& rt, ShopController* shop) {
     shop->CoinImageWidth = coin;
 }
 
-Node* ShopSceneBuilder::BuildWatchPanel(Runtime& rt, Node* parent, ShopController* shop) {
+Node* ShopSceneBuilder::BuildWatchPanel(Runtime& rt, Node* parent, ShopController* shop,
+                                        ThemeManager* themes) {
     Node* root = ModalPanel(rt, parent, "WatchPanel", {900, 800});
     Node* bg = root->Find("BG");
     Header(rt, bg, "WatchHeader", "watch_title", 315);
@@ -74,6 +79,10 @@ Node* ShopSceneBuilder::BuildWatchPanel(Runtime& rt, Node* parent, ShopControlle
     Label(rt, watch->node(), "Text", "watch_button", 48, {45, 0}, {300, 120})->color = Color::white();
     Button* close = CloseButton(rt, bg, "WatchPanelCloseButton", {385, 315});
     root->SetActive(false);
+    if (themes) {
+        themes->WatchPanelWatchButton = watch->node()->GetComponent<Graphic>();
+        themes->WatchPanelCloseButton = close->node()->GetComponent<Graphic>();
+    }
 
     if (shop) {
         shop->WatchPanel = root;

@@ -11,12 +11,14 @@ namespace vimo {
 class Node;
 class Runtime;
 class ShopController;
+class ThemeManager;
 
 struct ShopSceneBuilder {
     // Title and coin picture under the shop panel's card "BG"; sets CoinImageWidth.
-    static void BuildShopContent(Runtime& runtime, ShopController* shop);
+    static void BuildShopContent(Runtime& runtime, ShopController* shop, ThemeManager* themes = nullptr);
     // A modal panel "WatchPanel" under `parent` (inactive until opened); its buttons call the shop.
-    static Node* BuildWatchPanel(Runtime& runtime, Node* parent, ShopController* shop);
+    static Node* BuildWatchPanel(Runtime& runtime, Node* parent, ShopController* shop,
+                                 ThemeManager* themes = nullptr);
 };
 
 }  // namespace vimo

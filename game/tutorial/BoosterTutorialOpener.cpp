@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/board/GameDataController.h"
 #include "game/board/LevelManager.h"
+#include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizationController.h"
 #include "game/ui/SoundManager.h"
 
@@ -61,7 +62,13 @@ void BoosterTutorialOpener::Open(TutorialType type) {
     auto* tutorial = TutorialController::instance.get();
     if (!tutorial) return;
     current_ = type;
-    if (tutorial->tutorialPanel) tutorial->tutorialPanel->SetActive(true);
+    if (tutorial->tutorialPanel) {
+        // In front of the board and its panels; Back closes the demonstration, not the game
+        // beneath it.
+        if (auto* ui = GameUIManager::instance.get())
+            ui->OpenPanel(tutorial->tutorialPanel, Screens::Tutorial, [this] { Close(); });
+        tutorial->tutorialPanel->SetActive(true);
+    }
     if (bodyText) {
         const char* key = type == TutorialType::Delete ? "btut_delete" : "btut_swap";
         if (auto* loc = LocalizationController::instance.get())

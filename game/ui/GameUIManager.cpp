@@ -19,6 +19,7 @@
 #include "game/ui/ClaimButtonController.h"
 #include "game/ui/LocalizationController.h"
 #include "game/ui/PopupSlide.h"
+#include "game/ui/SharedComponents.h"
 #include "game/ui/SoundManager.h"
 #include "game/ui/TimerUtility.h"
 #include "libs/ads/MyAdManager.h"
@@ -29,9 +30,9 @@
 namespace vimo {
 
 namespace {
+using shared::Data;
+using shared::Sound;
 using Tunables = FirebaseRemoteConfigController;
-GameDataController* Data() { return GameDataController::instance.get(); }
-SoundManager* Sound() { return SoundManager::instance.get(); }
 std::string Localized(const std::string& key) {
     auto* loc = LocalizationController::instance.get();
     return loc ? loc->GetLocalizedValue(key) : key;
@@ -237,13 +238,13 @@ std::string RestartEvent(const char* infix) {
 
 void GameUIManager::OpenYesNoMenu() {
     if (auto* s = Sound()) s->PlaySwipemenu();
-    ActiveScreen = Screens::YesNoMenu;
+    OpenPanel(YesNoMenu, Screens::YesNoMenu, [this] { CloseYesNoMenu(); });
     PopupSlide::Open(YesNoMenu, true);
 }
 
 void GameUIManager::CloseYesNoMenu() {
     if (auto* s = Sound()) s->PlaySwipemenu();
-    ActiveScreen = Screens::Gameplayscreen;
+    if (!PanelClosed(YesNoMenu)) ActiveScreen = Screens::Gameplayscreen;
     PopupSlide::Close(YesNoMenu);
     FirebaseController::SendFirebaseData(RestartEvent("_no_level_"));
 }
@@ -254,13 +255,13 @@ void GameUIManager::ClickYesOnYesNoMenu() {
 
 void GameUIManager::OpenExitConfirmPopUp() {
     if (auto* s = Sound()) s->PlaySwipemenu();
-    ActiveScreen = Screens::ExitConfirmPopUp;
+    OpenPanel(exitConfirmPopUp, Screens::ExitConfirmPopUp, [this] { CloseExitConfirmPopUp(); });
     PopupSlide::Open(exitConfirmPopUp, true);
 }
 
 void GameUIManager::CloseExitConfirmPopUp() {
     if (auto* s = Sound()) s->PlaySwipemenu();
-    ActiveScreen = Screens::WelcomeScreen;
+    if (!PanelClosed(exitConfirmPopUp)) ActiveScreen = Screens::WelcomeScreen;
     PopupSlide::Close(exitConfirmPopUp);
 }
 
@@ -270,6 +271,18 @@ void GameUIManager::SetCloseOperation(Screens screen, std::function<void()> clos
     closeOperations_[screen] = std::move(close);
 }
 
+void GameUIManager::OpenPanel(Node* panel, Screens screen, std::function<void()> close) {
+    panels_.Open(panel, screen, ActiveScreen, [this, screen, close = std::move(close)] {
+        auto it = closeOperations_.find(screen);
+        if (it != closeOperations_.end() && it->second)
+            it->second();
+        else if (close)
+            close();
+    });
+}
+
+bool GameUIManager::PanelClosed(Node* panel) { return panel && panels_.Closed(panel, ActiveScreen); }
+
 void GameUIManager::CloseOtherPanel(Screens screen) {
     auto it = closeOperations_.find(screen);
     if (it != closeOperations_.end() && it->second) it->second();
@@ -278,6 +291,8 @@ void GameUIManager::CloseOtherPanel(Screens screen) {
 void GameUIManager::Back() {
     if (auto* s = Sound()) s->PlayButtonClick();
     if (backButtonDisabled) return;
+    // A panel in front takes Back, whatever screen lies beneath it.
+    if (panels_.Back(ActiveScreen)) return;
     auto* d = Data();
     switch (ActiveScreen) {
         case Screens::Gameplayscreen:
@@ -319,6 +334,7 @@ void GameUIManager::Back() {
             break;
         case Screens::DialogAdPanel:
         case Screens::Tutorial:
+        case Screens::ConsentDialog:
             break;
     }
 }
@@ -400,8 +416,15 @@ void GameUIManager::EnableUIButtons() {
 // ---- heads-up display ---------------------------------------------------------------------------------
 
 void GameUIManager::UpdateScoreText() {
-    if (scoreText && Data())
+    if (scoreText && Data()) {
         scoreText->text = std::to_string(Data()->Score()) + " / " + std::to_string(Data()->HighScore());
+        ShowBestScoreLine(false);
+    }
+}
+
+void GameUIManager::ShowBestScoreLine(bool shown) {
+    if (highScoreText && highScoreText->node()->activeSelf() != shown)
+        highScoreText->node()->SetActive(shown);
 }
 
 void GameUIManager::UpdateHighScoreText() {
@@ -412,6 +435,7 @@ void GameUIManager::SetScoreTextFromSavedState() {
     if (!Data()) return;
     if (scoreText) scoreText->text = board::FormatN0(Data()->Score());
     if (highScoreText) highScoreText->text = board::FormatN0(Data()->HighScore());
+    ShowBestScoreLine(true);
 }
 
 void GameUIManager::UpdateShopButton() {

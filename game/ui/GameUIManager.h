@@ -15,6 +15,7 @@
 
 #include "engine/core/Ease.h"
 #include "engine/core/Routine.h"
+#include "game/ui/PanelStack.h"
 #include "game/ui/Screens.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
@@ -118,6 +119,10 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     void UpdateScoreText();
     void UpdateHighScoreText();
     void SetScoreTextFromSavedState();
+    // The score line reads "score / best" after a merge, and the best alone under it would say the
+    // same thing twice: the best line shows only while the score line carries the score alone.
+    // Whoever writes the score line says which it wrote.
+    void ShowBestScoreLine(bool shown);
     void UpdateShopButton();
     void SetBoosterButtonsCosts();
     void SetBoosterButtonsApperance();
@@ -133,8 +138,16 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     void ShowContinueButton();
 
     // The close operation of another owner's panel, called when Back is pressed while `screen` is
-    // active (settings, rating, watch and theme panels). Replaces an earlier one for that screen.
+    // active (settings, rating, watch and theme panels). Replaces an earlier one for that screen,
+    // and is used instead of the one the panel gave OpenPanel.
     void SetCloseOperation(Screens screen, std::function<void()> close);
+    // Every panel that covers a screen opens and closes through these two: the panel is drawn in
+    // front, `screen` becomes active, and Back runs `close` while the panel is on top. PanelClosed
+    // gives back the screen the panel covered; false when it was not open (the caller then
+    // restores what it remembers itself).
+    void OpenPanel(Node* panel, Screens screen, std::function<void()> close);
+    bool PanelClosed(Node* panel);
+    const PanelStack& Panels() const { return panels_; }
     // Asked by the main-menu entrance once the rate timer has elapsed, the first time ever.
     std::function<void()> openRatePanel;
     // Takes the in-game watch button away at once (tweens cancelled, scale 0, its countdown
@@ -160,6 +173,7 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     // a late step neither pops a menu piece back in over the game nor clears LevelManager::IsPlaying.
     std::vector<RoutineHandle> menuEntrance_;
     std::map<Screens, std::function<void()>> closeOperations_;
+    PanelStack panels_;
     int& CounterFor(bool fourByFour);
     bool FourByFourCounter() const;
     std::optional<int> _rewardedBoosterClaimCounter4X4, _rewardedBoosterClaimCounter5X5;

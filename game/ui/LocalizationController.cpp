@@ -241,6 +241,14 @@ std::string LocalizationController::getReachXLevelText(int level, const std::str
     return language == kPseudoLanguage ? Pseudolocalize(text) : text;
 }
 
+std::string LocalizationController::Displayed(const std::string& text) {
+    return ArabicFixer::ContainsArabic(text) ? ArabicFixer::Fix(text, true, true) : text;
+}
+
+std::string LocalizationController::DrawnLanguage() const {
+    return language == kPseudoLanguage ? "en" : language;
+}
+
 const std::string& LocalizationController::TitleFont() const {
     if (language == "th") return thaifont;
     if (language == "tr" || language == "vi") return RobotoRegular;

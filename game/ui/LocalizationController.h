@@ -55,6 +55,11 @@ class LocalizationController : public SingletonBehaviour<LocalizationController>
     std::string GetLocalizedMailBodyValue() const;
     std::string getWatchVideoText(int coincount) const;
     std::string getReachXLevelText(int level, const std::string& boostername) const;
+    // A built sentence (or any text in reading order) as it is drawn: Arabic comes back in the
+    // display form the table texts take at load, with vowel marks and Eastern Arabic digits.
+    static std::string Displayed(const std::string& text);
+    // The language a label of the current language is drawn in (the pseudo-language draws as English).
+    std::string DrawnLanguage() const;
 
     // The title font of `language` (the "title" tag rule of LocalizedText).
     const std::string& TitleFont() const;

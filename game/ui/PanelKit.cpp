@@ -92,6 +92,24 @@ Button* MakeButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos,
     return n->AddComponent<Button>();
 }
 
+Image* HeaderBand(Runtime& rt, Node* card, const std::string& name, Vec2 pos, Vec2 size, Color color,
+                  Text* title) {
+    Node* band = Make(rt, card, name, pos, size);
+    auto* image = band->AddComponent<Image>();
+    image->sprite = Sprite::File("icons/button_pill.svg");
+    image->color = color;
+    image->raycastTarget = false;
+    if (title) {
+        Node* t = title->node();
+        t->SetParent(band, false);
+        t->anchoredPosition = {};
+        t->sizeDelta = {size.x - 40, size.y - 10};
+        title->color = Color::white();
+        title->fontStyle = FontStyle::Bold;
+    }
+    return image;
+}
+
 Node* ModalPanel(Runtime& rt, Node* parent, const std::string& name, Vec2 cardSize) {
     Node* root = Stretch(rt, parent, name);
     root->AddComponent<Image>()->color = {0, 0, 0, 0};

@@ -48,6 +48,10 @@ RoundButton MakeRoundButton(Runtime& rt, Node* parent, const std::string& name, 
 // A ball of the board's look: a disc with its value in bold white.
 Node* MakeBall(Runtime& rt, Node* parent, const std::string& name, Vec2 position, float diameter,
                const std::string& label, Color color);
+// A header band across a card: a bar of `color` (the image the theme colours) with `title` (a
+// label made by the caller, or null) moved into it and drawn in bold white.
+Image* HeaderBand(Runtime& rt, Node* card, const std::string& name, Vec2 pos, Vec2 size, Color color,
+                  Text* title);
 // A modal panel: a full-screen dimmer (the root's own image) with the card "BG". Inactive until
 // opened.
 Node* ModalPanel(Runtime& rt, Node* parent, const std::string& name, Vec2 cardSize = {900, 1100});

@@ -17,6 +17,7 @@ enum class Screens {
     ThemePanel = 10,
     LevelFinishMenu = 11,
     ExitConfirmPopUp = 12,
+    ConsentDialog = 13,  // our own: the consent dialog opened from the settings or at start
 };
 
 }  // namespace vimo

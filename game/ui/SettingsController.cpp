@@ -16,6 +16,7 @@
 #include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizationController.h"
 #include "game/ui/PopupSlide.h"
+#include "game/ui/SharedComponents.h"
 #include "game/ui/SoundManager.h"
 #include "libs/utilities/StaticReset.h"
 #include "services/analytics/FirebaseController.h"
@@ -25,7 +26,7 @@
 namespace vimo {
 
 namespace {
-SoundManager* Sounds() { return SoundManager::instance.get(); }
+using shared::Sound;
 void Send(const char* name) { FirebaseController::SendFirebaseData(name); }
 void Show(Image* img, const Sprite& s) {
     if (img) img->sprite = s;
@@ -59,21 +60,22 @@ void SettingsController::OnApplicationPause(bool paused) {
 void SettingsController::OpenSettingsPanel() {
     auto* ui = GameUIManager::instance.get();
     if (ui) currentScreen = ui->ActiveScreen;
-    if (auto* s = Sounds()) s->PlaySwipemenu();
-    if (ui) ui->ActiveScreen = Screens::SettingsPanel;
+    if (auto* s = Sound()) s->PlaySwipemenu();
+    if (ui) ui->OpenPanel(SettingsPanel, Screens::SettingsPanel, [this] { CloseSettingsPanel(); });
     InitSliderSprites();
     PopupSlide::Open(SettingsPanel, false);
     Send("c_settings_open");
 }
 
 void SettingsController::CloseSettingsPanel() {
-    if (auto* s = Sounds()) s->PlaySwipemenu();
-    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = currentScreen;
+    if (auto* s = Sound()) s->PlaySwipemenu();
+    if (auto* ui = GameUIManager::instance.get(); ui && !ui->PanelClosed(SettingsPanel))
+        ui->ActiveScreen = currentScreen;
     PopupSlide::Close(SettingsPanel);
 }
 
 void SettingsController::InitSliderSprites() {
-    auto* s = Sounds();
+    auto* s = Sound();
     if (!s) return;
     if (s->musicVolumeValue != 0) {
         Show(musicHandleImage, MusicOn);
@@ -88,7 +90,7 @@ void SettingsController::InitSliderSprites() {
 }
 
 void SettingsController::OnMusicSliderChange() {
-    auto* s = Sounds();
+    auto* s = Sound();
     if (!s || !musicSlider) return;
     s->musicVolumeValue = musicSlider->value();
     s->setBgMusicVolume();
@@ -106,7 +108,7 @@ void SettingsController::OnMusicSliderChange() {
 }
 
 void SettingsController::OnSoundSliderChange() {
-    auto* s = Sounds();
+    auto* s = Sound();
     if (!s || !soundSlider) return;
     s->soundVolumeValue = soundSlider->value();
     s->setSoundEffectsVolume();
@@ -131,7 +133,7 @@ void SettingsController::InitNotificaton() {
 }
 
 void SettingsController::ToggleNotificaton() {
-    if (auto* s = Sounds()) s->PlayButtonClick();
+    if (auto* s = Sound()) s->PlayButtonClick();
     const int now = PlayerPrefs::GetInt("AllowNotification", 1) == 0 ? 1 : 0;
     PlayerPrefs::SetInt("AllowNotification", now);
     PlayerPrefs::Save();
@@ -198,7 +200,7 @@ Routine SettingsController::InstagramFacebookButtonCoroutine() {
 }
 
 void SettingsController::Tutorial() {
-    if (auto* s = Sounds()) s->PlayButtonClick();
+    if (auto* s = Sound()) s->PlayButtonClick();
     if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = Screens::Tutorial;
     runtime().LoadScene("Tutorial");
     Send("c_settings_tutorial");
@@ -211,7 +213,8 @@ void SettingsController::ShopButtonOnSettings() {
     DOScale(panel, 0.f, 0.3f).SetEase(Ease::InBack).OnComplete([panel, self] {
         panel->SetActive(false);
         panel->localScale = {1, 1, 1};
-        if (auto* ui = GameUIManager::instance.get(); ui && self) ui->ActiveScreen = self->currentScreen;
+        if (auto* ui = GameUIManager::instance.get(); ui && self && !ui->PanelClosed(panel))
+            ui->ActiveScreen = self->currentScreen;
         if (auto* shop = ShopController::instance.get()) shop->OpenShopPanel();
     });
 }

@@ -10,6 +10,7 @@
 #include "game/economy/RateController.h"
 #include "game/ui/PanelKit.h"
 #include "game/ui/SettingsController.h"
+#include "game/ui/ThemeManager.h"
 #include "services/consent/PrivacySettingsButton.h"
 
 namespace vimo {
@@ -53,7 +54,7 @@ Button* LinkButton(Runtime& rt, Node* bg, const std::string& name, const std::st
 }
 }  // namespace
 
-SettingsController* SettingsPanelBuilder::Build(Runtime& rt, Node* canvas) {
+SettingsController* SettingsPanelBuilder::Build(Runtime& rt, Node* canvas, ThemeManager* themes) {
     Node* panel = ModalPanel(rt, canvas, "SettingsPanel", {980, 1700});
     Node* bg = panel->Find("BG");
     Node* header = Make(rt, bg, "SettingsHeader", {-90, 760}, {800, 160});
@@ -124,6 +125,18 @@ SettingsController* SettingsPanelBuilder::Build(Runtime& rt, Node* canvas) {
             b->node()->AddComponent<PrivacySettingsButton>()->autoLocalization = false;
         }
         if (std::string(links[i].name) == "OtherGamesButton") settings->otherGamesButton = b;
+        if (!themes) continue;
+        Graphic* face = b->node()->GetComponent<Graphic>();
+        const std::string name = links[i].name;
+        if (name == "SettingsTutorialButton") themes->SettingsTutorialButton = face;
+        if (name == "SettingsFeedbackButton") themes->SettingsFeedbackButton = face;
+        if (name == "SettingsShareButton") themes->SettingsShareButton = face;
+    }
+    if (themes) {
+        themes->SettingsHeader = header->GetComponent<Graphic>();
+        themes->SettingsMusicFill = settings->musicSlider->fillRect->GetComponent<Graphic>();
+        themes->SettingsSoundFill = settings->soundSlider->fillRect->GetComponent<Graphic>();
+        themes->SettingsNotificationButton = bell->node()->GetComponent<Graphic>();
     }
     settings->SettingsPanel = panel;
     return settings;

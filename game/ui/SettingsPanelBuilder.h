@@ -7,9 +7,10 @@ namespace vimo {
 class Node;
 class Runtime;
 class SettingsController;
+class ThemeManager;
 
 struct SettingsPanelBuilder {
-    static SettingsController* Build(Runtime& runtime, Node* canvas);
+    static SettingsController* Build(Runtime& runtime, Node* canvas, ThemeManager* themes = nullptr);
 };
 
 }  // namespace vimo

@@ -113,15 +113,13 @@ const std::vector<ThemeManager::Slot>& ThemeManager::Slots() {
     return slots;
 }
 
-void ThemeManager::BindElementsByName(Node* root) {
-    if (!root) return;
-    for (const Slot& s : Slots()) {
-        if (this->*s.field) continue;
-        if (Node* n = root->FindDeep(s.name)) this->*s.field = n->GetComponent<Graphic>();
-    }
-    if (!Background)
-        if (Node* n = root->FindDeep("Background")) Background = n->GetComponent<Image>();
-    if (!DefalutMainMenuBackground) DefalutMainMenuBackground = root->FindDeep("DefalutMainMenuBackground");
+std::vector<std::string> ThemeManager::UnboundElements() const {
+    std::vector<std::string> missing;
+    for (const Slot& s : Slots())
+        if (!(this->*s.field)) missing.push_back(s.name);
+    if (!Background) missing.push_back("Background");
+    if (!DefalutMainMenuBackground) missing.push_back("DefalutMainMenuBackground");
+    return missing;
 }
 
 void ThemeManager::Awake() {
@@ -245,14 +243,16 @@ void ThemeManager::SetBoosterLockColor(Node* button, Color buttoncolor) {
 void ThemeManager::OpenThemePanel() {
     for (ThemeButton* b : themeButtons) b->setThemeButton();
     if (auto* s = SoundManager::instance.get()) s->PlaySwipemenu();
-    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = Screens::ThemePanel;
+    if (auto* ui = GameUIManager::instance.get())
+        ui->OpenPanel(ThemePanel, Screens::ThemePanel, [this] { CloseThemePanel(); });
     PopupSlide::Open(ThemePanel, true);
     FirebaseController::SendFirebaseData("c_mainmenu_themes");
 }
 
 void ThemeManager::CloseThemePanel() {
     if (auto* s = SoundManager::instance.get()) s->PlaySwipemenu();
-    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = Screens::WelcomeScreen;
+    if (auto* ui = GameUIManager::instance.get(); ui && !ui->PanelClosed(ThemePanel))
+        ui->ActiveScreen = Screens::WelcomeScreen;
     PopupSlide::Close(ThemePanel);
 }
 

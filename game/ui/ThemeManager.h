@@ -82,9 +82,9 @@ class ThemeManager : public SingletonBehaviour<ThemeManager> {
     void OpenThemePanel();
     void CloseThemePanel();
 
-    // Fills every element field still empty from the object of the same name under `root` (the
-    // scene builders name each object after the field that refers to it).
-    void BindElementsByName(Node* root);
+    // The element fields the scene's builders left empty, by name: the scene checks this once
+    // when it is built.
+    std::vector<std::string> UnboundElements() const;
 
     std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 

@@ -84,8 +84,12 @@ void CustomGdpr::Open() {
             descriptionText->text = markup;
     }
     node()->SetActive(true);
+    if (opened) opened();
 }
 
-void CustomGdpr::Close() { node()->SetActive(false); }
+void CustomGdpr::Close() {
+    node()->SetActive(false);
+    if (closed) closed();
+}
 
 }  // namespace vimo

@@ -343,8 +343,13 @@ TEST_F(DailyGiftTest, PickingABoxRevealsTheAmountAndCollectPaysIt) {
     world.Tap("CollectButton");
     world.Tap("CollectButton");  // a second tap on the closing panel pays nothing more
     world.Step(0.6f);
-    EXPECT_EQ(data->credit(), before + n);
     EXPECT_FALSE(PanelOpen());
+    // The coins fly to the shop button first and reach the balance when they land.
+    EXPECT_EQ(data->credit(), before);
+    const auto flight = world.SoundsHeard();
+    EXPECT_NE(std::find(flight.begin(), flight.end(), "Sounds/coinfirst"), flight.end());
+    world.Step(2.f);
+    EXPECT_EQ(data->credit(), before + n);
     EXPECT_FALSE(ui->backButtonDisabled);
 }
 

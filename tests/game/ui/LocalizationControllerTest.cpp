@@ -9,7 +9,10 @@
 #include "engine/text/ArabicFixer.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/Text.h"
+#include "game/board/BoardSceneBuilder.h"
+#include "game/board/GameDataController.h"
 #include "game/ui/FixGUITextCS.h"
+#include "game/ui/GameUIManager.h"
 #include "game/ui/LocalizationData.h"
 #include "game/ui/LocalizedText.h"
 #include "tests/support/World.h"
@@ -327,6 +330,26 @@ TEST(LocalizationController, PseudoLanguageFromTheCommandLine) {
     std::string mail = loc.GetLocalizedMailBodyValue();
     for (const char* p : {"{0}", "{1}", "{2}", "{3}"}) EXPECT_NE(mail.find(p), std::string::npos) << p;
     EXPECT_NE(loc.getWatchVideoText(50).find("50"), std::string::npos);
+}
+
+// The locked-booster message is a built sentence: it is drawn in the display form, like the
+// table texts, and not as isolated letters left to right.
+TEST(LocalizationController, TheLockedBoosterMessageIsDrawnShaped) {
+    for (const char* device : {"Arabic", "English"}) {
+        SCOPED_TRACE(device);
+        LocWorld w(device);
+        auto& loc = w.Start();
+        BoardSceneBuilder::BuildPersistent(w.world.runtime);
+        BoardSceneBuilder::BuildMain(w.world.runtime, w.world.canvas());
+        w.world.Frames(2);
+        const auto merge = GameDataController::BoosterOf(BoosterButtons::Merge);
+        ASSERT_GT(merge.unlockLevel, 1);
+        EXPECT_FALSE(GameDataController::instance->IsCreditEnoughForUsingBooster(BoosterButtons::Merge));
+        Text* line = GameUIManager::instance->BackBoardPanelButtonDisableText;
+        const std::string built = loc.getReachXLevelText(merge.unlockLevel, merge.name);
+        EXPECT_EQ(line->text, std::string(device) == "Arabic" ? ArabicFixer::Fix(built, true, true) : built);
+        EXPECT_EQ(line->language, loc.language);
+    }
 }
 
 }  // namespace

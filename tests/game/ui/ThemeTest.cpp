@@ -119,15 +119,20 @@ class ThemeTest : public ::testing::Test {
         data = root->AddComponent<GameDataController>();
         ui = root->AddComponent<GameUIManager>();
         root->AddComponent<ShopController>();
-        Element(root, "MainMenu2");
-        Element(root, "BoosterUpperText", true);
-        Element(root, "BoardPanel");
-        Element(root, "GamePlayCoinCount", true);
+        Graphic* menu2 = Element(root, "MainMenu2");
+        Graphic* upper = Element(root, "BoosterUpperText", true);
+        Graphic* board = Element(root, "BoardPanel");
+        Graphic* coins = Element(root, "GamePlayCoinCount", true);
         Graphic* shuffle = Element(root, "ShuffleButton");
         Node* lock = world.runtime.CreateNode("LockPanel", shuffle->node());
         world.runtime.CreateNode("border", lock)->AddComponent<Image>();
         themes = ThemePanelBuilder::Build(world.runtime, world.canvas()->node());
-        themes->BindElementsByName(root);
+        // Handed over as the scene's builders hand theirs.
+        themes->MainMenu2 = menu2;
+        themes->BoosterUpperText = upper;
+        themes->BoardPanel = board;
+        themes->GamePlayCoinCount = coins;
+        themes->ShuffleButton = shuffle;
         world.Frames(2);
     }
     void Restart() {
