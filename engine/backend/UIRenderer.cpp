@@ -140,6 +140,14 @@ void UIRenderer::ForgetFrame() {
     target_ = nullptr;
 }
 
+bool UIRenderer::ShowKeptFrame() {
+    if (!usesTarget_ || !target_ || !haveFrame_) return false;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    return true;
+}
+
 void UIRenderer::Attach(Runtime& runtime) {
     Detach();
     runtime_ = &runtime;
@@ -209,11 +217,13 @@ void UIRenderer::Draw(const Runtime& runtime) {
         stats_.pixels += static_cast<long long>(d.x1 - d.x0) * (d.y1 - d.y0);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    changed_ = full || !damage_.empty();
     if (toTarget) {
-        // The whole kept picture goes to the back buffer, which holds nothing worth keeping.
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+        // The whole kept picture goes to the back buffer, which holds nothing worth keeping; when
+        // nothing changed, the last present still shows it and nothing is copied.
+        if (changed_) SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
     }
     if (partial) prevPrint_.swap(print_);
     // Labels not drawn for a while (destroyed, or hidden) give up their parsed runs.

@@ -57,6 +57,13 @@ class UIRenderer : public System {
     // The kept picture is gone (the driver reset its render targets or device): the next frame is
     // drawn in full.
     void ForgetFrame();
+    // Whether the last Draw changed what the screen shows. A window's frame in which nothing was
+    // redrawn is neither copied to the back buffer nor needs presenting.
+    bool frameChanged() const { return changed_; }
+    // Copies the kept picture to the back buffer again (a frame that changed nothing left it as the
+    // driver did), for a screenshot or a window the desktop asks to repaint; false when the
+    // renderer keeps no picture in a texture, whose back buffer already holds the last frame.
+    bool ShowKeptFrame();
 
     void Render() override;
     void Draw(const Runtime& runtime);
@@ -114,6 +121,7 @@ class UIRenderer : public System {
     DrawList scratchList_;
     std::vector<SDL_Vertex> vertices_;
     bool keepsFrame_ = false;
+    bool changed_ = true;
     bool usesTarget_ = false;
     SDL_Texture* target_ = nullptr;  // the kept picture of a window's renderer
     int targetW_ = 0, targetH_ = 0;
