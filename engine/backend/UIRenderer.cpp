@@ -84,13 +84,10 @@ uint64_t MixRect(uint64_t h, const Rect& r) {
     return MixFloat(MixFloat(MixFloat(MixFloat(h, r.x), r.y), r.width), r.height);
 }
 
-// A picture over an upright rectangle on screen showing all of its texture, at the size it was
-// rasterised for: `at` is where it lands on whole pixels (y down). SDL's software renderer would draw
-// those two triangles as a scaled copy, which samples other pixels when clipped; copied unscaled,
-// it is the same pixel for pixel however it is clipped.
-bool UprightPicture(const DrawCommand& cmd, const UIVertex* v, float outH, SDL_Rect& at) {
-    if (cmd.texturePath.empty() || !cmd.exactSize || cmd.vertexCount != 4 || cmd.indexCount != 6)
-        return false;
+// A picture over an upright rectangle on screen showing all of its texture, at any size: `at` is
+// the rectangle (y down).
+bool UprightQuad(const DrawCommand& cmd, const UIVertex* v, float outH, SDL_FRect& at) {
+    if (cmd.texturePath.empty() || cmd.vertexCount != 4 || cmd.indexCount != 6) return false;
     float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
     for (int i = 1; i < 4; ++i) {
         x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
@@ -106,12 +103,22 @@ bool UprightPicture(const DrawCommand& cmd, const UIVertex* v, float outH, SDL_R
             return false;
         if (std::memcmp(&v[i].r, &v[0].r, 4) != 0) return false;
     }
+    at = {x0, outH - y1, x1 - x0, y1 - y0};
+    return true;
+}
+
+// The same, at the size it was rasterised for: `at` is where it lands on whole pixels. SDL's
+// software renderer would draw those two triangles as a scaled copy, which samples other pixels
+// when clipped; copied unscaled, it is the same pixel for pixel however it is clipped.
+bool UprightPicture(const DrawCommand& cmd, const UIVertex* v, float outH, SDL_Rect& at) {
+    SDL_FRect f;
+    if (!cmd.exactSize || !UprightQuad(cmd, v, outH, f)) return false;
     // Only a picture drawn about its own size: an icon shown much larger or smaller than its
-    // rasterised size is left to the triangles.
-    if (std::fabs(x1 - x0 - static_cast<float>(cmd.textureWidth)) > 1 ||
-        std::fabs(y1 - y0 - static_cast<float>(cmd.textureHeight)) > 1)
+    // rasterised size is copied scaled.
+    if (std::fabs(f.w - static_cast<float>(cmd.textureWidth)) > 1 ||
+        std::fabs(f.h - static_cast<float>(cmd.textureHeight)) > 1)
         return false;
-    at = {static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(outH - y1)), cmd.textureWidth,
+    at = {static_cast<int>(std::lround(f.x)), static_cast<int>(std::lround(f.y)), cmd.textureWidth,
           cmd.textureHeight};
     return true;
 }
@@ -587,6 +594,17 @@ void UIRenderer::DrawGeometry(const DrawCommand& cmd) {
     const UIVertex* src = list_.vertices.data() + cmd.firstVertex;
     float h = static_cast<float>(outH_);
     if (CopiesPicture(cmd, texture)) return;
+    if (SDL_FRect at; texture && UprightQuad(cmd, src, h, at)) {
+        // A picture scaled by a tween (a pulse, a pop): one scaled copy instead of two textured
+        // triangles. Such a command is drawn whole wherever a region cuts it (Measure), so a partial
+        // redraw samples the same pixels as a full one.
+        const UIVertex& c = src[0];
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_RenderCopyF(renderer_, texture, nullptr, &at);
+        stats_.drawCalls++;
+        return;
+    }
     vertices_.resize(cmd.vertexCount);
     for (uint32_t i = 0; i < cmd.vertexCount; ++i) {
         const UIVertex& v = src[i];
@@ -694,6 +712,17 @@ void UIRenderer::DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect r, Color co
         SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(texture, col.a);
         SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+        stats_.drawCalls++;
+        return;
+    }
+    if (texture && m.a > 0 && m.d > 0 && m.b == 0 && m.c == 0) {
+        // Scaled but upright (a label a tween grows or shrinks): one scaled copy. Measuring marked
+        // it to be drawn whole, so a region that cuts it draws it as a full redraw does.
+        SDL_FRect dst{v[0].position.x, v[0].position.y, v[2].position.x - v[0].position.x,
+                      v[2].position.y - v[0].position.y};
+        SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(texture, col.a);
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
         stats_.drawCalls++;
         return;
     }
