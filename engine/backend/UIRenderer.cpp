@@ -253,6 +253,7 @@ void UIRenderer::DrawRegion(const Footprint& region, bool wholeBackground, bool 
                                Byte(clearColor.a));
         SDL_RenderFillRect(renderer_, &r);
         stats_.cleared = true;
+        if (record) record->fills.push_back(r);
     }
     for (size_t i = 0; i < list_.commands.size(); ++i) {
         if (!all) {
@@ -261,6 +262,14 @@ void UIRenderer::DrawRegion(const Footprint& region, bool wholeBackground, bool 
         }
         const DrawCommand& cmd = list_.commands[i];
         if (!SetClip(cmd.clip)) continue;
+        if (record && i < print_.size()) {
+            const Footprint& f = print_[i];
+            SDL_Rect box{std::max(f.x0, region.x0), std::max(f.y0, region.y0), 0, 0};
+            box.w = std::min(f.x1, region.x1) - box.x;
+            box.h = std::min(f.y1, region.y1) - box.y;
+            bool opaque = cmd.kind == DrawCommand::Kind::Rect && cmd.color.a == 255;
+            if (box.w > 0 && box.h > 0) (opaque ? record->fills : record->pieces).push_back(box);
+        }
         switch (cmd.kind) {
             case DrawCommand::Kind::Geometry:
                 DrawGeometry(cmd);

@@ -79,6 +79,13 @@ class UIRenderer : public System {
         long long pixels = 0;  // pixels in the redrawn regions
     };
     const Stats& stats() const { return stats_; }
+    // What a frame drew, piece by piece, as screen rectangles (y down) cut to the regions redrawn:
+    // opaque fills (the clear, opaque rectangles) and blended pieces. Filled only while `record`
+    // points somewhere, for a benchmark that draws the same pieces bare.
+    struct DrawnPieces {
+        std::vector<SDL_Rect> fills, pieces;
+    };
+    DrawnPieces* record = nullptr;
     const DrawList& drawList() const { return list_; }
 
   private:
