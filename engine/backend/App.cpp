@@ -210,6 +210,7 @@ bool App::Frame(float dt) {
     if (last && !options_.screenshot.empty() && !SaveScreenshot(options_.screenshot))
         screenshotFailed_ = true;
     presentedLast_ = show;
+    stillFrames_ = show ? 0 : stillFrames_ + 1;
     if (display_ && show) {
         display_->Present();
         if (display_->window()) ++presents_;
@@ -219,7 +220,12 @@ bool App::Frame(float dt) {
 
 double App::IdleWait() const {
     if (presentedLast_ || !input_) return 0;
-    return std::min(runtime_.SecondsUntilDue(), 0.1);
+    double due = runtime_.SecondsUntilDue();
+    // Something that waits frame by frame (a routine polling a condition, a tween of nothing on
+    // screen) keeps the display's rate for a moment; once nothing has shown for half a second it
+    // is polling, and a tenth of a second between polls is soon enough.
+    if (due == 0) return stillFrames_ < 30 ? 0 : 0.1;
+    return std::min(due, 0.1);
 }
 
 void App::Record(const SDL_Event& e, bool wasPaused) {

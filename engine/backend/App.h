@@ -12,7 +12,9 @@
 // step a fixed 1/60 s so that a script replays exactly (a window that records does too). A window
 // presents only frames that changed its picture; while nothing changes and nothing is due, Run
 // sleeps on the window's events until the runtime's next timed step (a tenth of a second at most,
-// so that countdowns kept in an Update still run), and at most at 60 frames a second. Headless draws
+// so that countdowns kept in an Update still run), and at most at 60 frames a second; what waits
+// frame by frame while nothing shows (a routine polling a condition) is stepped ten times a second
+// once nothing has shown for half a second. Headless draws
 // nothing and opens nothing; offscreen draws into memory. Screen size and density go to Screen::Metrics and
 // to the runtime's DeviceInfo service when there is one; the sizes of picture files are answered for
 // Sprite::nativeSize in every mode.
@@ -125,6 +127,7 @@ class App {
     long frames_ = 0;
     long presents_ = 0;
     bool presentedLast_ = true;  // the last frame was presented (or is not a window's)
+    long stillFrames_ = 0;       // frames in a row that showed nothing
     bool repaint_ = false;       // the desktop asked for the window's picture again
     bool ok_ = true;
     bool stop_ = false;

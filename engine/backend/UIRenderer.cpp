@@ -196,12 +196,6 @@ void UIRenderer::Draw(const Runtime& runtime) {
         }
     }
     bool toTarget = partial && usesTarget_;
-    if (toTarget && SDL_SetRenderTarget(renderer_, target_) != 0) {
-        Debug::LogWarning(std::string("Cannot draw into the kept picture (") + SDL_GetError() +
-                          "); every frame is drawn in full.");
-        ForgetFrame();
-        usesTarget_ = keepsFrame_ = partial = toTarget = false;
-    }
     if (partial) Measure();
     bool full = !partial || !haveFrame_ || keptW_ != w || keptH_ != outH_ || clearColor.r != prevClear_.r ||
                 clearColor.g != prevClear_.g || clearColor.b != prevClear_.b || clearColor.a != prevClear_.a;
@@ -212,25 +206,36 @@ void UIRenderer::Draw(const Runtime& runtime) {
         // Past most of the screen, one pass over all of it is cheaper than several over parts.
         full = area * 10 > static_cast<long long>(w) * outH_ * 7;
     }
+    // A frame that changes nothing does not touch the renderer at all: with an OpenGL driver, even
+    // binding the kept picture and letting it go costs the rasteriser a pass.
+    changed_ = full || !damage_.empty();
+    if (toTarget && changed_ && SDL_SetRenderTarget(renderer_, target_) != 0) {
+        Debug::LogWarning(std::string("Cannot draw into the kept picture (") + SDL_GetError() +
+                          "); every frame is drawn in full.");
+        ForgetFrame();
+        usesTarget_ = keepsFrame_ = partial = toTarget = false;
+        full = true;
+    }
     if (full) {
         damage_.assign(1, all);
         stats_.full = true;
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    blendSet_ = false;
-    for (const Footprint& d : damage_) {
-        DrawRegion(d, wholeBackground, full);
-        stats_.regions++;
-        stats_.pixels += static_cast<long long>(d.x1 - d.x0) * (d.y1 - d.y0);
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    changed_ = full || !damage_.empty();
-    if (toTarget) {
-        SDL_SetRenderTarget(renderer_, nullptr);
+    if (changed_) {
         SDL_RenderSetClipRect(renderer_, nullptr);
+        blendSet_ = false;
+        for (const Footprint& d : damage_) {
+            DrawRegion(d, wholeBackground, full);
+            stats_.regions++;
+            stats_.pixels += static_cast<long long>(d.x1 - d.x0) * (d.y1 - d.y0);
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    if (toTarget && changed_) {
         // The whole kept picture goes to the back buffer, which holds nothing worth keeping; when
         // nothing changed, the last present still shows it and nothing is copied.
-        if (changed_) SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
     }
     if (partial) prevPrint_.swap(print_);
     // Labels not drawn for a while (destroyed, or hidden) give up their parsed runs.

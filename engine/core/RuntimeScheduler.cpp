@@ -203,10 +203,13 @@ namespace vimo {
 
 double Runtime::SecondsUntilDue() const {
     constexpr double kNever = std::numeric_limits<double>::infinity();
-    if (!pendingScene_.empty() || quitRequested_ || !startQueue_.empty() || !awakeQueue_.empty() ||
-        !destroyQueue_.empty() || !destroyComponentQueue_.empty() || !detached_.empty() ||
-        tweens.ActiveCount() > 0)
+    if (!pendingScene_.empty() || quitRequested_ || !awakeQueue_.empty() || !destroyQueue_.empty() ||
+        !destroyComponentQueue_.empty() || !detached_.empty() || tweens.ActiveCount() > 0)
         return 0;
+    // A disabled component waits in the start queue until something enables it, which only a
+    // frame's own work or input does.
+    for (const Component* c : startQueue_)
+        if (c && !c->started_ && !c->destroyRequested() && c->isActiveAndEnabled()) return 0;
     // Scaled seconds pass 1/timeScale times slower in real time; a stopped clock never gets there.
     auto scaled = [this](double seconds) {
         return time.timeScale > 0 ? seconds / static_cast<double>(time.timeScale) : kNever;

@@ -8,6 +8,7 @@
 #include "app/Scenes.h"
 #include "engine/backend/App.h"
 #include "engine/backend/UIRenderer.h"
+#include "engine/images/ImageCache.h"
 #include "engine/ui/EventSystem.h"
 #include "game/board/BoardManager.h"
 #include "game/ui/Theme.h"
@@ -52,8 +53,10 @@ TEST(IdleWindow, AStillBoardPresentsNothingUntilItIsTouched) {
     frames(2);
 
     long before = app.presentCount();
+    size_t loads = app.images()->loadCount();
     frames(120);
     EXPECT_EQ(app.presentCount(), before);
+    EXPECT_EQ(app.images()->loadCount(), loads) << "a still frame rasterises no picture";
 
     // A press on a ball starts its trace: that frame and the ones it animates are shown.
     auto* slots = world.runtime.GetService<InputScript::SlotLocator>();

@@ -237,6 +237,10 @@ TEST_F(RoutineTest, AWaitingPredicateKeepsWhatItCapturesUntilItHolds) {
 TEST_F(RoutineTest, SecondsUntilDueIsTheNearestTimedStep) {
     world.Frames(1);
     EXPECT_EQ(world.runtime.SecondsUntilDue(), std::numeric_limits<double>::infinity());
+    // A disabled component waits to start until something enables it: nothing is due for it.
+    node->AddComponent<Host>()->setEnabled(false);
+    world.Frames(2);
+    EXPECT_EQ(world.runtime.SecondsUntilDue(), std::numeric_limits<double>::infinity());
 
     struct Case {
         const char* name;
