@@ -11,6 +11,7 @@
 #include "bench/support/MainGame.h"
 #include "engine/backend/InputScript.h"
 #include "engine/services/PlayerPrefs.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "game/board/BoardItem.h"
 #include "game/board/LevelManager.h"
@@ -38,7 +39,17 @@ std::optional<std::pair<Slot, Slot>> EqualNeighbours(BoardManager& b) {
 // A board with a merge to make, on the playing screen: what the last merge left in the way is
 // closed or started anew.
 std::pair<Slot, Slot> ReadyBoard(bench::MainGame& g) {
+    // Kept below the level bar's end: a level-up would bring its panel and a booster's
+    // demonstration over the board.
+    LevelManager::instance->MergeCount = 0;
     for (;;) {
+        if (Node* ad = g.rt.FindDeep("HouseAdCard"); ad && ad->activeInHierarchy()) {
+            // A full-screen ad: closed once its close button shows.
+            if (Node* close = g.rt.FindDeep("Close"); close && close->activeInHierarchy())
+                close->GetComponent<Button>()->onClick.Invoke();
+            g.Steps(0.5f);
+            continue;
+        }
         if (GameUIManager::instance->ActiveScreen == Screens::LevelFinishMenu) {
             LevelManager::instance->CloseLevelFinisPopUp();
             g.Steps(1);
@@ -65,6 +76,8 @@ void BM_MergeThroughTheScene(benchmark::State& state) {
         state.PauseTiming();
         auto [from, to] = ReadyBoard(g);
         std::string before = StoredBoard(g);
+        // What loops for good on the board (a pulsing button) is not the merge's.
+        const int looping = g.rt.tweens.ActiveCount();
         state.ResumeTiming();
         events.QueuePointerDown(*slots->centre(from.first, from.second));
         g.rt.Step(bench::MainGame::kDt);
@@ -76,7 +89,7 @@ void BM_MergeThroughTheScene(benchmark::State& state) {
         do {
             g.rt.Step(bench::MainGame::kDt);
             ++n;
-        } while (n < 600 && (g.rt.tweens.ActiveCount() > 0 || StoredBoard(g) == before));
+        } while (n < 600 && (g.rt.tweens.ActiveCount() > looping || StoredBoard(g) == before));
         frames += n;
         ++merges;
     }
@@ -91,6 +104,6 @@ void BM_StillBoardFrames(benchmark::State& state) {
     for (auto _ : state)
         for (int i = 0; i < state.range(0); ++i) g.rt.Step(bench::MainGame::kDt);
 }
-BENCHMARK(BM_StillBoardFrames)->Arg(1)->Arg(60)->Unit(benchmark::kMicrosecond)->MinTime(1);
+BENCHMARK(BM_StillBoardFrames)->Arg(1)->Arg(61)->Unit(benchmark::kMicrosecond)->MinTime(1);
 
 }  // namespace
