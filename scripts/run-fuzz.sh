@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target (the fuzz preset: clang, sanitizers, no tests) and runs each one
 # first over its seed corpus, then for FUZZ_SECONDS more (60 by default). Usage: scripts/run-fuzz.sh
-# [TARGET...] (all targets when none is named).
+# [TARGET...] (all targets when none is named). FUZZ_JOBS targets run at once (one per core by default).
 #
 # The targets and their corpora come from build/fuzz/fuzz-targets.txt, which every vimo_fuzz() call
 # adds itself to (cmake/Helpers.cmake), so a new target needs nothing here. A target that does not
@@ -23,36 +23,58 @@ fi
 
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-failed=()
-ran=0
-while IFS=$'\t' read -r name binary corpus; do
-  [ -n "$name" ] || continue
-  if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
-  work="build/fuzz/findings/$name"
+# Each target runs on one core, so FUZZ_JOBS of them (by default one per core) run side by side:
+# every target still gets its seeds and its full time, and the whole run takes a share of it.
+jobs="${FUZZ_JOBS:-$(nproc)}"
+
+# One target: its seeds, then the timed run. Writes "ok" or the reason it failed to $work/result.
+fuzz_one() {
+  local name="$1" binary="$2" corpus="$3" work="build/fuzz/findings/$1"
   rm -rf "$work"
   mkdir -p "$work/new"
   if [ ! -d "$corpus" ]; then
     echo "run-fuzz: $name has no seed corpus at $corpus" >&2
-    failed+=("$name (no corpus)")
-    continue
+    echo "$name (no corpus)" >"$work/result"
+    return
   fi
   echo "run-fuzz: $name: $(find "$corpus" -type f | wc -l) seeds, then ${seconds}s"
   if ! "$binary" -runs=0 -artifact_prefix="$work/" "$corpus" >"$work/seeds.log" 2>&1; then
     echo "run-fuzz: $name fails on its own seeds:" >&2
     tail -n 40 "$work/seeds.log" >&2
-    failed+=("$name (seeds)")
-    continue
+    echo "$name (seeds)" >"$work/result"
+    return
   fi
   if ! "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="$work/" "$work/new" "$corpus" >"$work/fuzz.log" 2>&1; then
     echo "run-fuzz: $name found a fault; input and log in $work:" >&2
     tail -n 40 "$work/fuzz.log" >&2
-    failed+=("$name")
-    continue
+    echo "$name" >"$work/result"
+    return
   fi
   grep -E '^stat::number_of_executed_units' "$work/fuzz.log" | sed "s/^/run-fuzz: $name: /" || true
-  ran=$((ran + 1))
+  echo ok >"$work/result"
+}
+
+names=()
+while IFS=$'\t' read -r name binary corpus; do
+  [ -n "$name" ] || continue
+  if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  names+=("$name")
+  fuzz_one "$name" "$binary" "$corpus" &
 done <"$list"
+wait
+
+failed=()
+ran=0
+for name in "${names[@]}"; do
+  result="$(cat "build/fuzz/findings/$name/result" 2>/dev/null || echo "$name (did not finish)")"
+  if [ "$result" = ok ]; then
+    ran=$((ran + 1))
+  else
+    failed+=("$result")
+  fi
+done
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "run-fuzz: FAILED: ${failed[*]}" >&2

@@ -4,8 +4,9 @@
 //    frame's logic alone) and offscreen (drawn by the software renderer at 1080 x 1920, only what
 //    changed, as the app draws);
 //  - the peak resident memory (VmHWM) after five minutes of the runtime's clock of scripted play:
-//    a merge of two equal neighbours every second, the level-finished panel closed when it comes, a new game
-//    whenever the board is stuck, Home and Play again every minute, offscreen with drawing.
+//    a merge of two equal neighbours every second, a full-screen ad and the level-finished panel
+//    closed when they come, a new game whenever the board is stuck, Home and Play again every
+//    minute, offscreen with drawing.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -18,9 +19,11 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/Scenes.h"
 #include "bench/support/AllocCounter.h"
+#include "bench/support/BareBlit.h"
 #include "bench/support/Offscreen.h"
 #include "engine/backend/Display.h"
 #include "engine/backend/InputScript.h"
@@ -31,6 +34,7 @@
 #include "engine/services/PreferenceFile.h"
 #include "engine/services/SqlitePreferenceStore.h"
 #include "engine/text/TextRasterizer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
 #include "game/board/BoardItem.h"
@@ -149,6 +153,63 @@ void BM_FallingBoardAndBurstOffscreen(benchmark::State& state) {
 }
 BENCHMARK(BM_FallingBoardAndBurstOffscreen)->Unit(benchmark::kMillisecond)->MinTime(3);
 
+// The busy second drawn as above, frame by frame, against a bare blitter on a renderer of its own
+// that clears the same regions and blits pre-rendered sprites of the same number and sizes to the
+// same places (bench/support/BareBlit.h). With VIMO_PIECES_OUT=FILE the recorded frames are written
+// for the standalone vimo_bare_blit.
+void BM_BusyFrameAgainstBareBlit(benchmark::State& state) {
+    Offscreen o;
+    Game g;
+    UIRenderer renderer(o.display->renderer(), o.images, o.text);
+    renderer.Attach(g.rt);
+    for (int i = 0; i < 120; ++i) {
+        if (i % 60 == 0) g.StartBusySecond();
+        g.rt.Step(kDt);
+        o.display->Present();
+    }
+    SDL_Surface* bareTarget = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* bare = SDL_CreateSoftwareRenderer(bareTarget);
+    double ours = 0, blit = 0, pieces = 0;
+    long frames = 0;
+    std::vector<UIRenderer::DrawnPieces> recorded;
+    for (auto _ : state) {
+        for (int f = 0; f < 60; ++f) {
+            if (f == 0) g.StartBusySecond();
+            UIRenderer::DrawnPieces drawn;
+            renderer.record = &drawn;
+            auto t0 = std::chrono::steady_clock::now();
+            g.rt.Step(kDt);
+            SDL_RenderPresent(o.display->renderer());
+            ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            renderer.record = nullptr;
+            bench::BareBlit b(bare, drawn.fills, drawn.pieces);
+            blit += b.FrameSeconds(5);
+            pieces += static_cast<double>(drawn.pieces.size());
+            ++frames;
+            if (recorded.size() < 60) recorded.push_back(std::move(drawn));
+        }
+    }
+    if (const char* out = std::getenv("VIMO_PIECES_OUT")) {
+        std::ofstream file(out);
+        for (const auto& d : recorded) {
+            file << "frame\n";
+            for (const SDL_Rect& r : d.fills)
+                file << "fill " << r.x << ' ' << r.y << ' ' << r.w << ' ' << r.h << '\n';
+            for (const SDL_Rect& r : d.pieces)
+                file << "piece " << r.x << ' ' << r.y << ' ' << r.w << ' ' << r.h << '\n';
+        }
+    }
+    SDL_DestroyRenderer(bare);
+    SDL_FreeSurface(bareTarget);
+    double n = static_cast<double>(std::max(frames, 1L));
+    state.counters["frame_ms"] = ours / n * 1e3;
+    state.counters["bare_blit_ms"] = blit / n * 1e3;
+    state.counters["x_bare_blit"] = ours / blit;
+    state.counters["pieces_per_frame"] = pieces / n;
+    renderer.Detach();
+}
+BENCHMARK(BM_BusyFrameAgainstBareBlit)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The first two side-by-side balls of equal value, as slots.
 std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>> EqualNeighbours(BoardManager& b) {
     for (int r = 0; r < b.row; ++r)
@@ -179,7 +240,7 @@ void BM_SessionPeakMemory(benchmark::State& state) {
         renderer.Attach(g.rt);
         EventSystem* events = EventSystem::Find(g.rt);
         state.counters["VmRSS_at_start_MB"] = static_cast<double>(StatusKb("VmRSS:")) / 1024.0;
-        int merges = 0, newGames = 0, levelUps = 0;
+        int merges = 0, newGames = 0, levelUps = 0, adsClosed = 0;
         auto frame = [&] {
             g.rt.Step(kDt);
             o.display->Present();
@@ -192,7 +253,11 @@ void BM_SessionPeakMemory(benchmark::State& state) {
             }
             auto* slots = g.rt.GetService<InputScript::SlotLocator>();
             auto pair = slots ? EqualNeighbours(*BoardManager::instance) : std::nullopt;
-            if (slots && pair) {
+            if (Node* close = g.rt.FindDeep("Close"); close && close->activeInHierarchy()) {
+                // A full-screen ad, once its close button shows: closed as a player would.
+                if (auto* b = close->GetComponent<Button>()) b->onClick.Invoke();
+                ++adsClosed;
+            } else if (slots && pair) {
                 events->QueuePointerDown(*slots->centre(pair->first.first, pair->first.second));
                 frame();
                 Vec2 to = *slots->centre(pair->second.first, pair->second.second);
@@ -213,6 +278,7 @@ void BM_SessionPeakMemory(benchmark::State& state) {
         state.counters["merges"] = merges;
         state.counters["new_games"] = newGames;
         state.counters["level_ups"] = levelUps;
+        state.counters["ads_closed"] = adsClosed;
     }
     state.counters["VmHWM_MB"] = static_cast<double>(StatusKb("VmHWM:")) / 1024.0;
     state.counters["VmRSS_MB"] = static_cast<double>(StatusKb("VmRSS:")) / 1024.0;

@@ -87,10 +87,13 @@ void TimeMainThreadSave(benchmark::State& state, bool waitEachTime) {
 }
 
 void BM_SaveMainThreadIdleWriter(benchmark::State& state) { TimeMainThreadSave(state, true); }
-BENCHMARK(BM_SaveMainThreadIdleWriter)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// The manual time counts only the call, a few microseconds, so left to itself the library would run
+// tens of thousands of saves, each waiting for its sync: a fixed count gives the percentiles in
+// seconds.
+BENCHMARK(BM_SaveMainThreadIdleWriter)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveMainThreadBusyWriter(benchmark::State& state) { TimeMainThreadSave(state, false); }
-BENCHMARK(BM_SaveMainThreadBusyWriter)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveMainThreadBusyWriter)->UseManualTime()->Iterations(4000)->Unit(benchmark::kMicrosecond);
 
 // From Save() until the transaction is committed (WAL, synchronous=FULL: includes the fsync).
 void BM_SaveUntilOnDisk(benchmark::State& state) {

@@ -115,8 +115,9 @@ BENCHMARK(BM_MenuAtRest)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kSecond
 
 // Drags between neighbours over the whole board, and whatever comes up is answered the way a
 // player would: the level-up panel's Continue, the booster demonstration and the rating panel
-// closed, the no-moves offer declined ("No thanks" appears after a few seconds) and the game-over
-// panel's New Game tapped. While a panel covers the board a drag finds no board and is skipped.
+// closed, the no-moves offer declined ("No thanks" appears after a few seconds), the game-over
+// panel's New Game tapped and a full-screen ad closed once its close button shows. While a panel covers the
+// board a drag finds no board and is skipped.
 std::string FiveMinutesOfDrags() {
     std::string out = kPlay;
     double t = 0;
@@ -132,7 +133,7 @@ std::string FiveMinutesOfDrags() {
                 if (r + 1 < 5) step(r, c, r + 1, c);
                 out +=
                     "try tap GoButton\ntry tap CloseButton\ntry tap ContinueButton\n"
-                    "try tap PauseMenuNewGameButton\n";
+                    "try tap PauseMenuNewGameButton\ntry tap Close\n";
             }
     }
     return out;

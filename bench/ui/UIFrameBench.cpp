@@ -1,8 +1,9 @@
 // A full busy frame of the user interface: 30 discs with labels, a 20-point polyline, 20 texts and
 // 20 particles on a radial layout, all animated by tweens. Drawn by the software renderer at
 // 1080 x 1920, compared with a bare clear-and-present of the same renderer measured in the same
-// run, and stepped headless (no drawing) for the cost of the frame's logic alone. The app's main
-// menu at rest is the steady frame: nothing moves, so with damage tracking nothing is drawn.
+// run, and stepped headless (no drawing) for the cost of the frame's logic alone. The game's main
+// menu is the steady frame: only the play button's pulse moves, so with damage tracking only the
+// button is drawn.
 // Every frame benchmark reports the heap allocations our code makes per frame.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -13,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "app/MainMenuBuilder.h"
 #include "app/Scenes.h"
 #include "bench/support/AllocCounter.h"
+#include "bench/support/MainGame.h"
 #include "bench/support/Offscreen.h"
 #include "engine/backend/Display.h"
 #include "engine/backend/UIRenderer.h"
@@ -136,18 +137,16 @@ void BM_BareClearPresent(benchmark::State& state) {
 }
 BENCHMARK(BM_BareClearPresent)->Unit(benchmark::kMillisecond);
 
-// The main menu as the app builds it, with the default theme, at rest.
+// The game's own "Main" scene on its menu, as the app loads it with a player who has seen the
+// tutorial and answered the consent question: the menu pops in and the play button's pulse runs,
+// so each frame redraws the button. The data folder is shared by the benchmarks of this run.
 void BuildMenuScene(Runtime& rt) {
+    static bench::MainGame::Data data;
+    static const Theme theme = bench::MainGame::ShippedTheme();
     Screen::Metrics(rt) = {kW, kH, 420};
-    std::string error;
-    auto theme = Theme::Load(std::filesystem::path(VIMO_SOURCE_ASSETS_DIR) / "themes/default.json", error);
-    if (!theme) {
-        Logger()->error("{}", error);
-        std::abort();
-    }
-    Node* canvas = Canvas::Create(rt, "Canvas")->node();
-    AddBackground(rt, canvas, *theme);
-    BuildMainMenu(rt, canvas, *theme);
+    rt.SetService<PreferenceStore>(data.store.get());
+    RegisterGameScenes(rt, theme);
+    rt.LoadSceneNow("Main");
 }
 
 // Steps and presents the scene's frames under the benchmark, after warming the caches, and reports

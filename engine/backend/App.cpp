@@ -185,6 +185,10 @@ bool App::Frame(float dt) {
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
                 renderer_->ForgetFrame();
+            if (e.type == SDL_WINDOWEVENT &&
+                (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                 e.window.event == SDL_WINDOWEVENT_RESTORED))
+                repaint_ = true;
             bool wasPaused = runtime_.applicationPaused();
             // F11 and Alt+Enter switch full screen; the game never sees them.
             if (e.type == SDL_KEYDOWN && !e.key.repeat &&
@@ -215,16 +219,39 @@ bool App::Frame(float dt) {
     runtime_.Step(dt);
     ++frames_;
     if (recorder_) recorder_->Stepped();
+    bool last = runtime_.quitRequested() || (options_.maxFrames > 0 && frames_ >= options_.maxFrames) ||
+                (script_ && (script_->failed() || (options_.maxFrames == 0 && script_->finished())));
+    bool shot = !pendingShots_.empty() || (last && !options_.screenshot.empty());
+    // A window's frame that redrew nothing left the back buffer as the driver did: the picture is
+    // copied there again only when something reads or shows it.
+    bool show = !display_ || !display_->window() || !renderer_ || renderer_->frameChanged();
+    if (!show && (shot || repaint_)) {
+        renderer_->ShowKeptFrame();
+        show = true;
+    }
+    repaint_ = false;
     for (const auto& f : pendingShots_)
         if (!SaveScreenshot(f)) screenshotFailed_ = true;
     pendingShots_.clear();
-
-    bool last = runtime_.quitRequested() || (options_.maxFrames > 0 && frames_ >= options_.maxFrames) ||
-                (script_ && (script_->failed() || (options_.maxFrames == 0 && script_->finished())));
     if (last && !options_.screenshot.empty() && !SaveScreenshot(options_.screenshot))
         screenshotFailed_ = true;
-    if (display_) display_->Present();
+    presentedLast_ = show;
+    stillFrames_ = show ? 0 : stillFrames_ + 1;
+    if (display_ && show) {
+        display_->Present();
+        if (display_->window()) ++presents_;
+    }
     return !last;
+}
+
+double App::IdleWait() const {
+    if (presentedLast_ || !input_) return 0;
+    double due = runtime_.SecondsUntilDue();
+    // Something that waits frame by frame (a routine polling a condition, a tween of nothing on
+    // screen) keeps the display's rate for a moment; once nothing has shown for half a second it
+    // is polling, and a tenth of a second between polls is soon enough.
+    if (due == 0) return stillFrames_ < 30 ? 0 : 0.1;
+    return std::min(due, 0.1);
 }
 
 void App::Record(const SDL_Event& e, bool wasPaused) {
@@ -285,15 +312,32 @@ int App::Run() {
     bool realTime = options_.mode == Mode::Window && !recorder_;
     // A script with a line it cannot read does not start.
     bool scriptOk = !script_ || !script_->failed();
+    double slept = 0;  // seconds the loop chose to sleep before this frame
     while (scriptOk) {
         float dt = options_.fixedStep;
         if (realTime) {
             Uint64 now = SDL_GetPerformanceCounter();
-            dt = std::min(0.1f,
-                          static_cast<float>(static_cast<double>(now - before) / static_cast<double>(freq)));
+            // A long frame is cut short so a stall does not jump the game ahead, but a sleep the
+            // loop chose itself is time the clocks must see.
+            double cap = 0.1 + slept;
+            dt = static_cast<float>(
+                std::min(cap, static_cast<double>(now - before) / static_cast<double>(freq)));
             before = now;
         }
         if (!Frame(dt)) break;
+        slept = 0;
+        if (realTime && !runtime_.applicationPaused() && !presentedLast_) {
+            // Nothing was shown: no present waits for the display, so the loop waits on events, at
+            // least to the next display refresh and at most until the runtime has something due.
+            double spent =
+                static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(freq);
+            double wait = std::max(IdleWait(), 1.0 / 60) - spent;
+            if (wait > 0.001) {
+                SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000));
+                slept = wait;
+            }
+            continue;
+        }
         if (paced || runtime_.applicationPaused()) {
             // Without vsync (or in the background), hold the loop near 60 frames a second.
             double spent =

@@ -9,7 +9,12 @@
 //     return app.Run();
 //
 // Window mode steps with the real frame time (capped at 0.1 s); offscreen and headless modes
-// step a fixed 1/60 s so that a script replays exactly (a window that records does too). Headless draws
+// step a fixed 1/60 s so that a script replays exactly (a window that records does too). A window
+// presents only frames that changed its picture; while nothing changes and nothing is due, Run
+// sleeps on the window's events until the runtime's next timed step (a tenth of a second at most,
+// so that countdowns kept in an Update still run), and at most at 60 frames a second; what waits
+// frame by frame while nothing shows (a routine polling a condition) is stepped ten times a second
+// once nothing has shown for half a second. Headless draws
 // nothing and opens nothing; offscreen draws into memory. Screen size and density go to Screen::Metrics and
 // to the runtime's DeviceInfo service when there is one; the sizes of picture files are answered for
 // Sprite::nativeSize in every mode.
@@ -99,6 +104,8 @@ class App {
     ImageCache* images() const { return images_.get(); }
     TextRasterizer* text() const { return text_.get(); }
     long frameCount() const { return frames_; }
+    // Frames presented to the window so far: one that redrew nothing is not presented.
+    long presentCount() const { return presents_; }
     bool SaveScreenshot(const std::filesystem::path& file);
     // OnApplicationPause(true) to every component (unless already in the background), then the
     // preference store's Save.
@@ -119,7 +126,14 @@ class App {
     std::optional<InputScript> script_;
     std::unique_ptr<InputRecorder> recorder_;
     std::vector<std::string> pendingShots_;
+    // Seconds the loop may sleep on events after this frame: 0 when it drew, or the runtime has
+    // something due at once.
+    double IdleWait() const;
     long frames_ = 0;
+    long presents_ = 0;
+    bool presentedLast_ = true;  // the last frame was presented (or is not a window's)
+    long stillFrames_ = 0;       // frames in a row that showed nothing
+    bool repaint_ = false;       // the desktop asked for the window's picture again
     bool ok_ = true;
     bool stop_ = false;
     bool screenshotFailed_ = false;

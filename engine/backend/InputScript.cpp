@@ -265,6 +265,13 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
                 continue;
             }
             add(Op::Screenshot, {}, 0, file);
+        } else if (op == "mark") {
+            std::string text = Rest(line, op);
+            if (text.empty()) {
+                bad("mark needs a text to log");
+                continue;
+            }
+            add(Op::Mark, {}, 0, text);
         } else if (op == "units") {
             if (w.size() != 2 || (w[1] != "reference" && w[1] != "pixels")) {
                 bad("units is either \"reference\" or \"pixels\"");
@@ -521,6 +528,9 @@ void InputScript::Update(Runtime& runtime, EventSystem& events,
                 return;
             case Op::Units:
                 pixels_ = c.text == "pixels";
+                break;
+            case Op::Mark:
+                Debug::Log("mark " + c.text);
                 break;
             case Op::Quit:
                 quit_ = true;

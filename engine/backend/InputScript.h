@@ -18,6 +18,7 @@
 //     pause / resume      the app goes to the background and comes back (no frame runs in
 //                         between, so waits there end at once)
 //     screenshot out.png  after this frame is drawn; the lines after it start in the next frame
+//     mark 12             logs "mark 12" as the run passes this line (a test can wait on it)
 //     quit
 //     try tap ContinueButton   any line after "try": when its node, board or slot is not there the
 //                         line is skipped (a pointer already pressed is released) and the run goes on
@@ -80,6 +81,7 @@ class InputScript {
         Resume,
         Screenshot,
         Units,
+        Mark,
         Quit
     };
     struct Command {

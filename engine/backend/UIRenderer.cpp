@@ -85,13 +85,10 @@ uint64_t MixRect(uint64_t h, const Rect& r) {
     return MixFloat(MixFloat(MixFloat(MixFloat(h, r.x), r.y), r.width), r.height);
 }
 
-// A picture over an upright rectangle on screen showing all of its texture, at the size it was
-// rasterised for: `at` is where it lands on whole pixels (y down). SDL's software renderer would draw
-// those two triangles as a scaled copy, which samples other pixels when clipped; copied unscaled,
-// it is the same pixel for pixel however it is clipped.
-bool UprightPicture(const DrawCommand& cmd, const UIVertex* v, float outH, SDL_Rect& at) {
-    if (cmd.texturePath.empty() || !cmd.exactSize || cmd.vertexCount != 4 || cmd.indexCount != 6)
-        return false;
+// A picture over an upright rectangle on screen showing all of its texture, at any size: `at` is
+// the rectangle (y down).
+bool UprightQuad(const DrawCommand& cmd, const UIVertex* v, float outH, SDL_FRect& at) {
+    if (cmd.texturePath.empty() || cmd.vertexCount != 4 || cmd.indexCount != 6) return false;
     float x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
     for (int i = 1; i < 4; ++i) {
         x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
@@ -107,12 +104,22 @@ bool UprightPicture(const DrawCommand& cmd, const UIVertex* v, float outH, SDL_R
             return false;
         if (std::memcmp(&v[i].r, &v[0].r, 4) != 0) return false;
     }
+    at = {x0, outH - y1, x1 - x0, y1 - y0};
+    return true;
+}
+
+// The same, at the size it was rasterised for: `at` is where it lands on whole pixels. SDL's
+// software renderer would draw those two triangles as a scaled copy, which samples other pixels
+// when clipped; copied unscaled, it is the same pixel for pixel however it is clipped.
+bool UprightPicture(const DrawCommand& cmd, const UIVertex* v, float outH, SDL_Rect& at) {
+    SDL_FRect f;
+    if (!cmd.exactSize || !UprightQuad(cmd, v, outH, f)) return false;
     // Only a picture drawn about its own size: an icon shown much larger or smaller than its
-    // rasterised size is left to the triangles.
-    if (std::fabs(x1 - x0 - static_cast<float>(cmd.textureWidth)) > 1 ||
-        std::fabs(y1 - y0 - static_cast<float>(cmd.textureHeight)) > 1)
+    // rasterised size is copied scaled.
+    if (std::fabs(f.w - static_cast<float>(cmd.textureWidth)) > 1 ||
+        std::fabs(f.h - static_cast<float>(cmd.textureHeight)) > 1)
         return false;
-    at = {static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(outH - y1)), cmd.textureWidth,
+    at = {static_cast<int>(std::lround(f.x)), static_cast<int>(std::lround(f.y)), cmd.textureWidth,
           cmd.textureHeight};
     return true;
 }
@@ -169,6 +176,14 @@ void UIRenderer::ForgetFrame() {
     target_ = nullptr;
 }
 
+bool UIRenderer::ShowKeptFrame() {
+    if (!usesTarget_ || !target_ || !haveFrame_) return false;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    return true;
+}
+
 void UIRenderer::Attach(Runtime& runtime) {
     Detach();
     runtime_ = &runtime;
@@ -212,12 +227,6 @@ void UIRenderer::Draw(const Runtime& runtime) {
         }
     }
     bool toTarget = partial && usesTarget_;
-    if (toTarget && SDL_SetRenderTarget(renderer_, target_) != 0) {
-        Debug::LogWarning(std::string("Cannot draw into the kept picture (") + SDL_GetError() +
-                          "); every frame is drawn in full.");
-        ForgetFrame();
-        usesTarget_ = keepsFrame_ = partial = toTarget = false;
-    }
     if (partial) Measure();
     bool full = !partial || !haveFrame_ || keptW_ != w || keptH_ != outH_ || clearColor.r != prevClear_.r ||
                 clearColor.g != prevClear_.g || clearColor.b != prevClear_.b || clearColor.a != prevClear_.a;
@@ -228,20 +237,33 @@ void UIRenderer::Draw(const Runtime& runtime) {
         // Past most of the screen, one pass over all of it is cheaper than several over parts.
         full = area * 10 > static_cast<long long>(w) * outH_ * 7;
     }
+    // A frame that changes nothing does not touch the renderer at all: with an OpenGL driver, even
+    // binding the kept picture and letting it go costs the rasteriser a pass.
+    changed_ = full || !damage_.empty();
+    if (toTarget && changed_ && SDL_SetRenderTarget(renderer_, target_) != 0) {
+        Debug::LogWarning(std::string("Cannot draw into the kept picture (") + SDL_GetError() +
+                          "); every frame is drawn in full.");
+        ForgetFrame();
+        usesTarget_ = keepsFrame_ = partial = toTarget = false;
+        full = true;
+    }
     if (full) {
         damage_.assign(1, all);
         stats_.full = true;
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    blendSet_ = false;
-    for (const Footprint& d : damage_) {
-        DrawRegion(d, wholeBackground, full);
-        stats_.regions++;
-        stats_.pixels += static_cast<long long>(d.x1 - d.x0) * (d.y1 - d.y0);
+    if (changed_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        blendSet_ = false;
+        for (const Footprint& d : damage_) {
+            DrawRegion(d, wholeBackground, full);
+            stats_.regions++;
+            stats_.pixels += static_cast<long long>(d.x1 - d.x0) * (d.y1 - d.y0);
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    if (toTarget) {
-        // The whole kept picture goes to the back buffer, which holds nothing worth keeping.
+    if (toTarget && changed_) {
+        // The whole kept picture goes to the back buffer, which holds nothing worth keeping; when
+        // nothing changed, the last present still shows it and nothing is copied.
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
@@ -273,6 +295,7 @@ void UIRenderer::DrawRegion(const Footprint& region, bool wholeBackground, bool 
                                Byte(clearColor.a));
         SDL_RenderFillRect(renderer_, &r);
         stats_.cleared = true;
+        if (record) record->fills.push_back(r);
     }
     for (size_t i = 0; i < list_.commands.size(); ++i) {
         if (!all) {
@@ -281,6 +304,14 @@ void UIRenderer::DrawRegion(const Footprint& region, bool wholeBackground, bool 
         }
         const DrawCommand& cmd = list_.commands[i];
         if (!SetClip(cmd.clip)) continue;
+        if (record && i < print_.size()) {
+            const Footprint& f = print_[i];
+            SDL_Rect box{std::max(f.x0, region.x0), std::max(f.y0, region.y0), 0, 0};
+            box.w = std::min(f.x1, region.x1) - box.x;
+            box.h = std::min(f.y1, region.y1) - box.y;
+            bool opaque = cmd.kind == DrawCommand::Kind::Rect && cmd.color.a == 255;
+            if (box.w > 0 && box.h > 0) (opaque ? record->fills : record->pieces).push_back(box);
+        }
         switch (cmd.kind) {
             case DrawCommand::Kind::Geometry:
                 DrawGeometry(cmd);
@@ -615,6 +646,17 @@ void UIRenderer::DrawGeometry(const DrawCommand& cmd) {
     const UIVertex* src = list_.vertices.data() + cmd.firstVertex;
     float h = static_cast<float>(outH_);
     if (CopiesPicture(cmd, texture)) return;
+    if (SDL_FRect at; texture && UprightQuad(cmd, src, h, at)) {
+        // A picture scaled by a tween (a pulse, a pop): one scaled copy instead of two textured
+        // triangles. Such a command is drawn whole wherever a region cuts it (Measure), so a partial
+        // redraw samples the same pixels as a full one.
+        const UIVertex& c = src[0];
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_RenderCopyF(renderer_, texture, nullptr, &at);
+        stats_.drawCalls++;
+        return;
+    }
     vertices_.resize(cmd.vertexCount);
     for (uint32_t i = 0; i < cmd.vertexCount; ++i) {
         const UIVertex& v = src[i];
@@ -720,6 +762,17 @@ void UIRenderer::DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect r, Color co
         SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(texture, col.a);
         SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+        stats_.drawCalls++;
+        return;
+    }
+    if (texture && m.a > 0 && m.d > 0 && m.b == 0 && m.c == 0) {
+        // Scaled but upright (a label a tween grows or shrinks): one scaled copy. Measuring marked
+        // it to be drawn whole, so a region that cuts it draws it as a full redraw does.
+        SDL_FRect dst{v[0].position.x, v[0].position.y, v[2].position.x - v[0].position.x,
+                      v[2].position.y - v[0].position.y};
+        SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(texture, col.a);
+        SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
         stats_.drawCalls++;
         return;
     }

@@ -58,6 +58,13 @@ class UIRenderer : public System {
     // The kept picture is gone (the driver reset its render targets or device): the next frame is
     // drawn in full.
     void ForgetFrame();
+    // Whether the last Draw changed what the screen shows. A window's frame in which nothing was
+    // redrawn is neither copied to the back buffer nor needs presenting.
+    bool frameChanged() const { return changed_; }
+    // Copies the kept picture to the back buffer again (a frame that changed nothing left it as the
+    // driver did), for a screenshot or a window the desktop asks to repaint; false when the
+    // renderer keeps no picture in a texture, whose back buffer already holds the last frame.
+    bool ShowKeptFrame();
 
     void Render() override;
     void Draw(const Runtime& runtime);
@@ -73,6 +80,13 @@ class UIRenderer : public System {
         long long pixels = 0;  // pixels in the redrawn regions
     };
     const Stats& stats() const { return stats_; }
+    // What a frame drew, piece by piece, as screen rectangles (y down) cut to the regions redrawn:
+    // opaque fills (the clear, opaque rectangles) and blended pieces. Filled only while `record`
+    // points somewhere, for a benchmark that draws the same pieces bare.
+    struct DrawnPieces {
+        std::vector<SDL_Rect> fills, pieces;
+    };
+    DrawnPieces* record = nullptr;
     const DrawList& drawList() const { return list_; }
 
   private:
@@ -119,6 +133,7 @@ class UIRenderer : public System {
     DrawList scratchList_;
     std::vector<SDL_Vertex> vertices_;
     bool keepsFrame_ = false;
+    bool changed_ = true;
     bool usesTarget_ = false;
     SDL_Texture* target_ = nullptr;  // the kept picture of a window's renderer
     int targetW_ = 0, targetH_ = 0;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/ComponentType.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 
@@ -72,6 +73,33 @@ class Component : public Object {
     template <class T>
     T* GetComponent() const;
 
+    // This component as a T (its class, a base or another interface it implements), or null: what
+    // dynamic_cast<T*>(this) answers, found by the component's type number (ComponentType.h).
+    template <class T>
+    T* As() {
+        if constexpr (std::is_base_of_v<T, Component>) {
+            return this;
+        } else {
+            if (typeIndex_ >= detail::kComponentTypeSlots) return dynamic_cast<T*>(this);
+            std::atomic<int32_t>& slot = detail::gCastSlots<std::remove_cv_t<T>>[typeIndex_];
+            int32_t v = slot.load(std::memory_order_relaxed);
+            if (v == 0) {
+                T* t = dynamic_cast<T*>(this);
+                v = t ? static_cast<int32_t>(reinterpret_cast<const char*>(t) -
+                                             reinterpret_cast<const char*>(this)) *
+                                2 |
+                            1
+                      : 2;
+                slot.store(v, std::memory_order_relaxed);
+            }
+            return (v & 1) ? reinterpret_cast<T*>(reinterpret_cast<char*>(this) + (v >> 1)) : nullptr;
+        }
+    }
+    template <class T>
+    const T* As() const {
+        return const_cast<Component*>(this)->As<const T>();
+    }
+
     // Copying a node copies the components that override this (usually `return CloneAs(*this);`).
     virtual std::unique_ptr<Component> Clone() const { return nullptr; }
     // After a copy, pointers into the original subtree are mapped to the copy's objects.
@@ -104,9 +132,10 @@ class Component : public Object {
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool onEnableCalled_ = false;  // OnEnable has run without a matching OnDisable
-    bool startQueued_ = false;     // waiting in the runtime's start queue
-    long registryIndex_ = -1;      // place in the runtime's list of components
+    bool onEnableCalled_ = false;                    // OnEnable has run without a matching OnDisable
+    bool startQueued_ = false;                       // waiting in the runtime's start queue
+    long registryIndex_ = -1;                        // place in the runtime's list of components
+    uint32_t typeIndex_ = detail::kNoComponentType;  // set when attached (ComponentType.h)
 };
 
 }  // namespace vimo

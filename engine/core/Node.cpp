@@ -226,6 +226,7 @@ void Node::GetWorldCorners(Vec2 out[4]) const {
 void Node::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->node_ = this;
+    raw->typeIndex_ = detail::ComponentTypeIndex(typeid(*raw));
     components_.push_back(std::move(c));
     runtime_->QueueAwake(raw);
 }

@@ -95,7 +95,7 @@ class Node : public Object {
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) return t;
+            if (auto* t = c->template As<T>(); t && !c->destroyRequested()) return t;
         return nullptr;
     }
     template <class T>
@@ -110,7 +110,7 @@ class Node : public Object {
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested()) out.push_back(t);
+            if (auto* t = c->template As<T>(); t && !c->destroyRequested()) out.push_back(t);
         for (auto* ch : childPtrs_) ch->GetComponentsInChildren<T>(out, includeInactive);
     }
     template <class T>

@@ -27,6 +27,11 @@
 namespace vimo {
 
 // A per-frame participant that is not a component: the input system, the web client, the renderer.
+namespace detail {
+template <class T>
+inline char gServiceKey = 0;  // only its address is used
+}  // namespace detail
+
 class System {
   public:
     virtual ~System() = default;
@@ -115,11 +120,11 @@ class Runtime {
     void RemoveSystem(System* system);
     template <class T>
     void SetService(T* service) {
-        services_[std::type_index(typeid(T))] = service;
+        services_[&detail::gServiceKey<T>] = service;
     }
     template <class T>
     T* GetService() const {
-        auto it = services_.find(std::type_index(typeid(T)));
+        auto it = services_.find(&detail::gServiceKey<T>);
         return it == services_.end() ? nullptr : static_cast<T*>(it->second);
     }
     // Run when the runtime is torn down, e.g. to clear a class's static single instance.
@@ -132,6 +137,12 @@ class Runtime {
     void StopRoutine(const RoutineHandle& handle);
     void StopRoutinesOf(const Component* owner);
     int RunningRoutineCount() const;
+    // Real seconds until the runtime has something of its own to do: 0 while a tween plays, a
+    // routine waits for a frame or a condition, or something waits to start, be destroyed or load;
+    // else until the nearest timed routine or delayed call is due; infinity when nothing is. A
+    // component's Update or FixedUpdate may still act on any frame (a countdown), so a caller that
+    // sleeps on this bounds the sleep itself.
+    double SecondsUntilDue() const;
     void AddInvoke(Component* owner, std::string key, std::function<void()> fn, float delay, float repeat);
     void CancelInvoke(const Component* owner, const std::string& key);
     bool IsInvoking(const Component* owner, const std::string& key) const;
@@ -219,7 +230,8 @@ class Runtime {
 
     std::vector<System*> systems_;
     std::vector<System*> systemSnapshot_;
-    std::unordered_map<std::type_index, void*> services_;
+    // Keyed by one address per service type: no type name hashed or compared per lookup.
+    std::unordered_map<const void*, void*> services_;
     std::vector<std::function<void()>> teardown_;
     double fixedAccumulator_ = 0;
     bool paused_ = false;

@@ -1,6 +1,7 @@
 // The runtime's scheduler of routines and delayed calls (Invoke): what StartCoroutine, the waits of
 // Routine.h and Invoke end up in. The frame loop calls RunRoutines, SweepRoutines and RunInvokes.
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
@@ -194,6 +195,47 @@ void Runtime::RunInvokes() {
                    invokes_.end());
     for (auto& e : newInvokes_) invokes_.push_back(std::move(e));
     newInvokes_.clear();
+}
+
+}  // namespace vimo
+
+namespace vimo {
+
+double Runtime::SecondsUntilDue() const {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    if (!pendingScene_.empty() || quitRequested_ || !awakeQueue_.empty() || !destroyQueue_.empty() ||
+        !destroyComponentQueue_.empty() || !detached_.empty() || tweens.ActiveCount() > 0)
+        return 0;
+    // A disabled component waits in the start queue until something enables it, which only a
+    // frame's own work or input does.
+    for (const Component* c : startQueue_)
+        if (c && !c->started_ && !c->destroyRequested() && c->isActiveAndEnabled()) return 0;
+    // Scaled seconds pass 1/timeScale times slower in real time; a stopped clock never gets there.
+    auto scaled = [this](double seconds) {
+        return time.timeScale > 0 ? seconds / static_cast<double>(time.timeScale) : kNever;
+    };
+    double due = kNever;
+    for (const auto& entry : routines_) {
+        const RoutineEntry& e = *entry;
+        if (e.stopped || e.finished) continue;
+        switch (e.wait.kind) {
+            case RoutineWait::Kind::Seconds:
+                due = std::min(due, scaled(e.wait.until - time.time));
+                break;
+            case RoutineWait::Kind::SecondsRealtime:
+                due = std::min(due, e.wait.until - time.unscaledTime);
+                break;
+            case RoutineWait::Kind::Routine:
+            case RoutineWait::Kind::None:
+                break;  // the awaited routine's own wait counts
+            default:
+                return 0;  // the next frame, a condition polled every frame, a fixed step
+        }
+    }
+    for (const auto* list : {&invokes_, &newInvokes_})
+        for (const auto& e : *list)
+            if (!e->cancelled) due = std::min(due, scaled(e->due - time.time));
+    return std::max(due, 0.0);
 }
 
 }  // namespace vimo

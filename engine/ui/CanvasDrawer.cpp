@@ -21,16 +21,15 @@ void DrawNode(const Node* n, const Mat2D& parent, float alpha, float canvasScale
     if (m.a * m.d - m.b * m.c == 0) return;
     for (auto& c : n->components()) {
         if (!c->enabled() || c->destroyRequested()) continue;
-        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get())) alpha *= g->alpha;
-        if (auto* b = dynamic_cast<const Button*>(c.get());
-            b && b->isPressed() && b->pressScale != 1 && b->IsInteractable())
+        if (auto* g = c->As<const CanvasGroup>()) alpha *= g->alpha;
+        if (auto* b = c->As<const Button>(); b && b->isPressed() && b->pressScale != 1 && b->IsInteractable())
             m = m * Mat2D::TRS({0, 0}, 0, {b->pressScale, b->pressScale});
     }
     if (alpha <= 0) return;
     DrawContext ctx{m, parent, alpha, canvasScale};
     for (auto& c : n->components()) {
         if (!c->enabled() || c->destroyRequested()) continue;
-        if (auto* g = dynamic_cast<const Graphic*>(c.get())) g->Populate(out, ctx);
+        if (auto* g = c->As<const Graphic>()) g->Populate(out, ctx);
     }
     for (const Node* ch : n->children()) DrawNode(ch, m, alpha, canvasScale, out);
 }

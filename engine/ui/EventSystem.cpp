@@ -19,7 +19,7 @@ namespace {
 template <class I>
 bool HasHandler(const Node* n) {
     for (auto& c : n->components())
-        if (!c->destroyRequested() && c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) return true;
+        if (!c->destroyRequested() && c->isActiveAndEnabled() && c->template As<I>()) return true;
     return false;
 }
 
@@ -39,11 +39,11 @@ void Send(Node* n, F&& fn) {
     Ref<Component> found[8];
     size_t count = 0;
     for (auto& c : n->components())
-        if (count < 8 && dynamic_cast<I*>(c.get())) found[count++] = Ref<Component>(c.get());
+        if (count < 8 && c->template As<I>()) found[count++] = Ref<Component>(c.get());
     for (size_t i = 0; i < count; ++i) {
         Component* c = found[i].get();
         if (!c || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
-        fn(*dynamic_cast<I*>(c));
+        fn(*c->template As<I>());
     }
 }
 
@@ -59,7 +59,7 @@ void RaycastNode(Node* n, const Mat2D& parent, Vec2 p, Node*& hit) {
     if (std::fabs(det) < 1e-12f) return;  // scaled to nothing: neither it nor its children show
     Vec2 local = m.Inverse().Apply(p);
     for (auto& c : n->components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
+        auto* g = c->As<Graphic>();
         if (g && g->raycastTarget && g->enabled() && !g->destroyRequested() &&
             g->IsRaycastLocationValid(local)) {
             hit = n;

@@ -15,6 +15,11 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string_view>
 
 #include <cmath>
 #include <cstdlib>
@@ -437,24 +442,78 @@ TEST_F(AppBinary, PlayFillsAndStoresTheBoardAMergeChangesItAndARestartResumesIt)
     EXPECT_EQ(SavedGameOf(s.data), merged);
 }
 
+// Starts `command` through the shell, which replaces itself with it, and returns its pid with the read
+// end of a pipe that carries its output; -1 when it cannot start.
+pid_t StartWithOutput(const std::string& command, int& output) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        close(fds[1]);
+        execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    output = fds[0];
+    return pid;
+}
+
 // Killed without warning at any moment of a game, the run leaves a saved board and score that
-// are whole, and the next start plays on from exactly them.
+// are whole, and the next start plays on from exactly them. The moments follow the game's own
+// progress, whatever the machine's speed: the script marks every tenth of a second of its play in
+// the log, and each run is killed as the mark drawn for it goes by, while the game plays on (and
+// its writer commits what the last moves saved).
 TEST_F(AppBinary, KilledAtRandomMomentsTheSavedGameStaysWholeAndResumes) {
     Session s{dir, dir / "data"};
     RunVimo(s.Args("first", "wait 0.3\ntap SkipButton\nwait 1.5\n"));
     ASSERT_EQ(RunVimo(s.Args("start", kConsentAndPlay)).status, 0);
-    std::string game = s.Args("game", kPlay + NeighbourDrags(5, "0.3"));
+    std::string script = kPlay;
+    int marks = 0;
+    {
+        std::istringstream drags(NeighbourDrags(5, "0.3"));
+        for (std::string line; std::getline(drags, line);) {
+            if (line.rfind("wait ", 0) == 0) {
+                for (int i = 0; i < 3; ++i) script += "mark " + std::to_string(++marks) + "\nwait 0.1\n";
+                continue;
+            }
+            script += "try " + line + "\n";  // a panel over the board skips the drag
+        }
+    }
+    // Drawing has no part in what is saved: headless, a run plays its script in a fraction of the
+    // time, so thirty of them cost seconds.
+    std::string game = s.Args("game", script);
+    game.replace(game.find("--offscreen"), std::string("--offscreen").size(), "--headless");
     std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> delayMs(300, 4500);
+    std::uniform_int_distribution<int> markOf(1, marks);
     for (int kill = 0; kill < 30; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
-        int ms = delayMs(random);
-        std::string cmd = "env -u DISPLAY SDL_AUDIODRIVER=nosuchdriver " + std::string(VIMO_BINARY) + " " +
-                          game + " >/dev/null 2>&1 & pid=$!; sleep " + std::to_string(ms / 1000.0) +
-                          "; kill -KILL $pid; wait $pid";
-        std::system(("bash -c '" + cmd + "'").c_str());
+        const int at = markOf(random);
+        const std::string wanted = "mark " + std::to_string(at);
+        int output = -1;
+        pid_t pid = StartWithOutput(
+            "env -u DISPLAY SDL_AUDIODRIVER=nosuchdriver " + std::string(VIMO_BINARY) + " " + game, output);
+        ASSERT_GT(pid, 0);
+        FILE* log = fdopen(output, "r");
+        ASSERT_TRUE(log);
+        bool seen = false;
+        char buf[4096];
+        while (!seen && std::fgets(buf, sizeof buf, log)) {
+            std::string_view line(buf);
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+            seen = line.size() >= wanted.size() && line.substr(line.size() - wanted.size()) == wanted &&
+                   line.find("] " + wanted) != std::string_view::npos;
+        }
+        ::kill(pid, SIGKILL);
+        std::fclose(log);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        // A game that ended before its mark (it cannot, short of a crash) is checked all the same.
         SavedGame saved = SavedGameOf(s.data);
-        ASSERT_TRUE(Whole(saved)) << "after " << ms << " ms: " << Describe(StoreOf(s.data));
+        ASSERT_TRUE(Whole(saved)) << "at mark " << at << (seen ? "" : " (the run ended before it)") << ": "
+                                  << Describe(StoreOf(s.data));
         if (kill % 10 == 9) {
             auto reopen = RunVimo(s.Args("reopen", kPlay + "tap HomeButton\nwait 1\n"));
             ASSERT_EQ(reopen.status, 0) << reopen.output;

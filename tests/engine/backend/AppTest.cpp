@@ -2,12 +2,14 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 
 #include "engine/backend/App.h"
 #include "engine/backend/Display.h"
 #include "engine/backend/InputScript.h"
 #include "engine/backend/SdlInput.h"
+#include "engine/backend/UIRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/services/DeviceInfo.h"
 #include "engine/ui/Button.h"
@@ -91,6 +93,56 @@ TEST_F(AppTest, OffscreenRunSavesTheLastFrameAndFillsTheDeviceScreen) {
     EXPECT_EQ(png->w, 540);
     EXPECT_EQ(png->h, 960);
     world.runtime.SetService<DeviceInfo>(nullptr);
+}
+
+// A window presents the frames that changed and no other; a screenshot taken on a frame that changed
+// nothing still holds the picture, though the driver's back buffer was scribbled over since.
+TEST_F(AppTest, AWindowPresentsOnlyChangedFramesAndStillShootsTheKeptPicture) {
+    BuildScene();
+    Node* button = world.runtime.FindDeep("PlayButton");
+    button->GetComponent<Image>()->color = Color::FromRGBA8(0, 200, 0);
+    App::Options o;
+    o.mode = App::Mode::Window;
+    o.vsync = false;
+    o.forceSoftware = true;
+    o.handleSignals = false;
+    o.maxFrames = 20;
+    o.screenshot = world.dataDir / "still.png";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    App app(world.runtime, o);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    ASSERT_TRUE(app.ok());
+    ASSERT_TRUE(app.renderer()->drawsToTarget());
+    SDL_Renderer* r = app.display()->renderer();
+    auto scribble = [r] {
+        SDL_SetRenderDrawColor(r, 255, 0, 255, 255);
+        SDL_RenderClear(r);
+    };
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(app.Frame(World::kFrame));
+        scribble();
+    }
+    EXPECT_EQ(app.presentCount(), 1);
+    DOScale(button, 1.5f, 5 * World::kFrame);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(app.Frame(World::kFrame));
+        scribble();
+    }
+    // The tween begins a frame after it is made and its last step lands on its end.
+    EXPECT_EQ(app.presentCount(), 1 + 5);
+    long frames = app.frameCount();
+    while (app.Frame(World::kFrame)) scribble();
+    EXPECT_EQ(app.frameCount(), 20);
+    EXPECT_EQ(app.presentCount(), 1 + 5 + 1) << "only the screenshot's frame, after " << frames;
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> png(IMG_Load(o.screenshot.string().c_str()),
+                                                             SDL_FreeSurface);
+    ASSERT_TRUE(png);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png.get(), SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_TRUE(rgba);
+    const auto* p =
+        static_cast<const uint8_t*>(rgba->pixels) + (rgba->h / 2) * rgba->pitch + (rgba->w / 2) * 4;
+    EXPECT_EQ((std::array<int, 3>{p[0], p[1], p[2]}), (std::array<int, 3>{0, 200, 0}));
+    SDL_FreeSurface(rgba);
 }
 
 TEST_F(AppTest, AScriptErrorStopsTheRunAtOnceAfterGoingToTheBackground) {

@@ -170,7 +170,8 @@ TEST(Damage, OnlyWhatChangedIsDrawnAndTheFramesEqualAFullRedraw) {
 }
 
 // In a window the picture is kept in a texture, so a back buffer lost at every present changes
-// nothing: each frame still equals a full redraw, and a still frame only copies the kept picture.
+// nothing: each frame still equals a full redraw, and a still frame copies nothing (it is not
+// presented; the kept picture is shown again only to be read).
 TEST(Damage, AWindowKeepsItsPictureInATexture) {
     Scene partial(540, 960, false, true), full(540, 960, true, true);
     ASSERT_TRUE(partial.f.display && partial.f.display->window());
@@ -183,6 +184,7 @@ TEST(Damage, AWindowKeepsItsPictureInATexture) {
         if (!st.full) ++partialFrames;
         if (frame >= 26 && frame < 29) {  // nothing changes (the score does at 29)
             EXPECT_EQ(st.drawCalls, 0u);
+            EXPECT_FALSE(partial.f.renderer->frameChanged());
         }
     }
     EXPECT_GT(partialFrames, 10);

@@ -73,9 +73,12 @@ struct OffscreenFrame {
         text.ForgetRenderer(display->renderer());
         images.ForgetRenderer(display->renderer());
     }
-    // Steps one frame (which draws) and reads the pixels.
+    // Steps one frame (which draws) and reads the pixels. A window's frame that changed nothing
+    // leaves the back buffer as it was; the picture is copied there to be read, as the app does
+    // before a screenshot.
     SurfacePtr Shot() {
         world.Frames(1);
+        if (window && !renderer->frameChanged()) renderer->ShowKeptFrame();
         SurfacePtr shot(display->ReadPixels(), SDL_FreeSurface);
         if (window) {
             display->Present();

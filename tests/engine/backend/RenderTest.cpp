@@ -2,6 +2,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <fstream>
 
 #include "engine/text/ArabicFixer.h"
@@ -115,6 +117,39 @@ TEST(Render, SvgIconIsRasterisedAtTheSizeItIsDrawn) {
         f.world.runtime.DestroyImmediate(icon);
     }
     EXPECT_EQ(f.images.loadCount(), 2u);  // one rasterisation per size
+    std::filesystem::remove_all(dir);
+}
+
+// A picture a tween scales (a pulse, a pop), flipped or not, is copied scaled, not drawn as two
+// textured triangles, and still covers exactly its scaled rectangle with its own colours.
+TEST(Render, AScaledPictureIsOneScaledCopy) {
+    auto dir = std::filesystem::temp_directory_path() / "vimo-render-scaled";
+    std::filesystem::create_directories(dir);
+    auto file = dir / "halves.svg";
+    std::ofstream(file)
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
+        << R"(<rect width="64" height="32" fill="#ff0000"/><rect y="32" width="64" height="32" fill="#0000ff"/></svg>)";
+    const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    struct Case {
+        float scaleX, scaleY;
+        size_t triangles;
+        Rgba top;
+    };
+    // 200 reference units are 100 pixels; scaled by 1.37 the picture is 137 pixels high.
+    for (const Case& c :
+         {Case{1.37f, 1.37f, 0, red}, Case{0.61f, 0.61f, 0, red}, Case{1.37f, -1.37f, 2, blue}}) {
+        SCOPED_TRACE(std::to_string(c.scaleX) + " x " + std::to_string(c.scaleY));
+        OffscreenFrame f(540, 960);
+        Node* icon = f.Add("Icon", {0, 0}, {200, 200});
+        icon->AddComponent<Image>()->sprite = Sprite::File(file.string());
+        icon->localScale = {c.scaleX, c.scaleY, 1};
+        auto shot = f.Shot();
+        EXPECT_EQ(f.renderer->stats().triangles, c.triangles);  // a flip is left to the triangles
+        int half = static_cast<int>(50 * std::fabs(c.scaleY));
+        EXPECT_TRUE(PixelAt(shot.get(), 270, 480 + half - 3).Near(c.top, 4))
+            << PixelAt(shot.get(), 270, 480 + half - 3);
+        EXPECT_FALSE(PixelAt(shot.get(), 270, 480 + half + 3).Near(c.top, 40)) << "past its top edge";
+    }
     std::filesystem::remove_all(dir);
 }
 

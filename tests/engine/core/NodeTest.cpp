@@ -249,3 +249,50 @@ TEST_F(NodeTest, AThrowingHandlerIsLoggedAndTheFrameGoesOn) {
     EXPECT_EQ(world.log.Count("complete failed"), 1);
     EXPECT_FLOAT_EQ(n->localScale.x, 2);
 }
+
+namespace {
+// An interface that is not a component and sits before Component among the bases, so its part
+// lies at another address than the component's: a lookup that forgot the offset would hand out a
+// pointer into the wrong part.
+struct Greets {
+    virtual ~Greets() = default;
+    virtual int Greeting() const = 0;
+    int padding[3] = {1, 2, 3};
+};
+struct Base : Component {
+    int base = 7;
+};
+struct Greeter : Greets, Base {
+    int Greeting() const override { return 42; }
+};
+struct Plain : Component {};
+}  // namespace
+
+// Lookups by type answer what dynamic_cast answers, for the class, a base, a second base and a
+// type the component is not, on the first lookup of a pair and every one after it.
+TEST_F(NodeTest, GetComponentFindsClassesBasesAndInterfacesAtTheirOwnAddress) {
+    Node* a = world.runtime.CreateNode("A");
+    Plain* plain = a->AddComponent<Plain>();
+    Greeter* greeter = a->AddComponent<Greeter>();
+    Node* b = world.runtime.CreateNode("B");
+    Greeter* second = b->AddComponent<Greeter>();
+    ASSERT_NE(static_cast<void*>(static_cast<Greets*>(greeter)),
+              static_cast<void*>(static_cast<Component*>(greeter)));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(a->GetComponent<Greeter>(), greeter);
+        EXPECT_EQ(a->GetComponent<Base>(), static_cast<Base*>(greeter));
+        EXPECT_EQ(a->GetComponent<Plain>(), plain);
+        Greets* g = a->GetComponent<Greets>();
+        ASSERT_EQ(g, static_cast<Greets*>(greeter));
+        EXPECT_EQ(g->Greeting(), 42);
+        EXPECT_EQ(b->GetComponent<Greets>(), static_cast<Greets*>(second));
+        EXPECT_EQ(b->GetComponent<Plain>(), nullptr);
+        const Component* c = greeter;
+        EXPECT_EQ(c->As<const Greets>(), static_cast<const Greets*>(greeter));
+        EXPECT_EQ(static_cast<const Component*>(plain)->As<const Greets>(), nullptr);
+        std::vector<Greets*> all;
+        a->GetComponentsInChildren(all);
+        EXPECT_EQ(all, std::vector<Greets*>{greeter});
+    }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -10,7 +12,9 @@ using namespace vimo;
 
 namespace {
 
-struct Host : Component {};
+struct Host : Component {
+    void Nothing() {}
+};
 
 struct RoutineTest : ::testing::Test {
     World world;
@@ -226,4 +230,63 @@ TEST_F(RoutineTest, AWaitingPredicateKeepsWhatItCapturesUntilItHolds) {
     world.Frames(5);
     EXPECT_EQ(trace.size(), 1u);
     EXPECT_TRUE(watch.expired());
+}
+
+// The app's loop sleeps on SecondsUntilDue when a frame showed nothing, so an answer too late
+// would freeze a timed step and one too early only costs frames: each case pins the exact wait.
+TEST_F(RoutineTest, SecondsUntilDueIsTheNearestTimedStep) {
+    world.Frames(1);
+    EXPECT_EQ(world.runtime.SecondsUntilDue(), std::numeric_limits<double>::infinity());
+    // A disabled component waits to start until something enables it: nothing is due for it.
+    node->AddComponent<Host>()->setEnabled(false);
+    world.Frames(2);
+    EXPECT_EQ(world.runtime.SecondsUntilDue(), std::numeric_limits<double>::infinity());
+
+    struct Case {
+        const char* name;
+        float timeScale;
+        std::function<void()> start;
+        double due;
+    };
+    const Case cases[] = {
+        {"scaled wait", 1, [this] { host->StartCoroutine([]() -> Routine { co_await WaitSeconds(2); }()); },
+         2},
+        {"scaled wait at half speed", 0.5f,
+         [this] { host->StartCoroutine([]() -> Routine { co_await WaitSeconds(2); }()); }, 4},
+        {"real-time wait at half speed", 0.5f,
+         [this] { host->StartCoroutine([]() -> Routine { co_await WaitSecondsRealtime(3); }()); }, 3},
+        {"delayed call", 1, [this] { host->Invoke(&Host::Nothing, 1.5f); }, 1.5},
+        {"nearest of two", 1,
+         [this] {
+             host->Invoke(&Host::Nothing, 5);
+             host->StartCoroutine([]() -> Routine { co_await WaitSeconds(0.5f); }());
+         },
+         0.5},
+        {"a frame wait", 1,
+         [this] {
+             host->StartCoroutine([]() -> Routine {
+                 for (;;) co_await NextFrame();
+             }());
+         },
+         0},
+        {"a polled condition", 1,
+         [this] { host->StartCoroutine([]() -> Routine { co_await WaitUntil([] { return false; }); }()); },
+         0},
+        {"a tween", 1, [this] { DOScale(node, 2.f, 1); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.runtime.time.timeScale = c.timeScale;
+        c.start();
+        world.Frames(1);  // what starts begins in the next frame
+        // The step that started it may already count against the wait.
+        double due = world.runtime.SecondsUntilDue();
+        EXPECT_LE(due, c.due + 1e-6);
+        EXPECT_GE(due, c.due - 2.0 * World::kFrame / c.timeScale - 1e-6);
+        host->StopAllCoroutines();
+        host->CancelInvoke();
+        world.runtime.tweens.Kill(node);
+        world.Frames(1);
+        EXPECT_EQ(world.runtime.SecondsUntilDue(), std::numeric_limits<double>::infinity());
+    }
 }

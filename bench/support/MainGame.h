@@ -1,0 +1,71 @@
+#pragma once
+// The app's runtime on "Main" as a benchmark drives it: the shipped theme, a data folder of its own
+// (removed at the end) with the first launch and the consent answer already behind it, a 1080 x 1920
+// screen, and the board filled and still.
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/Scenes.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/services/PreferenceFile.h"
+#include "engine/services/SqlitePreferenceStore.h"
+#include "engine/ui/Screen.h"
+#include "game/board/BoardManager.h"
+#include "game/ui/Theme.h"
+
+namespace vimo::bench {
+
+struct MainGame {
+    struct Data {
+        std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("vimo-main-bench-" + std::to_string(std::random_device{}()));
+        std::unique_ptr<SqlitePreferenceStore> store;
+        Data() {
+            std::filesystem::create_directories(dir);
+            store = std::make_unique<SqlitePreferenceStore>(PreferenceFilePath(dir));
+            store->SetInt("FirstOpen", 1);
+            store->SetInt("DesktopConsentDecision", 1);
+            store->Save();
+        }
+        ~Data() {
+            store.reset();
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    };
+    static Theme ShippedTheme() {
+        std::string error;
+        auto theme =
+            Theme::Load(std::filesystem::path(VIMO_SOURCE_ASSETS_DIR) / "themes/default.json", error);
+        if (!theme) {
+            Logger()->error("{}", error);
+            std::abort();
+        }
+        return *theme;
+    }
+    static constexpr float kDt = 1.f / 60.f;
+
+    Data data;  // outlives the runtime: its teardown may still save
+    Theme theme = ShippedTheme();
+    Runtime rt{7};
+    explicit MainGame(bool toBoard = true, int width = 1080, int height = 1920) {
+        Logger()->set_level(spdlog::level::warn);
+        Screen::Metrics(rt) = {width, height, 420};
+        rt.SetService<PreferenceStore>(data.store.get());
+        RegisterGameScenes(rt, theme);
+        rt.LoadSceneNow("Main");
+        Steps(1.5f);
+        if (!toBoard) return;
+        BoardManager::instance->ResumeGame();
+        Steps(2.5f);
+    }
+    void Steps(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) rt.Step(kDt);
+    }
+};
+
+}  // namespace vimo::bench
