@@ -107,3 +107,5 @@ void BM_StillBoardFrames(benchmark::State& state) {
 BENCHMARK(BM_StillBoardFrames)->Arg(1)->Arg(61)->Unit(benchmark::kMicrosecond)->MinTime(1);
 
 }  // namespace
+
+BENCHMARK_MAIN();
