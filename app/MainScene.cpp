@@ -156,7 +156,7 @@ void HandMenuToThemes(const MainMenuParts& menu, Node* background, ThemeManager&
 
 // Scripts may drag over the board while it is the screen in front: the locator is the runtime's
 // service exactly then, so a drag on the menu or a panel stops the script as one with no board.
-class ScriptedBoardAccess : public Component {
+class ScriptedBoardAccess : public Cloneable<ScriptedBoardAccess> {
   public:
     void Update() override {
         auto* ui = GameUIManager::instance.get();
@@ -169,7 +169,6 @@ class ScriptedBoardAccess : public Component {
         if (runtime().GetService<InputScript::SlotLocator>() == &locator_)
             runtime().SetService<InputScript::SlotLocator>(nullptr);
     }
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     InputScript::SlotLocator locator_{SlotCentre};

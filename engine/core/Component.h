@@ -100,19 +100,14 @@ class Component : public Object {
         return const_cast<Component*>(this)->As<const T>();
     }
 
-    // Copying a node copies the components that override this (usually `return CloneAs(*this);`).
+    // Copying a node copies the components that override this (a component type that derives from
+    // Cloneable below does, by its copy constructor).
     virtual std::unique_ptr<Component> Clone() const { return nullptr; }
     // After a copy, pointers into the original subtree are mapped to the copy's objects.
     virtual void RemapReferences(const CloneMap& /*map*/) {}
 
     // The component's type name for logs.
     virtual std::string TypeName() const;
-
-  protected:
-    template <class T>
-    static std::unique_ptr<Component> CloneAs(const T& self) {
-        return std::make_unique<T>(self);
-    }
 
   private:
     friend class Node;
@@ -136,6 +131,19 @@ class Component : public Object {
     bool startQueued_ = false;                       // waiting in the runtime's start queue
     long registryIndex_ = -1;                        // place in the runtime's list of components
     uint32_t typeIndex_ = detail::kNoComponentType;  // set when attached (ComponentType.h)
+};
+
+// A component type that is copied with its node, by its copy constructor:
+//
+//     class BoardItem : public Cloneable<BoardItem> { ... };
+//     class Image : public Cloneable<Image, Graphic> { ... };     // over another component base
+template <class Derived, class Base = Component>
+class Cloneable : public Base {
+  public:
+    using Base::Base;
+    std::unique_ptr<Component> Clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
 };
 
 }  // namespace vimo

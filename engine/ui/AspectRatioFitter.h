@@ -7,7 +7,7 @@
 
 namespace vimo {
 
-class AspectRatioFitter : public LayoutController {
+class AspectRatioFitter : public Cloneable<AspectRatioFitter, LayoutController> {
   public:
     enum class AspectMode { None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
     AspectMode aspectMode = AspectMode::None;
@@ -15,7 +15,6 @@ class AspectRatioFitter : public LayoutController {
 
     void SetLayout() override;
     int layoutPass() const override { return 0; }
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 }  // namespace vimo

@@ -9,7 +9,7 @@
 
 namespace vimo {
 
-class Button : public Selectable, public IPointerClickHandler {
+class Button : public Cloneable<Button, Selectable>, public IPointerClickHandler {
   public:
     Event<> onClick;
     float pressScale = 1;
@@ -17,8 +17,6 @@ class Button : public Selectable, public IPointerClickHandler {
     void OnPointerClick(PointerEventData& e) override;
     // What a tap does, for code and scripts that press the button directly.
     void Click();
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 }  // namespace vimo

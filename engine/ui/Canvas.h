@@ -17,7 +17,7 @@ namespace vimo {
 class Node;
 class Runtime;
 
-class Canvas : public Component {
+class Canvas : public Cloneable<Canvas> {
   public:
     float referenceWidth = 1080;
     float minAspect = 0.4f;
@@ -47,7 +47,6 @@ class Canvas : public Component {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     float scale_ = 1;

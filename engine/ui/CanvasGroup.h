@@ -7,13 +7,11 @@
 
 namespace vimo {
 
-class CanvasGroup : public Component {
+class CanvasGroup : public Cloneable<CanvasGroup> {
   public:
     float alpha = 1;
     bool interactable = true;
     bool blocksRaycasts = true;
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 }  // namespace vimo

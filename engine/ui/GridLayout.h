@@ -18,7 +18,7 @@
 
 namespace vimo {
 
-class GridLayout : public LayoutController {
+class GridLayout : public Cloneable<GridLayout, LayoutController> {
   public:
     enum class Corner { UpperLeft, UpperRight, LowerLeft, LowerRight };
     enum class Axis { Horizontal, Vertical };
@@ -34,7 +34,6 @@ class GridLayout : public LayoutController {
     int constraintCount = 2;
 
     void SetLayout() override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 }  // namespace vimo

@@ -8,7 +8,7 @@
 
 namespace vimo {
 
-class Image : public Graphic {
+class Image : public Cloneable<Image, Graphic> {
   public:
     enum class Type { Simple, Filled };
     enum class FillMethod { Horizontal, Vertical, Radial360 };
@@ -34,7 +34,6 @@ class Image : public Graphic {
     static Image* AddDecoration(Node* node);
 
     void Populate(DrawList& out, const DrawContext& ctx) const override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 }  // namespace vimo

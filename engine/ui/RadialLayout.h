@@ -9,7 +9,7 @@
 
 namespace vimo {
 
-class RadialLayout : public LayoutController {
+class RadialLayout : public Cloneable<RadialLayout, LayoutController> {
   public:
     float radius = 0;
     float minAngle = 0;
@@ -18,7 +18,6 @@ class RadialLayout : public LayoutController {
 
     void Rebuild() { SetLayout(); }
     void SetLayout() override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 }  // namespace vimo

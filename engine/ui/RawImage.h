@@ -50,13 +50,12 @@ class ExternalPicture {
     mutable long long drawnFrame_ = -1;
 };
 
-class RawImage : public Graphic {
+class RawImage : public Cloneable<RawImage, Graphic> {
   public:
     // Not owned; null or empty draws nothing.
     const ExternalPicture* texture = nullptr;
 
     void Populate(DrawList& out, const DrawContext& ctx) const override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 }  // namespace vimo

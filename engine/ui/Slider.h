@@ -13,7 +13,7 @@ namespace vimo {
 
 class Node;
 
-class Slider : public Selectable, public IDragHandler {
+class Slider : public Cloneable<Slider, Selectable>, public IDragHandler {
   public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
@@ -35,7 +35,6 @@ class Slider : public Selectable, public IDragHandler {
     void OnDrag(PointerEventData& e) override;
     void RefreshVisuals() override;
     void RemapReferences(const CloneMap& map) override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     void Set(float v, bool notify);

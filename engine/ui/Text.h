@@ -17,7 +17,7 @@ namespace vimo {
 
 enum class FontStyle { Normal, Bold };
 
-class Text : public Graphic {
+class Text : public Cloneable<Text, Graphic> {
   public:
     Text() { raycastTarget = false; }  // labels let the pointer reach the button or ball below
 
@@ -34,7 +34,6 @@ class Text : public Graphic {
     std::string language;         // e.g. "ja", "ar", "th"; empty: decided from the characters
 
     void Populate(DrawList& out, const DrawContext& ctx) const override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 }  // namespace vimo

@@ -8,7 +8,7 @@
 
 namespace vimo {
 
-class Toggle : public Selectable, public IPointerClickHandler {
+class Toggle : public Cloneable<Toggle, Selectable>, public IPointerClickHandler {
   public:
     Ref<Graphic> graphic;
     Event<bool> onValueChanged;
@@ -20,7 +20,6 @@ class Toggle : public Selectable, public IPointerClickHandler {
     void OnPointerClick(PointerEventData& e) override;
     void RefreshVisuals() override;
     void RemapReferences(const CloneMap& map) override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     void Set(bool on, bool notify);

@@ -11,7 +11,7 @@
 
 namespace vimo {
 
-class UILineRenderer : public Graphic {
+class UILineRenderer : public Cloneable<UILineRenderer, Graphic> {
   public:
     UILineRenderer() { raycastTarget = false; }
 
@@ -19,7 +19,6 @@ class UILineRenderer : public Graphic {
     float lineThickness = 25;
 
     void Populate(DrawList& out, const DrawContext& ctx) const override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 }  // namespace vimo

@@ -22,7 +22,7 @@ class Image;
 class Node;
 class Text;
 
-class BoardItem : public Component,
+class BoardItem : public Cloneable<BoardItem>,
                   public IPointerDownHandler,
                   public IPointerEnterHandler,
                   public IPointerUpHandler,
@@ -61,7 +61,6 @@ class BoardItem : public Component,
     void OnPointerClick(PointerEventData& e) override;
     void OnDestroy() override;
 
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
     void RemapReferences(const CloneMap& map) override;
 
   private:

@@ -27,7 +27,7 @@ class Node;
 class Text;
 class ThemeManager;
 
-class BoardManager : public SingletonBehaviour<BoardManager> {
+class BoardManager : public Cloneable<BoardManager, SingletonBehaviour<BoardManager>> {
   public:
     int32_t row = 0, column = 0;
     std::vector<Node*> BoardLocationsObjects5X5, BoardLocationsObjects4X4;
@@ -130,7 +130,6 @@ class BoardManager : public SingletonBehaviour<BoardManager> {
 
     void Awake() override;
     void Start() override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     GameDataController* Data() const;

@@ -1,4 +1,5 @@
 #include "game/board/BoardSceneBuilder.h"
+#include "game/crosspromo/CrossPromoBuilder.h"
 
 #include <stdexcept>
 #include <string>
@@ -365,12 +366,17 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     Decoration(unlock, kInk, Sprite::Disc());
     Decoration(Make(rt, unlock, "LockIcon", {}, {50, 50}), Color::white(), Sprite::File("icons/lock.svg"));
     Button* go = PillButton(rt, card, "GoButton", {0, -290}, {400, 130}, kGo, "level_continue");
-    // The cross-promotion tile slides in from the card's right edge, under the button.
-    Node* crossPromo = Make(rt, card, "CrossPromoOnFinishScreen", {400, -470}, {300, 110});
+    // The promotional element slides in from the card's right edge, under the button; its card
+    // shows once the promoted game's video is ready to play.
+    Node* crossPromo = Make(rt, card, "CrossPromoOnFinishScreen", {400, -470}, {220, 210});
     crossPromo->anchorMin = crossPromo->anchorMax = {1, 0.5f};
     crossPromo->pivot = {1, 0.5f};
-    Decoration(crossPromo, Color::FromRGBA8(236, 232, 246), Sprite::File("icons/button_pill.svg"));
-    Localized(rt, crossPromo, "Text", "menu_more_games", 38, {0, 4}, {300, 100});
+    CrossPromoBuilder::ElementLook promoLook;
+    promoLook.ink = kInk;
+    promoLook.button = kGo;
+    promoLook.showEvent = "c_crosspromo_endscreen_show";
+    promoLook.clickEvent = "c_crosspromo_endscreen_click";
+    CrossPromoBuilder::BuildElement(rt, crossPromo, promoLook);
 
     // ---- end-of-game panel
     Node* pause = ModalPanel(rt, top, "PauseMenu");

@@ -13,7 +13,7 @@ namespace vimo {
 class Node;
 class RadialLayout;
 
-class BurstAnimationController : public Component {
+class BurstAnimationController : public Cloneable<BurstAnimationController> {
   public:
     Node* CirclePrefab = nullptr;
     Node* BarPrefab = nullptr;
@@ -30,7 +30,6 @@ class BurstAnimationController : public Component {
     Routine Animate();
     Routine AnimateForHighestButton();
 
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
     void RemapReferences(const CloneMap& map) override;
 
   private:

@@ -17,7 +17,7 @@
 
 namespace vimo {
 
-class GameDataController : public SingletonBehaviour<GameDataController> {
+class GameDataController : public Cloneable<GameDataController, SingletonBehaviour<GameDataController>> {
   public:
     Color boardItemColor2, boardItemColor4, boardItemColor8, boardItemColor16, boardItemColor32,
         boardItemColor64, boardItemColor128, boardItemColor256, boardItemColor512, boardItemColor1K,
@@ -104,7 +104,6 @@ class GameDataController : public SingletonBehaviour<GameDataController> {
     void Awake() override;
     void Start() override;
     void OnApplicationPause(bool ispaused) override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     void BeginMove() { ++_openMoves; }

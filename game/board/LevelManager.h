@@ -20,7 +20,7 @@ class SoundManager;
 class Slider;
 class Text;
 
-class LevelManager : public SingletonBehaviour<LevelManager> {
+class LevelManager : public Cloneable<LevelManager, SingletonBehaviour<LevelManager>> {
   public:
     Slider* levelslider = nullptr;
     Text* CurrentLevelText = nullptr;
@@ -69,7 +69,6 @@ class LevelManager : public SingletonBehaviour<LevelManager> {
     Routine LevelUpAnimation();
 
     void Awake() override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     std::string Localized(const std::string& key) const;

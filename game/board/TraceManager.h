@@ -29,7 +29,7 @@ class Node;
 class Text;
 class UILineRenderer;
 
-class TraceManager : public SingletonBehaviour<TraceManager> {
+class TraceManager : public Cloneable<TraceManager, SingletonBehaviour<TraceManager>> {
   public:
     enum class MouseStates { Clicked = 0, Released = 1 };
 
@@ -67,7 +67,6 @@ class TraceManager : public SingletonBehaviour<TraceManager> {
 
     void Start() override;
     void Update() override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     GameState State() const;

@@ -26,7 +26,8 @@ class DataFolder;
 class HttpClient;
 struct HttpResult;
 
-class CrossPromoController : public SingletonBehaviour<CrossPromoController> {
+class CrossPromoController
+    : public Cloneable<CrossPromoController, SingletonBehaviour<CrossPromoController>> {
   public:
     using List = std::optional<std::vector<std::string>>;
 
@@ -68,7 +69,6 @@ class CrossPromoController : public SingletonBehaviour<CrossPromoController> {
 
     void Awake() override;
     void Start() override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
     // The system language the feed and the play label follow.
     std::string SystemLanguage() const;

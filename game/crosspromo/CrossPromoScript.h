@@ -19,7 +19,7 @@ class RawImage;
 class Text;
 class VideoPlayer;
 
-class CrossPromoScript : public Component {
+class CrossPromoScript : public Cloneable<CrossPromoScript> {
   public:
     // ---- scene data
     Node* bg = nullptr;
@@ -40,7 +40,6 @@ class CrossPromoScript : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     CrossPromoController* Controller() const;

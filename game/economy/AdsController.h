@@ -10,7 +10,7 @@ namespace vimo {
 
 class Node;
 
-class AdsController : public SingletonBehaviour<AdsController> {
+class AdsController : public Cloneable<AdsController, SingletonBehaviour<AdsController>> {
   public:
     // A Swap or Delete is being granted by a video: no credit check, no charge.
     bool isfromRewardedVideo = false;
@@ -33,8 +33,6 @@ class AdsController : public SingletonBehaviour<AdsController> {
     static int BannerHeight(float dpi);
     // The share of the screen height the layout gives up: 110 % of the banner, 0 without one.
     static float BannerRaise(int bannerHeight, int screenHeight);
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     Routine FreeBooster(bool swap);

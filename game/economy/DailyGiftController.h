@@ -17,7 +17,7 @@ namespace vimo {
 class Node;
 class Text;
 
-class DailyGiftController : public SingletonBehaviour<DailyGiftController> {
+class DailyGiftController : public Cloneable<DailyGiftController, SingletonBehaviour<DailyGiftController>> {
   public:
     static constexpr const char* kLastDOYKey = "DR_LastDOY";
     static constexpr const char* kLastRewardDayKey = "DR_LastRewardDay";
@@ -51,8 +51,6 @@ class DailyGiftController : public SingletonBehaviour<DailyGiftController> {
     void Collect();
     void OnDailyGiftWatch2XButtonClicked();
     int getRandomCredit();
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     void ShowCollectButton(Node* button);

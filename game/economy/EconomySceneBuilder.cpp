@@ -64,37 +64,6 @@ void WireShop(Runtime& rt, Node* canvas, ShopController* shop, ThemeManager* the
             });
 }
 
-// The cross-promotion tile of the level-finished panel opens the other-games page (the main menu's
-// is the promotional feed's element, with its own content). With no other game in the settings there
-// is nothing to promote: the tile is taken from its owner, so it never slides in empty.
-void WireCrossPromoTiles(Runtime& rt, Node* canvas, Ref<OtherGamesPanel> others) {
-    const bool anything = !EconomySettings::Current().otherGames.empty();
-    for (const char* name : {"CrossPromoOnFinishScreen"}) {
-        Node* tile = canvas->FindDeep(name);
-        if (!tile) continue;
-        if (!anything) {
-            if (auto* ui = rt.FindObjectOfType<GameUIManager>(true); ui && ui->CrossPromoOnMainScreen == tile)
-                ui->CrossPromoOnMainScreen = nullptr;
-            if (auto* levels = rt.FindObjectOfType<LevelManager>(true);
-                levels && levels->CrossPromoOnFinishScreen == tile)
-                levels->CrossPromoOnFinishScreen = nullptr;
-            tile->SetActive(false);
-            continue;
-        }
-        if (!tile->Find("Text")) {
-            Text* label = Label(rt, tile, "Text", "menu_more_games", 40, {}, {200, 200});
-            label->color = Color::FromRGBA8(60, 60, 70);
-        }
-        if (auto* face = tile->GetComponent<Image>()) face->raycastTarget = true;
-        Button* b = tile->GetComponent<Button>();
-        if (!b) b = tile->AddComponent<Button>();
-        b->onClick.AddListener([others] {
-            if (auto* s = SoundManager::instance.get()) s->PlayButtonClick();
-            if (others) others->EnablePage(true);
-        });
-    }
-}
-
 }  // namespace
 
 Node* EconomySceneBuilder::BuildInGameWatchButton(Runtime& rt, Node* gameplay, ThemeManager* themes) {
@@ -194,7 +163,6 @@ void EconomySceneBuilder::Build(Runtime& rt, Node* canvas, ThemeManager* themes)
             if (auto* s = SoundManager::instance.get()) s->PlayButtonClick();
             if (othersRef) othersRef->EnablePage(true);
         });
-    WireCrossPromoTiles(rt, canvas, othersRef);
     OnClick(canvas, "MainMenuSettingsButton", [] {
         if (auto* s = SettingsController::instance.get()) s->OpenSettingsPanel();
     });

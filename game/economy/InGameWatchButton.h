@@ -11,7 +11,7 @@ namespace vimo {
 class Button;
 class Image;
 
-class InGameWatchButton : public SingletonBehaviour<InGameWatchButton> {
+class InGameWatchButton : public Cloneable<InGameWatchButton, SingletonBehaviour<InGameWatchButton>> {
   public:
     // ---- scene data: the button sits on this component's object
     Button* button = nullptr;
@@ -27,8 +27,6 @@ class InGameWatchButton : public SingletonBehaviour<InGameWatchButton> {
     void WatchvideoInGame();
     // Gone at once: tweens cancelled, scale 0, flag cleared, countdown reset.
     void HideNow();
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     Routine Pulses();

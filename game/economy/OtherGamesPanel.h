@@ -12,7 +12,7 @@ namespace vimo {
 
 class Button;
 
-class OtherGamesPanel : public Component {
+class OtherGamesPanel : public Cloneable<OtherGamesPanel> {
   public:
     // ---- scene data
     std::vector<Button*> gameButtons;    // in the order of `gameNames`
@@ -26,8 +26,6 @@ class OtherGamesPanel : public Component {
     // Shows or hides the page; nothing happens when it already is in that state.
     void EnablePage(bool ON);
     void OpenLink(const std::string& gameType);
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 }  // namespace vimo

@@ -15,7 +15,7 @@ class Image;
 class Node;
 class Text;
 
-class ShopController : public SingletonBehaviour<ShopController> {
+class ShopController : public Cloneable<ShopController, SingletonBehaviour<ShopController>> {
   public:
     // The last one woken takes `instance` (a scene reload brings a fresh shop).
     void Awake() override;
@@ -54,8 +54,6 @@ class ShopController : public SingletonBehaviour<ShopController> {
     // balance grows by `coincount` only when the flight is over.
     Routine AnimateCoin(int coincount);
     Routine AnimateCoinForGamePlay(int coincount);
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     Routine FlyCoins(int coincount, Node* target);

@@ -9,7 +9,8 @@
 
 namespace vimo {
 
-class WatchButtonController : public SingletonBehaviour<WatchButtonController> {
+class WatchButtonController
+    : public Cloneable<WatchButtonController, SingletonBehaviour<WatchButtonController>> {
   public:
     float WatchButtonWaitingTime = 120;
     float WatchButtonFirstWaitingTime = 30;
@@ -30,7 +31,6 @@ class WatchButtonController : public SingletonBehaviour<WatchButtonController> {
     void Awake() override;
     void Start() override;
     void Update() override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 }  // namespace vimo

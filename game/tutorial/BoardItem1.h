@@ -16,7 +16,7 @@ class Image;
 class Text;
 class TraceManagerForTutorial;
 
-class BoardItem1 : public Component,
+class BoardItem1 : public Cloneable<BoardItem1>,
                    public IPointerDownHandler,
                    public IPointerEnterHandler,
                    public IPointerUpHandler {
@@ -43,7 +43,6 @@ class BoardItem1 : public Component,
     void OnPointerUp(PointerEventData& e) override;
     void OnDestroy() override;
 
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
     void RemapReferences(const CloneMap& map) override;
 };
 

@@ -19,7 +19,8 @@ class BoardItem1;
 class Node;
 class Text;
 
-class BoardManagerForTutorial : public SingletonBehaviour<BoardManagerForTutorial> {
+class BoardManagerForTutorial
+    : public Cloneable<BoardManagerForTutorial, SingletonBehaviour<BoardManagerForTutorial>> {
   public:
     int32_t row = 4, column = 4;
     // Marker i * column + j is slot [i, j], row 0 at the bottom.
@@ -69,7 +70,6 @@ class BoardManagerForTutorial : public SingletonBehaviour<BoardManagerForTutoria
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     void SetLines(const char* upperKey, const char* lowerKey);

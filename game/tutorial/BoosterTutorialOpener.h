@@ -18,7 +18,7 @@ namespace vimo {
 class Node;
 class Text;
 
-class BoosterTutorialOpener : public Component {
+class BoosterTutorialOpener : public Cloneable<BoosterTutorialOpener> {
   public:
     using TutorialType = TutorialController::TutorialType;
 
@@ -40,7 +40,6 @@ class BoosterTutorialOpener : public Component {
     TutorialType current() const { return current_; }
 
     void Update() override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     Routine OpenAfterDelay(TutorialType type);

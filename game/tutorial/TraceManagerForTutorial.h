@@ -15,7 +15,8 @@ class BoardManagerForTutorial;
 class Node;
 class UILineRenderer;
 
-class TraceManagerForTutorial : public SingletonBehaviour<TraceManagerForTutorial> {
+class TraceManagerForTutorial
+    : public Cloneable<TraceManagerForTutorial, SingletonBehaviour<TraceManagerForTutorial>> {
   public:
     // The lesson board, handed in by the tutorial's scene builder.
     Ref<BoardManagerForTutorial> boardManager;
@@ -34,7 +35,6 @@ class TraceManagerForTutorial : public SingletonBehaviour<TraceManagerForTutoria
 
     void Start() override;
     void Update() override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     void RebuildLine();

@@ -13,7 +13,7 @@ namespace vimo {
 
 class Node;
 
-class TutorialController : public SingletonBehaviour<TutorialController> {
+class TutorialController : public Cloneable<TutorialController, SingletonBehaviour<TutorialController>> {
   public:
     enum class TutorialType { Swap = 1, Delete = 2, Merge = 3 };
 
@@ -38,8 +38,6 @@ class TutorialController : public SingletonBehaviour<TutorialController> {
 
     Routine AnimateForSwap(Vec3 l1, Vec3 l2, Node* g1, Node* g2);
     Routine AnimateForDelete();
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 }  // namespace vimo

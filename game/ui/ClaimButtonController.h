@@ -8,7 +8,7 @@ namespace vimo {
 
 class Button;
 
-class ClaimButtonController : public Component {
+class ClaimButtonController : public Cloneable<ClaimButtonController> {
   public:
     int boosterId = 0;  // 0: the Swap booster is offered, 1: the Delete booster
     Ref<Button> button;
@@ -16,8 +16,6 @@ class ClaimButtonController : public Component {
     void EnableButton();
     // Disables the button first, so a second tap while the video starts asks for nothing more.
     void OnClick();
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 }  // namespace vimo

@@ -8,15 +8,13 @@
 
 namespace vimo {
 
-class FixGUITextCS : public Component {
+class FixGUITextCS : public Cloneable<FixGUITextCS> {
   public:
     std::string text;
     bool tashkeel = true;      // keep the vowel marks
     bool hinduNumbers = true;  // write digits as Eastern Arabic digits
 
     void Start() override;
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 }  // namespace vimo

@@ -29,7 +29,7 @@ class Image;
 class Node;
 class Text;
 
-class GameUIManager : public SingletonBehaviour<GameUIManager> {
+class GameUIManager : public Cloneable<GameUIManager, SingletonBehaviour<GameUIManager>> {
   public:
     bool backButtonDisabled = false;
     bool firstPlayforBoosterButtons = false;
@@ -158,7 +158,6 @@ class GameUIManager : public SingletonBehaviour<GameUIManager> {
     void Start() override;
     void Update() override;
     void OnDestroy() override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     // The game data's events this HUD listens to, left again when it is destroyed.

@@ -9,7 +9,7 @@
 
 namespace vimo {
 
-class LocalizedText : public Component {
+class LocalizedText : public Cloneable<LocalizedText> {
   public:
     std::string key;
     std::string Texttag;  // "title": the font follows the language
@@ -18,8 +18,6 @@ class LocalizedText : public Component {
     void Start() override;
     // Fetches the text again; does nothing without a Text on the node or a LocalizationController.
     void Refresh();
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 }  // namespace vimo

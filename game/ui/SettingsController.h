@@ -18,7 +18,7 @@ class Image;
 class Node;
 class Slider;
 
-class SettingsController : public Component {
+class SettingsController : public Cloneable<SettingsController> {
   public:
     static inline Ref<SettingsController> instance;  // the last one woken
 
@@ -64,8 +64,6 @@ class SettingsController : public Component {
     Routine InstagramFacebookButtonCoroutine();
     void Tutorial();
     void ShopButtonOnSettings();
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 }  // namespace vimo

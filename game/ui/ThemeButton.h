@@ -10,7 +10,7 @@ class Image;
 class Text;
 struct Theme;
 
-class ThemeButton : public Component {
+class ThemeButton : public Cloneable<ThemeButton> {
   public:
     Image* Ball_2 = nullptr;
     Image* Ball_4 = nullptr;
@@ -28,8 +28,6 @@ class ThemeButton : public Component {
     void setThemeButton();
     bool IsOpen() const;
     void HandleClick();
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     void CheckOnlyThis();

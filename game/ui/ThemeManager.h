@@ -17,7 +17,7 @@ class Node;
 class Text;
 class ThemeButton;
 
-class ThemeManager : public SingletonBehaviour<ThemeManager> {
+class ThemeManager : public Cloneable<ThemeManager, SingletonBehaviour<ThemeManager>> {
   public:
     static constexpr const char* kThemeKey = "Theme";
     static std::string OwnedKey(int index) { return "Theme-" + std::to_string(index); }
@@ -85,8 +85,6 @@ class ThemeManager : public SingletonBehaviour<ThemeManager> {
     // The element fields the scene's builders left empty, by name: the scene checks this once
     // when it is built.
     std::vector<std::string> UnboundElements() const;
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     struct Slot {

@@ -7,7 +7,7 @@
 
 namespace vimo {
 
-class TimerUtility : public SingletonBehaviour<TimerUtility> {
+class TimerUtility : public Cloneable<TimerUtility, SingletonBehaviour<TimerUtility>> {
   public:
     float HintDuration = 8;
     float HintDurationDec = 8;
@@ -28,7 +28,6 @@ class TimerUtility : public SingletonBehaviour<TimerUtility> {
     void Awake() override;
     void Start() override;
     void Update() override;
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 }  // namespace vimo

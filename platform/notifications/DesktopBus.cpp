@@ -120,7 +120,7 @@ bool StartTimer(sd_bus* bus, const std::string& unit, std::time_t when, const st
     std::vector<const char*> args;
     for (const auto& a : argv) args.push_back(a.c_str());
     args.push_back(nullptr);
-    const std::string timer = unit + ".timer", service = unit + ".service", spec = CalendarSpec(when);
+    const std::string timer = unit + ".timer", service = unit + ".service", calendar = CalendarSpec(when);
 
     Message call, reply;
     Error err;
@@ -139,7 +139,7 @@ bool StartTimer(sd_bus* bus, const std::string& unit, std::time_t when, const st
     ok(sd_bus_message_open_container(m, 'r', "sv"));
     ok(sd_bus_message_append(m, "s", "TimersCalendar"));
     ok(sd_bus_message_open_container(m, 'v', "a(ss)"));
-    ok(sd_bus_message_append(m, "a(ss)", 1, "OnCalendar", spec.c_str()));
+    ok(sd_bus_message_append(m, "a(ss)", 1, "OnCalendar", calendar.c_str()));
     ok(sd_bus_message_close_container(m));
     ok(sd_bus_message_close_container(m));
     ok(sd_bus_message_close_container(m));

@@ -11,7 +11,7 @@
 
 namespace vimo {
 
-class AdjustEventManager : public SingletonBehaviour<AdjustEventManager> {
+class AdjustEventManager : public Cloneable<AdjustEventManager, SingletonBehaviour<AdjustEventManager>> {
   public:
     // The milestones by name; their event tokens, issued by the attribution service, are settings
     // ("attribution.eventTokens", by these names). Token() gives the one to send.
@@ -39,8 +39,6 @@ class AdjustEventManager : public SingletonBehaviour<AdjustEventManager> {
     static const std::vector<std::string>& TrackedTokens();
     // The token of a milestone constant; the constant itself, with a warning, when none is set.
     static std::string Token(const std::string& constant);
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     Routine SendRoutine(std::string token);

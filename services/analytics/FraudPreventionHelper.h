@@ -6,13 +6,11 @@
 
 namespace vimo {
 
-class FraudPreventionHelper : public MonoSingleton<FraudPreventionHelper> {
+class FraudPreventionHelper : public Cloneable<FraudPreventionHelper, MonoSingleton<FraudPreventionHelper>> {
   public:
     void Start() override;
     // minute * 60 < counted seconds; false while there is no counter.
     static bool IsTimeUp(int minute);
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 };
 
 }  // namespace vimo

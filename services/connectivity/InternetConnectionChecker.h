@@ -13,7 +13,8 @@ namespace vimo {
 
 struct HttpResult;
 
-class InternetConnectionChecker : public SingletonBehaviour<InternetConnectionChecker> {
+class InternetConnectionChecker
+    : public Cloneable<InternetConnectionChecker, SingletonBehaviour<InternetConnectionChecker>> {
   public:
     // The probe's address; empty: "connectivity" -> "probeUrl" of the settings.
     std::string URL;
@@ -28,8 +29,6 @@ class InternetConnectionChecker : public SingletonBehaviour<InternetConnectionCh
 
     // One probe now (the loop calls it; tests may too).
     void CheckInternet();
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     Routine ProbeLoop();

@@ -9,7 +9,7 @@
 
 namespace vimo {
 
-class OnlineAccessController : public Component {
+class OnlineAccessController : public Cloneable<OnlineAccessController> {
   public:
     static constexpr int ConnectionCheckIntervalInSeconds = 10;
     static inline Event<bool> OnConnectionStatusChanged;
@@ -20,22 +20,18 @@ class OnlineAccessController : public Component {
     void OnButtonClick();
     void CheckConnection();
 
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
-
   private:
     Routine CheckLoop();
     std::optional<bool> _lastConnectionStatus;
 };
 
 // Shows the offline panel while the device is offline.
-class OnlineAccessPopupController : public Component {
+class OnlineAccessPopupController : public Cloneable<OnlineAccessPopupController> {
   public:
     Node* onlineAccessPopup = nullptr;
 
     void Awake() override;
     void OnDestroy() override;
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     int listener_ = 0;

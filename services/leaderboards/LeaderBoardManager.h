@@ -16,7 +16,7 @@ namespace platform {
 class GamesPlatform;
 }
 
-class LeaderBoardManager : public SingletonBehaviour<LeaderBoardManager> {
+class LeaderBoardManager : public Cloneable<LeaderBoardManager, SingletonBehaviour<LeaderBoardManager>> {
   public:
     // Empty: "leaderboards" -> "android5x5" / "android4x4" / "ios5x5" / "ios4x4" of the settings.
     std::string LeaderboardId_5x5ForAndroid, LeaderboardId_4x4ForAndroid;
@@ -31,8 +31,6 @@ class LeaderBoardManager : public SingletonBehaviour<LeaderBoardManager> {
     // Called when the high score rises; the leaderboard follows the stored board size.
     static void ReportScore(int64_t score);
     void ShowLeaderboard();
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     static platform::GamesPlatform* Platform();

@@ -15,7 +15,8 @@
 
 namespace vimo {
 
-class LocalNotificationController : public SingletonBehaviour<LocalNotificationController> {
+class LocalNotificationController
+    : public Cloneable<LocalNotificationController, SingletonBehaviour<LocalNotificationController>> {
   public:
     static constexpr const char* NOTIFICATION_CHANNEL_ID = "channel_id_001";
     static constexpr const char* NotificationStatusKey = "com.pelta.notificationStatus";
@@ -39,8 +40,6 @@ class LocalNotificationController : public SingletonBehaviour<LocalNotificationC
     void SetNotification();
     void CancelAllNotifications();
     void RequestPermissionAndScheduleNotifications();
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
 
   private:
     platform::NotificationPlatform* Platform();

@@ -185,11 +185,10 @@ TEST_F(Scenes, EveryThemeKeepsThePillTextsReadable) {
     }
 }
 
-// The level-finished panel's cross-promotion tile opens the other-games page; with no other game to
-// show it never appears. The main menu's is the promotional feed's element whatever that list holds.
-TEST_F(Scenes, TheCrossPromotionTilesOpenTheOtherGamesOrStayAway) {
+// The main menu and the level-finished panel each carry the promotional feed's element, whatever
+// the other-games list holds (that page opens from the settings).
+TEST_F(Scenes, BothCrossPromotionElementsAreTheFeedsElement) {
     const EconomySettings shipped = EconomySettings::Current();
-    ASSERT_FALSE(shipped.otherGames.empty());
     for (bool anything : {true, false}) {
         SCOPED_TRACE(anything ? "with other games" : "with none");
         EconomySettings s = shipped;
@@ -200,25 +199,14 @@ TEST_F(Scenes, TheCrossPromotionTilesOpenTheOtherGamesOrStayAway) {
         GameUIManager* ui = GameUIManager::instance.get();
         LevelManager* levels = LevelManager::instance.get();
         ASSERT_TRUE(ui && levels);
-        ASSERT_NE(ui->CrossPromoOnMainScreen, nullptr);
-        EXPECT_NE(ui->CrossPromoOnMainScreen->GetComponent<CrossPromoScript>(), nullptr);
-        EXPECT_EQ(levels->CrossPromoOnFinishScreen != nullptr, anything);
-        for (const char* tile : {"CrossPromoOnFinishScreen"}) {
-            SCOPED_TRACE(tile);
-            Node* n = world.runtime.FindDeep(tile);
-            ASSERT_NE(n, nullptr);
-            Node* page = world.runtime.FindDeep("OtherGamesPanel");
-            ASSERT_NE(page, nullptr);
-            page->SetActive(false);
-            auto* b = n->GetComponent<Button>();
-            ASSERT_EQ(b != nullptr, anything);
-            if (!anything) {
-                EXPECT_FALSE(n->activeSelf());
-                continue;
-            }
-            ASSERT_NE(n->Find("Text"), nullptr);
-            b->onClick.Invoke();
-            EXPECT_TRUE(page->activeSelf());
+        for (Node* element : {ui->CrossPromoOnMainScreen, levels->CrossPromoOnFinishScreen}) {
+            ASSERT_NE(element, nullptr);
+            SCOPED_TRACE(element->name());
+            auto* script = element->GetComponent<CrossPromoScript>();
+            ASSERT_NE(script, nullptr);
+            // Nothing is shown of it before a video is ready, so it never slides in empty.
+            ASSERT_NE(script->bg, nullptr);
+            EXPECT_FALSE(script->bg->activeSelf());
         }
     }
     EconomySettings::Set(shipped);

@@ -174,8 +174,8 @@ int FakeDesktopServices::OnStartTransientUnit(sd_bus_message* m, void* p, sd_bus
             if (timer && std::strcmp(key, "TimersCalendar") == 0) {
                 sd_bus_message_enter_container(m, 'v', "a(ss)");
                 sd_bus_message_enter_container(m, 'a', "(ss)");
-                const char *base = nullptr, *spec = nullptr;
-                while (sd_bus_message_read(m, "(ss)", &base, &spec) > 0) call.calendar = spec;
+                const char *base = nullptr, *when = nullptr;
+                while (sd_bus_message_read(m, "(ss)", &base, &when) > 0) call.calendar = when;
                 sd_bus_message_exit_container(m);
                 sd_bus_message_exit_container(m);
             } else if (!timer && std::strcmp(key, "ExecStart") == 0) {

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<std::string> g_events;
 
-struct Probe : Component {
+struct Probe : Cloneable<Probe> {
     std::string tag = "?";
     int value = 0;
     Ref<Node> buddy;  // points into the same template, remapped on copy
@@ -25,7 +25,6 @@ struct Probe : Component {
     void OnDisable() override { g_events.push_back(tag + ":OnDisable"); }
     void OnDestroy() override { g_events.push_back(tag + ":OnDestroy"); }
     void OnApplicationPause(bool p) override { g_events.push_back(tag + (p ? ":Pause" : ":Resume")); }
-    std::unique_ptr<Component> Clone() const override { return CloneAs(*this); }
     void RemapReferences(const CloneMap& map) override { buddy = map.Map(buddy.get()); }
     void Ping() { g_events.push_back(tag + ":Ping"); }
 };
