@@ -23,19 +23,6 @@ namespace {
 
 using Slot = std::pair<int, int>;
 
-std::optional<std::pair<Slot, Slot>> EqualNeighbours(BoardManager& b) {
-    for (int r = 0; r < b.row; ++r)
-        for (int c = 0; c < b.column; ++c) {
-            BoardItem* here = b.ItemAt(r, c);
-            if (!here) continue;
-            if (BoardItem* right = b.ItemAt(r, c + 1); right && right->amount == here->amount)
-                return {{{r, c}, {r, c + 1}}};
-            if (BoardItem* up = b.ItemAt(r + 1, c); up && up->amount == here->amount)
-                return {{{r, c}, {r + 1, c}}};
-        }
-    return std::nullopt;
-}
-
 // A board with a merge to make, on the playing screen: what the last merge left in the way is
 // closed or started anew.
 std::pair<Slot, Slot> ReadyBoard(bench::MainGame& g) {
@@ -55,7 +42,7 @@ std::pair<Slot, Slot> ReadyBoard(bench::MainGame& g) {
             g.Steps(1);
             continue;
         }
-        if (auto pair = EqualNeighbours(*BoardManager::instance);
+        if (auto pair = bench::EqualNeighbours(*BoardManager::instance);
             pair && GameUIManager::instance->ActiveScreen == Screens::Gameplayscreen)
             return *pair;
         BoardManager::instance->PlayNewGame();

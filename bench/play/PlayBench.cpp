@@ -24,6 +24,7 @@
 #include "app/Scenes.h"
 #include "bench/support/AllocCounter.h"
 #include "bench/support/BareBlit.h"
+#include "bench/support/MainGame.h"
 #include "bench/support/Offscreen.h"
 #include "engine/backend/Display.h"
 #include "engine/backend/InputScript.h"
@@ -53,23 +54,7 @@ constexpr float kDt = 1.f / 60.f;
 
 // A data folder of its own, removed at the end, with the first launch and the consent answer
 // already behind it, so "Main" opens straight on the menu.
-struct Data {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("vimo-play-bench-" + std::to_string(std::random_device{}()));
-    std::unique_ptr<SqlitePreferenceStore> store;
-    Data() {
-        std::filesystem::create_directories(dir);
-        store = std::make_unique<SqlitePreferenceStore>(PreferenceFilePath(dir));
-        store->SetInt("FirstOpen", 1);
-        store->SetInt("DesktopConsentDecision", 1);
-        store->Save();
-    }
-    ~Data() {
-        store.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
+using Data = bench::MainGame::Data;
 
 Theme ShippedTheme() {
     std::string error;
@@ -210,20 +195,6 @@ void BM_BusyFrameAgainstBareBlit(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyFrameAgainstBareBlit)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The first two side-by-side balls of equal value, as slots.
-std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>> EqualNeighbours(BoardManager& b) {
-    for (int r = 0; r < b.row; ++r)
-        for (int c = 0; c < b.column; ++c) {
-            BoardItem* here = b.ItemAt(r, c);
-            if (!here) continue;
-            if (BoardItem* right = b.ItemAt(r, c + 1); right && right->amount == here->amount)
-                return {{{r, c}, {r, c + 1}}};
-            if (BoardItem* up = b.ItemAt(r + 1, c); up && up->amount == here->amount)
-                return {{{r, c}, {r + 1, c}}};
-        }
-    return std::nullopt;
-}
-
 long StatusKb(const char* field) {
     std::ifstream in("/proc/self/status");
     std::string line;
@@ -252,7 +223,7 @@ void BM_SessionPeakMemory(benchmark::State& state) {
                 BoardManager::instance->ResumeGame();
             }
             auto* slots = g.rt.GetService<InputScript::SlotLocator>();
-            auto pair = slots ? EqualNeighbours(*BoardManager::instance) : std::nullopt;
+            auto pair = slots ? bench::EqualNeighbours(*BoardManager::instance) : std::nullopt;
             if (Node* close = g.rt.FindDeep("Close"); close && close->activeInHierarchy()) {
                 // A full-screen ad, once its close button shows: closed as a player would.
                 if (auto* b = close->GetComponent<Button>()) b->onClick.Invoke();

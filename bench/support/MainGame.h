@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "app/Scenes.h"
 #include "engine/core/Log.h"
@@ -14,6 +16,7 @@
 #include "engine/services/PreferenceFile.h"
 #include "engine/services/SqlitePreferenceStore.h"
 #include "engine/ui/Screen.h"
+#include "game/board/BoardItem.h"
 #include "game/board/BoardManager.h"
 #include "game/ui/Theme.h"
 
@@ -67,5 +70,19 @@ struct MainGame {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) rt.Step(kDt);
     }
 };
+
+// The first two side-by-side balls of equal value, as slots [row, column].
+inline std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>> EqualNeighbours(BoardManager& b) {
+    for (int r = 0; r < b.row; ++r)
+        for (int c = 0; c < b.column; ++c) {
+            BoardItem* here = b.ItemAt(r, c);
+            if (!here) continue;
+            if (BoardItem* right = b.ItemAt(r, c + 1); right && right->amount == here->amount)
+                return {{{r, c}, {r, c + 1}}};
+            if (BoardItem* up = b.ItemAt(r + 1, c); up && up->amount == here->amount)
+                return {{{r, c}, {r + 1, c}}};
+        }
+    return std::nullopt;
+}
 
 }  // namespace vimo::bench
