@@ -34,6 +34,7 @@
 #include "game/ui/ThemePanelBuilder.h"
 #include "libs/ads/MyAdManager.h"
 #include "libs/storage/Crypto.h"
+#include "services/analytics/FacebookController.h"
 #include "services/connectivity/InternetConnectionChecker.h"
 #include "services/consent/CustomGdpr.h"
 #include "services/consent/PeltaGdprManager.h"
@@ -200,6 +201,7 @@ void BuildAds(Runtime& rt, Node* canvas, GameUIManager& ui) {
         PeltaGdprManager::Instance()->Init(std::move(initAdManager));
     };
     MyAdManager::Consent.IsDoNotSell = [] { return PeltaGdprManager::IsDoNotSell(); };
+    MyAdManager::InitializeFacebookSdk = [] { FacebookController::InitializeFacebookSdk(); };
     // Full-screen ads have their own sound: the music pauses while one is on screen.
     MyAdManager::AudioMuteStateSetter = [](bool mute) {
         auto* sound = SoundManager::instance.get();

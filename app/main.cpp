@@ -38,6 +38,7 @@
 #include "platform/notifications/DesktopNotifications.h"
 #include "platform/reachability/DesktopReachability.h"
 #include "platform/remote_config/DesktopRemoteConfigPlatform.h"
+#include "platform/social/DesktopSocialPlatform.h"
 
 using namespace vimo;
 
@@ -241,6 +242,8 @@ int main(int argc, char** argv) {
     runtime.SetService<platform::RemoteConfigPlatform>(&remoteConfig);
     runtime.SetService<platform::AnalyticsPlatform>(&analytics);
     runtime.SetService<platform::AttributionPlatform>(&attribution);
+    platform::DesktopSocialPlatform social(eventLog);
+    runtime.SetService<platform::SocialPlatform>(&social);
     RegisterGameScenes(runtime, *theme);
     runtime.LoadSceneNow(kStartScene);
     ThreadDispatcher::Init();
