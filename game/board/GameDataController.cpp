@@ -1,5 +1,7 @@
 #include "game/board/GameDataController.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Tween.h"
@@ -106,9 +108,11 @@ void GameDataController::CoinsCollected(int count) {
     credit(shown);
 }
 
-void GameDataController::CoinLanded() {
-    if (_coinsInFlight <= 0) return;
-    --_coinsInFlight;
+void GameDataController::CoinLanded() { CoinsLanded(1); }
+
+void GameDataController::CoinsLanded(int count) {
+    if (_coinsInFlight <= 0 || count <= 0) return;
+    _coinsInFlight -= std::min(count, _coinsInFlight);
     CreditChanged.Invoke(credit());
 }
 

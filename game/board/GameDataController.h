@@ -90,6 +90,8 @@ class GameDataController : public Cloneable<GameDataController, SingletonBehavio
     // arrive when its flight lands on the coin button.
     void CoinsCollected(int count);
     void CoinLanded();
+    // `count` coins of those in flight arrive at once (a payout's flight of coin sprites).
+    void CoinsLanded(int count);
 
     struct BoosterInfo {
         int32_t price = 0;

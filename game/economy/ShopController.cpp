@@ -160,9 +160,12 @@ Routine ShopController::DestroyLater(Node* node, float seconds) {
 }
 
 Routine ShopController::FlyCoins(int coincount, Node* target) {
+    // The payout is stored before the coins fly, so that quitting or leaving the screen during the
+    // flight loses nothing; the balance the player sees rises only as they land.
+    Ref<GameDataController> data(GameDataController::instance.get());
+    if (data) data->CoinsCollected(coincount);
     co_await WaitSeconds(0.5f);
-    auto* data = GameDataController::instance.get();
-    // The running count is only for show: the balance itself changes once, at the end.
+    // The running count is only for show: the balance shown changes once, at the end.
     auto shown = std::make_shared<float>(data ? static_cast<float>(data->credit()) : 0.f);
     if (auto* s = SoundManager::instance.get()) s->PlaySoundFx("coinfirst");
     Canvas* canvas = ShopButtonPosition ? Canvas::RootOf(ShopButtonPosition) : nullptr;
@@ -193,7 +196,7 @@ Routine ShopController::FlyCoins(int coincount, Node* target) {
     co_await NextFrame();
     co_await WaitSeconds(1.f);
     if (data) {
-        data->credit(data->credit() + coincount);
+        data->CoinsLanded(coincount);
         if (CreditTextOnShopButton) CreditTextOnShopButton->text = std::to_string(data->credit());
     }
 }

@@ -27,6 +27,7 @@
 #include "game/ui/SoundManager.h"
 #include "libs/ads/AdManager.h"
 #include "libs/ads/MyAdManager.h"
+#include "libs/storage/PlayerPrefsExtensions.h"
 #include "libs/utilities/ThreadDispatcher.h"
 #include "platform/ads_admob/FakeMobileAds.h"
 #include "platform/ads_max/FakeMaxSdk.h"
@@ -344,8 +345,11 @@ TEST_F(DailyGiftTest, PickingABoxRevealsTheAmountAndCollectPaysIt) {
     world.Tap("CollectButton");  // a second tap on the closing panel pays nothing more
     world.Step(0.6f);
     EXPECT_FALSE(PanelOpen());
-    // The coins fly to the shop button first and reach the balance when they land.
+    // The coins fly to the shop button first and reach the balance shown when they land; the
+    // payout is in the file already, so quitting during the flight loses nothing.
     EXPECT_EQ(data->credit(), before);
+    world.ReopenPrefs();
+    EXPECT_EQ(PlayerPrefsExtensions::GetFromPlayerPrefs<int32_t>("CreditNew", -1), before + n);
     const auto flight = world.SoundsHeard();
     EXPECT_NE(std::find(flight.begin(), flight.end(), "Sounds/coinfirst"), flight.end());
     world.Step(2.f);
