@@ -120,16 +120,26 @@ TEST(Render, SvgIconIsRasterisedAtTheSizeItIsDrawn) {
     std::filesystem::remove_all(dir);
 }
 
+// A 64 x 64 picture whose top half is red and bottom half blue, written into `dir`: which way it
+// was scaled, flipped or turned shows in where the colours land.
+namespace {
+const Rgba kHalvesTop{255, 0, 0, 255}, kHalvesBottom{0, 0, 255, 255};
+std::filesystem::path WriteHalves(const std::filesystem::path& dir) {
+    auto file = dir / "halves.svg";
+    std::ofstream(file)
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
+        << R"(<rect width="64" height="32" fill="#ff0000"/><rect y="32" width="64" height="32" fill="#0000ff"/></svg>)";
+    return file;
+}
+}  // namespace
+
 // A picture a tween scales (a pulse, a pop), flipped or not, is copied scaled, not drawn as two
 // textured triangles, and still covers exactly its scaled rectangle with its own colours.
 TEST(Render, AScaledPictureIsOneScaledCopy) {
     auto dir = std::filesystem::temp_directory_path() / "vimo-render-scaled";
     std::filesystem::create_directories(dir);
-    auto file = dir / "halves.svg";
-    std::ofstream(file)
-        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
-        << R"(<rect width="64" height="32" fill="#ff0000"/><rect y="32" width="64" height="32" fill="#0000ff"/></svg>)";
-    const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    auto file = WriteHalves(dir);
+    const Rgba red = kHalvesTop, blue = kHalvesBottom;
     struct Case {
         float scaleX, scaleY;
         size_t triangles;
@@ -158,11 +168,8 @@ TEST(Render, AScaledPictureIsOneScaledCopy) {
 TEST(Render, ARotatedPictureTurnsTheWayItsAngleSays) {
     auto dir = std::filesystem::temp_directory_path() / "vimo-render-rotate";
     std::filesystem::create_directories(dir);
-    auto file = dir / "halves.svg";
-    std::ofstream(file)
-        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
-        << R"(<rect width="64" height="32" fill="#ff0000"/><rect y="32" width="64" height="32" fill="#0000ff"/></svg>)";
-    const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    auto file = WriteHalves(dir);
+    const Rgba red = kHalvesTop, blue = kHalvesBottom;
     struct Case {
         float degrees;
         Rgba left, right, top;
