@@ -8,8 +8,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/common/Theme.h"
 #include "game/crosspromo/CrossPromoBuilder.h"
-#include "game/ui/Theme.h"
 
 namespace vimo {
 

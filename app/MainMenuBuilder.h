@@ -2,7 +2,7 @@
 // The main menu of the "Main" scene: the logo with its seven pieces, the title balls 2, 4 and 8,
 // the play button, the board-size selector, the theme, shop, leaderboard and settings buttons and
 // the cross-promotion tile (hidden). Objects carry the names of the fields that reference them.
-#include "game/ui/PanelKit.h"
+#include "game/common/PanelKit.h"
 
 namespace vimo {
 

@@ -10,12 +10,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "game/common/BackgroundFitter.h"
+#include "game/common/PanelKit.h"
+#include "game/common/SoundManager.h"
+#include "game/common/Theme.h"
+#include "game/shell/Loader.h"
 #include "game/tutorial/TutorialSceneBuilder.h"
-#include "game/ui/BackgroundFitter.h"
-#include "game/ui/Loader.h"
-#include "game/ui/PanelKit.h"
-#include "game/ui/SoundManager.h"
-#include "game/ui/Theme.h"
 #include "libs/storage/Crypto.h"
 
 namespace vimo {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ui/Theme.h"
+#include "game/common/Theme.h"
 
 namespace vimo {
 

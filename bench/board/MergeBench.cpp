@@ -15,7 +15,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/board/BoardItem.h"
 #include "game/board/LevelManager.h"
-#include "game/ui/GameUIManager.h"
+#include "game/shell/GameUIManager.h"
 
 using namespace vimo;
 

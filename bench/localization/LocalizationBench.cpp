@@ -10,8 +10,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/text/TextRasterizer.h"
-#include "game/ui/LocalizationController.h"
-#include "game/ui/LocalizationData.h"
+#include "game/common/LocalizationController.h"
+#include "game/common/LocalizationData.h"
 
 using namespace vimo;
 

@@ -42,8 +42,8 @@
 #include "game/board/BoardManager.h"
 #include "game/board/BurstAnimationController.h"
 #include "game/board/LevelManager.h"
-#include "game/ui/GameUIManager.h"
-#include "game/ui/Theme.h"
+#include "game/common/Theme.h"
+#include "game/shell/GameUIManager.h"
 
 using namespace vimo;
 

@@ -18,7 +18,7 @@
 #include "engine/ui/Screen.h"
 #include "game/board/BoardItem.h"
 #include "game/board/BoardManager.h"
-#include "game/ui/Theme.h"
+#include "game/common/Theme.h"
 
 namespace vimo::bench {
 

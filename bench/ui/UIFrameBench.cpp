@@ -32,7 +32,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UILineRenderer.h"
 #include "engine/ui/UITweens.h"
-#include "game/ui/Theme.h"
+#include "game/common/Theme.h"
 
 using namespace vimo;
 

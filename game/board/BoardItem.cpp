@@ -16,8 +16,8 @@
 #include "game/board/GameDataController.h"
 #include "game/board/LevelManager.h"
 #include "game/board/TraceManager.h"
+#include "game/common/SoundManager.h"
 #include "game/rules/BoardRules.h"
-#include "game/ui/SoundManager.h"
 
 namespace vimo {
 

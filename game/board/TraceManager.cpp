@@ -15,14 +15,14 @@
 #include "game/board/GameDataController.h"
 #include "game/board/LevelManager.h"
 #include "game/board/TraceLine.h"
+#include "game/common/LocalizationController.h"
+#include "game/common/SoundManager.h"
 #include "game/economy/AdsController.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/Puzzle.h"
-#include "game/ui/GameUIManager.h"
-#include "game/ui/LocalizationController.h"
-#include "game/ui/SharedComponents.h"
-#include "game/ui/SoundManager.h"
-#include "game/ui/TimerUtility.h"
+#include "game/shell/GameUIManager.h"
+#include "game/shell/SharedComponents.h"
+#include "game/shell/TimerUtility.h"
 
 namespace vimo {
 

@@ -9,10 +9,10 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
+#include "game/common/PanelKit.h"
 #include "game/crosspromo/CrossPromoController.h"
 #include "game/crosspromo/CrossPromoScript.h"
 #include "game/crosspromo/CrossPromoSettings.h"
-#include "game/ui/PanelKit.h"
 
 namespace vimo::CrossPromoBuilder {
 

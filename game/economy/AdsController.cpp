@@ -13,7 +13,7 @@
 #include "game/board/LevelManager.h"
 #include "game/economy/ShopController.h"
 #include "game/rules/BoardRules.h"
-#include "game/ui/GameUIManager.h"
+#include "game/shell/GameUIManager.h"
 #include "libs/ads/MyAdManager.h"
 #include "libs/utilities/StaticReset.h"
 #include "services/analytics/FirebaseController.h"

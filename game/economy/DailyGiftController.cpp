@@ -13,11 +13,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
 #include "game/board/GameDataController.h"
+#include "game/common/SoundManager.h"
 #include "game/economy/AdsController.h"
 #include "game/economy/EconomySettings.h"
 #include "game/economy/ShopController.h"
-#include "game/ui/GameUIManager.h"
-#include "game/ui/SoundManager.h"
+#include "game/shell/GameUIManager.h"
 #include "libs/ads/MyAdManager.h"
 #include "services/analytics/FirebaseController.h"
 

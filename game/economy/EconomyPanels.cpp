@@ -5,10 +5,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/common/PanelKit.h"
 #include "game/economy/DailyGiftController.h"
 #include "game/economy/RateController.h"
-#include "game/ui/PanelKit.h"
-#include "game/ui/ThemeManager.h"
+#include "game/shell/ThemeManager.h"
 
 namespace vimo {
 

@@ -7,7 +7,7 @@
 #include "engine/ui/Image.h"
 #include "game/economy/ShopController.h"
 #include "game/economy/WatchButtonController.h"
-#include "game/ui/GameUIManager.h"
+#include "game/shell/GameUIManager.h"
 #include "libs/utilities/StaticReset.h"
 
 namespace vimo {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "game/ui/LocalizationData.h"
+#include "game/common/LocalizationData.h"
 
 namespace vimo::maillink {
 

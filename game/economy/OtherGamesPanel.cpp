@@ -5,8 +5,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/services/UrlOpener.h"
 #include "engine/ui/Button.h"
+#include "game/common/SoundManager.h"
 #include "game/economy/EconomySettings.h"
-#include "game/ui/SoundManager.h"
 #include "services/analytics/FirebaseController.h"
 
 namespace vimo {

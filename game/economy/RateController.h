@@ -6,7 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
-#include "game/ui/Screens.h"
+#include "game/shell/Screens.h"
 #include "libs/utilities/SingletonBehaviour.h"
 #include "platform/review/ReviewManager.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/Sprite.h"
 #include "game/economy/RewardedVideoSource.h"
-#include "game/ui/Screens.h"
+#include "game/shell/Screens.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {

@@ -7,9 +7,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/common/PanelKit.h"
 #include "game/economy/ShopController.h"
-#include "game/ui/PanelKit.h"
-#include "game/ui/ThemeManager.h"
+#include "game/shell/ThemeManager.h"
 
 namespace vimo {
 

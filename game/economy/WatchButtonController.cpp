@@ -2,7 +2,7 @@
 
 #include "engine/core/Runtime.h"
 #include "game/board/GameDataController.h"
-#include "game/ui/GameUIManager.h"
+#include "game/shell/GameUIManager.h"
 #include "libs/ads/MyAdManager.h"
 #include "libs/utilities/StaticReset.h"
 #include "services/tunables/FirebaseRemoteConfigController.h"

@@ -13,10 +13,10 @@
 #include "engine/ui/LayoutController.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
+#include "game/common/LocalizationController.h"
+#include "game/common/SoundManager.h"
 #include "game/rules/BoardRules.h"
 #include "game/tutorial/BoardItem1.h"
-#include "game/ui/LocalizationController.h"
-#include "game/ui/SoundManager.h"
 
 namespace vimo {
 

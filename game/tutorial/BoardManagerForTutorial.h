@@ -10,7 +10,7 @@
 #include "engine/backend/InputScript.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
-#include "game/ui/Theme.h"
+#include "game/common/Theme.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {

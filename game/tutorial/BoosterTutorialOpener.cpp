@@ -5,9 +5,9 @@
 #include "engine/ui/Text.h"
 #include "game/board/GameDataController.h"
 #include "game/board/LevelManager.h"
-#include "game/ui/GameUIManager.h"
-#include "game/ui/LocalizationController.h"
-#include "game/ui/SoundManager.h"
+#include "game/common/LocalizationController.h"
+#include "game/common/SoundManager.h"
+#include "game/shell/GameUIManager.h"
 
 namespace vimo {
 

@@ -9,10 +9,10 @@
 #include "engine/ui/UILineRenderer.h"
 #include "game/board/GameDataController.h"
 #include "game/board/TraceLine.h"
+#include "game/common/SoundManager.h"
 #include "game/rules/BoardRules.h"
 #include "game/tutorial/BoardItem1.h"
 #include "game/tutorial/BoardManagerForTutorial.h"
-#include "game/ui/SoundManager.h"
 
 namespace vimo {
 

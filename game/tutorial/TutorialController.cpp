@@ -4,7 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Tween.h"
 #include "engine/services/PlayerPrefs.h"
-#include "game/ui/GameUIManager.h"
+#include "game/shell/GameUIManager.h"
 
 namespace vimo {
 

@@ -16,15 +16,15 @@
 #include "game/board/BoardSceneBuilder.h"
 #include "game/board/BoardTheme.h"
 #include "game/board/GameDataController.h"
+#include "game/common/LocalizationController.h"
+#include "game/common/LocalizedText.h"
+#include "game/common/PanelKit.h"
 #include "game/rules/BoardRules.h"
 #include "game/tutorial/BoardItem1.h"
 #include "game/tutorial/BoardManagerForTutorial.h"
 #include "game/tutorial/BoosterTutorialOpener.h"
 #include "game/tutorial/TraceManagerForTutorial.h"
 #include "game/tutorial/TutorialController.h"
-#include "game/ui/LocalizationController.h"
-#include "game/ui/LocalizedText.h"
-#include "game/ui/PanelKit.h"
 
 namespace vimo {
 

@@ -4,7 +4,7 @@
 // by name ("UpperText", "SkipButton", "BoardItem_0_1", "TutorialPanel", "NextButton", ...).
 #include <vector>
 
-#include "game/ui/Theme.h"
+#include "game/common/Theme.h"
 
 namespace vimo {
 

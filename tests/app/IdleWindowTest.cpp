@@ -11,8 +11,8 @@
 #include "engine/images/ImageCache.h"
 #include "engine/ui/EventSystem.h"
 #include "game/board/BoardManager.h"
-#include "game/ui/Theme.h"
-#include "game/ui/TimerUtility.h"
+#include "game/common/Theme.h"
+#include "game/shell/TimerUtility.h"
 #include "tests/support/World.h"
 
 namespace vimo {

@@ -13,7 +13,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/ui/Text.h"
-#include "game/ui/LocalizationController.h"
+#include "game/common/LocalizationController.h"
 #include "tests/engine/backend/OffscreenFrame.h"
 
 namespace vimo::testing {

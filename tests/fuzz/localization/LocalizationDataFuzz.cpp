@@ -6,8 +6,8 @@
 #include <string>
 #include <unordered_set>
 
-#include "game/ui/LocalizationData.h"
-#include "game/ui/LocalizationPseudo.h"
+#include "game/common/LocalizationData.h"
+#include "game/common/LocalizationPseudo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;

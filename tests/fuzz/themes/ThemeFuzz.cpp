@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
-#include "game/ui/Theme.h"
+#include "game/common/Theme.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 #include "game/board/GameDataController.h"
 #include "game/board/LevelManager.h"
 #include "game/board/TraceManager.h"
-#include "game/ui/GameUIManager.h"
+#include "game/shell/GameUIManager.h"
 #include "services/analytics/FirebaseController.h"
 #include "services/notifications/LocalNotificationController.h"
 #include "services/tunables/FirebaseRemoteConfigController.h"

@@ -5,7 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
-#include "game/ui/TimerUtility.h"
+#include "game/shell/TimerUtility.h"
 #include "tests/game/board/BoardFixture.h"
 
 namespace vimo {

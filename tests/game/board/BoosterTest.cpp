@@ -3,9 +3,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UILineRenderer.h"
+#include "game/common/LocalizationController.h"
 #include "game/economy/AdsController.h"
 #include "game/economy/ShopController.h"
-#include "game/ui/LocalizationController.h"
 #include "tests/game/board/BoardFixture.h"
 
 namespace vimo {

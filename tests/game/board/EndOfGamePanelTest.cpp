@@ -1,8 +1,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/common/LocalizationController.h"
 #include "game/economy/ShopController.h"
-#include "game/ui/ClaimButtonController.h"
-#include "game/ui/LocalizationController.h"
+#include "game/shell/ClaimButtonController.h"
 #include "tests/game/board/BoardFixture.h"
 
 namespace vimo {

@@ -1,6 +1,6 @@
 #include "engine/ui/Text.h"
+#include "game/common/LocalizationController.h"
 #include "game/economy/ShopController.h"
-#include "game/ui/LocalizationController.h"
 #include "libs/storage/PlayerPrefsExtensions.h"
 #include "tests/game/board/BoardFixture.h"
 

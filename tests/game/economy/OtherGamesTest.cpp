@@ -2,7 +2,7 @@
 // Back takes the page away before the settings.
 #include "game/economy/EconomySettings.h"
 #include "game/economy/OtherGamesPanel.h"
-#include "game/ui/SettingsController.h"
+#include "game/shell/SettingsController.h"
 #include "tests/game/economy/EconomyFixture.h"
 
 namespace vimo {

@@ -9,12 +9,12 @@
 #include "engine/core/Node.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/common/LocalizationController.h"
+#include "game/common/SoundManager.h"
 #include "game/tutorial/BoardItem1.h"
 #include "game/tutorial/BoardManagerForTutorial.h"
 #include "game/tutorial/TraceManagerForTutorial.h"
 #include "game/tutorial/TutorialSceneBuilder.h"
-#include "game/ui/LocalizationController.h"
-#include "game/ui/SoundManager.h"
 #include "tests/support/World.h"
 
 namespace vimo {

@@ -14,7 +14,7 @@
 #include "engine/services/HttpClient.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "game/ui/OfflinePanelBuilder.h"
+#include "game/shell/OfflinePanelBuilder.h"
 #include "platform/reachability/Reachability.h"
 #include "services/analytics/FirebaseController.h"
 #include "services/connectivity/InternetConnectionChecker.h"

@@ -1,0 +1,17 @@
+#include "game/shell/ClaimButtonController.h"
+
+#include "engine/ui/Button.h"
+#include "game/economy/ShopController.h"
+
+namespace vimo {
+
+void ClaimButtonController::EnableButton() {
+    if (Button* b = button.get()) b->interactable = true;
+}
+
+void ClaimButtonController::OnClick() {
+    if (Button* b = button.get()) b->interactable = false;
+    if (auto* shop = ShopController::instance.get()) shop->WatchRVForBooster(boosterId);
+}
+
+}  // namespace vimo

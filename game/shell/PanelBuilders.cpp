@@ -1,0 +1,66 @@
+#include "game/shell/PanelBuilders.h"
+
+#include <string>
+
+#include "engine/core/Node.h"
+#include "engine/core/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/shell/GameUIManager.h"
+#include "game/common/LocalizedText.h"
+#include "game/common/PanelKit.h"
+#include "game/common/SoundManager.h"
+
+namespace vimo {
+
+using namespace panelkit;
+
+namespace {
+
+void AddLocalizedLabel(Runtime& rt, Node* parent, const std::string& name, Vec2 at, Vec2 size,
+                       const std::string& key, const std::string& fallback, float fontSize, Color ink,
+                       bool bold = false) {
+    Text* t = Label(rt, parent, name, key, fontSize, at, size);
+    t->text = fallback;
+    t->color = ink;
+    if (bold) t->fontStyle = FontStyle::Bold;
+}
+
+Button* AddRoundButton(Runtime& rt, Node* parent, const std::string& name, Vec2 at, const char* icon,
+                       Color face) {
+    Node* n = Make(rt, parent, name, at, {150, 150});
+    AddImage(n, Sprite::Disc(), face);
+    Decoration(Make(rt, n, "Icon", {0, 0}, {80, 80}), Color::white(), Sprite::File(icon));
+    return n->AddComponent<Button>();
+}
+
+void Click() {
+    if (auto* s = SoundManager::instance.get()) s->PlayButtonClick();
+}
+
+}  // namespace
+
+Node* BuildExitConfirmPopUp(Runtime& rt, Node* parent, GameUIManager& ui, const PanelColors& colors) {
+    Node* root = ModalPanel(rt, parent, "exitConfirmPopUp", {860, 600});
+    Node* card = root->Find("BG");
+    card->GetComponent<Image>()->color = colors.card;
+    AddLocalizedLabel(rt, card, "ExitTitle", {0, 190}, {800, 110}, "exit_title", "Quit", 72, colors.ink,
+                      true);
+    AddLocalizedLabel(rt, card, "ExitQuestion", {0, 60}, {800, 100}, "exit_question",
+                      "Do you really want to quit?", 48, colors.ink);
+    Button* yes = AddRoundButton(rt, card, "ExitYesButton", {-170, -170}, "icons/tick.svg", colors.yes);
+    Button* no = AddRoundButton(rt, card, "ExitNoButton", {170, -170}, "icons/close.svg", colors.no);
+    yes->onClick.AddListener([] {
+        Click();
+        if (auto* m = GameUIManager::instance.get()) m->QuitGame();
+    });
+    no->onClick.AddListener([] {
+        Click();
+        if (auto* m = GameUIManager::instance.get()) m->CloseExitConfirmPopUp();
+    });
+    ui.exitConfirmPopUp = root;
+    return root;
+}
+
+}  // namespace vimo
