@@ -7,10 +7,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/shell/GameUIManager.h"
 #include "game/common/LocalizedText.h"
 #include "game/common/PanelKit.h"
 #include "game/common/SoundManager.h"
+#include "game/shell/GameUIManager.h"
 
 namespace vimo {
 
