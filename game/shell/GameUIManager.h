@@ -21,7 +21,15 @@
 
 namespace vimo {
 
+class AdsController;
+class BoardManager;
 class GameDataController;
+class LevelManager;
+class LocalizationController;
+class ShopController;
+class SoundManager;
+class TimerUtility;
+class TraceManager;
 
 class Button;
 class ClaimButtonController;
@@ -31,6 +39,18 @@ class Text;
 
 class GameUIManager : public Cloneable<GameUIManager, SingletonBehaviour<GameUIManager>> {
   public:
+    // Handed in by the scene's builder; MissingCollaborators names those it left out.
+    Ref<GameDataController> gameData;
+    Ref<SoundManager> soundManager;
+    Ref<LocalizationController> localization;
+    Ref<LevelManager> levelManager;
+    Ref<BoardManager> boardManager;
+    Ref<TraceManager> traceManager;
+    Ref<TimerUtility> timer;
+    Ref<ShopController> shop;
+    Ref<AdsController> ads;
+    std::vector<std::string> MissingCollaborators() const;
+
     bool backButtonDisabled = false;
     bool firstPlayforBoosterButtons = false;
     Screens ActiveScreen = Screens::WelcomeScreen;
@@ -160,6 +180,10 @@ class GameUIManager : public Cloneable<GameUIManager, SingletonBehaviour<GameUIM
     void OnDestroy() override;
 
   private:
+    GameDataController* Data() const { return gameData.get(); }
+    SoundManager* Sound() const { return soundManager.get(); }
+    std::string Localized(const std::string& key) const;
+    int CurrentLevel() const;
     // The game data's events this HUD listens to, left again when it is destroyed.
     Ref<GameDataController> listenedData_;
     int scoreListener_ = 0, creditListener_ = 0;
