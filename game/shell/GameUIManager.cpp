@@ -311,12 +311,7 @@ void GameUIManager::Back() {
             }
             break;
         case Screens::PauseMenu:
-            // The panel closes first: closing returns to the gameplay screen, and going home
-            // must be the last word, or Back on the main menu would go home again.
-            if (d && d->gamestate() == GameState::Paused) {
-                ClosePauseMenu();
-                Home();
-            }
+            BackOnPauseMenu();
             break;
         case Screens::WelcomeScreen:
             OpenExitConfirmPopUp();
@@ -532,7 +527,7 @@ void GameUIManager::RewardedBoosterClaimCounter5X5(int value) {
 
 void GameUIManager::OpenPauseMeu() {
     if (auto* s = Sound()) s->PlaySwipemenu();
-    ActiveScreen = Screens::PauseMenu;
+    OpenPanel(PauseMenu, Screens::PauseMenu, [this] { BackOnPauseMenu(); });
     PopupSlide::Open(PauseMenu, true);
     SetBoosterWithTimer();
 }
@@ -602,11 +597,21 @@ void GameUIManager::OpenGameOverPanel() {
 }
 
 void GameUIManager::ClosePauseMenu() {
-    auto* ads = AdsController::instance.get();
     if (!(ads && ads->isfromRewardedVideo))
         if (auto* s = Sound()) s->PlaySwipemenu();
-    ActiveScreen = Screens::Gameplayscreen;
+    if (!PanelClosed(PauseMenu)) ActiveScreen = Screens::Gameplayscreen;
     PopupSlide::Close(PauseMenu);
+}
+
+void GameUIManager::BackOnPauseMenu() {
+    // The panel closes first: closing returns to the gameplay screen, and going home must be the
+    // last word, or Back on the main menu would go home again. While a free booster is offered
+    // (not yet the game-over state) the panel ignores Back.
+    auto* d = Data();
+    if (d && d->gamestate() == GameState::Paused) {
+        ClosePauseMenu();
+        Home();
+    }
 }
 
 }  // namespace vimo

@@ -3,9 +3,9 @@
 // main menu and the gameplay screen, the booster instruction strip with the gameplay buttons
 // around it, the heads-up texts and booster buttons, and the end-of-game panel.
 //
-// Panels owned by other components (settings, rating, watch, themes) are closed on Back through the
-// close operation their owner registers with SetCloseOperation; the shop and the level-finished
-// panel are reached through their single instances.
+// Every panel opens on the panel stack (OpenPanel) and Back closes the one on top. Panels owned by
+// other components (settings, rating, watch, themes) may register the close operation Back uses
+// with SetCloseOperation.
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -152,6 +152,8 @@ class GameUIManager : public Cloneable<GameUIManager, SingletonBehaviour<GameUIM
     // ---- end-of-game panel
     void OpenPauseMeu();
     void ClosePauseMenu();
+    // What Back does while the end-of-game panel is in front.
+    void BackOnPauseMenu();
     void SetBoosterWithTimer();
     void OpenRewardedVideoPanel();
     void OpenGameOverPanel();
