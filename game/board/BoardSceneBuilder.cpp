@@ -164,7 +164,7 @@ Node* BoardSceneBuilder::BuildPersistent(Runtime& rt) {
                          &data->boardItemColor1K,  &data->boardItemColor2K,  &data->boardItemColor4K,
                          &data->boardItemColor8K,  &data->boardItemColor16K, &data->boardItemColor32K};
     for (int i = 0; i < 15; ++i) *fields[i] = palette[i];
-    root->AddComponent<TimerUtility>();
+    root->AddComponent<TimerUtility>()->gameData = data;
     root->AddComponent<LocalNotificationController>();
     // The leaderboards keep their sign-in for the whole run, across scene loads.
     root->AddComponent<LeaderBoardManager>();
@@ -470,6 +470,7 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     ui->boardManager = boardManager;
     ui->traceManager = trace;
     ui->timer = trace->timer;
+    if (TimerUtility* timer = trace->timer.get()) timer->boardManager = boardManager;
     ui->shop = shop;
     ui->ads = ads;
     shop->ui = ui;

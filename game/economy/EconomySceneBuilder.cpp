@@ -145,12 +145,16 @@ void EconomySceneBuilder::Build(Runtime& rt, Node* canvas, ThemeManager* themes)
     if (shop) WireShop(rt, canvas, shop, themes);
     // Kept across scene loads; a later copy removes itself.
     rt.CreateNode("WatchButtonController")->AddComponent<WatchButtonController>();
+    // The surviving one counts for this scene's game from now on.
+    auto* pacing = Collaborators::LongLived<WatchButtonController>(rt);
+    pacing->gameData = data;
+    pacing->uiManager = ui;
     if (Node* gameplay = canvas->FindDeep("GamePlayPanel")) {
         Node* watch = BuildInGameWatchButton(rt, gameplay, themes);
         auto* button = watch->GetComponent<InGameWatchButton>();
         button->ui = ui;
         button->shop = shop;
-        button->pacing = Collaborators::LongLived<WatchButtonController>(rt);
+        button->pacing = pacing;
         need.Of("InGameWatchButton",
                 {{"ui", bool(button->ui)}, {"shop", bool(button->shop)}, {"pacing", bool(button->pacing)}});
         if (ui)
