@@ -118,7 +118,9 @@ class ThemeTest : public ::testing::Test {
         Node* root = world.runtime.CreateNode("Scene", world.canvas()->node());
         data = root->AddComponent<GameDataController>();
         ui = root->AddComponent<GameUIManager>();
-        root->AddComponent<ShopController>();
+        auto* shop = root->AddComponent<ShopController>();
+        shop->ui = ui;  // as the scene's builder hands it
+        shop->data = data;
         Graphic* menu2 = Element(root, "MainMenu2");
         Graphic* upper = Element(root, "BoosterUpperText", true);
         Graphic* board = Element(root, "BoardPanel");

@@ -57,7 +57,9 @@ class SettingsTest : public ::testing::Test {
         sound = shell->AddComponent<SoundManager>();
         loc = shell->AddComponent<LocalizationController>();
         notifications = shell->AddComponent<LocalNotificationController>();
-        shell->AddComponent<ShopController>();
+        auto* shop = shell->AddComponent<ShopController>();
+        shop->ui = ui;  // as the scene's builder hands it
+        shop->sound = sound;
         EconomyPanels::BuildRate(world.runtime, world.canvas()->node());
         settings = SettingsPanelBuilder::Build(world.runtime, world.canvas()->node());
         world.Frames(2);
