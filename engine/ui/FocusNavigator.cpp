@@ -252,18 +252,21 @@ void FocusNavigator::Page(int direction) {
     ScrollRect* view = ScrollRect::Enclosing(from->node());
     if (!view) return;
     const Vec2 spot = CentreOf(from->node());
+    const float before = view->offset();
     view->ScrollBy(static_cast<float>(direction) * view->viewportHeight());
-    // The item now nearest to where the ring was.
+    // The item now nearest to where the ring was; at the end of the list already, its last item
+    // (its first, paging up).
+    const bool moved = view->offset() != before;
     auto* events = EventSystem::Find(runtime_);
     Selectable* best = nullptr;
-    float bestDistance = 0;
+    float bestScore = 0;
     for (Selectable* s : events->selectables()) {
         if (!Operable(s) || !s->node()->IsChildOf(view->content.get())) continue;
         const Vec2 d = CentreOf(s->node()) - spot;
-        const float distance = d.x * d.x + d.y * d.y;
-        if (!best || distance < bestDistance) {
+        const float score = moved ? d.x * d.x + d.y * d.y : static_cast<float>(direction) * d.y;
+        if (!best || score < bestScore) {
             best = s;
-            bestDistance = distance;
+            bestScore = score;
         }
     }
     if (!best) return;
