@@ -135,14 +135,17 @@ void FocusNavigator::SetFocus(Selectable* s) {
     }
     focus_ = s;
     shown_ = s != nullptr;
+    handedBack_ = false;
 }
 
 void FocusNavigator::Hide() { shown_ = false; }
 
 Selectable* FocusNavigator::Resolve(bool last) {
-    if (IsPressable(focus_.get())) return focus_.get();
-    for (auto it = history_.rbegin(); it != history_.rend(); ++it)
-        if (IsPressable(it->get())) return it->get();
+    if (!handedBack_) {
+        if (IsPressable(focus_.get())) return focus_.get();
+        for (auto it = history_.rbegin(); it != history_.rend(); ++it)
+            if (IsPressable(it->get())) return it->get();
+    }
     Pressable(scratch_);
     if (scratch_.empty()) return nullptr;
     return last ? scratch_.back() : scratch_.front();
@@ -221,7 +224,10 @@ void FocusNavigator::Step(int direction, bool deferring) {
     long next = at + direction;
     if (next < 0 || next >= n) {
         if (deferring) {
-            Hide();  // past the end: the keys go back to their other owner
+            // Past the end: the keys go back to their other owner, and the next Tab starts the
+            // round again from the first control (Shift+Tab from the last).
+            Hide();
+            handedBack_ = true;
             return;
         }
         next = (next + n) % n;

@@ -16,7 +16,8 @@
 //
 // Something else may take the keys (the board, with its own ring): while `deferKeys` answers true
 // and the ring is hidden, only Tab and Shift+Tab are read here, and they show the ring; Tab past
-// the last control (Shift+Tab before the first) hides it again and hands the keys back.
+// the last control (Shift+Tab before the first) hides it again and hands the keys back, so that
+// Tab goes round the other owner and the controls as one cycle.
 //
 // In a scroll view the arrows reach the items scrolled out of sight too, scrolling each into view,
 // and Page Up / Page Down scroll a page and focus the item that came to the ring's place.
@@ -85,6 +86,7 @@ class FocusNavigator : public System {
     Ref<Selectable> focus_;
     bool shown_ = false;
     bool tookKeys_ = false;
+    bool handedBack_ = false;               // Tab went past an end and gave the keys back
     std::vector<Ref<Selectable>> history_;  // most recent last
     Ref<Node> canvas_, ring_;
     mutable std::vector<Selectable*> scratch_;
