@@ -155,7 +155,8 @@ void FocusNavigator::EarlyUpdate() {
     auto* events = EventSystem::Find(runtime_);
     if (!events) return;
     if (events->mouseDown()) Hide();  // the mouse or a finger took over
-    if (shown_ && !IsPressable(focus_.get())) Hide();
+    // Whether the focused control is still there was settled when the ring was placed last frame;
+    // a key checks again before it acts.
     tookKeys_ = shown_;
     const auto& keys = events->keysDownInOrder();
     for (size_t i = 0; i < keys.size(); ++i) HandleKey(keys[i], events->shiftHeldAt(i), *events);
@@ -306,7 +307,11 @@ void FocusNavigator::Press(Selectable* s) {
 void FocusNavigator::LateUpdate() { PlaceRing(); }
 
 void FocusNavigator::PlaceRing() {
-    Selectable* s = focused();
+    Selectable* s = shown_ ? focus_.get() : nullptr;
+    if (s && !IsPressable(s)) {
+        Hide();  // gone, covered or out of sight: the next key brings the ring back
+        s = nullptr;
+    }
     if (!s) {
         if (Node* r = ring_.get(); r && r->activeSelf()) r->SetActive(false);
         return;
