@@ -6,6 +6,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -165,8 +166,12 @@ void Dropdown::Show() {
             t->language = caption->language;
         }
     }
-    // The chosen option in sight.
-    if (value_ >= 0 && value_ < n) scroll->ScrollIntoView(items->GetChild(value_));
+    // The chosen option in sight, and where the focus ring goes.
+    if (value_ >= 0 && value_ < n) {
+        Node* chosen = items->GetChild(value_);
+        scroll->ScrollIntoView(chosen);
+        if (auto* focus = FocusNavigator::Find(rt)) focus->Suggest(chosen->GetComponent<DropdownItem>());
+    }
 }
 
 void Dropdown::Hide() {

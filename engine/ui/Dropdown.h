@@ -2,8 +2,8 @@
 // A list of options with one selected (`value`, an index). A tap opens a simple list over the
 // whole canvas, below the control (moved up when it would leave the canvas, and scrolling when it
 // is taller than the canvas); tapping an option selects it and closes the list, tapping anywhere
-// else closes it. The list opens with the chosen option in sight. Setting the value from code
-// fires onValueChanged when it changes; SetValueWithoutNotify does not.
+// else closes it. The list opens with the chosen option in sight, and the focus ring goes to it. Setting the
+// value from code fires onValueChanged when it changes; SetValueWithoutNotify does not.
 #include <memory>
 #include <string>
 #include <vector>

@@ -127,6 +127,13 @@ bool FocusNavigator::Focus(Selectable* s) {
     return true;
 }
 
+void FocusNavigator::Suggest(Selectable* s) {
+    if (!s) return;
+    const bool shown = shown_;
+    SetFocus(s);
+    shown_ = shown;
+}
+
 void FocusNavigator::SetFocus(Selectable* s) {
     if (Selectable* old = focus_.get(); old && old != s) {
         std::erase_if(history_, [old](const Ref<Selectable>& r) { return !r || r.get() == old; });
@@ -258,24 +265,28 @@ void FocusNavigator::Page(int direction) {
     Selectable* from = focus_.get();
     ScrollRect* view = ScrollRect::Enclosing(from->node());
     if (!view) return;
-    const Vec2 spot = CentreOf(from->node());
-    const float before = view->offset();
-    view->ScrollBy(static_cast<float>(direction) * view->viewportHeight());
-    // The item now nearest to where the ring was; at the end of the list already, its last item
-    // (its first, paging up).
-    const bool moved = view->offset() != before;
+    // The item a page further on (the window's height on screen), scrolled into view; already on
+    // the last page, the last item (the first, paging up).
+    const float page = ScreenBoxOf(view->node()).height;
+    const Vec2 spot = CentreOf(from->node()) - Vec2{0, static_cast<float>(direction) * page};
     auto* events = EventSystem::Find(runtime_);
-    Selectable* best = nullptr;
-    float bestScore = 0;
+    Selectable *best = nullptr, *extreme = nullptr;
+    float bestDistance = 0, extremeY = 0;
     for (Selectable* s : events->selectables()) {
         if (!Operable(s) || !s->node()->IsChildOf(view->content.get())) continue;
-        const Vec2 d = CentreOf(s->node()) - spot;
-        const float score = moved ? d.x * d.x + d.y * d.y : static_cast<float>(direction) * d.y;
-        if (!best || score < bestScore) {
+        const Vec2 c = CentreOf(s->node());
+        const Vec2 d = c - spot;
+        const float distance = d.x * d.x + d.y * d.y;
+        if (!best || distance < bestDistance) {
             best = s;
-            bestScore = score;
+            bestDistance = distance;
+        }
+        if (!extreme || static_cast<float>(direction) * (extremeY - c.y) > 0) {
+            extreme = s;
+            extremeY = c.y;
         }
     }
+    if (best == from) best = extreme;
     if (!best) return;
     view->ScrollIntoView(best->node());
     SetFocus(best);

@@ -67,6 +67,9 @@ class FocusNavigator : public System {
     // Where the ring is, for code that must put it somewhere (a test, a dialog that opens with a
     // default answer). Shows the ring; false when `s` is not pressable.
     bool Focus(Selectable* s);
+    // Makes `s` the control the ring goes to next (a list that opens on its chosen option), without
+    // showing the ring if it is hidden.
+    void Suggest(Selectable* s);
 
     void EarlyUpdate() override;
     void LateUpdate() override;

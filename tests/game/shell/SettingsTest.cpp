@@ -235,7 +235,7 @@ TEST_F(PhoneLanguageList, TheKeysWalkThePageAndPickEachLanguage) {
         settings->DropDown->SetValueWithoutNotify(0);
         Node* view = OpenList();
         ASSERT_NE(view, nullptr);
-        key(KeyCode::Tab);  // the ring comes onto the list, on its first item
+        key(KeyCode::Tab);  // the ring comes onto the list, on the chosen language
         ASSERT_NE(focus.focused(), nullptr);
         ASSERT_EQ(focus.focused()->node(), view->Find("Items")->GetChild(0));
         for (size_t step = 0; step < i; ++step) key(KeyCode::DownArrow);
@@ -245,13 +245,15 @@ TEST_F(PhoneLanguageList, TheKeysWalkThePageAndPickEachLanguage) {
         key(KeyCode::Return);
         Picked(i);
     }
-    // A page at a time: Page Down reaches the end of the list, Page Up its start.
+    // Opened on the last language picked, the ring starts there; a page at a time, Page Up
+    // reaches the start of the list and Page Down its end.
     Node* view = OpenList();
     key(KeyCode::Tab);
-    for (int i = 0; i < 4; ++i) key(KeyCode::PageDown);
     EXPECT_EQ(focus.focused() ? focus.focused()->node() : nullptr, view->Find("Items")->GetChild(17));
     for (int i = 0; i < 4; ++i) key(KeyCode::PageUp);
     EXPECT_EQ(focus.focused() ? focus.focused()->node() : nullptr, view->Find("Items")->GetChild(0));
+    for (int i = 0; i < 4; ++i) key(KeyCode::PageDown);
+    EXPECT_EQ(focus.focused() ? focus.focused()->node() : nullptr, view->Find("Items")->GetChild(17));
 }
 
 TEST_F(SettingsTest, EachLinkOpensItsAddress) {
