@@ -9,11 +9,13 @@
 #include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "game/common/BackgroundFitter.h"
 #include "game/common/PanelKit.h"
 #include "game/common/SoundManager.h"
 #include "game/common/Theme.h"
+#include "game/shell/KeyboardPlay.h"
 #include "game/shell/Loader.h"
 #include "game/tutorial/TutorialSceneBuilder.h"
 #include "libs/storage/Crypto.h"
@@ -23,6 +25,12 @@ namespace vimo {
 using namespace panelkit;
 
 void RegisterGameScenes(Runtime& rt, const Theme& theme) {
+    // Every screen and panel by keyboard and gamepad; the board keeps its own ring while it is in
+    // front.
+    FocusNavigator::Of(rt).deferKeys = [&rt] {
+        const auto* keys = rt.FindObjectOfType<KeyboardPlay>();
+        return keys && keys->TakesKeys();
+    };
     rt.RegisterScene(kStartScene, [&theme](Runtime& r) { BuildStartScene(r, theme); });
     rt.RegisterScene("Tutorial", [&theme](Runtime& r) { BuildTutorialScene(r, theme); });
     rt.RegisterScene("Main", [&theme](Runtime& r) { BuildMainScene(r, theme); });

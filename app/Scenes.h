@@ -16,6 +16,7 @@ struct Theme;
 inline constexpr const char* kStartScene = "Start";
 
 // `theme` is read by the builders every time a scene loads and must outlive the runtime's scenes.
+// Also puts up the focus ring that reaches every button by keyboard and gamepad.
 void RegisterGameScenes(Runtime& rt, const Theme& theme);
 
 // The builders, also for tests that build one scene on its own.

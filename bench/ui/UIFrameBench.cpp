@@ -26,7 +26,10 @@
 #include "engine/text/TextRasterizer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasDrawer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Input.h"
 #include "engine/ui/RadialLayout.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
@@ -284,6 +287,22 @@ BENCHMARK(BM_BusyFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 void BM_MenuFrameHeadless(benchmark::State& state) { HeadlessFrames(state, BuildMenuScene); }
 BENCHMARK(BM_MenuFrameHeadless)->Unit(benchmark::kMicrosecond);
+
+// The same menu with the keyboard's focus ring shown on the play button: every frame checks that
+// the button can still be reached and places the ring around it. Against BM_MenuFrameHeadless,
+// the ring's own cost.
+void BuildMenuSceneWithFocusRing(Runtime& rt) {
+    BuildMenuScene(rt);
+    for (int i = 0; i < 120; ++i) rt.Step(kDt);  // the entrance brings the buttons in
+    EventSystem::Of(rt).QueueKeyDown(KeyCode::Tab);
+    EventSystem::Of(rt).QueueKeyUp(KeyCode::Tab);
+    rt.Step(kDt);
+    if (!FocusNavigator::Of(rt).ringShown()) Debug::LogError("the focus ring did not show");
+}
+void BM_MenuFrameHeadlessFocusRing(benchmark::State& state) {
+    HeadlessFrames(state, BuildMenuSceneWithFocusRing);
+}
+BENCHMARK(BM_MenuFrameHeadlessFocusRing)->Unit(benchmark::kMicrosecond);
 
 // The draw list alone: tree walk and triangle building, no SDL.
 void BM_BusyFrameDrawList(benchmark::State& state) {

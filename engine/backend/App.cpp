@@ -50,6 +50,7 @@ Vec2 MousePixels(int x, int y, const PointerMapping& m) {
 // which are also the script's names.
 KeyCode RecordedKey(SDL_Keycode k) {
     if (k == SDLK_AC_BACK) return KeyCode::Escape;
+    if (k == SDLK_LSHIFT || k == SDLK_RSHIFT) return KeyCode::Shift;
     return InputScript::KeyFromName(SDL_GetKeyName(k));
 }
 }  // namespace
@@ -281,6 +282,14 @@ void App::Record(const SDL_Event& e, bool wasPaused) {
             break;
         case SDL_KEYUP:
             if (KeyCode k = RecordedKey(e.key.keysym.sym); k != KeyCode::None) recorder_->KeyUp(frame, k);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (KeyCode k = SdlInput::KeyOfControllerButton(e.cbutton.button); k != KeyCode::None)
+                recorder_->KeyDown(frame, k);
+            break;
+        case SDL_CONTROLLERBUTTONUP:
+            if (KeyCode k = SdlInput::KeyOfControllerButton(e.cbutton.button); k != KeyCode::None)
+                recorder_->KeyUp(frame, k);
             break;
         default:
             break;

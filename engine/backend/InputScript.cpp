@@ -76,10 +76,11 @@ struct KeyNameEntry {
 };
 // The first name of each key is the one the recorder writes.
 constexpr KeyNameEntry kKeyNames[] = {
-    {"Escape", KeyCode::Escape},  {"Back", KeyCode::Escape},      {"Return", KeyCode::Return},
-    {"Enter", KeyCode::Return},   {"Space", KeyCode::Space},      {"Backspace", KeyCode::Backspace},
-    {"Tab", KeyCode::Tab},        {"Up", KeyCode::UpArrow},       {"Down", KeyCode::DownArrow},
-    {"Left", KeyCode::LeftArrow}, {"Right", KeyCode::RightArrow},
+    {"Escape", KeyCode::Escape},  {"Back", KeyCode::Escape},       {"Return", KeyCode::Return},
+    {"Enter", KeyCode::Return},   {"Space", KeyCode::Space},       {"Backspace", KeyCode::Backspace},
+    {"Tab", KeyCode::Tab},        {"Up", KeyCode::UpArrow},        {"Down", KeyCode::DownArrow},
+    {"Left", KeyCode::LeftArrow}, {"Right", KeyCode::RightArrow},  {"Shift", KeyCode::Shift},
+    {"PageUp", KeyCode::PageUp},  {"PageDown", KeyCode::PageDown},
 };
 
 bool SameWord(std::string_view a, std::string_view b) {
@@ -242,14 +243,24 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
             else
                 add(Op::ReleaseAt, xy);
         } else if ((op == "key" || op == "keydown" || op == "keyup") && w.size() == 2) {
-            KeyCode k = KeyFromName(w[1]);
+            // "key Shift+Tab": Shift held around the key.
+            std::string_view name = w[1];
+            bool shift = false;
+            if (op == "key" && name.size() > 6 && SameWord(name.substr(0, 6), "Shift+")) {
+                shift = true;
+                name = name.substr(6);
+            }
+            KeyCode k = KeyFromName(name);
             if (k == KeyCode::None) {
                 bad("unknown key \"" + std::string(w[1]) +
-                    "\" (Escape, Back, Return, Enter, Space, Backspace, Tab, Up, Down, Left, Right)");
+                    "\" (Escape, Back, Return, Enter, Space, Backspace, Tab, Up, Down, Left, Right, Shift, "
+                    "PageUp, PageDown, Shift+NAME)");
                 continue;
             }
+            if (shift) add(Op::KeyDown, {}, static_cast<double>(KeyCode::Shift));
             if (op != "keyup") add(Op::KeyDown, {}, static_cast<double>(k));
             if (op != "keydown") add(Op::KeyUp, {}, static_cast<double>(k));
+            if (shift) add(Op::KeyUp, {}, static_cast<double>(KeyCode::Shift));
         } else if (op == "back" && w.size() == 1) {
             add(Op::Back);
         } else if (op == "pause" && w.size() == 1) {

@@ -14,7 +14,8 @@
 //     drag 0,1 0,2 1,2    press on the ball at slot [0,1], one frame per slot, release on the last
 //     tap 2,3             press on the ball at slot [2,3], one frame, release
 //     back                the Back key (Escape down and up)
-//     key Space           a key down and up; keydown NAME and keyup NAME send one half
+//     key Space           a key down and up; keydown NAME and keyup NAME send one half;
+//                         key Shift+Tab holds Shift around it
 //     pause / resume      the app goes to the background and comes back (no frame runs in
 //                         between, so waits there end at once)
 //     screenshot out.png  after this frame is drawn; the lines after it start in the next frame
@@ -23,7 +24,8 @@
 //     try tap ContinueButton   any line after "try": when its node, board or slot is not there the
 //                         line is skipped (a pointer already pressed is released) and the run goes on
 //
-// Key names: Escape (or Back), Return (or Enter), Space, Backspace, Tab, Up, Down, Left, Right.
+// Key names: Escape (or Back), Return (or Enter), Space, Backspace, Tab, Up, Down, Left, Right,
+// Shift, PageUp, PageDown.
 // A line that cannot be read, a name no active node carries, or a slot the board cannot place
 // stops the run: the line is logged with its number, failed() turns true, and the caller ends the
 // session (the app with exit code 2).

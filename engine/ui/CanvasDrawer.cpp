@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/UITree.h"
 
 namespace vimo {
@@ -31,7 +32,11 @@ void DrawNode(const Node* n, const Mat2D& parent, float alpha, float canvasScale
         if (!c->enabled() || c->destroyRequested()) continue;
         if (auto* g = c->As<const Graphic>()) g->Populate(out, ctx);
     }
+    const Rect outer = out.clip;
+    if (auto* mask = n->GetComponent<RectMask>(); mask && mask->enabled())
+        out.clip = RectMask::Intersect(outer, RectMask::ScreenBox(*n, m));
     for (const Node* ch : n->children()) DrawNode(ch, m, alpha, canvasScale, out);
+    out.clip = outer;
 }
 
 }  // namespace

@@ -6,15 +6,20 @@
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 
 namespace vimo {
 
 namespace {
 
-class DropdownItem : public Component, public IPointerClickHandler {
+// A control, so that the focus ring reaches the options; its colour marks the chosen one, so it
+// keeps no tint of its own.
+class DropdownItem : public Selectable, public IPointerClickHandler {
   public:
+    DropdownItem() { tintTransition = false; }
     Ref<Dropdown> owner;
     int index = 0;
     void OnPointerClick(PointerEventData&) override {
@@ -101,24 +106,37 @@ void Dropdown::Show() {
     blocker->AddComponent<Image>()->color = Color::clear();
     blocker->AddComponent<DropdownBlocker>()->owner = this;
 
-    // Below the control, in the canvas's own units.
+    // Below the control, in the canvas's own units, within the canvas less its insets; a list
+    // taller than that scrolls.
     Vec2 corners[4];
     node()->GetWorldCorners(corners);
     Mat2D toCanvas = root->worldToLocal();
     Vec2 bottomLeft = toCanvas.Apply(corners[0]), bottomRight = toCanvas.Apply(corners[3]);
     float width = bottomRight.x - bottomLeft.x;
     float halfH = root->rectSize().y / 2;
+    const float lowest = -halfH + std::max(listInsetBottom, 0.f);
+    const float highest = std::max(halfH - std::max(listInsetTop, 0.f), lowest + itemHeight);
     float rowH = itemHeight;
     int n = static_cast<int>(options.size());
-    if (rowH * n > 2 * halfH) rowH = 2 * halfH / static_cast<float>(n);
-    float height = rowH * static_cast<float>(n);
-    float top = std::max(bottomLeft.y, -halfH + height);
+    const float contentHeight = rowH * static_cast<float>(n);
+    float height = std::min(contentHeight, highest - lowest);
+    float top = std::clamp(bottomLeft.y, lowest + height, highest);
 
-    Node* items = rt.CreateNode("Items", list);
+    Node* viewport = rt.CreateNode("Viewport", list);
+    viewport->pivot = {0.5f, 1};
+    viewport->sizeDelta = {width, height};
+    viewport->anchoredPosition = {(bottomLeft.x + bottomRight.x) / 2, top};
+    viewport->AddComponent<Image>()->color = listColor;
+    auto* scroll = viewport->AddComponent<ScrollRect>();
+    scroll->wheelStep = rowH;
+
+    Node* items = rt.CreateNode("Items", viewport);
+    items->anchorMin = {0, 1};
+    items->anchorMax = {1, 1};
     items->pivot = {0.5f, 1};
-    items->sizeDelta = {width, height};
-    items->anchoredPosition = {(bottomLeft.x + bottomRight.x) / 2, top};
-    items->AddComponent<Image>()->color = listColor;
+    items->sizeDelta = {0, contentHeight};
+    items->anchoredPosition = {0, 0};
+    scroll->content = items;
 
     Text* caption = captionText.get();
     for (int i = 0; i < n; ++i) {
@@ -147,6 +165,12 @@ void Dropdown::Show() {
             t->fontFamily = caption->fontFamily;
             t->language = caption->language;
         }
+    }
+    // The chosen option in sight, and where the focus ring goes.
+    if (value_ >= 0 && value_ < n) {
+        Node* chosen = items->GetChild(value_);
+        scroll->ScrollIntoView(chosen);
+        if (auto* focus = FocusNavigator::Find(rt)) focus->Suggest(chosen->GetComponent<DropdownItem>());
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // A list of options with one selected (`value`, an index). A tap opens a simple list over the
-// whole canvas, below the control (moved up when it would leave the canvas); tapping an option
-// selects it and closes the list, tapping anywhere else closes it. Setting the value from code
-// fires onValueChanged when it changes; SetValueWithoutNotify does not.
+// whole canvas, below the control (moved up when it would leave the canvas, and scrolling when it
+// is taller than the canvas); tapping an option selects it and closes the list, tapping anywhere
+// else closes it. The list opens with the chosen option in sight, and the focus ring goes to it. Setting the
+// value from code fires onValueChanged when it changes; SetValueWithoutNotify does not.
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ class Dropdown : public Selectable, public IPointerClickHandler {
     Color listColor = Color::white();
     Color selectedItemColor = Color::FromRGBA8(220, 220, 220);
     Color itemTextColor = Color::FromRGBA8(40, 40, 40);
+    // Reference units at the canvas's top and bottom the opened list keeps clear (what another
+    // canvas draws over this one there, such as a banner).
+    float listInsetTop = 0, listInsetBottom = 0;
 
     int value() const { return value_; }
     void setValue(int v) { Set(v, true); }
@@ -43,7 +47,8 @@ class Dropdown : public Selectable, public IPointerClickHandler {
     void Show();
     void Hide();
     bool IsExpanded() const { return static_cast<bool>(list_); }
-    // The node of the opened list (null when closed); its children are "Blocker" and "Items".
+    // The node of the opened list (null when closed); its children are "Blocker" and "Viewport",
+    // the scroll view whose content "Items" holds one child per option.
     Node* listNode() const { return list_.get(); }
 
     void OnPointerClick(PointerEventData& e) override;

@@ -21,6 +21,7 @@ struct PointerEventData {
     bool pressed = false;
     bool dragging = false;
     bool eligibleForClick = false;
+    Vec2 scrollDelta;  // a wheel's turn: y > 0 away from the player (scrolls up), in notches
     int clickCount = 0;
     double clickTime = 0;  // unscaled time of the last click
 };
@@ -48,6 +49,11 @@ struct IPointerClickHandler {
 struct IDragHandler {
     virtual ~IDragHandler() = default;
     virtual void OnDrag(PointerEventData& e) = 0;
+};
+// A wheel turned over the node (or a descendant without a handler of its own).
+struct IScrollHandler {
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& e) = 0;
 };
 
 }  // namespace vimo

@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutController.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UITree.h"
 
@@ -66,6 +67,8 @@ void RaycastNode(Node* n, const Mat2D& parent, Vec2 p, Node*& hit) {
             break;
         }
     }
+    if (auto* mask = n->GetComponent<RectMask>(); mask && mask->enabled() && !n->rect().Contains(local))
+        return;  // clipped away: nothing below shows here
     for (Node* ch : n->children()) RaycastNode(ch, m, p, hit);
 }
 
@@ -112,6 +115,9 @@ void EventSystem::QueuePointerMove(Vec2 s, int id) {
 void EventSystem::QueuePointerUp(Vec2 s, int id) { queue_.push_back({EventType::Up, s, id, KeyCode::None}); }
 void EventSystem::QueueKeyDown(KeyCode k) { queue_.push_back({EventType::KeyDown, {}, 0, k}); }
 void EventSystem::QueueKeyUp(KeyCode k) { queue_.push_back({EventType::KeyUp, {}, 0, k}); }
+void EventSystem::QueueScroll(Vec2 delta) {
+    queue_.push_back({EventType::Scroll, delta, kMouse, KeyCode::None});
+}
 
 int EventSystem::touchCount() const {
     int n = static_cast<int>(fingers_.size());
@@ -125,6 +131,7 @@ void EventSystem::EarlyUpdate() {
     keyDown_.fill(false);
     keyUp_.fill(false);
     keysDownInOrder_.clear();
+    shiftAtDown_.clear();
     mouseDown_ = mouseUp_ = false;
     UpdateCanvasesAndLayouts();
 
@@ -146,6 +153,7 @@ void EventSystem::EarlyUpdate() {
                     keyDown_[Index(e.key)] = true;
                     keyHeld_[Index(e.key)] = true;
                     keysDownInOrder_.push_back(e.key);
+                    shiftAtDown_.push_back(keyHeld_[Index(KeyCode::Shift)]);
                 }
                 break;
             case EventType::KeyUp:
@@ -153,6 +161,9 @@ void EventSystem::EarlyUpdate() {
                     keyUp_[Index(e.key)] = true;
                     keyHeld_[Index(e.key)] = false;
                 }
+                break;
+            case EventType::Scroll:
+                HandleScroll(e.position);
                 break;
         }
     }
@@ -176,6 +187,15 @@ Node* EventSystem::Raycast(Vec2 p) const {
         RaycastNode(c->node(), Mat2D{}, p, hit);
     }
     return hit;
+}
+
+Node* EventSystem::ClickTargetAt(Vec2 p) const { return FindHandler<IPointerClickHandler>(Raycast(p)); }
+
+void EventSystem::HandleScroll(Vec2 delta) {
+    Node* target = FindHandler<IScrollHandler>(Raycast(pointer_.position));
+    pointer_.scrollDelta = delta;
+    Send<IScrollHandler>(target, [this](IScrollHandler& h) { h.OnScroll(pointer_); });
+    pointer_.scrollDelta = {};
 }
 
 Node* EventSystem::MovePointer(Vec2 p) {

@@ -57,12 +57,17 @@ class EventSystem : public System {
     void QueuePointerUp(Vec2 screen, int pointerId = kMouse);
     void QueueKeyDown(KeyCode key);
     void QueueKeyUp(KeyCode key);
+    // A wheel's turn at the pointer's position (notches; y > 0 scrolls up).
+    void QueueScroll(Vec2 delta);
     size_t queuedEventCount() const { return queue_.size(); }
 
     ScreenMetrics screen;
 
     // The top-most raycast target under a screen point, or null.
     Node* Raycast(Vec2 screen) const;
+    // The node a tap at that point would click (the raycast hit or its nearest ancestor with a
+    // click handler), or null.
+    Node* ClickTargetAt(Vec2 screen) const;
     const PointerEventData& pointer() const { return pointer_; }
     bool IsPointerOverGameObject() const { return pointer_.pointerEnter.get() != nullptr; }
 
@@ -73,6 +78,8 @@ class EventSystem : public System {
     // The keys that went down this frame, in the order they were pressed, repeats included (a
     // script may press the same key twice before a frame runs).
     const std::vector<KeyCode>& keysDownInOrder() const { return keysDownInOrder_; }
+    // Whether Shift was held when the i-th key of keysDownInOrder() went down (Shift+Tab).
+    bool shiftHeldAt(size_t i) const { return i < shiftAtDown_.size() && shiftAtDown_[i]; }
     Vec2 mousePosition() const { return mousePosition_; }
     bool mouseDown() const { return mouseDown_; }
     bool mouseUp() const { return mouseUp_; }
@@ -88,6 +95,8 @@ class EventSystem : public System {
     void Unregister(LayoutController* l);
     void Register(Selectable* s);
     void Unregister(Selectable* s);
+    // The enabled controls, in the order they were enabled.
+    const std::vector<Selectable*>& selectables() const { return selectables_; }
 
     // Fits every root canvas to `screen` and runs every layout, parents before children.
     void UpdateCanvasesAndLayouts();
@@ -98,10 +107,10 @@ class EventSystem : public System {
     void LateUpdate() override;
 
   private:
-    enum class EventType { Down, Move, Up, KeyDown, KeyUp };
+    enum class EventType { Down, Move, Up, KeyDown, KeyUp, Scroll };
     struct QueuedEvent {
         EventType type;
-        Vec2 position;
+        Vec2 position;  // the wheel's delta for Scroll
         int pointerId;
         KeyCode key;
     };
@@ -110,6 +119,7 @@ class EventSystem : public System {
     void HandleDown(Vec2 p, int id);
     void HandleMove(Vec2 p, int id);
     void HandleUp(Vec2 p, int id);
+    void HandleScroll(Vec2 delta);
     Node* MovePointer(Vec2 p);
     float MoveStepPixels() const;
     void UpdateHover(Node* hit);
@@ -124,6 +134,7 @@ class EventSystem : public System {
     std::vector<int> fingers_;      // every finger down, ignored ones included
     std::array<bool, static_cast<size_t>(KeyCode::Count)> keyDown_{}, keyUp_{}, keyHeld_{};
     std::vector<KeyCode> keysDownInOrder_;
+    std::vector<bool> shiftAtDown_;
     Vec2 mousePosition_;
     bool mouseDown_ = false, mouseUp_ = false;
 

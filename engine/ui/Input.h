@@ -17,6 +17,9 @@ enum class KeyCode {
     DownArrow,
     LeftArrow,
     RightArrow,
+    Shift,  // either shift key; read with Tab as Shift+Tab
+    PageUp,
+    PageDown,
     Count
 };
 

@@ -5,6 +5,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
 #include "game/board/BoardItem.h"
@@ -126,8 +127,13 @@ void KeyboardPlay::Update() {
     // The mouse or a finger took over: the ring waits for the next key.
     if (events->mouseDown() && events->pointer().pointerId != kPointerId) ShowRing(false);
 
-    for (KeyCode k : events->keysDownInOrder())
-        if (IsBoardKey(k) && pending_.size() < kMaxPendingKeys) pending_.push_back(k);
+    // The buttons' ring took this frame's keys: they are not the board's, and one ring shows.
+    auto* focus = FocusNavigator::Find(runtime());
+    if (focus && focus->tookKeys())
+        ShowRing(false);
+    else
+        for (KeyCode k : events->keysDownInOrder())
+            if (IsBoardKey(k) && pending_.size() < kMaxPendingKeys) pending_.push_back(k);
 
     if (holding_) Settle(*events);
     const Mode mode = InputMode();

@@ -14,9 +14,10 @@
 // Keys are taken one a frame in the order they were pressed, so each step sees the outcome of
 // the one before; keys pressed together (a script's "key" lines without a frame between) wait
 // their turn. Keys act only on the gameplay screen in a game state that takes pointer input, and only while
-// no other pointer (mouse, finger) is down. The first key only shows the ring, so nothing happens
-// at a place the player cannot see; a press of the mouse or a finger hides it again. Escape is not
-// read here: it stays the Back key.
+// no other pointer (mouse, finger) is down and the focus ring of the buttons does not hold them (Tab
+// moves it onto the heads-up display's buttons; Tab past the last one gives the keys back here). The first
+// key only shows the ring, so nothing happens at a place the player cannot see; a press of the mouse or a
+// finger hides it again. Escape is not read here: it stays the Back key.
 #include <deque>
 
 #include "engine/core/Component.h"
@@ -61,6 +62,9 @@ class KeyboardPlay : public Component {
     bool ringShown() const;
     // The keyboard's pointer is down (a path is being traced from the keyboard).
     bool holding() const { return holding_; }
+    // The board is in front in a state that takes its keys: the buttons' focus ring leaves them
+    // here until Tab brings it.
+    bool TakesKeys() const { return InputMode() != Mode::None; }
 
     void Update() override;
 

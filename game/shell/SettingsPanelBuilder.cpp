@@ -25,6 +25,8 @@ using namespace panelkit;
 namespace {
 const Color kButton = Color::FromRGBA8(108, 99, 255);
 const Color kTrack = Color::FromRGBA8(228, 222, 245);
+// The banner's band at the bottom of the 1920-unit canvas.
+constexpr float kBannerBand = 170;
 
 // A row label on the left third of the card.
 Text* RowLabel(Runtime& rt, Node* bg, const std::string& name, const std::string& key, float y) {
@@ -99,6 +101,9 @@ SettingsController* SettingsPanelBuilder::Build(Runtime& rt, Node* canvas, Theme
     Text* caption = Label(rt, drop, "Label", "", 42, {}, {420, 100});
     auto* dropdown = drop->AddComponent<Dropdown>();
     dropdown->captionText = caption;
+    // The banner is drawn over the canvas's bottom band: the list stays above it, scrolling, so that
+    // every language can be reached and a tap on the last ones does not open the banner's link.
+    dropdown->listInsetBottom = kBannerBand;
     dropdown->onValueChanged.AddListener([settings](int) { settings->OnValuChanged(); });
     settings->DropDown = dropdown;
 

@@ -588,6 +588,22 @@ TEST_F(AppBinary, TheKeyboardTracesAndMergesAPathOnTheBoard) {
     EXPECT_EQ(after.board[2 * 5 + 3], 8);
 }
 
+// The whole way from the first start to the board without a mouse: the focus ring reaches the
+// tutorial's Skip, the consent form's answer and the menu's Play, each the first in its screen's
+// Tab order, and Enter presses each. A key that reached nothing would leave no stored board.
+TEST_F(AppBinary, TheFirstStartReachesTheBoardByKeysAlone) {
+    Session s{dir, dir / "data"};
+    auto r = RunVimo(s.Args("keys",
+                            "wait 0.5\nkey Tab\nkey Enter\nwait 2.5\n"     // Skip
+                            "key Tab\nframe 1\nkey Enter\nwait 1.5\n"      // Consent
+                            "key Tab\nframe 1\nkey Return\nwait 2.5\n"));  // Play
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string stored = Describe(StoreOf(s.data));
+    EXPECT_NE(stored.find("FirstOpen=1"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("DesktopConsentDecision=1"), std::string::npos) << stored;
+    EXPECT_TRUE(Whole(SavedGameOf(s.data))) << stored;
+}
+
 // Drawing only what changed leaves the same pictures as drawing every frame in full: one game,
 // played twice from the same start, screenshots taken on the menu, on the board, in the middle of
 // merges and falls, and after them.

@@ -4,16 +4,23 @@
 
 #include <cstdlib>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "app/Scenes.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusNavigator.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Selectable.h"
 #include "game/board/GameDataController.h"
 #include "game/board/LevelManager.h"
 #include "game/common/Theme.h"
 #include "game/economy/RateController.h"
 #include "game/economy/ShopController.h"
 #include "game/shell/GameUIManager.h"
+#include "game/shell/KeyboardPlay.h"
 #include "game/shell/PanelStack.h"
 #include "game/shell/ThemeButton.h"
 #include "game/shell/ThemeManager.h"
@@ -241,6 +248,111 @@ TEST_F(MainPanels, BackClosesEachPanelAloneAndRestoresTheScreenBeneath) {
             world.Step(2);
         }
     }
+}
+
+// The main scene by keys alone: each panel opened from the menu or the game holds the focus ring
+// on its own buttons while it is in front, whatever lies under its dimmer, and Back gives the ring
+// back to the button that opened it.
+struct KeyPanels : MainPanels {
+    FocusNavigator& focus() { return *FocusNavigator::Find(world.runtime); }
+    void Key(KeyCode k) {
+        world.events().QueueKeyDown(k);
+        world.events().QueueKeyUp(k);
+        world.Frames(1);
+    }
+    std::string Focused() {
+        Selectable* s = focus().focused();
+        return s ? s->node()->name() : "(none)";
+    }
+    // Tabs until `name` has the ring; false when a whole round did not find it.
+    bool TabTo(const std::string& name) {
+        for (int i = 0; i < 40; ++i) {
+            if (Focused() == name) return true;
+            Key(KeyCode::Tab);
+        }
+        return false;
+    }
+};
+
+TEST_F(KeyPanels, EachPanelInFrontHoldsTheRingOnItsOwnButtons) {
+    ASSERT_NE(FocusNavigator::Find(world.runtime), nullptr);
+    struct Case {
+        const char* opener;  // the button that opens it, found by Tab
+        const char* panel;
+        Screens screen;
+    };
+    const Case cases[] = {
+        {"MainMenuSettingsButton", "SettingsPanel", Screens::SettingsPanel},
+        {"MainMenuThemeButton", "ThemePanel", Screens::ThemePanel},
+        {"MainMenuShopButton", "ShopPanel", Screens::ShopPanel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        ASSERT_TRUE(TabTo(c.opener));
+        Key(KeyCode::Return);
+        world.Step(0.6f);
+        ASSERT_EQ(ui().ActiveScreen, c.screen);
+        Node* panel = Named(c.panel);
+        std::set<std::string> seen;
+        for (int i = 0; i < 30; ++i) {
+            Key(KeyCode::Tab);
+            Selectable* s = focus().focused();
+            ASSERT_NE(s, nullptr);
+            EXPECT_TRUE(s->node()->IsChildOf(panel)) << s->node()->name() << " is not in the panel in front";
+            seen.insert(s->node()->name());
+        }
+        EXPECT_FALSE(seen.empty());
+        world.Back();
+        world.Step(1);
+        ASSERT_EQ(ui().ActiveScreen, Screens::WelcomeScreen);
+        Key(KeyCode::Tab);
+        EXPECT_EQ(Focused(), c.opener) << "the ring comes back on the opener";
+    }
+
+    // The exit question, opened by Back, and its answers.
+    world.Back();
+    world.Step(0.6f);
+    ASSERT_EQ(ui().ActiveScreen, Screens::ExitConfirmPopUp);
+    Key(KeyCode::Tab);
+    ASSERT_NE(focus().focused(), nullptr);
+    EXPECT_TRUE(focus().focused()->node()->IsChildOf(Named("exitConfirmPopUp")));
+    ASSERT_TRUE(TabTo("ExitNoButton"));
+    Key(KeyCode::Space);
+    world.Step(0.6f);
+    EXPECT_EQ(ui().ActiveScreen, Screens::WelcomeScreen);
+}
+
+// On the board the arrows belong to the board's own ring; Tab brings the buttons' ring onto the
+// game's buttons, where Enter presses the new-game button, and the question it opens takes the ring.
+TEST_F(KeyPanels, TabLeavesTheBoardForTheGameButtonsAndBack) {
+    ASSERT_TRUE(TabTo("MainMenuPlayButton"));
+    Key(KeyCode::Return);
+    world.Step(2.5f);
+    ASSERT_EQ(ui().ActiveScreen, Screens::Gameplayscreen);
+    ASSERT_TRUE(world.runtime.FindObjectOfType<KeyboardPlay>(true)->TakesKeys());
+    Key(KeyCode::UpArrow);
+    EXPECT_EQ(Focused(), "(none)") << "the board's key";
+    auto* board = world.runtime.FindObjectOfType<KeyboardPlay>(true);
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(board->ringShown());
+
+    ASSERT_TRUE(TabTo("NewGameButton"));
+    EXPECT_FALSE(board->ringShown()) << "one ring at a time";
+    for (int i = 0; i < 30; ++i) {
+        Key(KeyCode::Tab);
+        if (Focused() == "(none)") break;
+        EXPECT_TRUE(focus().focused()->node()->IsChildOf(ui().GamePlayPanel)) << Focused();
+    }
+    EXPECT_EQ(Focused(), "(none)") << "Tab past the last button gives the keys back to the board";
+    Key(KeyCode::Tab);
+    EXPECT_EQ(Focused(), "HomeButton") << "and the next Tab starts the round again";
+    ASSERT_TRUE(TabTo("NewGameButton"));
+    Key(KeyCode::Return);
+    world.Step(0.6f);
+    ASSERT_EQ(ui().ActiveScreen, Screens::YesNoMenu);
+    Key(KeyCode::DownArrow);
+    ASSERT_NE(focus().focused(), nullptr) << "the question's buttons take the keys at once";
+    EXPECT_TRUE(focus().focused()->node()->IsChildOf(Named("YesNoMenu")));
 }
 
 }  // namespace

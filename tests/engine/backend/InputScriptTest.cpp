@@ -106,8 +106,10 @@ TEST(InputScript, ReadsEveryCommandAndNamesTheLinesItCannotRead) {
           Case{"drag 0,1 0,2 1,2 1,3", true}, Case{"drag 0,1", false}, Case{"drag 0,1 x,2", false},
           Case{"drag 0,1 0;2", false}, Case{"drag -1,0 0,0", false}, Case{"key Space", true},
           Case{"key enter", true}, Case{"key Jump", false}, Case{"keydown Up", true},
-          Case{"keyup Back", true}, Case{"pause", true}, Case{"resume", true}, Case{"pause now", false},
-          Case{"release 3 4", true}, Case{"release 3", false}, Case{"back", true}, Case{"wait -1", false},
+          Case{"keyup Back", true}, Case{"key Shift+Tab", true}, Case{"key shift+tab", true},
+          Case{"key Shift+", false}, Case{"keydown Shift+Tab", false}, Case{"key PageDown", true},
+          Case{"pause", true}, Case{"resume", true}, Case{"pause now", false}, Case{"release 3 4", true},
+          Case{"release 3", false}, Case{"back", true}, Case{"wait -1", false},
           // Numbers past what a run can use: an error, not a run that never ends or a cast
           // that overflows.
           Case{"wait 86400", true}, Case{"wait 1e308", false}, Case{"wait 86400.5", false},
@@ -281,6 +283,20 @@ TEST(InputScript, KeysPauseAndResume) {
     auto got = sw.journal.lines;
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, want);
+}
+
+// "key Shift+Tab" holds Shift around the Tab, so a reader of the keys sees Shift down as Tab goes down.
+TEST(InputScript, ShiftTabHoldsShiftAroundTheTab) {
+    ScriptWorld sw;
+    InputScript s = InputScript::Parse("key Shift+Tab\nkey Tab\n", "t.txt");
+    ASSERT_FALSE(s.failed());
+    s.Update(sw.world.runtime, sw.world.events(), [](const std::string&) {});
+    sw.world.Frames(1);
+    const auto& keys = sw.world.events().keysDownInOrder();
+    ASSERT_EQ(keys, (std::vector<KeyCode>{KeyCode::Shift, KeyCode::Tab, KeyCode::Tab}));
+    EXPECT_TRUE(sw.world.events().shiftHeldAt(1));
+    EXPECT_FALSE(sw.world.events().shiftHeldAt(2)) << "let go after its key";
+    EXPECT_FALSE(sw.world.events().GetKey(KeyCode::Shift));
 }
 
 TEST(InputRecorder, WritesASessionThatReplaysOnTheSameFrames) {

@@ -143,7 +143,7 @@ TEST_F(ControlsTest, DropdownOpensAListAndPicksAnOption) {
 
     world.Tap(d);
     ASSERT_TRUE(dropdown->IsExpanded());
-    Node* items = dropdown->listNode()->Find("Items");
+    Node* items = dropdown->listNode()->Find("Viewport/Items");
     ASSERT_NE(items, nullptr);
     ASSERT_EQ(items->childCount(), 4);
     world.Tap(items->GetChild(2));

@@ -5,9 +5,15 @@
 #include "engine/core/Node.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/text/ArabicFixer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/common/LocalizationController.h"
@@ -134,6 +140,122 @@ TEST_F(SettingsTest, TheLanguageListSwitchesEveryLabelAtOnce) {
     EXPECT_EQ(PlayerPrefs::GetString("language"), "ja");
     EXPECT_EQ(label->text, loc->GetLocalizedValue("settings_title"));
     EXPECT_NE(label->text, "Settings");
+}
+
+// On a phone-sized window with the banner drawn over the canvas's bottom band, the language list
+// scrolls: every language can be brought into sight clear of the banner and picked, by the wheel,
+// by a drag, and by the keys, and no tap on the list reaches the banner.
+class PhoneLanguageList : public SettingsTest {
+  protected:
+    int bannerTaps = 0;
+    void SetUp() override {
+        Screen::Metrics(world.runtime) = {540, 960, 210};
+        SettingsTest::SetUp();
+        // The banner's canvas, over the game's as the ad network's is.
+        Canvas* ads = Canvas::Create(world.runtime, "BannerCanvas");
+        ads->sortingOrder = 1000;
+        Node* banner = world.runtime.CreateNode("Banner", ads->node());
+        banner->anchorMin = {0, 0};
+        banner->anchorMax = {1, 0};
+        banner->pivot = {0.5f, 0};
+        banner->sizeDelta = {0, 170};
+        banner->anchoredPosition = {0, 0};
+        banner->AddComponent<Image>();
+        banner->AddComponent<Button>()->onClick.AddListener([this] { ++bannerTaps; });
+        Open();
+    }
+    Node* OpenList() {
+        if (!settings->DropDown->IsExpanded()) world.Tap(settings->DropDown->node());
+        Node* list = settings->DropDown->listNode();
+        return list ? list->Find("Viewport") : nullptr;
+    }
+    // A tap at the item's centre would pick it: in the window, not under the banner.
+    bool Reachable(Node* item) { return world.events().ClickTargetAt(World::ScreenCenter(item)) == item; }
+    void Picked(size_t i) {
+        EXPECT_FALSE(settings->DropDown->IsExpanded());
+        EXPECT_EQ(settings->DropDown->value(), static_cast<int>(i));
+        EXPECT_EQ(loc->language, settings->langids[i]);
+        EXPECT_EQ(PlayerPrefs::GetString("language"), settings->langids[i]);
+        EXPECT_EQ(bannerTaps, 0);
+    }
+};
+
+TEST_F(PhoneLanguageList, TheWheelBringsEveryLanguageIntoSightToBePicked) {
+    ASSERT_EQ(settings->langids.size(), 18u);
+    size_t hidden = 0;
+    for (size_t i = 0; i < settings->langids.size(); ++i) {
+        SCOPED_TRACE(settings->langids[i]);
+        Node* view = OpenList();
+        ASSERT_NE(view, nullptr);
+        Node* item = view->Find("Items")->GetChild(static_cast<int>(i));
+        hidden += !Reachable(item);
+        world.MoveTo(view);
+        // Down the list and, past its end, back up: each item comes into sight on the way.
+        for (int notch = 0; notch < 40 && !Reachable(item); ++notch) {
+            world.events().QueueScroll({0, notch < 20 ? -1.f : 1.f});
+            world.Frames(1);
+        }
+        ASSERT_TRUE(Reachable(item));
+        world.Tap(item);
+        Picked(i);
+    }
+    EXPECT_GT(hidden, 0u) << "the list is taller than the window: some languages start out of sight";
+}
+
+TEST_F(PhoneLanguageList, ADragScrollsTheListAndPicksNothing) {
+    Node* view = OpenList();
+    ASSERT_NE(view, nullptr);
+    auto* scroll = view->GetComponent<ScrollRect>();
+    ASSERT_GT(scroll->maxOffset(), 0.f);
+    const float before = scroll->offset();
+    Node* vietnamese = view->Find("Items")->GetChild(17);
+    const Vec2 from = World::ScreenCenter(view);
+    world.Press(from);
+    for (int i = 1; i <= 10; ++i) world.MoveTo(Vec2{from.x, from.y + 40.f * static_cast<float>(i)});
+    world.Release();
+    EXPECT_GT(scroll->offset(), before) << "pulled up, the list shows what is further down";
+    EXPECT_TRUE(settings->DropDown->IsExpanded()) << "the release after a drag picks nothing";
+    EXPECT_EQ(settings->DropDown->value(), 0);
+    world.Press(from);
+    for (int i = 1; i <= 20; ++i) world.MoveTo(Vec2{from.x, from.y + 60.f * static_cast<float>(i)});
+    world.Release();
+    EXPECT_FLOAT_EQ(scroll->offset(), scroll->maxOffset()) << "never past the end";
+    ASSERT_TRUE(Reachable(vietnamese));
+    world.Tap(vietnamese);
+    Picked(17);
+}
+
+TEST_F(PhoneLanguageList, TheKeysWalkThePageAndPickEachLanguage) {
+    FocusNavigator& focus = FocusNavigator::Of(world.runtime);
+    auto key = [this](KeyCode k) {
+        world.events().QueueKeyDown(k);
+        world.events().QueueKeyUp(k);
+        world.Frames(1);
+    };
+    for (size_t i = 0; i < settings->langids.size(); ++i) {
+        SCOPED_TRACE(settings->langids[i]);
+        settings->DropDown->SetValueWithoutNotify(0);
+        Node* view = OpenList();
+        ASSERT_NE(view, nullptr);
+        key(KeyCode::Tab);  // the ring comes onto the list, on the chosen language
+        ASSERT_NE(focus.focused(), nullptr);
+        ASSERT_EQ(focus.focused()->node(), view->Find("Items")->GetChild(0));
+        for (size_t step = 0; step < i; ++step) key(KeyCode::DownArrow);
+        Node* item = view->Find("Items")->GetChild(static_cast<int>(i));
+        ASSERT_EQ(focus.focused() ? focus.focused()->node() : nullptr, item);
+        EXPECT_TRUE(Reachable(item)) << "scrolled into sight";
+        key(KeyCode::Return);
+        Picked(i);
+    }
+    // Opened on the last language picked, the ring starts there; a page at a time, Page Up
+    // reaches the start of the list and Page Down its end.
+    Node* view = OpenList();
+    key(KeyCode::Tab);
+    EXPECT_EQ(focus.focused() ? focus.focused()->node() : nullptr, view->Find("Items")->GetChild(17));
+    for (int i = 0; i < 4; ++i) key(KeyCode::PageUp);
+    EXPECT_EQ(focus.focused() ? focus.focused()->node() : nullptr, view->Find("Items")->GetChild(0));
+    for (int i = 0; i < 4; ++i) key(KeyCode::PageDown);
+    EXPECT_EQ(focus.focused() ? focus.focused()->node() : nullptr, view->Find("Items")->GetChild(17));
 }
 
 TEST_F(SettingsTest, EachLinkOpensItsAddress) {
