@@ -42,10 +42,10 @@ void Canvas::Fit(int screenWidth, int screenHeight) {
         vw = h * aspect;
     }
     scale_ = vw / referenceWidth;
-    viewport_ = {(w - vw) / 2, (h - vh) / 2, vw, vh};
+    viewport_ = coversScreen ? Rect{0, 0, w, h} : Rect{(w - vw) / 2, (h - vh) / 2, vw, vh};
     n->anchorMin = n->anchorMax = {0.5f, 0.5f};
     n->pivot = {0.5f, 0.5f};
-    n->sizeDelta = {referenceWidth, vh / scale_};
+    n->sizeDelta = {viewport_.width / scale_, viewport_.height / scale_};
     n->anchoredPosition = {w / 2, h / 2};
     n->localScale = {scale_, scale_, 1};
     n->localRotationZ = 0;
