@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UITree.h"
 #include "game/economy/DailyGiftController.h"
 #include "game/economy/InGameWatchButton.h"
 #include "game/economy/WatchButtonController.h"
@@ -178,6 +179,23 @@ TEST_F(ShopTest, TheCounterCountsTheCoinsInAndTheBalanceChangesOnceAtTheEnd) {
                                   shown.end());
     EXPECT_EQ(tail, expected);
     EXPECT_EQ(data().credit(), 10);
+}
+
+// A rewarded video pays when its countdown ends, while its card still covers the game: the coins
+// fly on the canvas drawn last, in front of the card and of every panel.
+TEST_F(ShopTest, PaidCoinsFlyInFrontOfTheAdCardStillOnScreen) {
+    Canvas::Create(world.runtime, "AdCard")->sortingOrder = 1000;  // where the desktop ad networks draw
+    shop().StartCoroutine(shop().AnimateCoin(10));
+    world.Step(0.7f);
+    std::vector<Canvas*> canvases;
+    UITree::RootCanvases(world.runtime, canvases);
+    ASSERT_FALSE(canvases.empty());
+    int coins = 0;
+    for (Node* n : canvases.back()->node()->children())
+        coins += n->activeSelf() && n->name().rfind("CoinImageWidth", 0) == 0;
+    EXPECT_GT(coins, 0) << "no coin flies on the canvas drawn last";
+    world.Step(3);
+    EXPECT_EQ(shop().CreditTextOnShopButton->text, std::to_string(data().credit()));
 }
 
 TEST_F(ShopTest, TheInGameWatchButtonComesWithPlayTimeAndGoesWhenItsRingIsFull) {
