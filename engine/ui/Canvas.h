@@ -12,6 +12,7 @@
 //   to the screen's height and centred, with bars beside it.
 // - A screen narrower than minAspect (thinner than 1080 x 2700): the canvas stops growing at that
 //   shape and is centred with bars above and below it.
+// Bars thinner than a pixel in all are dropped: the canvas then spans the screen at the same scale.
 // Drawing and hit tests stay inside viewport(); a canvas that coversScreen instead spans the whole
 // screen at the same scale, bars included, so that a background behind the others fills the bars.
 // Screen points map to canvas units through viewport() and scaleFactor() alone.

@@ -59,7 +59,7 @@ TEST_F(AppTest, HeadlessRunPlaysTheScriptOnTheFixedClock) {
     o.width = 1920;  // a landscape screen: reference units still address the canvas
     o.height = 1080;
     o.script =
-        WriteScript("# centre of a 1080 x 1440 canvas\ntap 540 720\nwait 0.5\ntapnode PlayButton\nback\n");
+        WriteScript("# centre of the 1080 x 1920 canvas\ntap 540 960\nwait 0.5\ntapnode PlayButton\nback\n");
     App app(world.runtime, o);
     ASSERT_TRUE(app.ok());
     EXPECT_EQ(app.display(), nullptr);

@@ -174,17 +174,19 @@ TEST_F(LayoutTest, CanvasMapsReferenceUnitsToScreenPixels) {
         int w, h;
         float scale;
         Rect viewport;
-        float height;  // of the canvas, in reference units
+        Vec2 size;  // of the canvas, in reference units
     };
     const Case cases[] = {
-        {1080, 1920, 1, {0, 0, 1080, 1920}, 1920},
-        {540, 960, 0.5f, {0, 0, 540, 960}, 1920},
-        {1440, 3200, 1440.f / 1080, {0, 0, 1440, 3200}, 2400},          // a tall phone: more height
-        {600, 960, 0.5f, {30, 0, 540, 960}, 1920},                      // 5:8: narrow bars
-        {1536, 2048, 2048.f / 1920, {192, 0, 1152, 2048}, 1920},        // 3:4 tablet
-        {1000, 1000, 1000.f / 1920, {218.75f, 0, 562.5f, 1000}, 1920},  // square
-        {1920, 1080, 0.5625f, {656.25f, 0, 607.5f, 1080}, 1920},        // landscape window
-        {400, 1600, 400.f / 1080, {0, 300, 400, 1000}, 2700},  // taller than 2:5: bars above and below
+        {1080, 1920, 1, {0, 0, 1080, 1920}, {1080, 1920}},
+        {540, 960, 0.5f, {0, 0, 540, 960}, {1080, 1920}},
+        {1440, 3200, 1440.f / 1080, {0, 0, 1440, 3200}, {1080, 2400}},          // a tall phone: more height
+        {600, 960, 0.5f, {30, 0, 540, 960}, {1080, 1920}},                      // 5:8: narrow bars
+        {541, 961, 961.f / 1920, {0, 0, 541, 961}, {1080.87f, 1920}},           // bars under a pixel: none
+        {1536, 2048, 2048.f / 1920, {192, 0, 1152, 2048}, {1080, 1920}},        // 3:4 tablet
+        {1000, 1000, 1000.f / 1920, {218.75f, 0, 562.5f, 1000}, {1080, 1920}},  // square
+        {1920, 1080, 0.5625f, {656.25f, 0, 607.5f, 1080}, {1080, 1920}},        // landscape window
+        // taller than 2:5: bars above and below
+        {400, 1600, 400.f / 1080, {0, 300, 400, 1000}, {1080, 2700}},
     };
     Canvas* backdrop = Canvas::Create(world.runtime, "Backdrop");
     backdrop->coversScreen = true;
@@ -197,13 +199,12 @@ TEST_F(LayoutTest, CanvasMapsReferenceUnitsToScreenPixels) {
         Rect v = canvas->viewport();
         ExpectNear({v.x, v.y}, {k.viewport.x, k.viewport.y});
         ExpectNear({v.width, v.height}, {k.viewport.width, k.viewport.height});
-        EXPECT_NEAR(canvas->size().y, k.height, 0.05f);
         EXPECT_NEAR(backdrop->scaleFactor(), k.scale, 1e-4f);
         Rect b = backdrop->viewport();
         ExpectNear({b.x, b.y}, {0, 0});
         ExpectNear({b.width, b.height}, {static_cast<float>(k.w), static_cast<float>(k.h)});
         ExpectNear(backdrop->size() * k.scale, {static_cast<float>(k.w), static_cast<float>(k.h)}, 0.05f);
-        EXPECT_NEAR(canvas->size().x, 1080, 1e-3f);
+        ExpectNear(canvas->size(), k.size, 0.01f);
 
         Node* corner = world.runtime.CreateNode("Corner", root);
         corner->anchorMin = corner->anchorMax = {1, 1};
