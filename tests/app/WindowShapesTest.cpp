@@ -1,6 +1,6 @@
-// The Main scene on every window shape the game meets, from tall phones to landscape desktop
-// windows: the menu, the gameplay screen and a panel are on the screen, the top bar, the board, the
-// booster row and the banner keep apart, and a tap where a button is drawn presses it.
+// The scenes on every window shape the game meets, from tall phones to landscape desktop windows:
+// the tutorial, the menu, the gameplay screen and a panel are on the screen, the top bar, the board,
+// the booster row and the banner keep apart, and a tap where a button is drawn presses it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,8 +78,6 @@ class WindowShapes : public ::testing::TestWithParam<Shape> {
         audio.Attach(world.runtime);
         Screen::Metrics(world.runtime) = {GetParam().w, GetParam().h, 160};
         RegisterGameScenes(world.runtime, theme);
-        world.runtime.LoadSceneNow("Main");
-        world.Step(3);  // the menu's entrance
     }
     Rect ScreenBounds() const {
         return {0, 0, static_cast<float>(GetParam().w), static_cast<float>(GetParam().h)};
@@ -130,7 +128,19 @@ class WindowShapes : public ::testing::TestWithParam<Shape> {
     }
 };
 
+// The first game's lesson: its texts, its board and its skip button, which leads on to the menu.
+TEST_P(WindowShapes, TheTutorialFitsAndItsSkipButtonAnswers) {
+    world.runtime.LoadSceneNow("Tutorial");
+    world.Step(1.5f);
+    ExpectOnScreen({"UpperText", "BoardArea", "LoverText", "SkipButton"});
+    TapAsScript("SkipButton");
+    world.Step(1.5f);
+    EXPECT_EQ(world.runtime.activeScene(), "Main") << "the skip button was missed";
+}
+
 TEST_P(WindowShapes, MenuBoardAndPanelFitAndTapsReachTheirButtons) {
+    world.runtime.LoadSceneNow("Main");
+    world.Step(3);  // the menu's entrance
     EXPECT_TRUE(Inside(Viewport(), ScreenBounds())) << Show(Viewport());
     ExpectOnScreen({"MainMenuPlayButton", "BoardSizeSelector", "MainMenuThemeButton", "MainMenuShopButton",
                     "MainMenuLeaderboardButton", "MainMenuSettingsButton", "Title"});
