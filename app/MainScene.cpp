@@ -233,7 +233,7 @@ void BuildMainScene(Runtime& rt, const Theme& shipped) {
     }
     Canvas* canvasComponent = Canvas::Create(rt, "Canvas");
     Node* canvas = canvasComponent->node();
-    Node* background = AddBackground(rt, canvas, theme);
+    Node* background = AddBackground(rt, theme);
     MainMenuParts menu = BuildMainMenu(rt, canvas, theme);
     // Every builder below hands the theme manager the elements it recolours; its panel comes to
     // the front when it opens.

@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Screen.h"
 #include "game/common/BackgroundFitter.h"
 #include "game/common/PanelKit.h"
 #include "game/common/SoundManager.h"
@@ -40,9 +41,15 @@ void RegisterGameScenes(Runtime& rt, const Theme& theme) {
 // woken stays for the whole run.
 void AddSoundManager(Runtime& rt) { rt.CreateNode("SoundManager")->AddComponent<SoundManager>(); }
 
-// The full-screen background: the theme's picture, kept in proportion and covering the screen.
-Node* AddBackground(Runtime& rt, Node* canvas, const Theme& theme) {
-    Node* bg = Stretch(rt, canvas, "Background");
+// The picture keeps its proportions and covers its canvas; the canvas is created after the scene's
+// own, so that the scene's canvas stays the first root canvas of the tree.
+Node* AddBackground(Runtime& rt, const Theme& theme) {
+    Canvas* backdrop = Canvas::Create(rt, "BackgroundCanvas");
+    backdrop->coversScreen = true;
+    backdrop->sortingOrder = -1;
+    const ScreenMetrics& screen = Screen::Metrics(rt);
+    backdrop->Fit(screen.width, screen.height);
+    Node* bg = Stretch(rt, backdrop->node(), "Background");
     AddImage(bg, Sprite::SmoothFile(theme.Background), Color::white(), false);
     bg->AddComponent<AspectRatioFitter>()->aspectMode = AspectRatioFitter::AspectMode::EnvelopeParent;
     bg->AddComponent<BackgroundFitter>();
@@ -50,8 +57,8 @@ Node* AddBackground(Runtime& rt, Node* canvas, const Theme& theme) {
 }
 
 void BuildStartScene(Runtime& rt, const Theme& theme) {
-    Node* canvas = Canvas::Create(rt, "Canvas")->node();
-    AddBackground(rt, canvas, theme);
+    Canvas::Create(rt, "Canvas");
+    AddBackground(rt, theme);
     AddSoundManager(rt);
     rt.CreateNode("Loader")->AddComponent<Loader>();
 }
@@ -78,7 +85,7 @@ void BuildTutorialScene(Runtime& rt, const Theme& theme) {
     // Replayed from the settings, the tutorial wears the theme the player chose: the builder picks
     // the stored one from the whole list (the program's theme alone when the list cannot be read).
     std::vector<Theme> themes = ShippedThemes(theme);
-    AddBackground(rt, canvas, themes[StoredThemeIndex(themes, 7)]);
+    AddBackground(rt, themes[StoredThemeIndex(themes, 7)]);
     TutorialSceneBuilder::BuildTutorial(rt, canvas->GetComponent<Canvas>(), std::move(themes));
 }
 

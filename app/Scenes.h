@@ -31,6 +31,9 @@ size_t StoredThemeIndex(const std::vector<Theme>& themes, int unset);
 
 // Pieces every scene shares.
 void AddSoundManager(Runtime& rt);
-Node* AddBackground(Runtime& rt, Node* canvas, const Theme& theme);
+// The theme's picture behind the scene's canvases, on a canvas of its own that covers the whole
+// screen, so that it also fills the bars beside (or above) a letterboxed canvas. Returns the
+// picture's node.
+Node* AddBackground(Runtime& rt, const Theme& theme);
 
 }  // namespace vimo

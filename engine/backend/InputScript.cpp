@@ -324,20 +324,28 @@ std::optional<uint32_t> InputScript::ReadSeed(const std::filesystem::path& file)
     return std::nullopt;
 }
 
-Vec2 InputScript::ReferenceToScreen(const Runtime& runtime, Vec2 ref) {
+namespace {
+// The canvas that script points are written in: the first root canvas of the game's own, not a
+// backdrop that spans the bars.
+const Canvas* PointCanvas(const Runtime& runtime) {
     std::vector<Canvas*> canvases;
     UITree::RootCanvases(runtime, canvases);
-    if (canvases.empty()) return ref;
-    Canvas* c = canvases.front();
+    for (const Canvas* c : canvases)
+        if (!c->coversScreen) return c;
+    return canvases.empty() ? nullptr : canvases.front();
+}
+}  // namespace
+
+Vec2 InputScript::ReferenceToScreen(const Runtime& runtime, Vec2 ref) {
+    const Canvas* c = PointCanvas(runtime);
+    if (!c) return ref;
     Rect v = c->viewport();
     return {v.x + ref.x * c->scaleFactor(), v.y + ref.y * c->scaleFactor()};
 }
 
 Vec2 InputScript::ScreenToReference(const Runtime& runtime, Vec2 screen) {
-    std::vector<Canvas*> canvases;
-    UITree::RootCanvases(runtime, canvases);
-    if (canvases.empty()) return screen;
-    Canvas* c = canvases.front();
+    const Canvas* c = PointCanvas(runtime);
+    if (!c) return screen;
     Rect v = c->viewport();
     float k = c->scaleFactor() > 0 ? c->scaleFactor() : 1.f;
     return {(screen.x - v.x) / k, (screen.y - v.y) / k};

@@ -42,10 +42,13 @@ void Canvas::Fit(int screenWidth, int screenHeight) {
         vw = h * aspect;
     }
     scale_ = vw / referenceWidth;
-    viewport_ = {(w - vw) / 2, (h - vh) / 2, vw, vh};
+    // Bars thinner than a pixel in all would only let the clear colour through at the edges: such a
+    // canvas takes the whole screen at the same scale, a fraction of a unit wider or taller.
+    const bool bars = w - vw >= 1 || h - vh >= 1;
+    viewport_ = coversScreen || !bars ? Rect{0, 0, w, h} : Rect{(w - vw) / 2, (h - vh) / 2, vw, vh};
     n->anchorMin = n->anchorMax = {0.5f, 0.5f};
     n->pivot = {0.5f, 0.5f};
-    n->sizeDelta = {referenceWidth, vh / scale_};
+    n->sizeDelta = {viewport_.width / scale_, viewport_.height / scale_};
     n->anchoredPosition = {w / 2, h / 2};
     n->localScale = {scale_, scale_, 1};
     n->localRotationZ = 0;

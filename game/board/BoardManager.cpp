@@ -8,6 +8,7 @@
 #include "engine/core/Tween.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/Image.h"
@@ -172,8 +173,13 @@ void BoardManager::SetBoardContainer() {
     Node* grid = BoardLocationsObjects4X4[0]->parent();
     Node* container = grid ? grid->parent() : nullptr;
     if (!container) return;
-    const float aspect =
-        static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
+    // The shape of the canvas the board is drawn on, which is the screen's on a phone. A wider window
+    // shows a letterboxed portrait canvas, where the board keeps the phone's width.
+    const Canvas* canvas = Canvas::RootOf(container);
+    const Vec2 shape = canvas
+                           ? canvas->size()
+                           : Vec2{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    const float aspect = shape.x / std::max(1.f, shape.y);
     const float lo = aspect > 0.7f ? 0.2f : 0.02f;
     container->anchorMin = {lo, 0};
     container->anchorMax = {1 - lo, 1};

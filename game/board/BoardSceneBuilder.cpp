@@ -68,6 +68,16 @@ Button* PillButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos,
     return b;
 }
 
+// The gameplay screen is laid out from the centre of the 1920-unit-tall reference canvas. A piece
+// pinned to the top (edge 1) or the bottom (edge 0) keeps its distance from that edge, so that on a
+// taller canvas the top bar stays at the top and the booster row just above the banner, while the
+// board stays in the middle.
+void PinToEdge(Node* n, float edge) {
+    constexpr float kReferenceHeight = 1920;
+    n->anchorMin.y = n->anchorMax.y = edge;
+    n->anchoredPosition.y -= (edge - 0.5f) * kReferenceHeight;
+}
+
 Node* SlotGrid(Runtime& rt, Node* container, int side, std::vector<Node*>& markers) {
     Node* grid = Stretch(rt, container, "Grid" + std::to_string(side) + "X" + std::to_string(side));
     BoardSceneBuilder::AddSlotMarkers(rt, grid, side, markers);
@@ -234,7 +244,7 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     // ---- gameplay screen
     Node* gameplay = Stretch(rt, top, "GamePlayPanel");
     ui->GamePlayPanel = gameplay;
-    // The banner takes the bottom 170 units of the 1920-unit-tall canvas; everything sits above it.
+    // The banner takes the bottom 170 units of the canvas; everything sits above it.
     Node* boardArea = Make(rt, gameplay, "BoardArea", {0, -90}, {940, 940});
     Node* container = Stretch(rt, boardArea, "BoardContainer");
     SlotGrid(rt, container, 5, boardManager->BoardLocationsObjects5X5);
@@ -287,6 +297,8 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     preview->sizeDelta = {140, 140};
     preview->GetComponent<Image>()->raycastTarget = false;
     preview->SetActive(false);
+    for (Node* n : {score->node(), high->node(), shopButton->node(), home->node(), newGame->node(), preview})
+        PinToEdge(n, 1);
 
     Node* celebration = Make(rt, gameplay, "CelebrationPanel", {0, -90}, {900, 160});
     celebration->AddComponent<CanvasGroup>();
@@ -303,13 +315,14 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     Text* strip2 = hud(AddText(rt, gameplay, "BackBoardPanelButtonDisableText", "", 34, {0, 398}, {1000, 56}),
                        ink, 34, false);
 
-    // The boosters in a row under the board.
-    constexpr float kBoosterY = -660;
+    // The boosters in a row under the board, their prices clear of the banner's 170 units.
+    constexpr float kBoosterY = -645;
     Button* shuffle =
         BoosterButton(rt, gameplay, "ShuffleButton", {-360, kBoosterY}, "icons/shuffle.svg", theme);
     Button* swap = BoosterButton(rt, gameplay, "SwapButton", {-120, kBoosterY}, "icons/swap.svg", theme);
     Button* del = BoosterButton(rt, gameplay, "DeleteButton", {120, kBoosterY}, "icons/hammer.svg", theme);
     Button* merge = BoosterButton(rt, gameplay, "MergeButton", {360, kBoosterY}, "icons/merge.svg", theme);
+    for (Button* b : {shuffle, swap, del, merge}) PinToEdge(b->node(), 0);
     // The strip sits over the buttons only while a booster waits; keep it drawn on top.
     strip1->node()->SetAsLastSibling();
     strip2->node()->SetAsLastSibling();

@@ -159,6 +159,18 @@ Routine ShopController::DestroyLater(Node* node, float seconds) {
     runtime().Destroy(node);
 }
 
+// A payout may arrive while a panel or a rewarded video's card is still on screen: the coins fly on
+// a canvas of their own, drawn after every other (the ad networks' cards included), so the player
+// sees them reach the balance. It has the game canvas's shape, so positions mean the same on both.
+Node* ShopController::CoinLayer() {
+    if (!_coinLayer) {
+        Canvas* layer = Canvas::Create(runtime(), "CoinFlightCanvas");
+        layer->sortingOrder = 30000;
+        _coinLayer = layer->node();
+    }
+    return _coinLayer.get();
+}
+
 Routine ShopController::FlyCoins(int coincount, Node* target) {
     // The payout is stored before the coins fly, so that quitting or leaving the screen during the
     // flight loses nothing; the balance the player sees rises only as they land.
@@ -168,12 +180,12 @@ Routine ShopController::FlyCoins(int coincount, Node* target) {
     // The running count is only for show: the balance shown changes once, at the end.
     auto shown = std::make_shared<float>(data ? static_cast<float>(data->credit()) : 0.f);
     if (sound) sound->PlaySoundFx("coinfirst");
-    Canvas* canvas = ShopButtonPosition ? Canvas::RootOf(ShopButtonPosition) : nullptr;
-    if (CoinImageWidth && canvas && target) {
+    if (CoinImageWidth && target) {
+        Node* layer = CoinLayer();
         const int third = Screen::width() / 3;
         for (int i = 0; i < 9; ++i) {
             Node* coin = runtime().Instantiate(CoinImageWidth, nullptr);
-            coin->SetParent(canvas->node(), false);
+            coin->SetParent(layer, false);
             coin->SetActive(true);
             const int x = runtime().random.Range(-third, third);
             const int y = runtime().random.Range(-third, third);

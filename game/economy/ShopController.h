@@ -2,6 +2,7 @@
 // The shop: its panel, the watch panel that offers a video for coins once the shop closes, the one
 // entry point that plays a rewarded video (with the reason remembered for the payment), and the
 // flying coins that add a reward to the balance.
+#include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Sprite.h"
 #include "game/economy/RewardedVideoSource.h"
@@ -33,7 +34,7 @@ class ShopController : public Cloneable<ShopController, SingletonBehaviour<ShopC
 
     // ---- scene data
     Node* ShopPanel = nullptr;
-    Node* ShopButtonPosition = nullptr;  // flying coins live on its canvas and fly to it in play
+    Node* ShopButtonPosition = nullptr;  // flying coins fly to it in play
     Node* CoinImageWidth = nullptr;      // copied for every flying coin
     Node* WatchPanel = nullptr;
     Text* WatchPanelInfo = nullptr;
@@ -69,6 +70,9 @@ class ShopController : public Cloneable<ShopController, SingletonBehaviour<ShopC
   private:
     Routine FlyCoins(int coincount, Node* target);
     Routine DestroyLater(Node* node, float seconds);
+    Node* CoinLayer();
+
+    Ref<Node> _coinLayer;
 };
 
 }  // namespace vimo

@@ -182,6 +182,7 @@ void HouseAdNetwork::ShowFullScreen(bool rewarded, std::function<void()> onRewar
     _rewardGiven = false;
     _onReward = std::move(onReward);
     _onClosed = std::move(onClosed);
+    PlaceBanners(rt);
 }
 
 void HouseAdNetwork::CloseCard() {
@@ -190,6 +191,7 @@ void HouseAdNetwork::CloseCard() {
     _card.reset();
     _close.reset();
     _countdown = nullptr;
+    PlaceBanners(runtime());
     _onReward = nullptr;
     if (auto closed = std::move(_onClosed)) {
         _onClosed = nullptr;
@@ -223,14 +225,27 @@ void HouseAdNetwork::ShowBanner(HouseAdBannerPlace place, Color background, std:
         };
         _banner = b;
     }
-    _banner->SetActive(true);
+    _bannerShown = true;
+    PlaceBanners(rt);
 }
 
 void HouseAdNetwork::HideBanner() {
-    if (_banner) _banner->SetActive(false);
+    _bannerShown = false;
+    PlaceBanners(runtime());
 }
 
-bool HouseAdNetwork::bannerVisible() const { return _banner && _banner->activeSelf(); }
+// On a phone a full-screen ad is a screen of its own above the game and its banner; here the card
+// and the banners share the screen, so every network's banner leaves it while any card is up.
+void HouseAdNetwork::PlaceBanners(Runtime& runtime) {
+    bool covered = false;
+    for (Node* root : runtime.roots())
+        if (auto* n = root->GetComponent<HouseAdNetwork>()) covered = covered || n->_card;
+    for (Node* root : runtime.roots())
+        if (auto* n = root->GetComponent<HouseAdNetwork>(); n && n->_banner)
+            n->_banner->SetActive(n->_bannerShown && !covered);
+}
+
+bool HouseAdNetwork::bannerVisible() const { return _banner && _bannerShown; }
 bool HouseAdNetwork::fullScreenShowing() const { return static_cast<bool>(_card); }
 Node* HouseAdNetwork::closeButton() const { return _close && _close->activeSelf() ? _close.get() : nullptr; }
 

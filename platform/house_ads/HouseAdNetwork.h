@@ -65,7 +65,9 @@ class HouseAdNetwork : public Component {
     // Shows a full-screen card. onReward runs when a rewarded countdown ends; onClosed when the
     // player closes the card.
     void ShowFullScreen(bool rewarded, std::function<void()> onReward, std::function<void()> onClosed);
-    // onClicked runs after a tap on the banner has opened the store page.
+    // onClicked runs after a tap on the banner has opened the store page. A full-screen card of any
+    // network covers the banner: it stays shown (bannerVisible) but off the screen until the last
+    // card has closed.
     void ShowBanner(HouseAdBannerPlace place, Color background, std::function<void()> onClicked = {});
     void HideBanner();
     bool bannerVisible() const;
@@ -84,12 +86,13 @@ class HouseAdNetwork : public Component {
     void OpenStorePage(const HouseAdTitle& title);
     void CloseCard();
     void EnsureCanvas();
+    static void PlaceBanners(Runtime& runtime);
 
     std::vector<Pending> _pending;
     Ref<Node> _canvas, _banner, _card, _close;
     Text* _countdown = nullptr;
     double _cardShownAt = 0;
-    bool _cardRewarded = false, _rewardGiven = false;
+    bool _cardRewarded = false, _rewardGiven = false, _bannerShown = false;
     std::function<void()> _onReward, _onClosed, _onBannerClicked;
     size_t _nextTitle = 0;
 };

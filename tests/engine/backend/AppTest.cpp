@@ -59,7 +59,7 @@ TEST_F(AppTest, HeadlessRunPlaysTheScriptOnTheFixedClock) {
     o.width = 1920;  // a landscape screen: reference units still address the canvas
     o.height = 1080;
     o.script =
-        WriteScript("# centre of a 1080 x 1440 canvas\ntap 540 720\nwait 0.5\ntapnode PlayButton\nback\n");
+        WriteScript("# centre of the 1080 x 1920 canvas\ntap 540 960\nwait 0.5\ntapnode PlayButton\nback\n");
     App app(world.runtime, o);
     ASSERT_TRUE(app.ok());
     EXPECT_EQ(app.display(), nullptr);
@@ -250,16 +250,25 @@ TEST(InputScript, BadLinesAreNamedAndSkipped) {
     EXPECT_EQ(s.commands()[2].line, 9);
 }
 
+// A landscape window shows the 1080 x 1920 canvas between bars; the background's canvas spans the
+// bars and draws first, but script points stay in the game's canvas.
 TEST(InputScript, ReferenceUnitsFollowTheLetterbox) {
     World world;
     Screen::Metrics(world.runtime) = {1920, 1080, 160};
     world.canvas();
+    Canvas* backdrop = Canvas::Create(world.runtime, "BackgroundCanvas");
+    backdrop->coversScreen = true;
+    backdrop->sortingOrder = -1;
+    Canvas::ForceUpdateCanvases();
     Vec2 origin = InputScript::ReferenceToScreen(world.runtime, {0, 0});
-    Vec2 top = InputScript::ReferenceToScreen(world.runtime, {1080, 1440});
-    EXPECT_NEAR(origin.x, 555, 0.01f);
+    Vec2 top = InputScript::ReferenceToScreen(world.runtime, {1080, 1920});
+    EXPECT_NEAR(origin.x, 656.25f, 0.01f);
     EXPECT_NEAR(origin.y, 0, 0.01f);
-    EXPECT_NEAR(top.x, 1365, 0.01f);
+    EXPECT_NEAR(top.x, 1263.75f, 0.01f);
     EXPECT_NEAR(top.y, 1080, 0.01f);
+    Vec2 back = InputScript::ScreenToReference(world.runtime, {960, 540});
+    EXPECT_NEAR(back.x, 540, 0.01f);
+    EXPECT_NEAR(back.y, 960, 0.01f);
 }
 
 TEST(SdlInput, MapsPointsToPixelsAndWindowEventsToPauseAndQuit) {

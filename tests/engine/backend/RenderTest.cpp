@@ -246,7 +246,7 @@ TEST(Render, ArabicDigitsKeepTheirReadingOrderInALabel) {
 }
 
 TEST(Render, RichTextColoursRunsAndPlacesTheCoinAfterTheNumber) {
-    OffscreenFrame f(1080, 600);
+    OffscreenFrame f(1080, 1920);
     Node* n = f.Add("Cost", {0, 0}, {800, 150});
     auto* t = n->AddComponent<Text>();
     t->text = "<color=#FF0000>75</color> <sprite=0>";
@@ -257,18 +257,18 @@ TEST(Render, RichTextColoursRunsAndPlacesTheCoinAfterTheNumber) {
     // Walk the middle row from the left: red digits first, then the white coin disc.
     int firstRed = -1, firstWhite = -1;
     for (int x = 0; x < 1080; ++x) {
-        Rgba c = PixelAt(shot.get(), x, 300);
+        Rgba c = PixelAt(shot.get(), x, 960);
         if (firstRed < 0 && c.r > 200 && c.g < 60) firstRed = x;
         if (firstWhite < 0 && c.Near({255, 255, 255, 255}, 3)) firstWhite = x;
     }
     ASSERT_GE(firstRed, 0);
     ASSERT_GE(firstWhite, 0);
     EXPECT_LT(firstRed, firstWhite);
-    EXPECT_TRUE(PixelAt(shot.get(), firstWhite + 40, 300).Near({255, 255, 255, 255}, 3));  // a solid coin
+    EXPECT_TRUE(PixelAt(shot.get(), firstWhite + 40, 960).Near({255, 255, 255, 255}, 3));  // a solid coin
 }
 
 TEST(Render, GroupAlphaFadesTheSubtreeAndBarsFrameALandscapeWindow) {
-    OffscreenFrame f(1920, 1080, Color::white());  // canvas 810 px wide, bars of 555 px
+    OffscreenFrame f(1920, 1080, Color::white());  // canvas 607.5 px wide, bars of 656.25 px
     Node* group = f.Add("Panel", {0, 0}, {1080, 1440});
     group->AddComponent<CanvasGroup>()->alpha = 0.5f;
     Node* dot = f.Add("Dot", {0, 0}, {400, 400}, group);
@@ -279,9 +279,9 @@ TEST(Render, GroupAlphaFadesTheSubtreeAndBarsFrameALandscapeWindow) {
     auto shot = f.Shot();
     EXPECT_TRUE(PixelAt(shot.get(), 960, 540).Near({127, 127, 127, 255}, 2)) << PixelAt(shot.get(), 960, 540);
     EXPECT_EQ(PixelAt(shot.get(), 100, 540), (Rgba{0, 0, 0, 255}));        // bar
-    EXPECT_EQ(PixelAt(shot.get(), 600, 540), (Rgba{255, 255, 255, 255}));  // canvas background
-    int lineY = 540 - static_cast<int>(600 * 0.75f);
-    EXPECT_EQ(PixelAt(shot.get(), 600, lineY), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(shot.get(), 700, 540), (Rgba{255, 255, 255, 255}));  // canvas background
+    int lineY = 540 - static_cast<int>(600 * 0.5625f);
+    EXPECT_EQ(PixelAt(shot.get(), 700, lineY), (Rgba{0, 0, 0, 255}));
     f.renderer->clearColor = Color::FromRGBA8(90, 0, 0);
     shot = f.Shot();
     EXPECT_EQ(PixelAt(shot.get(), 100, lineY), (Rgba{90, 0, 0, 255}));  // the wide bar stops at the canvas

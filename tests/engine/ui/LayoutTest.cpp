@@ -166,20 +166,30 @@ TEST_F(LayoutTest, AspectRatioFitterKeepsTheProportions) {
 }
 
 // World positions of canvas objects are screen pixels: the coin flight and the trace line rely on
-// it. The canvas stays 1080 units wide and letterboxes screens wider than 3:4.
+// it. The canvas stays 1080 units wide and never shorter than 1920: a screen wider than 9:16 gets a
+// 1080 x 1920 canvas scaled to its height with bars beside it, a taller one a taller canvas, down to
+// 2:5. A backdrop canvas spans the bars at the same scale.
 TEST_F(LayoutTest, CanvasMapsReferenceUnitsToScreenPixels) {
     struct Case {
         int w, h;
         float scale;
         Rect viewport;
+        Vec2 size;  // of the canvas, in reference units
     };
     const Case cases[] = {
-        {1080, 1920, 1, {0, 0, 1080, 1920}},
-        {540, 960, 0.5f, {0, 0, 540, 960}},
-        {1536, 2048, 1536.f / 1080, {0, 0, 1536, 2048}},
-        {1920, 1080, 0.75f, {555, 0, 810, 1080}},        // landscape window: bars left and right
-        {400, 1600, 400.f / 1080, {0, 300, 400, 1000}},  // taller than 2:5: bars above and below
+        {1080, 1920, 1, {0, 0, 1080, 1920}, {1080, 1920}},
+        {540, 960, 0.5f, {0, 0, 540, 960}, {1080, 1920}},
+        {1440, 3200, 1440.f / 1080, {0, 0, 1440, 3200}, {1080, 2400}},          // a tall phone: more height
+        {600, 960, 0.5f, {30, 0, 540, 960}, {1080, 1920}},                      // 5:8: narrow bars
+        {541, 961, 961.f / 1920, {0, 0, 541, 961}, {1080.87f, 1920}},           // bars under a pixel: none
+        {1536, 2048, 2048.f / 1920, {192, 0, 1152, 2048}, {1080, 1920}},        // 3:4 tablet
+        {1000, 1000, 1000.f / 1920, {218.75f, 0, 562.5f, 1000}, {1080, 1920}},  // square
+        {1920, 1080, 0.5625f, {656.25f, 0, 607.5f, 1080}, {1080, 1920}},        // landscape window
+        // taller than 2:5: bars above and below
+        {400, 1600, 400.f / 1080, {0, 300, 400, 1000}, {1080, 2700}},
     };
+    Canvas* backdrop = Canvas::Create(world.runtime, "Backdrop");
+    backdrop->coversScreen = true;
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h));
         Screen::Metrics(world.runtime) = {k.w, k.h, 160};
@@ -189,7 +199,12 @@ TEST_F(LayoutTest, CanvasMapsReferenceUnitsToScreenPixels) {
         Rect v = canvas->viewport();
         ExpectNear({v.x, v.y}, {k.viewport.x, k.viewport.y});
         ExpectNear({v.width, v.height}, {k.viewport.width, k.viewport.height});
-        EXPECT_NEAR(canvas->size().x, 1080, 1e-3f);
+        EXPECT_NEAR(backdrop->scaleFactor(), k.scale, 1e-4f);
+        Rect b = backdrop->viewport();
+        ExpectNear({b.x, b.y}, {0, 0});
+        ExpectNear({b.width, b.height}, {static_cast<float>(k.w), static_cast<float>(k.h)});
+        ExpectNear(backdrop->size() * k.scale, {static_cast<float>(k.w), static_cast<float>(k.h)}, 0.05f);
+        ExpectNear(canvas->size(), k.size, 0.01f);
 
         Node* corner = world.runtime.CreateNode("Corner", root);
         corner->anchorMin = corner->anchorMax = {1, 1};

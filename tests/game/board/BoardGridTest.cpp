@@ -84,18 +84,26 @@ TEST_F(BoardGridTest, AStoredSizeThatIsNeitherFiveNorFourPlaysFiveByFive) {
     EXPECT_NE(ball(4, 4), nullptr);
 }
 
-TEST_F(BoardGridTest, TheContainerNarrowsOnTabletShapedScreens) {
+// The board narrows on a tablet-shaped canvas. A tablet's window letterboxes a portrait canvas
+// (the canvas's own default), where the board keeps the phone's width; a canvas allowed the
+// tablet's shape narrows it.
+TEST_F(BoardGridTest, TheContainerNarrowsOnTabletShapedCanvases) {
     struct Case {
         int w, h;
+        float maxAspect;
         float lo, hi;
     };
-    for (Case c : {Case{1080, 1920, 0.02f, 0.98f}, Case{1536, 2048, 0.2f, 0.8f}}) {
-        SCOPED_TRACE(c.w);
+    for (Case c : {Case{1080, 1920, 9.f / 16, 0.02f, 0.98f}, Case{1536, 2048, 9.f / 16, 0.02f, 0.98f},
+                   Case{1536, 2048, 0.75f, 0.2f, 0.8f}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " canvas up to " + std::to_string(c.maxAspect));
         World w;
         Screen::Metrics(w.runtime).width = c.w;
         Screen::Metrics(w.runtime).height = c.h;
+        Canvas* canvas = w.canvas();
+        canvas->maxAspect = c.maxAspect;
+        canvas->Fit(c.w, c.h);
         BoardSceneBuilder::BuildPersistent(w.runtime);
-        BoardSceneBuilder::BuildMain(w.runtime, w.canvas());
+        BoardSceneBuilder::BuildMain(w.runtime, canvas);
         w.Frames(2);
         Node* container = w.runtime.FindDeep("BoardContainer");
         EXPECT_FLOAT_EQ(container->anchorMin.x, c.lo);

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UITree.h"
 #include "game/economy/DailyGiftController.h"
 #include "game/economy/InGameWatchButton.h"
 #include "game/economy/WatchButtonController.h"
@@ -231,6 +232,23 @@ TEST_F(ShopTest, PaymentsNearTheLargestBalanceStopThere) {
         EXPECT_EQ(PlayerPrefsExtensions::GetFromPlayerPrefs<int32_t>("CreditNew", -1), kMax);
         world.Step(0.5f);
     }
+}
+
+// A rewarded video pays when its countdown ends, while its card still covers the game: the coins
+// fly on the canvas drawn last, in front of the card and of every panel.
+TEST_F(ShopTest, PaidCoinsFlyInFrontOfTheAdCardStillOnScreen) {
+    Canvas::Create(world.runtime, "AdCard")->sortingOrder = 1000;  // where the desktop ad networks draw
+    shop().StartCoroutine(shop().AnimateCoin(10));
+    world.Step(0.7f);
+    std::vector<Canvas*> canvases;
+    UITree::RootCanvases(world.runtime, canvases);
+    ASSERT_FALSE(canvases.empty());
+    int coins = 0;
+    for (Node* n : canvases.back()->node()->children())
+        coins += n->activeSelf() && n->name().rfind("CoinImageWidth", 0) == 0;
+    EXPECT_GT(coins, 0) << "no coin flies on the canvas drawn last";
+    world.Step(3);
+    EXPECT_EQ(shop().CreditTextOnShopButton->text, std::to_string(data().credit()));
 }
 
 TEST_F(ShopTest, TheInGameWatchButtonComesWithPlayTimeAndGoesWhenItsRingIsFull) {

@@ -2,6 +2,7 @@
 // with the countdown, the close button after the skip time and the reward only at the end.
 #include <gtest/gtest.h>
 
+#include "engine/backend/InputScript.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
 #include "libs/ads/AdManager.h"
@@ -113,6 +114,43 @@ TEST_F(HouseAdsTest, InterstitialAndBannerAppearAndGo) {
     Step(0.2f);
     EXPECT_EQ(got, std::vector<bool>{true});
     ads.HideBanner();
+    EXPECT_FALSE(MaxNet().bannerVisible());
+}
+
+// A resumed game asks for its banner and an interstitial together, and either network may serve
+// the card: whichever comes first, no banner is on the screen over or under a full-screen card, and
+// the one still wanted comes back when the card closes.
+TEST_F(HouseAdsTest, AFullScreenCardOfEitherNetworkKeepsEveryBannerOffTheScreen) {
+    auto bannerOnScreen = [&] { return InputScript::FindActive(world.runtime, "HouseAdBanner") != nullptr; };
+    struct Case {
+        const char* card;
+        bool bannerFirst;
+    };
+    for (Case c : {Case{"max", true}, Case{"max", false}, Case{"adMob", true}, Case{"adMob", false}}) {
+        SCOPED_TRACE(std::string(c.card) + (c.bannerFirst ? ", banner first" : ", card first"));
+        HouseAdNetwork& cardNet = HouseAdNetwork::For(world.runtime, c.card);
+        int closed = 0;
+        if (c.bannerFirst) MaxNet().ShowBanner(platform::HouseAdBannerPlace::Bottom, Color::white());
+        cardNet.ShowFullScreen(false, {}, [&] { ++closed; });
+        if (!c.bannerFirst) MaxNet().ShowBanner(platform::HouseAdBannerPlace::Bottom, Color::white());
+        world.Frames(1);
+        EXPECT_FALSE(bannerOnScreen());
+        EXPECT_TRUE(MaxNet().bannerVisible()) << "the network still counts its banner as shown";
+        Step(static_cast<float>(cardNet.settings.interstitialSkipSeconds) + 0.1f);
+        world.Tap(cardNet.closeButton());
+        world.Frames(1);
+        EXPECT_EQ(closed, 1);
+        EXPECT_TRUE(bannerOnScreen()) << "the banner is back once the card has closed";
+        MaxNet().HideBanner();
+    }
+    // A banner hidden while the card was up stays hidden when it closes.
+    MaxNet().ShowBanner(platform::HouseAdBannerPlace::Bottom, Color::white());
+    MobNet().ShowFullScreen(false, {}, {});
+    MaxNet().HideBanner();
+    Step(static_cast<float>(MobNet().settings.interstitialSkipSeconds) + 0.1f);
+    world.Tap(MobNet().closeButton());
+    world.Frames(1);
+    EXPECT_FALSE(bannerOnScreen());
     EXPECT_FALSE(MaxNet().bannerVisible());
 }
 
