@@ -239,6 +239,13 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     Node* container = Stretch(rt, boardArea, "BoardContainer");
     SlotGrid(rt, container, 5, boardManager->BoardLocationsObjects5X5);
     SlotGrid(rt, container, 4, boardManager->BoardLocationsObjects4X4);
+    // The traced line lies under the balls: it shows between the balls of the path, and its loose
+    // end passes under the other balls instead of across their numbers.
+    Node* lineNode = Stretch(rt, container, "LineRenderer");
+    auto* line = lineNode->AddComponent<UILineRenderer>();
+    line->lineThickness = 25;
+    line->rounded = true;
+    Node* follower = Make(rt, container, "LineFollower", {}, {1, 1});
     Node* panel = Stretch(rt, container, "BoardPanel");
     // The board's backing card, under the slot markers and the balls. It reaches above the board
     // to hold the booster instruction lines, whose theme colours are chosen for this card.
@@ -248,10 +255,6 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     boardCard->anchoredPosition = {0, 70};
     Image* panelImage =
         Decoration(boardCard, Color::FromRGBA8(236, 233, 255), Sprite::File("icons/card.svg"));
-    Node* lineNode = Stretch(rt, container, "LineRenderer");
-    auto* line = lineNode->AddComponent<UILineRenderer>();
-    line->lineThickness = 25;
-    Node* follower = Make(rt, container, "LineFollower", {}, {1, 1});
 
     Node* templates = Make(rt, gameplay, "Templates");
     templates->SetActive(false);

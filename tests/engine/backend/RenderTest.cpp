@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include <fstream>
 
@@ -71,6 +72,43 @@ TEST(Render, PolylineCoversThePixelsBetweenItsPoints) {
     EXPECT_EQ(PixelAt(shot.get(), 270, 395), kBackground);
     EXPECT_EQ(PixelAt(shot.get(), 270, 365), kBackground);
     EXPECT_EQ(PixelAt(shot.get(), 300, 600), kBackground);
+}
+
+// A flat line ends square at its last point; a rounded one ends in a half disc there, and its
+// slanted leg fades out over a pixel on either side instead of ending in a hard step.
+TEST(Render, ARoundedLineHasRoundEndsAndSoftSlantedEdges) {
+    struct Case {
+        const char* name;
+        bool rounded;
+    };
+    for (const Case& k : {Case{"flat", false}, Case{"rounded", true}}) {
+        SCOPED_TRACE(k.name);
+        OffscreenFrame f(540, 960);
+        Node* line = f.Add("Line", {0, 0}, {0, 0});
+        auto* lr = line->AddComponent<UILineRenderer>();
+        lr->color = Color::FromRGBA8(250, 250, 60);
+        lr->lineThickness = 40;  // 20 px
+        lr->rounded = k.rounded;
+        lr->points = {{-400, -200}, {200, -200}, {-200, 400}};
+        auto shot = f.Shot();
+        const Rgba yellow{250, 250, 60, 255};
+        EXPECT_EQ(PixelAt(shot.get(), 200, 380), yellow);  // on the level leg
+        // 7 px past the first point, on the line's axis: inside a 10 px half disc, beyond a square end.
+        EXPECT_EQ(PixelAt(shot.get(), 63, 380) == yellow, k.rounded);
+        // 7 px past it and 8 px aside: outside either.
+        EXPECT_EQ(PixelAt(shot.get(), 63, 388), kBackground);
+        // Across the slanted leg, row by row: pixels between the two colours show a soft edge.
+        int soft = 0;
+        for (int y = 450; y < 560; y += 10)
+            for (int x = 100; x < 400; ++x) {
+                Rgba c = PixelAt(shot.get(), x, y);
+                soft += !c.Near(yellow, 8) && !c.Near(kBackground, 8);
+            }
+        if (k.rounded)
+            EXPECT_GE(soft, 11);  // a pixel a row at least
+        else
+            EXPECT_EQ(soft, 0);
+    }
 }
 
 TEST(Render, RadialFillAtAQuarterCoversOneQuadrant) {

@@ -1,0 +1,92 @@
+// The gameplay screen as the player sees it, drawn offscreen in the shipped theme. Set VIMO_SHOTS to
+// a folder to keep the pictures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/services/PlayerPrefs.h"
+#include "game/board/BoardItem.h"
+#include "game/board/BoardManager.h"
+#include "game/board/BoardSceneBuilder.h"
+#include "game/board/GameDataController.h"
+#include "game/board/TraceManager.h"
+#include "game/common/Theme.h"
+#include "tests/game/PanelShots.h"
+#include "tests/game/board/BoardFixture.h"
+
+namespace vimo {
+namespace {
+
+using namespace vimo::testing;
+
+Theme ShippedTheme() {
+    std::string error;
+    auto theme = Theme::Load(std::filesystem::path(VIMO_SOURCE_ASSETS_DIR) / "themes/default.json", error);
+    EXPECT_TRUE(theme) << error;
+    return theme ? *theme : Theme{};
+}
+
+Rgba Bytes(Color c) {
+    auto b = [](float v) { return static_cast<int>(v * 255.f + 0.5f); };
+    return {b(c.r), b(c.g), b(c.b), 255};
+}
+
+struct BoardLook : ::testing::Test {
+    OffscreenFrame f{540, 960};
+    Theme theme = ShippedTheme();
+
+    BoardLook() {
+        BoardSceneBuilder::BuildPersistent(f.world.runtime);
+        BoardSceneBuilder::BuildMain(f.world.runtime, f.world.canvas(), {}, nullptr, &theme);
+        f.world.Frames(2);
+    }
+    BoardManager& board() { return *BoardManager::instance.get(); }
+    Node* ball(int r, int c) { return board().ItemAt(r, c)->node(); }
+
+    // Plays a stored 5x5 board (values row-major, bottom row first) and waits until it stands still.
+    void Play(const std::vector<int>& values) {
+        std::string v, coins;
+        for (int value : values) v += std::to_string(value) + ",", coins += "0,";
+        PlayerPrefs::SetString("PuzzleState5", v);
+        PlayerPrefs::SetString("PuzzleStateStar5", coins);
+        f.world.Tap("MainMenuPlayButton");
+        f.world.Step(2.5f);
+    }
+};
+
+// The path's line shows in the gaps between its balls, in the first ball's colour; its loose end
+// goes under any other ball, whose face and number look as they do without it.
+TEST_F(BoardLook, TheLineShowsBetweenThePathsBallsAndPassesUnderTheOthers) {
+    std::vector<int> v = BoardFixture::Checker();
+    v[BoardFixture::At(0, 0)] = 2;
+    v[BoardFixture::At(0, 1)] = 2;
+    Play(v);
+    const Rgba first = Bytes(board().ItemAt(0, 0)->color);
+    f.world.Press(ball(0, 0));
+    f.world.MoveTo(ball(0, 1));
+    f.world.Step(0.6f);  // the selection rings have faded
+    auto resting = f.Shot();
+    f.world.MoveTo(ball(1, 1));
+    f.world.Step(0.3f);
+    auto over = f.Shot();
+    SaveShot(f, "board_line");
+
+    Vec2 a = World::ScreenCenter(ball(0, 0)), b = World::ScreenCenter(ball(0, 1));
+    Vec2 gap = (a + b) / 2;
+    EXPECT_TRUE(PixelAt(over.get(), static_cast<int>(gap.x), static_cast<int>(gap.y)).Near(first))
+        << PixelAt(over.get(), static_cast<int>(gap.x), static_cast<int>(gap.y));
+    Vec2 c = World::ScreenCenter(ball(1, 1));
+    const int half = static_cast<int>((b.x - a.x) * 0.3f);  // well inside the ball's disc
+    int changed = 0;
+    for (int y = static_cast<int>(c.y) - half; y <= static_cast<int>(c.y) + half; ++y)
+        for (int x = static_cast<int>(c.x) - half; x <= static_cast<int>(c.x) + half; ++x)
+            changed += !(PixelAt(resting.get(), x, y) == PixelAt(over.get(), x, y));
+    EXPECT_EQ(changed, 0);
+    f.world.Release();
+}
+
+}  // namespace
+}  // namespace vimo
