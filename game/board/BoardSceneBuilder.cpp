@@ -12,6 +12,7 @@
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RadialLayout.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UILineRenderer.h"
@@ -247,6 +248,9 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     line->rounded = true;
     Node* follower = Make(rt, container, "LineFollower", {}, {1, 1});
     Node* panel = Stretch(rt, container, "BoardPanel");
+    // New balls drop in from above the top row: shown only inside the board's rectangle, they
+    // enter from its top edge instead of crossing the score, the level bar and the coin counter.
+    panel->AddComponent<RectMask2D>();
     // The board's backing card, under the slot markers and the balls. It reaches above the board
     // to hold the booster instruction lines, whose theme colours are chosen for this card.
     Node* boardCard = Stretch(rt, container, "BoardPanelCard");

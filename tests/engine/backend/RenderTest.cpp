@@ -9,6 +9,7 @@
 
 #include "engine/text/ArabicFixer.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UILineRenderer.h"
 #include "tests/engine/backend/OffscreenFrame.h"
@@ -109,6 +110,39 @@ TEST(Render, ARoundedLineHasRoundEndsAndSoftSlantedEdges) {
         else
             EXPECT_EQ(soft, 0);
     }
+}
+
+// What a mask's subtree draws stops at the mask's rectangle; what comes after the mask draws as
+// before; a mask inside a mask shows only where both let it.
+TEST(Render, AMaskCutsItsSubtreeToItsRectangle) {
+    OffscreenFrame f(540, 960);  // canvas scale 0.5: the canvas centre is (270, 480)
+    Node* mask = f.Add("Board", {0, 0}, {200, 200});
+    mask->AddComponent<RectMask2D>();
+    Node* ball = f.Add("Ball", {0, 0}, {400, 400}, mask);
+    auto* disc = ball->AddComponent<Image>();
+    disc->sprite = Sprite::Disc();
+    disc->color = Color::FromRGBA8(230, 80, 60);
+    Node* after = f.Add("After", {150, 0}, {40, 40});
+    after->AddComponent<Image>()->color = Color::FromRGBA8(60, 200, 90);
+    const Rgba red{230, 80, 60, 255}, green{60, 200, 90, 255};
+    auto shot = f.Shot();
+    EXPECT_EQ(PixelAt(shot.get(), 270, 480), red);
+    EXPECT_EQ(PixelAt(shot.get(), 270 + 45, 480 + 45), red);     // just inside the mask's corner
+    EXPECT_EQ(PixelAt(shot.get(), 270 - 60, 480), kBackground);  // the disc goes on; the mask does not
+    EXPECT_EQ(PixelAt(shot.get(), 270, 480 + 60), kBackground);
+    EXPECT_EQ(PixelAt(shot.get(), 270 + 75, 480), green);  // the sibling after the mask is not cut
+
+    Node* inner = f.Add("Inner", {100, 100}, {200, 200}, mask);  // overlaps the outer one's upper right
+    inner->AddComponent<RectMask2D>();
+    ball->SetParent(inner, true);
+    shot = f.Shot();
+    EXPECT_EQ(PixelAt(shot.get(), 270 + 25, 480 + 25), red);          // in both
+    EXPECT_EQ(PixelAt(shot.get(), 270 - 25, 480 - 25), kBackground);  // in the outer one only
+    EXPECT_EQ(PixelAt(shot.get(), 270 + 70, 480 + 25), kBackground);  // in the inner one only
+    mask->GetComponent<RectMask2D>()->setEnabled(false);
+    inner->GetComponent<RectMask2D>()->setEnabled(false);
+    shot = f.Shot();
+    EXPECT_EQ(PixelAt(shot.get(), 270 - 60, 480), red);
 }
 
 TEST(Render, RadialFillAtAQuarterCoversOneQuadrant) {

@@ -55,6 +55,12 @@ struct BoardLook : ::testing::Test {
         f.world.Tap("MainMenuPlayButton");
         f.world.Step(2.5f);
     }
+    // The top edge of the board's rectangle, in screen pixels (y up).
+    float BoardTop() {
+        Vec2 c[4];
+        f.world.runtime.FindDeep("BoardContainer")->GetWorldCorners(c);
+        return c[2].y;
+    }
 };
 
 // The path's line shows in the gaps between its balls, in the first ball's colour; its loose end
@@ -86,6 +92,35 @@ TEST_F(BoardLook, TheLineShowsBetweenThePathsBallsAndPassesUnderTheOthers) {
             changed += !(PixelAt(resting.get(), x, y) == PixelAt(over.get(), x, y));
     EXPECT_EQ(changed, 0);
     f.world.Release();
+}
+
+// While a new game's balls drop in, nothing above the board changes: they come in through its top
+// edge, not over the level bar, the score or the top row's buttons.
+TEST_F(BoardLook, FallingBallsShowOnlyInsideTheBoard) {
+    Play(BoardFixture::Checker());
+    std::vector<int> columns;
+    for (int c = 0; c < 5; ++c) columns.push_back(static_cast<int>(World::ScreenCenter(ball(0, c)).x));
+    board().PlayNewGame();
+    f.world.Step(0.9f);  // a new game waits a second before its balls drop
+    auto before = f.Shot();
+    const float top = BoardTop();
+    bool sawBalls = false;
+    for (int frame = 0; frame < 45; ++frame) {
+        SCOPED_TRACE(frame);
+        auto shot = f.Shot();
+        if (frame == 6) SaveShot(f, "board_falling");
+        // Just above the edge, in the card's band for the booster lines, at the score and at the
+        // top row (the level bar's fill, which a new game resets, lies between and is left out).
+        for (int above : {2, 40, 150, 230})
+            for (int x : columns)
+                ASSERT_EQ(PixelAt(shot.get(), x, static_cast<int>(top) + above),
+                          PixelAt(before.get(), x, static_cast<int>(top) + above))
+                    << "x " << x << ", " << above << " px above the board";
+        // The drop-in is seen inside the board.
+        sawBalls = sawBalls || !(PixelAt(shot.get(), columns[2], static_cast<int>(top) - 30) ==
+                                 PixelAt(before.get(), columns[2], static_cast<int>(top) - 30));
+    }
+    EXPECT_TRUE(sawBalls);
 }
 
 }  // namespace
