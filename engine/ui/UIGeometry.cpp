@@ -354,8 +354,20 @@ namespace vimo::UIGeometry {
 
 void AddRoundPolyline(DrawList& out, const Vec2* points, size_t count, float thickness, Color color) {
     if (count < 2 || thickness <= 0 || color.a <= 0) return;
-    std::vector<Vec2>& pts = DistinctPoints(points, count);
-    if (pts.size() < 2) return;
+    std::vector<Vec2>& distinct = DistinctPoints(points, count);
+    if (distinct.size() < 2) return;
+    // Where the line goes straight on (a path along a row of balls) a point needs neither a piece
+    // of its own nor a disc.
+    thread_local std::vector<Vec2> pts;
+    pts.clear();
+    for (size_t i = 0; i < distinct.size(); ++i) {
+        if (i > 0 && i + 1 < distinct.size()) {
+            Vec2 d1 = distinct[i] - pts.back(), d2 = distinct[i + 1] - distinct[i];
+            if (Dot(d1, d2) > 0 && std::fabs(Cross(d1, d2)) <= 1e-4f * d1.magnitude() * d2.magnitude())
+                continue;
+        }
+        pts.push_back(distinct[i]);
+    }
     // Whole pixels across, as the discs are drawn: the rectangles' edges meet the discs' edges.
     const float w = std::max(1.f, std::round(thickness)), h = w / 2;
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
