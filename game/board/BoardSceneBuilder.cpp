@@ -299,6 +299,9 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     celebration->AddComponent<CanvasGroup>();
     Text* celebrationText =
         hud(AddText(rt, celebration, "Text", "", 96, {}, {800, 140}), theme.CelebrationColor, 96, true);
+    // Shown over the board: a dark rim keeps the words apart from a ball of their own colour.
+    celebrationText->outlineColor = Color::FromRGBA8(40, 36, 62, 235);
+    celebrationText->outlineWidth = 6;
     celebration->localScale = {0.5f, 0.5f, 1};
     celebration->SetActive(false);
 

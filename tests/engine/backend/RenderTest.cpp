@@ -145,6 +145,37 @@ TEST(Render, AMaskCutsItsSubtreeToItsRectangle) {
     EXPECT_EQ(PixelAt(shot.get(), 270 - 60, 480), red);
 }
 
+// An outlined label shows a rim of the outline's colour around its glyphs and the glyphs
+// themselves on top of it: over a background of the outline's colour it is the plain label.
+TEST(Render, AnOutlinedLabelHasARimAndItsGlyphsOnTop) {
+    auto shotOf = [](Color background, float outline) {
+        OffscreenFrame f(540, 960, background);
+        Node* n = f.Add("Celebration", {0, 0}, {800, 200});
+        auto* t = n->AddComponent<Text>();
+        t->text = "Great!";
+        t->fontSize = 120;
+        t->fontStyle = FontStyle::Bold;
+        t->color = Color::white();
+        t->outlineColor = Color::black();
+        t->outlineWidth = outline;
+        return f.Shot();
+    };
+    auto dark = [](const SurfacePtr& s) {
+        int n = 0;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) n += PixelAt(s.get(), x, y).Near({0, 0, 0, 255}, 60);
+        return n;
+    };
+    EXPECT_EQ(dark(shotOf(Color::white(), 0)), 0);
+    EXPECT_GT(dark(shotOf(Color::white(), 6)), 1000);
+    auto plain = shotOf(Color::black(), 0), outlined = shotOf(Color::black(), 6);
+    int changed = 0;  // in colour: the alpha the blending leaves in the picture is not shown
+    for (int y = 0; y < plain->h; ++y)
+        for (int x = 0; x < plain->w; ++x)
+            changed += !PixelAt(plain.get(), x, y).Near(PixelAt(outlined.get(), x, y), 0);
+    EXPECT_EQ(changed, 0);
+}
+
 TEST(Render, RadialFillAtAQuarterCoversOneQuadrant) {
     OffscreenFrame f(540, 960);
     Node* watch = f.Add("Fill", {0, 0}, {400, 400});

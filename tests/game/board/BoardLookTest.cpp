@@ -2,18 +2,22 @@
 // a folder to keep the pictures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/services/PlayerPrefs.h"
+#include "engine/ui/Canvas.h"
 #include "game/board/BoardItem.h"
 #include "game/board/BoardManager.h"
 #include "game/board/BoardSceneBuilder.h"
 #include "game/board/GameDataController.h"
 #include "game/board/TraceManager.h"
+#include "game/common/LocalizationController.h"
 #include "game/common/Theme.h"
+#include "game/shell/GameUIManager.h"
 #include "tests/game/PanelShots.h"
 #include "tests/game/board/BoardFixture.h"
 
@@ -121,6 +125,30 @@ TEST_F(BoardLook, FallingBallsShowOnlyInsideTheBoard) {
                                  PixelAt(before.get(), columns[2], static_cast<int>(top) - 30));
     }
     EXPECT_TRUE(sawBalls);
+}
+
+// The celebration's words are in the theme's celebration colour, which the default theme shares
+// with the 8: over a board of 8s, their dark rim still sets them apart.
+TEST_F(BoardLook, TheCelebrationReadsOverABallOfItsOwnColour) {
+    GameDataController::instance->boardItemColor8 = theme.CelebrationColor;
+    Play(std::vector<int>(25, 8));
+    auto count = [&](const SurfacePtr& shot) {
+        Vec2 c[4];
+        f.world.runtime.FindDeep("CelebrationPanel")->GetWorldCorners(c);
+        int dark = 0;
+        for (int y = static_cast<int>(c[0].y); y < static_cast<int>(c[2].y); ++y)
+            for (int x = static_cast<int>(c[0].x); x < static_cast<int>(c[2].x); ++x) {
+                Rgba p = PixelAt(shot.get(), x, y);
+                dark += p.r + p.g + p.b < 3 * 90;
+            }
+        return dark;
+    };
+    EXPECT_EQ(count(f.Shot()), 0);
+    TraceManager::instance->Celebrate(1);
+    f.world.Step(0.55f);  // grown to full size, not yet fading
+    auto shot = f.Shot();
+    SaveShot(f, "board_celebration");
+    EXPECT_GT(count(shot), 300);
 }
 
 }  // namespace
