@@ -8,9 +8,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "game/board/GameDataController.h"
-#include "game/shell/GameUIManager.h"
 #include "game/common/PopupSlide.h"
 #include "game/common/SoundManager.h"
+#include "game/shell/GameUIManager.h"
 #include "game/shell/ThemeButton.h"
 #include "libs/storage/Crypto.h"
 #include "services/analytics/FirebaseController.h"
@@ -221,6 +221,8 @@ void ThemeManager::ChangeTheme(int index) {
           t.PanelsButtonsBackground);
     Paint(DailyGift2xButton, t.GamePlayBoosterButtonsBackground);
     for (Graphic* pill : Pills) Paint(pill, t.PillBackground);
+    for (Graphic* label : BoosterNames) Paint(label, t.GamePlayBoosterButtonsCostText);
+    for (Graphic* label : ScoreCaptions) Paint(label, t.GamePlayScore);
     Paint(MainMenuTitle, t.MainMenuBoardSizeText);
 }
 

@@ -127,6 +127,84 @@ TEST_F(BoardLook, FallingBallsShowOnlyInsideTheBoard) {
     EXPECT_TRUE(sawBalls);
 }
 
+// At level 1 every booster is locked: the lock hides the whole icon, so the four faces above their
+// price tags are the same picture.
+TEST_F(BoardLook, ALockHidesTheWholeIconOfItsBooster) {
+    Play(BoardFixture::Checker());
+    auto shot = f.Shot();
+    SaveShot(f, "board_locks");
+    std::vector<Vec2> faces;
+    for (const char* name : {"ShuffleButton", "SwapButton", "DeleteButton", "MergeButton"}) {
+        Node* lock = f.world.runtime.FindDeep(name)->Find("LockPanel");
+        ASSERT_TRUE(lock->activeInHierarchy()) << name;
+        faces.push_back(World::ScreenCenter(lock));
+    }
+    // The face's middle and upper part: the icon's place, above the price tag across the lower rim.
+    int differing = 0;
+    for (size_t i = 1; i < faces.size(); ++i)
+        for (int dy = -14; dy <= 26; ++dy)
+            for (int dx = -24; dx <= 24; ++dx)
+                differing += !(PixelAt(shot.get(), static_cast<int>(faces[0].x) + dx,
+                                       static_cast<int>(faces[0].y) + dy) ==
+                               PixelAt(shot.get(), static_cast<int>(faces[i].x) + dx,
+                                       static_cast<int>(faces[i].y) + dy));
+    EXPECT_EQ(differing, 0);
+}
+
+// In every language the boosters' names fit under their buttons and the captions beside the score
+// line, and nothing of the booster row reaches down into the banner's 170 units.
+TEST_F(BoardLook, BoosterNamesPricesAndScoreCaptionsFitInEveryLanguage) {
+    Play(BoardFixture::Checker());
+    const float bannerTop = 170 * f.canvas->GetComponent<Canvas>()->scaleFactor();
+    for (const auto& file : std::filesystem::directory_iterator(
+             std::filesystem::path(VIMO_SOURCE_ASSETS_DIR) / "Config/languages")) {
+        const std::string id = file.path().filename().string().substr(std::string("locdata_").size());
+        SCOPED_TRACE(id);
+        UseLanguage(LocalizationController::instance.get(), id.c_str());
+        f.world.Frames(1);
+        for (const char* name : {"ShuffleButton", "SwapButton", "DeleteButton", "MergeButton"}) {
+            Node* booster = f.world.runtime.FindDeep(name);
+            Text* title = booster->Find("BoosterName")->GetComponent<Text>();
+            EXPECT_FALSE(title->text.empty() || title->text == "booster_name_shuffle") << name;
+            ExpectLabelsFit(f, booster);
+            for (Node* part : {booster->Find("PriceTag"), title->node()}) {
+                Vec2 c[4];
+                part->GetWorldCorners(c);
+                EXPECT_GE(c[0].y, bannerTop) << part->path();
+            }
+        }
+        for (const char* name : {"ScoreCaption", "BestCaption"})
+            ExpectLabelsFit(f, f.world.runtime.FindDeep(name));
+    }
+    SaveShot(f, "board_names_last_language");
+}
+
+// The score line reads score " / " best in plain digits; two six-figure numbers still pass between
+// the captions on either side of it.
+TEST_F(BoardLook, ALongScoreLinePassesBetweenItsCaptions) {
+    Play(BoardFixture::Checker());
+    GameDataController::instance->HighScore(987654);
+    GameDataController::instance->Score(987654);
+    GameUIManager::instance->UpdateScoreText();
+    Text* line = GameUIManager::instance->scoreText;
+    ASSERT_EQ(line->text, "987654 / 987654");
+    TextRequest req;
+    req.text = line->text;
+    req.role = line->fontRole;
+    req.bold = line->fontStyle == FontStyle::Bold;
+    req.pixelSize = static_cast<int>(line->fontSize);
+    const float halfLine = static_cast<float>(f.text.Measure(req).width) / 2;  // reference units
+    const float lineCentre = line->node()->anchoredPosition.x;
+    for (const char* name : {"ScoreCaption", "BestCaption"}) {
+        SCOPED_TRACE(name);
+        Node* caption = f.world.runtime.FindDeep(name);
+        const float inner = std::fabs(caption->anchoredPosition.x) - caption->sizeDelta.x / 2;
+        EXPECT_LT(halfLine + std::fabs(lineCentre), inner);
+        EXPECT_LE(std::fabs(caption->anchoredPosition.x) + caption->sizeDelta.x / 2, 540);  // on the screen
+    }
+    SaveShot(f, "board_long_score");
+}
+
 // The celebration's words are in the theme's celebration colour, which the default theme shares
 // with the 8: over a board of 8s, their dark rim still sets them apart.
 TEST_F(BoardLook, TheCelebrationReadsOverABallOfItsOwnColour) {
