@@ -834,9 +834,29 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
         return Vec2{x, top};
     };
 
+    // The outline's copies go first, from an image of their own colour: the same text at the same
+    // size, so it has the label's size and place.
+    auto outline = [&](std::string_view text, float alpha) {
+        if (t.outlineWidth <= 0 || t.outlineColor.a <= 0) return;
+        req.text.assign(text);
+        req.color = {t.outlineColor.r, t.outlineColor.g, t.outlineColor.b, 1};
+        req.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::floor(r.width * k))) : 0;
+        SDL_Texture* tex = nullptr;
+        const RenderedText& img = text_.Upload(renderer_, req, tex);
+        if (!tex) return;
+        float wl = static_cast<float>(img.width) / k, hl = static_cast<float>(img.height) / k;
+        Vec2 at = place(wl, hl);
+        const float d = t.outlineWidth, e = d * 0.7071f;
+        const Vec2 offsets[8] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {e, e}, {-e, e}, {e, -e}, {-e, -e}};
+        for (Vec2 o : offsets)
+            DrawQuad(tex, m, {at.x + o.x, at.y - hl + o.y, wl, hl}, {1, 1, 1, alpha * t.outlineColor.a},
+                     snap);
+    };
+
     Color plain{final.r, final.g, final.b, 1};
     if (!t.richText || t.text.find('<') == std::string::npos) {
         // No markup: the whole label is one image.
+        outline(t.text, final.a);
         req.text.assign(t.text);
         req.color = plain;
         req.wrapWidth = t.wrap ? std::max(1, static_cast<int>(std::floor(r.width * k))) : 0;
@@ -856,6 +876,7 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
     stats_.texts++;
 
     if (runs.size() == 1 && runs[0].sprite < 0) {
+        outline(runs[0].text, final.a * runs[0].color.a);
         req.text.assign(runs[0].text);
         req.color = runs[0].color;
         req.color.a = 1;

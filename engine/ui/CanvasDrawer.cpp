@@ -7,7 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectMask.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/UITree.h"
 
 namespace vimo {
@@ -27,14 +27,20 @@ void DrawNode(const Node* n, const Mat2D& parent, float alpha, float canvasScale
             m = m * Mat2D::TRS({0, 0}, 0, {b->pressScale, b->pressScale});
     }
     if (alpha <= 0) return;
+    // A mask narrows the clip for its subtree only: the siblings after it draw with the clip as it was.
+    const Rect outer = out.clip;
+    if (auto* mask = n->GetComponent<RectMask2D>(); mask && mask->enabled()) {
+        out.clip = RectMask2D::Intersect(outer, RectMask2D::ScreenBox(*n, m));
+        if (out.clip.width <= 0) {
+            out.clip = outer;
+            return;
+        }
+    }
     DrawContext ctx{m, parent, alpha, canvasScale};
     for (auto& c : n->components()) {
         if (!c->enabled() || c->destroyRequested()) continue;
         if (auto* g = c->As<const Graphic>()) g->Populate(out, ctx);
     }
-    const Rect outer = out.clip;
-    if (auto* mask = n->GetComponent<RectMask>(); mask && mask->enabled())
-        out.clip = RectMask::Intersect(outer, RectMask::ScreenBox(*n, m));
     for (const Node* ch : n->children()) DrawNode(ch, m, alpha, canvasScale, out);
     out.clip = outer;
 }

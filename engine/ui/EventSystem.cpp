@@ -9,7 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutController.h"
-#include "engine/ui/RectMask.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UITree.h"
 
@@ -59,6 +59,10 @@ void RaycastNode(Node* n, const Mat2D& parent, Vec2 p, Node*& hit) {
     float det = m.a * m.d - m.b * m.c;
     if (std::fabs(det) < 1e-12f) return;  // scaled to nothing: neither it nor its children show
     Vec2 local = m.Inverse().Apply(p);
+    // Outside a mask nothing of its subtree shows, so nothing there takes the pointer either.
+    if (auto* mask = n->GetComponent<RectMask2D>();
+        mask && mask->enabled() && !RectMask2D::ScreenBox(*n, m).Contains(p))
+        return;
     for (auto& c : n->components()) {
         auto* g = c->As<Graphic>();
         if (g && g->raycastTarget && g->enabled() && !g->destroyRequested() &&
@@ -67,8 +71,6 @@ void RaycastNode(Node* n, const Mat2D& parent, Vec2 p, Node*& hit) {
             break;
         }
     }
-    if (auto* mask = n->GetComponent<RectMask>(); mask && mask->enabled() && !n->rect().Contains(local))
-        return;  // clipped away: nothing below shows here
     for (Node* ch : n->children()) RaycastNode(ch, m, p, hit);
 }
 

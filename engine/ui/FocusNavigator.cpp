@@ -8,7 +8,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
-#include "engine/ui/RectMask.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 
@@ -30,7 +30,7 @@ bool Operable(const Selectable* s) {
            HasClickHandler(s->node());
 }
 
-Rect ScreenBoxOf(const Node* n) { return RectMask::ScreenBox(*n, n->localToWorld()); }
+Rect ScreenBoxOf(const Node* n) { return RectMask2D::ScreenBox(*n, n->localToWorld()); }
 Vec2 CentreOf(const Node* n) { return n->localToWorld().Apply(n->rect().center()); }
 
 // The nearest of `candidates` from `from` in `direction` (a unit vector, y up): ahead of it within

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "engine/core/Node.h"
-#include "engine/ui/RectMask.h"
+#include "engine/ui/RectMask2D.h"
 
 namespace vimo {
 
 void ScrollRect::Awake() {
-    if (!GetComponent<RectMask>()) node()->AddComponent<RectMask>();
+    if (!GetComponent<RectMask2D>()) node()->AddComponent<RectMask2D>();
 }
 
 float ScrollRect::viewportHeight() const { return node()->rectSize().y; }
@@ -30,7 +30,7 @@ void ScrollRect::ScrollIntoView(const Node* descendant) {
     if (!c || !descendant || !descendant->IsChildOf(c)) return;
     // The descendant's rect in the content's units, measured down from the content's top.
     const Mat2D toContent = c->worldToLocal() * descendant->localToWorld();
-    const Rect box = RectMask::ScreenBox(*descendant, toContent);
+    const Rect box = RectMask2D::ScreenBox(*descendant, toContent);
     const float contentTop = c->rect().y + c->rect().height;
     const float top = contentTop - (box.y + box.height), bottom = contentTop - box.y;
     const float view = viewportHeight();

@@ -1,5 +1,5 @@
 #pragma once
-// A vertical scroll view. Its node is the window (it adds a RectMask, so nothing outside shows or
+// A vertical scroll view. Its node is the window (it adds a RectMask2D, so nothing outside shows or
 // takes a touch) and `content` a child anchored to the window's top, as tall as what it holds.
 // The wheel, a drag and ScrollBy / ScrollTo move the content, never past either end.
 //

@@ -32,6 +32,11 @@ class Text : public Cloneable<Text, Graphic> {
     float lineSpacing = 1;
     std::vector<Sprite> sprites;  // pictures for <sprite=N>, drawn one line-height tall
     std::string language;         // e.g. "ja", "ar", "th"; empty: decided from the characters
+    // A rim of `outlineColor` `outlineWidth` reference units wide around the glyphs (none at 0), so
+    // the label reads over any background: the label drawn in that colour at eight offsets under
+    // itself. Labels with inline pictures or several colours are drawn without it.
+    Color outlineColor = Color::black();
+    float outlineWidth = 0;
 
     void Populate(DrawList& out, const DrawContext& ctx) const override;
 };

@@ -136,6 +136,44 @@ void AddRim(DrawList& out, const std::vector<Vec2>& screen, const std::vector<Pt
     }
 }
 
+// The points without those that repeat the one before (a repeated point has no direction).
+std::vector<Vec2>& DistinctPoints(const Vec2* points, size_t count) {
+    thread_local std::vector<Vec2> pts;
+    pts.clear();
+    for (size_t i = 0; i < count; ++i)
+        if (pts.empty() || (points[i] - pts.back()).magnitude() > 0.01f) pts.push_back(points[i]);
+    return pts;
+}
+
+// A slanted strip from a to b, `h` pixels either side of its middle, whose last pixel on each side
+// fades out. It is cut into short pieces: a software rasterizer walks each triangle's bounding box,
+// which for one long diagonal quad is mostly empty.
+void AddSoftStrip(DrawList& out, Vec2 a, Vec2 b, float h, Color color) {
+    Vec2 seg = b - a;
+    float len = seg.magnitude();
+    Vec2 d = seg / len;
+    Vec2 across{-d.y, d.x};
+    float inner = std::max(h - 0.5f, 0.f), outer = h + 0.5f;
+    Color clear = color;
+    clear.a = 0;
+    int pieces = std::clamp(static_cast<int>(std::ceil(len / std::max(4 * h, 24.f))), 1, 64);
+    uint32_t k = out.BeginGeometry({}, 0, 0, true, true);
+    for (int s = 0; s <= pieces; ++s) {
+        Vec2 p = a + seg * (static_cast<float>(s) / static_cast<float>(pieces));
+        out.AddVertex(p + across * outer, clear);
+        out.AddVertex(p + across * inner, color);
+        out.AddVertex(p - across * inner, color);
+        out.AddVertex(p - across * outer, clear);
+    }
+    for (uint32_t s = 0; s < static_cast<uint32_t>(pieces); ++s) {
+        uint32_t v = k + 4 * s;
+        for (uint32_t j = 0; j < 3; ++j) {
+            out.AddTriangle(v + j, v + 4 + j, v + 5 + j);
+            out.AddTriangle(v + j, v + 5 + j, v + 1 + j);
+        }
+    }
+}
+
 }  // namespace
 
 int CircleSegments(float radiusPx) {
@@ -262,10 +300,7 @@ void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shap
 
 void AddPolyline(DrawList& out, const Vec2* points, size_t count, float thickness, Color color) {
     if (count < 2 || thickness <= 0 || color.a <= 0) return;
-    thread_local std::vector<Vec2> pts;
-    pts.clear();
-    for (size_t i = 0; i < count; ++i)
-        if (pts.empty() || (points[i] - pts.back()).magnitude() > 0.01f) pts.push_back(points[i]);
+    std::vector<Vec2>& pts = DistinctPoints(points, count);
     if (pts.size() < 2) return;
     float h = thickness / 2;
     bool blend = color.a < 254.5f / 255.f;
@@ -311,6 +346,45 @@ void AddPolyline(DrawList& out, const Vec2* points, size_t count, float thicknes
         for (int s = 0; s < steps; ++s)
             out.AddTriangle(k, k + 1 + static_cast<uint32_t>(s), k + 2 + static_cast<uint32_t>(s));
     }
+}
+
+}  // namespace vimo::UIGeometry
+
+namespace vimo::UIGeometry {
+
+void AddRoundPolyline(DrawList& out, const Vec2* points, size_t count, float thickness, Color color) {
+    if (count < 2 || thickness <= 0 || color.a <= 0) return;
+    std::vector<Vec2>& distinct = DistinctPoints(points, count);
+    if (distinct.size() < 2) return;
+    // Where the line goes straight on (a path along a row of balls) a point needs neither a piece
+    // of its own nor a disc.
+    thread_local std::vector<Vec2> pts;
+    pts.clear();
+    for (size_t i = 0; i < distinct.size(); ++i) {
+        if (i > 0 && i + 1 < distinct.size()) {
+            Vec2 d1 = distinct[i] - pts.back(), d2 = distinct[i + 1] - distinct[i];
+            if (Dot(d1, d2) > 0 && std::fabs(Cross(d1, d2)) <= 1e-4f * d1.magnitude() * d2.magnitude())
+                continue;
+        }
+        pts.push_back(distinct[i]);
+    }
+    // Whole pixels across, as the discs are drawn: the rectangles' edges meet the discs' edges.
+    const float w = std::max(1.f, std::round(thickness)), h = w / 2;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        Vec2 a = pts[i], b = pts[i + 1];
+        if (std::fabs(a.y - b.y) < 1e-3f) {
+            float y = std::round(a.y + h) - w;
+            float x0 = std::round(std::min(a.x, b.x)), x1 = std::round(std::max(a.x, b.x));
+            out.AddSolidRect({x0, y, x1 - x0, w}, color);
+        } else if (std::fabs(a.x - b.x) < 1e-3f) {
+            float x = std::round(a.x - h);
+            float y0 = std::round(std::min(a.y, b.y)), y1 = std::round(std::max(a.y, b.y));
+            out.AddSolidRect({x, y0, w, y1 - y0}, color);
+        } else {
+            AddSoftStrip(out, a, b, h, color);
+        }
+    }
+    for (Vec2 p : pts) out.AddDisc({p.x - h, p.y - h, w, w}, color);
 }
 
 }  // namespace vimo::UIGeometry

@@ -36,6 +36,11 @@ void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shap
 // outer joins (so a sharp turn has no notch) and flat ends.
 void AddPolyline(DrawList& out, const Vec2* points, size_t count, float thickness, Color color);
 
+// The same line with round joins and round ends, its edges fading out over a pixel: a disc on every
+// point, a rectangle on whole pixels for each level or upright segment and, for a slanted one, a
+// strip with a soft rim. Meant for an opaque colour: a translucent one darkens where pieces overlap.
+void AddRoundPolyline(DrawList& out, const Vec2* points, size_t count, float thickness, Color color);
+
 // Number of segments a circle of this many pixels' radius is drawn with.
 int CircleSegments(float radiusPx);
 

@@ -13,7 +13,10 @@ void UILineRenderer::Populate(DrawList& out, const DrawContext& ctx) const {
     screen.clear();
     for (Vec2 p : points) screen.push_back(ctx.parentMatrix.Apply(p));
     float px = lineThickness * ctx.parentMatrix.ScaleX();
-    UIGeometry::AddPolyline(out, screen.data(), screen.size(), px, FinalColor(ctx.alpha));
+    if (rounded)
+        UIGeometry::AddRoundPolyline(out, screen.data(), screen.size(), px, FinalColor(ctx.alpha));
+    else
+        UIGeometry::AddPolyline(out, screen.data(), screen.size(), px, FinalColor(ctx.alpha));
 }
 
 }  // namespace vimo

@@ -12,6 +12,7 @@
 #include "engine/ui/GridLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RadialLayout.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UILineRenderer.h"
@@ -122,23 +123,33 @@ Button* DiscButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos,
     return b;
 }
 
-// A booster: a disc with its icon, its cost under it and its lock laid over the face while it is
-// locked.
+// A booster: a disc with its icon, its lock laid over the face while it is locked, its price on a
+// tag across the lower rim and its name under it. Everything stays within 130 units under the
+// button's centre, clear of the banner below the booster row.
 Button* BoosterButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos, const char* icon,
-                      const Theme& theme) {
+                      const std::string& nameKey, const Theme& theme) {
     const Color color = theme.GamePlayBoosterButtonsBackground;
     Button* b = DiscButton(rt, parent, name, pos, 150, color, icon, theme.GamePlayBoosterButtonsIcon);
+    // Opaque, so no part of the icon shows through the lock.
+    Node* lock = Make(rt, b->node(), "LockPanel", {0, 6}, {150, 150});
+    Decoration(lock, Color{0.24f, 0.23f, 0.36f, 1}, Sprite::Disc());
+    Decoration(Make(rt, lock, "LockIcon", {}, {64, 64}), Color::white(), Sprite::File("icons/lock.svg"));
+    // The rim of the lock, in the booster face's colour.
+    Decoration(Stretch(rt, lock, "border"), color, Sprite::File("icons/lock_border.svg"));
+    // The tag has the coin counter's face, on which the cost colour reads in every theme.
+    Node* tag = Make(rt, b->node(), "PriceTag", {0, -62}, {128, 46});
+    Decoration(tag, theme.PillBackground, Sprite::File("icons/button_pill.svg"));
     // The cost label's "<sprite=0>" is the coin.
-    Text* cost = AddText(rt, b->node(), "CostText", "", 40, {0, -112}, {200, 56});
+    Text* cost = AddText(rt, tag, "CostText", "", 30, {0, 2}, {128, 42});
     cost->sprites = {Sprite::File("icons/coin.svg")};
     cost->color = theme.GamePlayBoosterButtonsCostText;
     cost->fontRole = FontRole::Title;
     cost->fontStyle = FontStyle::Bold;
-    Node* lock = Make(rt, b->node(), "LockPanel", {0, 6}, {150, 150});
-    Decoration(lock, Color{0.24f, 0.23f, 0.36f, 0.78f}, Sprite::Disc());
-    Decoration(Make(rt, lock, "LockIcon", {}, {64, 64}), Color::white(), Sprite::File("icons/lock.svg"));
-    // The rim of the lock, in the booster face's colour.
-    Decoration(Stretch(rt, lock, "border"), color, Sprite::File("icons/lock_border.svg"));
+    // Tall enough for the line height of the Arabic and Thai faces, its foot still above the banner.
+    Text* title = Label(rt, b->node(), "BoosterName", nameKey, 26, {0, -101}, {236, 56});
+    title->color = theme.GamePlayBoosterButtonsCostText;
+    title->fontRole = FontRole::Title;
+    title->wrap = false;
     return b;
 }
 
@@ -249,7 +260,17 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     Node* container = Stretch(rt, boardArea, "BoardContainer");
     SlotGrid(rt, container, 5, boardManager->BoardLocationsObjects5X5);
     SlotGrid(rt, container, 4, boardManager->BoardLocationsObjects4X4);
+    // The traced line lies under the balls: it shows between the balls of the path, and its loose
+    // end passes under the other balls instead of across their numbers.
+    Node* lineNode = Stretch(rt, container, "LineRenderer");
+    auto* line = lineNode->AddComponent<UILineRenderer>();
+    line->lineThickness = 25;
+    line->rounded = true;
+    Node* follower = Make(rt, container, "LineFollower", {}, {1, 1});
     Node* panel = Stretch(rt, container, "BoardPanel");
+    // New balls drop in from above the top row: shown only inside the board's rectangle, they
+    // enter from its top edge instead of crossing the score, the level bar and the coin counter.
+    panel->AddComponent<RectMask2D>();
     // The board's backing card, under the slot markers and the balls. It reaches above the board
     // to hold the booster instruction lines, whose theme colours are chosen for this card.
     Node* boardCard = Stretch(rt, container, "BoardPanelCard");
@@ -258,10 +279,6 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     boardCard->anchoredPosition = {0, 70};
     Image* panelImage =
         Decoration(boardCard, Color::FromRGBA8(236, 233, 255), Sprite::File("icons/card.svg"));
-    Node* lineNode = Stretch(rt, container, "LineRenderer");
-    auto* line = lineNode->AddComponent<UILineRenderer>();
-    line->lineThickness = 25;
-    Node* follower = Make(rt, container, "LineFollower", {}, {1, 1});
 
     Node* templates = Make(rt, gameplay, "Templates");
     templates->SetActive(false);
@@ -278,6 +295,17 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     };
     Text* score = hud(AddText(rt, gameplay, "ScoreText", "0", 100, {0, 710}, {900, 130}), ink, 100, true);
     Text* high = hud(AddText(rt, gameplay, "HighScoreText", "0", 44, {0, 625}, {700, 70}), ink, 44, false);
+    // Small captions on either side of the score line, which reads score " / " best: they sit at the
+    // screen's edges, so a line of two six-figure numbers still passes between them.
+    auto caption = [&](const char* name, const char* key, float x, TextAnchor align) {
+        Text* t = Label(rt, gameplay, name, key, 32, {x, 712}, {150, 84});
+        t->color = ink;
+        t->fontRole = FontRole::Title;
+        t->alignment = align;
+        return t;
+    };
+    Text* scoreCaption = caption("ScoreCaption", "game_score", -458, TextAnchor::MiddleRight);
+    Text* bestCaption = caption("BestCaption", "game_best", 458, TextAnchor::MiddleLeft);
     Button* shopButton = MakeButton(rt, gameplay, "ShopButton", {330, 840}, {320, 110}, theme.PillBackground);
     shopButton->node()->GetComponent<Image>()->sprite = Sprite::File("icons/button_pill.svg");
     Node* coinSpot = Make(rt, shopButton->node(), "ShopButtonPosition", {-105, 4}, {76, 76});
@@ -304,6 +332,9 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     celebration->AddComponent<CanvasGroup>();
     Text* celebrationText =
         hud(AddText(rt, celebration, "Text", "", 96, {}, {800, 140}), theme.CelebrationColor, 96, true);
+    // Shown over the board: a dark rim keeps the words apart from a ball of their own colour.
+    celebrationText->outlineColor = Color::FromRGBA8(40, 36, 62, 235);
+    celebrationText->outlineWidth = 6;
     celebration->localScale = {0.5f, 0.5f, 1};
     celebration->SetActive(false);
 
@@ -315,13 +346,16 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     Text* strip2 = hud(AddText(rt, gameplay, "BackBoardPanelButtonDisableText", "", 34, {0, 398}, {1000, 56}),
                        ink, 34, false);
 
-    // The boosters in a row under the board, their prices clear of the banner's 170 units.
+    // The boosters in a row under the board, their prices and names clear of the banner's 170 units.
     constexpr float kBoosterY = -645;
-    Button* shuffle =
-        BoosterButton(rt, gameplay, "ShuffleButton", {-360, kBoosterY}, "icons/shuffle.svg", theme);
-    Button* swap = BoosterButton(rt, gameplay, "SwapButton", {-120, kBoosterY}, "icons/swap.svg", theme);
-    Button* del = BoosterButton(rt, gameplay, "DeleteButton", {120, kBoosterY}, "icons/hammer.svg", theme);
-    Button* merge = BoosterButton(rt, gameplay, "MergeButton", {360, kBoosterY}, "icons/merge.svg", theme);
+    Button* shuffle = BoosterButton(rt, gameplay, "ShuffleButton", {-360, kBoosterY}, "icons/shuffle.svg",
+                                    "booster_name_shuffle", theme);
+    Button* swap = BoosterButton(rt, gameplay, "SwapButton", {-120, kBoosterY}, "icons/swap.svg",
+                                 "booster_name_swap", theme);
+    Button* del = BoosterButton(rt, gameplay, "DeleteButton", {120, kBoosterY}, "icons/hammer.svg",
+                                "booster_name_delete", theme);
+    Button* merge = BoosterButton(rt, gameplay, "MergeButton", {360, kBoosterY}, "icons/merge.svg",
+                                  "booster_name_merge", theme);
     for (Button* b : {shuffle, swap, del, merge}) PinToEdge(b->node(), 0);
     // The strip sits over the buttons only while a booster waits; keep it drawn on top.
     strip1->node()->SetAsLastSibling();
@@ -547,13 +581,13 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     ui->scoreText = score;
     ui->highScoreText = high;
     ui->ShuffleButton = shuffle;
-    ui->ShuffleButtonCostText = shuffle->node()->Find("CostText")->GetComponent<Text>();
+    ui->ShuffleButtonCostText = shuffle->node()->Find("PriceTag/CostText")->GetComponent<Text>();
     ui->SwapButton = swap;
-    ui->SwapButtonCostText = swap->node()->Find("CostText")->GetComponent<Text>();
+    ui->SwapButtonCostText = swap->node()->Find("PriceTag/CostText")->GetComponent<Text>();
     ui->DeleteButton = del;
-    ui->DeleteButtonCostText = del->node()->Find("CostText")->GetComponent<Text>();
+    ui->DeleteButtonCostText = del->node()->Find("PriceTag/CostText")->GetComponent<Text>();
     ui->MergeButton = merge;
-    ui->MergeButtonCostText = merge->node()->Find("CostText")->GetComponent<Text>();
+    ui->MergeButtonCostText = merge->node()->Find("PriceTag/CostText")->GetComponent<Text>();
     ui->GameoverPanel = gameover;
     ui->RewardedVideoPanel = rewarded;
     ui->PauseMenuHeaderText = header;
@@ -606,6 +640,11 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
         t.YesNoButton2 = face(no);
         t.LevelUpHeader = levelUpHeader;
         t.Pills.push_back(face(shopButton));
+        for (Button* booster : {shuffle, swap, del, merge}) {
+            t.Pills.push_back(booster->node()->Find("PriceTag")->GetComponent<Graphic>());
+            t.BoosterNames.push_back(booster->node()->Find("BoosterName")->GetComponent<Graphic>());
+        }
+        t.ScoreCaptions = {scoreCaption, bestCaption};
     }
 
     // Button bindings, as the scene binds them, to the components built above.

@@ -220,6 +220,8 @@ void ThemeManager::ChangeTheme(int index) {
           t.PanelsButtonsBackground);
     Paint(DailyGift2xButton, t.GamePlayBoosterButtonsBackground);
     for (Graphic* pill : Pills) Paint(pill, t.PillBackground);
+    for (Graphic* label : BoosterNames) Paint(label, t.GamePlayBoosterButtonsCostText);
+    for (Graphic* label : ScoreCaptions) Paint(label, t.GamePlayScore);
     Paint(MainMenuTitle, t.MainMenuBoardSizeText);
 }
 

@@ -80,6 +80,9 @@ class ThemeManager : public Cloneable<ThemeManager, SingletonBehaviour<ThemeMana
     // Our own additions: the pills behind the coin count and the board size, and the menu's title, which
     // takes the board-size ink.
     std::vector<Graphic*> Pills;
+    // Also ours: the boosters' names (in the cost labels' colour) and the captions beside the score
+    // line (in the score's colour).
+    std::vector<Graphic*> BoosterNames, ScoreCaptions;
     Graphic* MainMenuTitle = nullptr;
     Graphic *DailyGiftButton = nullptr, *DailyGift2xButton = nullptr, *LevelUpHeader = nullptr,
             *DailygiftHeader = nullptr, *WatchPanelCloseButton = nullptr, *WatchPanelWatchButton = nullptr;

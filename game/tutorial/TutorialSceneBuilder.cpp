@@ -139,12 +139,14 @@ Node* TutorialSceneBuilder::BuildTutorial(Runtime& rt, Canvas* canvas, std::vect
     const board::SlotGridGeometry geometry = board::SlotGrid(kBoardWidth, kTutorialSide);
     layout->cellSize = {geometry.cellSize, geometry.cellSize};
     layout->spacing = {geometry.spacing, geometry.spacing};
-    Node* panel = Stretch(rt, boardArea, "BoardPanel");
+    // Under the balls, as on the game's board: the numbers stay clear of the line.
     Node* lineNode = Stretch(rt, boardArea, "LineRenderer");
     auto* line = lineNode->AddComponent<UILineRenderer>();
     line->lineThickness = 25;
+    line->rounded = true;
     line->raycastTarget = false;
     Node* follower = Make(rt, boardArea, "LineFollower", {}, {1, 1});
+    Node* panel = Stretch(rt, boardArea, "BoardPanel");
 
     Node* templates = Make(rt, content, "Templates", {}, {0, 0});
     templates->SetActive(false);

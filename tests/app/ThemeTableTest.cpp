@@ -188,6 +188,11 @@ TEST_F(ThemeTable, EveryTargetTakesItsColourInTheMainScene) {
             ASSERT_NE(border, nullptr) << button->node()->name();
             EXPECT_EQ(border->GetComponent<Graphic>()->color, t.GamePlayBoosterButtonsBackground);
         }
+        // Our own labels on the gameplay screen: the boosters' names and the score's captions.
+        ASSERT_EQ(themes().BoosterNames.size(), 4u);
+        ASSERT_EQ(themes().ScoreCaptions.size(), 2u);
+        for (Graphic* name : themes().BoosterNames) EXPECT_EQ(name->color, t.GamePlayBoosterButtonsCostText);
+        for (Graphic* caption : themes().ScoreCaptions) EXPECT_EQ(caption->color, t.GamePlayScore);
         ASSERT_NE(themes().DefalutMainMenuBackground, nullptr);
         EXPECT_EQ(themes().DefalutMainMenuBackground->localScale.x, index == 0 ? 1.f : 0.f);
     }
@@ -211,7 +216,7 @@ TEST_F(ThemeTable, TheThemeColoursTheElementsTheScreensUse) {
 }
 
 // Text drawn on a themed face stays readable in every theme: the instruction lines on the board's
-// panel, the header titles on their bands, the booster costs on the screen behind them.
+// panel, the header titles on their bands, the booster costs on their price tags.
 TEST_F(ThemeTable, TextKeepsItsContrastInEveryTheme) {
     for (int i = 0; i < static_cast<int>(themes().themes.size()); ++i) {
         const Theme& t = themes().themes[i];
@@ -230,6 +235,11 @@ TEST_F(ThemeTable, TextKeepsItsContrastInEveryTheme) {
                 if (!title) title = c->GetComponent<Text>();
             ASSERT_NE(title, nullptr);
             EXPECT_GE(Contrast(title->color, header->color), 3.0);
+        }
+        for (Graphic* cost : {themes().ShuffleButtonCostText, themes().SwapButtonCostText,
+                              themes().DeleteButtonCostText, themes().MergeButtonCostText}) {
+            SCOPED_TRACE(cost->node()->path());
+            EXPECT_GE(Contrast(cost->color, cost->node()->parent()->GetComponent<Graphic>()->color), 4.5);
         }
     }
 }

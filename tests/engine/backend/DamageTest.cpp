@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UILineRenderer.h"
 #include "tests/engine/backend/OffscreenFrame.h"
@@ -29,6 +30,7 @@ struct Scene {
     std::vector<Node*> added;
     Node* icon = nullptr;
     Node* cursor = nullptr;
+    Node* dropping = nullptr;
 
     Scene(int w, int h, bool full, bool window = false) : f(w, h, Color::FromRGBA8(20, 30, 40), window) {
         f.renderer->fullRedraw = full;
@@ -86,6 +88,14 @@ struct Scene {
         auto* ci = cursor->AddComponent<Image>();
         ci->sprite = Sprite::Disc();
         ci->color = Color::white();
+        // A ball dropping into a masked board from above it: cut at the board's top edge.
+        Node* board = f.Add("Board", {300, -650}, {300, 300});
+        board->AddComponent<RectMask2D>();
+        dropping = f.Add("Dropping", {0, 420}, {140, 140}, board);
+        auto* dd = dropping->AddComponent<Image>();
+        dd->sprite = Sprite::Disc();
+        dd->color = Color::FromRGBA8(240, 120, 200);
+        f.Add("Label", {0, 0}, {140, 140}, dropping)->AddComponent<Text>()->text = "8";
         panel = f.Add("Panel", {-1200, -700}, {900, 300});
         panel->AddComponent<Image>()->color = Color::FromRGBA8(60, 60, 90);
         Node* title = f.Add("Title", {0, 0}, {800, 100}, panel);
@@ -100,6 +110,7 @@ struct Scene {
                                     1 + 0.07f * static_cast<float>(frame - 4), 1};
         if (frame == 9) balls[4]->localScale = {1, 1, 1};
         if (frame >= 2 && frame < 10) cursor->anchoredPosition.x += 29.3f;
+        if (frame >= 2 && frame < 16) dropping->anchoredPosition.y -= 30.3f;
         if (frame % 4 == 1) score->text = std::to_string(frame * 64);
         if (frame >= 6 && frame < 16) fade->alpha = 1 - 0.1f * static_cast<float>(frame - 5);
         if (frame == 8) tile->color = Color::FromRGBA8(40, 200, 90);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include <fstream>
 
 #include "engine/text/ArabicFixer.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UILineRenderer.h"
 #include "tests/engine/backend/OffscreenFrame.h"
@@ -71,6 +73,107 @@ TEST(Render, PolylineCoversThePixelsBetweenItsPoints) {
     EXPECT_EQ(PixelAt(shot.get(), 270, 395), kBackground);
     EXPECT_EQ(PixelAt(shot.get(), 270, 365), kBackground);
     EXPECT_EQ(PixelAt(shot.get(), 300, 600), kBackground);
+}
+
+// A flat line ends square at its last point; a rounded one ends in a half disc there, and its
+// slanted leg fades out over a pixel on either side instead of ending in a hard step.
+TEST(Render, ARoundedLineHasRoundEndsAndSoftSlantedEdges) {
+    struct Case {
+        const char* name;
+        bool rounded;
+    };
+    for (const Case& k : {Case{"flat", false}, Case{"rounded", true}}) {
+        SCOPED_TRACE(k.name);
+        OffscreenFrame f(540, 960);
+        Node* line = f.Add("Line", {0, 0}, {0, 0});
+        auto* lr = line->AddComponent<UILineRenderer>();
+        lr->color = Color::FromRGBA8(250, 250, 60);
+        lr->lineThickness = 40;  // 20 px
+        lr->rounded = k.rounded;
+        lr->points = {{-400, -200}, {200, -200}, {-200, 400}};
+        auto shot = f.Shot();
+        const Rgba yellow{250, 250, 60, 255};
+        EXPECT_EQ(PixelAt(shot.get(), 200, 380), yellow);  // on the level leg
+        // 7 px past the first point, on the line's axis: inside a 10 px half disc, beyond a square end.
+        EXPECT_EQ(PixelAt(shot.get(), 63, 380) == yellow, k.rounded);
+        // 7 px past it and 8 px aside: outside either.
+        EXPECT_EQ(PixelAt(shot.get(), 63, 388), kBackground);
+        // Across the slanted leg, row by row: pixels between the two colours show a soft edge.
+        int soft = 0;
+        for (int y = 450; y < 560; y += 10)
+            for (int x = 100; x < 400; ++x) {
+                Rgba c = PixelAt(shot.get(), x, y);
+                soft += !c.Near(yellow, 8) && !c.Near(kBackground, 8);
+            }
+        if (k.rounded)
+            EXPECT_GE(soft, 11);  // a pixel a row at least
+        else
+            EXPECT_EQ(soft, 0);
+    }
+}
+
+// What a mask's subtree draws stops at the mask's rectangle; what comes after the mask draws as
+// before; a mask inside a mask shows only where both let it.
+TEST(Render, AMaskCutsItsSubtreeToItsRectangle) {
+    OffscreenFrame f(540, 960);  // canvas scale 0.5: the canvas centre is (270, 480)
+    Node* mask = f.Add("Board", {0, 0}, {200, 200});
+    mask->AddComponent<RectMask2D>();
+    Node* ball = f.Add("Ball", {0, 0}, {400, 400}, mask);
+    auto* disc = ball->AddComponent<Image>();
+    disc->sprite = Sprite::Disc();
+    disc->color = Color::FromRGBA8(230, 80, 60);
+    Node* after = f.Add("After", {150, 0}, {40, 40});
+    after->AddComponent<Image>()->color = Color::FromRGBA8(60, 200, 90);
+    const Rgba red{230, 80, 60, 255}, green{60, 200, 90, 255};
+    auto shot = f.Shot();
+    EXPECT_EQ(PixelAt(shot.get(), 270, 480), red);
+    EXPECT_EQ(PixelAt(shot.get(), 270 + 45, 480 + 45), red);     // just inside the mask's corner
+    EXPECT_EQ(PixelAt(shot.get(), 270 - 60, 480), kBackground);  // the disc goes on; the mask does not
+    EXPECT_EQ(PixelAt(shot.get(), 270, 480 + 60), kBackground);
+    EXPECT_EQ(PixelAt(shot.get(), 270 + 75, 480), green);  // the sibling after the mask is not cut
+
+    Node* inner = f.Add("Inner", {100, 100}, {200, 200}, mask);  // overlaps the outer one's upper right
+    inner->AddComponent<RectMask2D>();
+    ball->SetParent(inner, true);
+    shot = f.Shot();
+    EXPECT_EQ(PixelAt(shot.get(), 270 + 25, 480 + 25), red);          // in both
+    EXPECT_EQ(PixelAt(shot.get(), 270 - 25, 480 - 25), kBackground);  // in the outer one only
+    EXPECT_EQ(PixelAt(shot.get(), 270 + 70, 480 + 25), kBackground);  // in the inner one only
+    mask->GetComponent<RectMask2D>()->setEnabled(false);
+    inner->GetComponent<RectMask2D>()->setEnabled(false);
+    shot = f.Shot();
+    EXPECT_EQ(PixelAt(shot.get(), 270 - 60, 480), red);
+}
+
+// An outlined label shows a rim of the outline's colour around its glyphs and the glyphs
+// themselves on top of it: over a background of the outline's colour it is the plain label.
+TEST(Render, AnOutlinedLabelHasARimAndItsGlyphsOnTop) {
+    auto shotOf = [](Color background, float outline) {
+        OffscreenFrame f(540, 960, background);
+        Node* n = f.Add("Celebration", {0, 0}, {800, 200});
+        auto* t = n->AddComponent<Text>();
+        t->text = "Great!";
+        t->fontSize = 120;
+        t->fontStyle = FontStyle::Bold;
+        t->color = Color::white();
+        t->outlineColor = Color::black();
+        t->outlineWidth = outline;
+        return f.Shot();
+    };
+    auto dark = [](const SurfacePtr& s) {
+        int n = 0;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) n += PixelAt(s.get(), x, y).Near({0, 0, 0, 255}, 60);
+        return n;
+    };
+    EXPECT_EQ(dark(shotOf(Color::white(), 0)), 0);
+    EXPECT_GT(dark(shotOf(Color::white(), 6)), 1000);
+    auto plain = shotOf(Color::black(), 0), outlined = shotOf(Color::black(), 6);
+    int changed = 0;  // in colour: the alpha the blending leaves in the picture is not shown
+    for (int y = 0; y < plain->h; ++y)
+        for (int x = 0; x < plain->w; ++x)
+            changed += !PixelAt(plain.get(), x, y).Near(PixelAt(outlined.get(), x, y), 0);
+    EXPECT_EQ(changed, 0);
 }
 
 TEST(Render, RadialFillAtAQuarterCoversOneQuadrant) {

@@ -11,6 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Input.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UITree.h"
 #include "tests/support/World.h"
@@ -45,6 +46,16 @@ struct KeyReader : Component {
         sawPointerDown = sawPointerDown || Input::GetMouseButtonDown(0);
     }
 };
+
+// Puts `n` under a 300 x 300 mask centred at `maskAt` (canvas units from the centre), keeping where
+// `n` is on screen.
+void MaskAside(Node* n, Vec2 maskAt) {
+    Node* mask = Runtime::Current().CreateNode("Mask", n->parent());
+    mask->sizeDelta = {300, 300};
+    mask->anchoredPosition = maskAt;
+    mask->AddComponent<RectMask2D>();
+    n->SetParent(mask, true);
+}
 
 struct EventSystemTest : ::testing::Test {
     World world;
@@ -162,6 +173,18 @@ TEST_F(EventSystemTest, PressGoesToTheTopMostTargetThatTakesRaycasts) {
              Image::AddDecoration(Runtime::Current().CreateNode("Ring", over));
          },
          "Under:down"},
+        // A ball that has not yet come down into the board: cut off by the board's mask, the part of
+        // it outside the board takes no press.
+        {"outside its mask",
+         [](Node*, Node* over) {
+             MaskAside(over, {300, 0});
+         },
+         "Under:down"},
+        {"inside its mask",
+         [](Node*, Node* over) {
+             MaskAside(over, {100, 0});
+         },
+         "Over:down"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

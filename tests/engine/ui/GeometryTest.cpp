@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/ui/DrawList.h"
 #include "engine/ui/UIGeometry.h"
@@ -89,6 +90,41 @@ TEST(UIGeometry, PolylineCoversItsSegmentsAndTurnsWithoutGaps) {
     DrawList empty;
     AddPolyline(empty, same, 2, 20, Color::white());
     EXPECT_EQ(empty.triangleCount(), 0u);
+}
+
+// A rounded line along a row of balls is one rectangle between two discs however many balls it
+// passes; a turn, or a step back along the same row, keeps its point, with a disc there.
+TEST(UIGeometry, ARoundedLineIsOnePieceAlongAStraightRunAndADiscAtEachTurn) {
+    struct Case {
+        const char* name;
+        std::vector<Vec2> points;
+        size_t rects, discs, slanted;
+    };
+    const Case cases[] = {
+        {"straight row", {{0, 0}, {100, 0}, {200, 0}, {300, 0}, {400, 0}}, 1, 2, 0},
+        {"turn", {{0, 0}, {100, 0}, {100, 100}}, 2, 3, 0},
+        {"back along the row", {{0, 0}, {100, 0}, {50, 0}}, 2, 3, 0},
+        {"loose end aslant", {{0, 0}, {100, 0}, {200, 0}, {260, 70}}, 1, 3, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DrawList list;
+        AddRoundPolyline(list, k.points.data(), k.points.size(), 20, Color::white());
+        size_t rects = 0, discs = 0, slanted = 0;
+        for (const auto& cmd : list.commands) {
+            rects += cmd.kind == DrawCommand::Kind::Rect;
+            discs += cmd.kind == DrawCommand::Kind::Disc;
+            slanted += cmd.kind == DrawCommand::Kind::Geometry;
+        }
+        EXPECT_EQ(rects, k.rects);
+        EXPECT_EQ(discs, k.discs);
+        EXPECT_EQ(slanted, k.slanted);
+    }
+    DrawList row;
+    const Vec2 pts[] = {{0, 0}, {100, 0}, {200, 0}};
+    AddRoundPolyline(row, pts, 3, 20, Color::white());
+    EXPECT_EQ(row.commands[0].rect.width, 200);
+    EXPECT_EQ(row.commands[0].rect.height, 20);
 }
 
 // Software renderers blend per pixel and fill rects far faster than triangles, so the list keeps
