@@ -20,12 +20,9 @@
 #include "game/board/TraceManager.h"
 #include "game/common/LocalizationController.h"
 #include "game/common/SoundManager.h"
-#include "game/economy/AdsController.h"
+#include "game/common/Theme.h"
 #include "game/rules/CoinRule.h"
 #include "game/rules/Puzzle.h"
-#include "game/shell/GameUIManager.h"
-#include "game/shell/SharedComponents.h"
-#include "game/shell/ThemeManager.h"
 #include "libs/ads/MyAdManager.h"
 #include "libs/utilities/StaticReset.h"
 #include "services/analytics/FirebaseController.h"
@@ -35,8 +32,6 @@
 namespace vimo {
 
 namespace {
-using shared::Data;
-using shared::Sound;
 using Tunables = FirebaseRemoteConfigController;
 Runtime* s_counterReset = nullptr;
 
@@ -51,16 +46,16 @@ SoundManager* BoardManager::Sound() const { return soundManager.get(); }
 std::string BoardManager::Localized(const std::string& key) const {
     return localization ? localization->GetLocalizedValue(key) : key;
 }
+bool BoardManager::RewardedBooster() const { return shell && shell->BoosterFromRewardedVideo(); }
 int BoardManager::CurrentLevel() const { return levelManager ? levelManager->CurrentLevel() : 1; }
 
 std::vector<std::string> BoardManager::MissingCollaborators() const {
     std::vector<std::string> missing;
     if (!gameData) missing.push_back("gameData");
     if (!levelManager) missing.push_back("levelManager");
-    if (!uiManager) missing.push_back("uiManager");
     if (!soundManager) missing.push_back("soundManager");
     if (!localization) missing.push_back("localization");
-    if (!ads) missing.push_back("ads");
+    if (!shell) missing.push_back("shell");
     return missing;
 }
 
@@ -140,7 +135,7 @@ void BoardManager::ToogleBoardSize() {
 void BoardManager::SetBoardButtonColors() {
     // The size in use wears the shop button's colours, so its arrow stands out on the selector;
     // the other one is greyed.
-    const Theme* theme = themes ? themes->theme : nullptr;
+    const Theme* theme = shell ? shell->CurrentTheme() : nullptr;
     auto grey = [](Button* b) {
         if (!b) return;
         if (auto* img = b->GetComponent<Image>()) img->color = {0.5f, 0.5f, 0.5f, 1};
@@ -263,19 +258,16 @@ void BoardManager::ClearBoard() {
 // ---- new game and spawning --------------------------------------------------------------------------
 
 void BoardManager::PlayNewGame() {
-    auto* ui = uiManager.get();
+    const BoardShell* ui = shell.get();
     if (ui) {
-        if (row == 4)
-            ui->RewardedBoosterClaimCounter4X4(0);
-        else
-            ui->RewardedBoosterClaimCounter5X5(0);
-        if (ui->ActiveScreen == Screens::YesNoMenu) {
+        ui->ResetRewardedBoosterClaims(row);
+        if (ui->NewGameQuestionShown()) {
             FirebaseController::SendFirebaseData("ce_restart_game_click");
-            ui->CloseYesNoMenu();
+            ui->CloseNewGameQuestion();
         }
-        if (ui->ActiveScreen == Screens::PauseMenu) {
+        if (ui->EndOfGamePanelShown()) {
             FirebaseController::SendFirebaseData("ce_restart_end_game_click");
-            ui->ClosePauseMenu();
+            ui->CloseEndOfGamePanel();
         }
     }
     if (PeltaGdprManager::_isInitialized) MyAdManager::ShowInterstitial();
@@ -489,21 +481,13 @@ void BoardManager::ResetGamesState() {
 void BoardManager::ResumeGame() {
     MyAdManager::ShowBanner();
     InitBoardLocations();
-    auto* ui = uiManager.get();
-    if (ui) {
-        ui->firstPlayforBoosterButtons = true;
-        if (ui->MainMenuPlayButton)
-            if (auto* b = ui->MainMenuPlayButton->GetComponent<Button>()) b->interactable = false;
-    }
+    const BoardShell* ui = shell.get();
     if (auto* d = Data()) {
         d->InitScoreAndHighScore();
         d->SetRemoteConfig();
     }
     if (auto* s = Sound()) s->PlaySoundFx("start");
-    if (ui) {
-        ui->StartCoroutine(ui->MainMenuToGameplay());
-        ui->ActiveScreen = Screens::Gameplayscreen;
-    }
+    if (ui) ui->EnterGameplay();
     if (GetPuzzleState() == -1) {
         PlayNewGame();
     } else {
@@ -553,7 +537,7 @@ Routine BoardManager::GameOverAnimation() {
             if (BoardItem* b = ItemAt(r, c)) b->Popup();
             co_await WaitSeconds(0.1f);
         }
-    if (auto* ui = uiManager.get()) ui->OpenPauseMeu();
+    if (shell) shell->OpenEndOfGamePanel();
 }
 
 Routine BoardManager::CheckForHint() {
@@ -581,15 +565,12 @@ void BoardManager::SendBoosterEvents(const std::string& name) const {
 
 void BoardManager::EnterBoosterMode(GameState mode, const char* instructionKey) {
     SetState(mode);
-    if (auto* ui = uiManager.get()) {
-        ui->EnableSwipeForTwoPanel(Localized(instructionKey), Localized("booster_return"));
-        ui->DisableUIButtons();
-    }
+    if (shell) shell->ShowBoosterStrip(Localized(instructionKey), Localized("booster_return"));
 }
 
 void BoardManager::CancelBoosterMode() {
     SetState(GameState::Playing);
-    if (auto* ui = uiManager.get()) ui->DisableSwipeForTwoPanel();
+    if (shell) shell->HideBoosterStrip();
 }
 
 void BoardManager::Shuffle() {
@@ -613,7 +594,7 @@ void BoardManager::Collect() {
 }
 
 void BoardManager::Swap() {
-    if (ads && ads->isfromRewardedVideo) {
+    if (RewardedBooster()) {
         EnterBoosterMode(GameState::PausedForSwapTwo, "booster_swap");
         return;
     }
@@ -628,7 +609,7 @@ void BoardManager::Swap() {
 }
 
 void BoardManager::Hammer() {
-    const bool rewarded = ads && ads->isfromRewardedVideo;
+    const bool rewarded = RewardedBooster();
     Debug::Log(rewarded ? "rewarded video hammer isfromrewarded true"
                         : "rewarded video hammer isfromrewarded false");
     if (rewarded) {
@@ -693,12 +674,12 @@ Routine BoardManager::DeleteAfterShrink(BoardItem* g) {
     if (BoardItem* alive = ball.get()) runtime().Destroy(alive->node());
     co_await WaitForRoutine(StartCoroutine(ResetBoardAfterSwipe()));
     SetState(GameState::Playing);
-    if (!(ads && ads->isfromRewardedVideo))
+    if (!RewardedBooster())
         if (auto* d = Data()) d->UpdateCreditAfterUsingBooster(BoosterButtons::Delete);
-    if (ads) ads->isfromRewardedVideo = false;
+    if (shell) shell->EndRewardedBooster();
     move.reset();
     running.release();
-    if (auto* ui = uiManager.get()) ui->DisableSwipeForTwoPanel();
+    if (shell) shell->HideBoosterStrip();
 }
 
 }  // namespace vimo

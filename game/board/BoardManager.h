@@ -3,11 +3,13 @@
 // with the coin rule, the fall and refill after a merge, the saved board of each size, the
 // game-over check and the hint, and the four booster buttons.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
+#include "game/board/BoardShell.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/GameState.h"
 #include "game/rules/Puzzle.h"
@@ -15,17 +17,14 @@
 
 namespace vimo {
 
-class AdsController;
 class BoardItem;
 class Button;
 class GameDataController;
-class GameUIManager;
 class LevelManager;
 class LocalizationController;
 class SoundManager;
 class Node;
 class Text;
-class ThemeManager;
 
 class BoardManager : public Cloneable<BoardManager, SingletonBehaviour<BoardManager>> {
   public:
@@ -42,18 +41,15 @@ class BoardManager : public Cloneable<BoardManager, SingletonBehaviour<BoardMana
     // Collaborators, handed in by the scene builder.
     Ref<GameDataController> gameData;
     Ref<LevelManager> levelManager;
-    Ref<GameUIManager> uiManager;
     Ref<SoundManager> soundManager;
     Ref<LocalizationController> localization;
-    Ref<AdsController> ads;
+    // The screens around the board (HUD, panels, shop, rewarded videos, clocks).
+    std::shared_ptr<const BoardShell> shell;
     // The names of the collaborators not handed in (empty when the scene is whole).
     std::vector<std::string> MissingCollaborators() const;
     Button* ShopButton = nullptr;
     Node* ShopButtonposition = nullptr;
     Button* _4X4Button = nullptr;
-    // The current theme's colours for the size buttons (SetBoardButtonColors); handed in by the
-    // scene's builder.
-    const ThemeManager* themes = nullptr;
     Button* _5X5Button = nullptr;
     Text* BoardSizeText = nullptr;
     float BallSizeFor4 = 0, BallSizeFor5 = 0;
@@ -138,6 +134,7 @@ class BoardManager : public Cloneable<BoardManager, SingletonBehaviour<BoardMana
     SoundManager* Sound() const;
     std::string Localized(const std::string& key) const;
     int CurrentLevel() const;
+    bool RewardedBooster() const;
     void AllocateBoardItems();
     void ApplySize(int size);
     void SetBallSize(float size, float coinSize);

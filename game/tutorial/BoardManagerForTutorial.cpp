@@ -111,7 +111,7 @@ void BoardManagerForTutorial::FadeLines(float alpha) {
 }
 
 void BoardManagerForTutorial::SetLines(const char* upperKey, const char* lowerKey) {
-    auto* loc = LocalizationController::instance.get();
+    LocalizationController* loc = localization.get();
     auto set = [loc](Text* line, const char* key) {
         if (!line) return;
         const float alpha = line->color.a;
@@ -270,7 +270,7 @@ Routine BoardManagerForTutorial::GotoMainGame() {
 }
 
 void BoardManagerForTutorial::main() {
-    if (auto* sound = SoundManager::instance.get()) sound->PlayButtonClick();
+    if (auto* sound = soundManager.get()) sound->PlayButtonClick();
     // Once leaving, a second tap changes nothing; a lesson still waiting to place its balls is
     // stopped so that nothing lands on the board while the scene is closing.
     if (leaving_) return;

@@ -16,7 +16,10 @@
 namespace vimo {
 
 class BoardItem1;
+class GameDataController;
+class LocalizationController;
 class Node;
+class SoundManager;
 class Text;
 
 class BoardManagerForTutorial
@@ -38,6 +41,11 @@ class BoardManagerForTutorial
     Text* UpperText = nullptr;
     Text* LoverText = nullptr;
     std::vector<Theme> themes;
+    // The long-lived game data, sound and texts, handed in by the tutorial's scene builder (the game
+    // data may not exist yet on the very first launch).
+    Ref<GameDataController> gameData;
+    Ref<SoundManager> soundManager;
+    Ref<LocalizationController> localization;
     RoutineHandle third;
 
     void setBoardColors();

@@ -19,10 +19,7 @@ namespace vimo {
 namespace {
 // Outside gameplay the game is Paused, which is the only state the lessons trace in; without the
 // game data (the very first launch) that is the state too.
-bool Tracing() {
-    auto* data = GameDataController::instance.get();
-    return !data || data->gamestate() == GameState::Paused;
-}
+bool Tracing(const GameDataController* data) { return !data || data->gamestate() == GameState::Paused; }
 void HidePreview(BoardItem1* preview) {
     if (preview) preview->node()->SetActive(false);
 }
@@ -46,11 +43,11 @@ void TraceManagerForTutorial::RebuildLine() {
 }
 
 void TraceManagerForTutorial::TryAddMe(BoardItem1* g) {
-    if (!g || mouseState == MouseStates::Released || !Tracing()) return;
+    if (!g || mouseState == MouseStates::Released || !Tracing(gameData.get())) return;
     switch (trace::StepFor(SelectedBoardItems, *g)) {
         case board::PathStep::StepBack:
             SelectedBoardItems.pop_back();
-            if (auto* sound = SoundManager::instance.get()) sound->ReleaseNumber();
+            if (auto* sound = soundManager.get()) sound->ReleaseNumber();
             break;
         case board::PathStep::Append:
             if (SelectedBoardItems.empty() && lineRenderer) lineRenderer->color = g->color;
@@ -101,7 +98,7 @@ Routine TraceManagerForTutorial::checkCollectedBoardItems() {
             n->runtime().Destroy(n);
         });
     }
-    if (auto* sound = SoundManager::instance.get()) sound->PlaySoundFx("success");
+    if (auto* sound = soundManager.get()) sound->PlaySoundFx("success");
     co_await WaitSeconds(0.4f);
     if (board) co_await WaitForRoutine(board->StartCoroutine(board->ResetBoardAfterSwipe()));
     SelectedBoardItems.clear();
