@@ -92,6 +92,9 @@ void BoardManager::Start() {
 void BoardManager::AllocateBoardItems() {
     BoardItems.assign(static_cast<size_t>(std::max(0, row)),
                       std::vector<BoardItem*>(static_cast<size_t>(std::max(0, column)), nullptr));
+    // An emptied view shows an emptied board of its size.
+    rules::NewGame(puzzle_);
+    puzzle_.grid.side = std::clamp(row, 0, board::kMaxSide);
 }
 
 void BoardManager::SetBallSize(float size, float coinSize) {
@@ -238,16 +241,7 @@ void BoardManager::Place(BoardItem* item, int r, int c) {
     if (item) item->row = r, item->column = c;
 }
 
-board::Grid BoardManager::Snapshot() const {
-    board::Grid g;
-    g.side = std::clamp(row, 0, board::kMaxSide);
-    for (int r = 0; r < g.side; ++r)
-        for (int c = 0; c < g.side; ++c) {
-            BoardItem* b = ItemAt(r, c);
-            g.at(r, c) = b ? b->amount : 0;
-        }
-    return g;
-}
+board::Grid BoardManager::Snapshot() const { return puzzle_.grid; }
 
 void BoardManager::ClearBoard() {
     if (BoardPanel)
@@ -286,6 +280,13 @@ Routine BoardManager::FullBoardForNewGame() {
     setBoardLocations();
     Debug::Log("FullBoardForNewGame");
     co_await WaitSeconds(1.f);
+    // The whole board is one refill of an empty one: one draw per slot, in row-major order.
+    rules::NewGame(puzzle_);
+    puzzle_.grid.side = std::clamp(row, 0, board::kMaxSide);
+    std::array<rules::Spawn, board::kMaxSlots> spawns{};
+    const int slots = puzzle_.grid.slotCount();
+    for (int i = 0; i < slots; ++i) spawns[size_t(i)] = DrawSpawn();
+    rules::FallAndRefill(puzzle_, std::span(spawns.data(), size_t(slots)));
     for (int r = 0; r < row; ++r)
         for (int c = 0; c < column; ++c) generateBoardItemAndSetBoard(r, c);
     SavePuzzleState();
@@ -328,12 +329,11 @@ Node* BoardManager::InstantiateBall(int32_t value, bool coin) {
     return ball;
 }
 
-void BoardManager::generateBoardItemAndSetBoard(int r, int c) {
-    PlaceDroppedBall(InstantiateRandomBoardItem(), r, c);
-}
+void BoardManager::generateBoardItemAndSetBoard(int r, int c) { DropInStateBall(r, c); }
 
-void BoardManager::DropInBall(int r, int c, int32_t value, bool coin) {
-    PlaceDroppedBall(InstantiateBall(value, coin), r, c);
+void BoardManager::DropInStateBall(int r, int c) {
+    if (!puzzle_.inside({r, c}) || puzzle_.value({r, c}) == 0) return;
+    PlaceDroppedBall(InstantiateBall(puzzle_.value({r, c}), puzzle_.coin({r, c})), r, c);
 }
 
 void BoardManager::PlaceDroppedBall(Node* ball, int r, int c) {
@@ -357,30 +357,19 @@ rules::Spawn BoardManager::DrawSpawn() {
     return spawn;
 }
 
-rules::Puzzle BoardManager::PuzzleNow() const {
-    rules::Puzzle p;
-    p.grid = Snapshot();
-    for (int r = 0; r < p.side(); ++r)
-        for (int c = 0; c < p.side(); ++c)
-            if (BoardItem* b = ItemAt(r, c)) p.coins[p.index({r, c})] = b->hasCoin ? 1 : 0;
-    return p;
-}
-
 Routine BoardManager::ResetBoardAfterSwipe() {
-    rules::Puzzle puzzle = PuzzleNow();
     // One draw per gap, in the order the gaps are refilled.
     std::array<rules::Spawn, board::kMaxSlots> spawns{};
     int gaps = 0;
-    for (int i = 0; i < puzzle.grid.slotCount(); ++i) gaps += puzzle.grid.values[size_t(i)] == 0;
+    for (int i = 0; i < puzzle_.grid.slotCount(); ++i) gaps += puzzle_.grid.values[size_t(i)] == 0;
     for (int i = 0; i < gaps; ++i) spawns[size_t(i)] = DrawSpawn();
-    const rules::FallResult fall = rules::FallAndRefill(puzzle, std::span(spawns.data(), size_t(gaps)));
+    const rules::FallResult fall = rules::FallAndRefill(puzzle_, std::span(spawns.data(), size_t(gaps)));
     for (const board::FallMove& m : fall.plan.Moves())
         if (BoardItem* b = ItemAt(m.from.row, m.from.column)) b->MoveDown(m.to.row, m.to.column);
     int next = 0;
     for (const board::Slot& s : fall.plan.Refills()) {
-        if (next >= fall.spawned) break;
-        const rules::Spawn& spawn = spawns[size_t(next++)];
-        DropInBall(s.row, s.column, spawn.value, spawn.coin);
+        if (next++ >= fall.spawned) break;
+        DropInStateBall(s.row, s.column);
     }
     co_await NextFrame();
     SavePuzzleState();
@@ -394,15 +383,15 @@ void BoardManager::SavePuzzleState() {
     std::vector<uint8_t> coins;
     for (int r = 0; r < row; ++r)
         for (int c = 0; c < column; ++c) {
-            BoardItem* b = ItemAt(r, c);
-            if (!b) {
+            const board::Slot s{r, c};
+            if (!puzzle_.inside(s) || puzzle_.value(s) == 0) {
                 // A board in the middle of a change is never written over the last whole one.
                 Debug::LogError("SavePuzzleState: slot [" + std::to_string(r) + ", " + std::to_string(c) +
                                 "] is empty; the saved board is kept");
                 return;
             }
-            values.push_back(b->amount);
-            coins.push_back(b->hasCoin ? 1 : 0);
+            values.push_back(puzzle_.value(s));
+            coins.push_back(puzzle_.coin(s) ? 1 : 0);
         }
     puzzleState = values;
     auto* levels = levelManager.get();
@@ -448,11 +437,18 @@ Routine BoardManager::LoadBoardFromSavedState() {
         puzzleStateStar.size() != puzzleState.size())
         co_return;
     if (auto* d = Data()) d->HighsBoardItemScore = *std::max_element(puzzleState.begin(), puzzleState.end());
-    const std::vector<int32_t> values = puzzleState, coins = puzzleStateStar;
-    for (int i = 0; i < row; ++i) {
+    rules::NewGame(puzzle_);
+    puzzle_.grid.side = std::clamp(row, 0, board::kMaxSide);
+    for (int i = 0; i < row; ++i)
         for (int j = 0; j < column; ++j) {
             const size_t k = size_t(i * row + j);
-            Node* ball = CreateBall(i, j, values[k], coins[k] == 1);
+            puzzle_.grid.at(i, j) = puzzleState[k];
+            puzzle_.coins[puzzle_.index({i, j})] = puzzleStateStar[k] == 1 ? 1 : 0;
+        }
+    const rules::Puzzle loaded = puzzle_;
+    for (int i = 0; i < row; ++i) {
+        for (int j = 0; j < column; ++j) {
+            Node* ball = CreateBall(i, j, loaded.value({i, j}), loaded.coin({i, j}));
             if (!ball) continue;
             ball->setLocalPosition(Vec3(SlotPosition(row - 1, j) + Vec2(0, 150)));
             ball->GetComponent<BoardItem>()->Move();
@@ -470,6 +466,7 @@ void BoardManager::ResetGamesState() {
     if (auto* d = Data()) d->Score(0);
     PlayerPrefs::SetFloat("MergeCount" + n, 0);
     PlayerPrefs::SetInt("CurrentLevel" + n, 1);
+    rules::NewGame(puzzle_);
     if (auto* levels = levelManager.get()) {
         levels->MergeCount = 0;
         levels->CurrentLevel(1);
@@ -634,7 +631,7 @@ void BoardManager::ShuffleBoard() {
         draw.a = {rnd.Range(0, row), rnd.Range(0, column)};
         draw.b = {rnd.Range(0, row), rnd.Range(0, column)};
     }
-    rules::Puzzle puzzle = PuzzleNow();
+    rules::Puzzle& puzzle = puzzle_;
     const rules::ShuffleResult shuffled = rules::ShuffleBalls(puzzle, draws, 0);
     const std::vector<std::vector<BoardItem*>> before = BoardItems;
     for (int r = 0; r < row; ++r)
@@ -658,6 +655,8 @@ void BoardManager::DeleteBoardItem(BoardItem* g) {
     if (!g || boosterMoveRunning_ || ItemAt(g->row, g->column) != g) return;
     boosterMoveRunning_ = true;
     SendBoosterEvents("delete");
+    // The price is charged when the ball has gone (a rewarded use charges none).
+    rules::DeleteBall(puzzle_, {g->row, g->column}, 0);
     BoardItems[size_t(g->row)][size_t(g->column)] = nullptr;
     if (auto* s = Sound()) s->PlaySoundFx("pop");
     // The routine runs on the board, not on the ball it destroys.

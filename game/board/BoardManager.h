@@ -95,10 +95,16 @@ class BoardManager : public Cloneable<BoardManager, SingletonBehaviour<BoardMana
     // The two analytics events of a booster: prefix + size + level, then the plain name.
     void SendBoosterEvents(const std::string& name) const;
 
+    // The puzzle in play, the one source of the balls' values and coins: every move (a traced
+    // path, a booster, the fall and refill, a new game, a loaded board) is applied to it first and
+    // BoardItems then show it; the stored board is written from it. Score, high score and credit
+    // are the game data's; a move copies them in before it runs and hands them back after.
+    rules::Puzzle& puzzle() { return puzzle_; }
+    const rules::Puzzle& puzzle() const { return puzzle_; }
     // The values of the grid as the rules see them (0 for an empty slot).
     board::Grid Snapshot() const;
-    // The balls and their coins as a plain puzzle (scores and credit left at 0).
-    rules::Puzzle PuzzleNow() const;
+    // A copy of the puzzle in play.
+    rules::Puzzle PuzzleNow() const { return puzzle_; }
     // True while a booster's move runs: the board takes no input until it has ended.
     bool BoosterMoveRunning() const { return boosterMoveRunning_; }
     // Holds the board's input off for a booster's move; releasing it (or its end) lets input in again.
@@ -128,6 +134,9 @@ class BoardManager : public Cloneable<BoardManager, SingletonBehaviour<BoardMana
     void Start() override;
 
   private:
+    rules::Puzzle puzzle_;
+    // The ball of the state's slot [r, c] falling in from above the board.
+    void DropInStateBall(int r, int c);
     GameDataController* Data() const;
     GameState State() const;
     void SetState(GameState s);
@@ -142,7 +151,6 @@ class BoardManager : public Cloneable<BoardManager, SingletonBehaviour<BoardMana
     // The value and coin of the next new ball, from the runtime's draws and the coin rule.
     rules::Spawn DrawSpawn();
     Node* InstantiateBall(int32_t value, bool coin);
-    void DropInBall(int r, int c, int32_t value, bool coin);
     void PlaceDroppedBall(Node* ball, int r, int c);
     bool gameOverRunning_ = false;
     bool boosterMoveRunning_ = false;

@@ -129,9 +129,9 @@ void TraceManager::ShowPreviewOff() {
 }
 
 namespace {
-// The game's numbers beside the board's balls: what a move starts from.
-rules::Puzzle PuzzleOf(const BoardManager& board, GameDataController& data) {
-    rules::Puzzle p = board.PuzzleNow();
+// The board's puzzle with the game's numbers copied in beside its balls: what a move starts from.
+rules::Puzzle& PuzzleOf(BoardManager& board, GameDataController& data) {
+    rules::Puzzle& p = board.puzzle();
     p.score = data.Score();
     p.highScore = data.HighScore();
     p.credit = data.credit();
@@ -185,7 +185,7 @@ Routine TraceManager::checkCollectedBoardItems() {
         // The merge, its coins, its points and the board after the fall are one commit.
         auto move = data->OpenMove();
         if (shell) shell->CancelHint();
-        rules::Puzzle puzzle = PuzzleOf(*board, *data);
+        rules::Puzzle& puzzle = PuzzleOf(*board, *data);
         const std::vector<board::Slot> path = SlotsOf(SelectedBoardItems);
         const rules::MergeResult merged = rules::TracePath(puzzle, path).merge;
         if (merged.merged) {
@@ -223,10 +223,9 @@ Routine TraceManager::SwapRelease() {
     const BoardShell* ui = shell.get();
     std::vector<BoardItem*> picked = SelectedBoardItems;
     SelectedBoardItems.clear();
-    rules::Puzzle puzzle = board ? board->PuzzleNow() : rules::Puzzle{};
     rules::SwapResult swap;
     swap.refusal = rules::SwapRefusal::NotTwo;
-    if (board) swap = rules::SwapBalls(puzzle, SlotsOf(picked), 0);
+    if (board) swap = rules::SwapBalls(board->puzzle(), SlotsOf(picked), 0);
     if (swap.swapped()) {
         auto running = board->HoldInputForBooster();
         auto move = gameData ? std::optional(gameData->OpenMove()) : std::nullopt;
@@ -285,7 +284,7 @@ Routine TraceManager::MergeButtonClick(BoardItem* g) {
     if (!board || !data || !g || board->BoosterMoveRunning()) co_return;
     // One use, one merge, one charge: the board takes no input until this has ended.
     auto running = board->HoldInputForBooster();
-    rules::Puzzle puzzle = PuzzleOf(*board, *data);
+    rules::Puzzle& puzzle = PuzzleOf(*board, *data);
     const rules::BoosterMerge result = rules::MergeBooster(puzzle, {g->row, g->column}, 0);
     const rules::MergeResult& merged = result.merge;
     if (merged.merged) {
