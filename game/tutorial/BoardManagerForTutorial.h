@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "game/common/Theme.h"
+#include "game/rules/Puzzle.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
@@ -72,6 +73,8 @@ class BoardManagerForTutorial
         return InGrid(r, c) ? BoardItems[static_cast<size_t>(r)][static_cast<size_t>(c)] : nullptr;
     }
     Vec2 SlotPosition(int r, int c) const;
+    // The lesson's balls as the rules see them (no coins, no scores).
+    rules::Puzzle PuzzleNow() const;
     // The theme index the balls take their colours from: the stored "Theme" held inside the list.
     int ThemeIndex() const;
 

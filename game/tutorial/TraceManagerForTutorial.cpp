@@ -11,6 +11,7 @@
 #include "game/board/TraceLine.h"
 #include "game/common/SoundManager.h"
 #include "game/rules/BoardRules.h"
+#include "game/rules/Puzzle.h"
 #include "game/tutorial/BoardItem1.h"
 #include "game/tutorial/BoardManagerForTutorial.h"
 
@@ -78,23 +79,32 @@ Routine TraceManagerForTutorial::checkCollectedBoardItems() {
         co_return;
     }
     auto* board = boardManager.get();
-    BoardItem1* last = SelectedBoardItems.back();
+    // The game's merge: every ball of the path flies into the last one, which takes the value.
+    rules::MergeResult merged;
+    if (board) {
+        rules::Puzzle puzzle = board->PuzzleNow();
+        std::vector<board::Slot> path;
+        for (const BoardItem1* b : SelectedBoardItems) path.push_back({b->row, b->column});
+        merged = rules::Merge(puzzle, path);
+    }
+    BoardItem1* last = merged.merged ? board->ItemAt(merged.target.row, merged.target.column) : nullptr;
+    if (!last) {
+        SelectedBoardItems.clear();
+        co_await NextFrame();
+        co_return;
+    }
     const Vec3 t = last->node()->localPosition();
-    last->amount = board::MergeValue(last->amount, static_cast<int>(SelectedBoardItems.size()));
+    last->amount = merged.value;
     last->setAmountAndUI();
     last->AnimateAfterMerge();
-    for (BoardItem1* b : SelectedBoardItems) {
-        if (b == last) continue;
+    for (const board::Slot& s : merged.emptied.view()) {
+        BoardItem1* b = board->ItemAt(s.row, s.column);
+        if (!b) continue;
+        board->BoardItems[static_cast<size_t>(s.row)][static_cast<size_t>(s.column)] = nullptr;
         Node* n = b->node();
         Ref<BoardItem1> alive(b);
         trace::FlyInto(n, t, [this, alive, n] {
-            if (BoardItem1* item = alive.get()) {
-                std::erase(SelectedBoardItems, item);
-                auto* board = boardManager.get();
-                if (board && board->ItemAt(item->row, item->column) == item)
-                    board->BoardItems[static_cast<size_t>(item->row)][static_cast<size_t>(item->column)] =
-                        nullptr;
-            }
+            if (BoardItem1* item = alive.get()) std::erase(SelectedBoardItems, item);
             n->runtime().Destroy(n);
         });
     }
