@@ -15,6 +15,7 @@
 #include "engine/ui/UILineRenderer.h"
 #include "game/board/BoardTheme.h"
 #include "game/board/GameDataController.h"
+#include "game/board/LevelManager.h"
 #include "game/board/SlotMarkers.h"
 #include "game/common/LocalizationController.h"
 #include "game/common/LocalizedText.h"
@@ -256,6 +257,10 @@ Node* TutorialSceneBuilder::BuildBoosterTutorials(Runtime& rt, Canvas* canvas) {
     controller->pointer = hand;
     opener->bodyText = body;
     opener->nextButton = next->node();
+    opener->tutorial = controller;
+    opener->levelManager = LongLived<LevelManager>(rt);
+    opener->soundManager = LongLived<SoundManager>(rt);
+    opener->localization = LongLived<LocalizationController>(rt);
 
     Ref<BoosterTutorialOpener> ref(opener);
     next->onClick.AddListener([ref] {
