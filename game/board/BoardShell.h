@@ -44,8 +44,9 @@ struct BoardShell {
     std::function<void(const std::string& instruction, const std::string& back)> ShowBoosterStrip;
     std::function<void()> HideBoosterStrip;
     std::function<void(const std::string&)> Warn;
-    // The level-finished panel became the screen Back acts on (true) or left it (false).
-    std::function<void(bool)> LevelPanelShown;
+    // The level-finished panel goes on top of the panel stack, Back running `back`; and leaves it.
+    std::function<void(std::function<void()> back)> LevelPanelOpened;
+    std::function<void()> LevelPanelClosed;
 
     // ---- economy and pacing
     std::function<void()> OpenShop;
@@ -81,7 +82,8 @@ struct BoardShell {
         need(bool(ShowBoosterStrip), "ShowBoosterStrip");
         need(bool(HideBoosterStrip), "HideBoosterStrip");
         need(bool(Warn), "Warn");
-        need(bool(LevelPanelShown), "LevelPanelShown");
+        need(bool(LevelPanelOpened), "LevelPanelOpened");
+        need(bool(LevelPanelClosed), "LevelPanelClosed");
         need(bool(OpenShop), "OpenShop");
         need(bool(BoosterFromRewardedVideo), "BoosterFromRewardedVideo");
         need(bool(EndRewardedBooster), "EndRewardedBooster");

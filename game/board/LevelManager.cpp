@@ -145,7 +145,10 @@ void LevelManager::OpenLevelFinisPopUp() {
     if (infoText) infoText->text = Localized("levelup");
     if (congtext) congtext->text = Localized("celeb_text_" + std::to_string(runtime().random.Range(1, 7)));
     if (auto* sound = soundManager.get()) sound->PlaySwipemenu();
-    if (shell) shell->LevelPanelShown(true);
+    if (shell)
+        shell->LevelPanelOpened([self = Ref<LevelManager>(this)] {
+            if (self) self->CloseLevelFinisPopUp();
+        });
     if (!LevelFinishMenu) return;
     Node* card = LevelFinishMenu->Find("BG");
     if (card) card->anchoredPosition = {0, 2000};
@@ -223,7 +226,7 @@ void LevelManager::SetIfBoosterShow() {
 void LevelManager::CloseLevelFinisPopUp() {
     StartCoroutine(LevelUpAnimation());
     if (auto* sound = soundManager.get()) sound->PlaySwipemenu();
-    if (shell) shell->LevelPanelShown(false);
+    if (shell) shell->LevelPanelClosed();
     if (LevelFinishMenu) {
         Node* menu = LevelFinishMenu;
         Node* card = menu->Find("BG");
