@@ -9,10 +9,7 @@
 
 namespace vimo::ball {
 
-float MoveDuration() {
-    auto* data = GameDataController::instance.get();
-    return data ? data->AnimationDuration : 0.35f;
-}
+float MoveDuration(const GameDataController* data) { return data ? data->AnimationDuration : 0.35f; }
 
 void PulseRing(Image* ring) {
     if (!ring) return;

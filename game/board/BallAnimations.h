@@ -8,14 +8,15 @@
 #include "engine/core/Tween.h"
 
 namespace vimo {
+class GameDataController;
 class Image;
-}
+}  // namespace vimo
 
 namespace vimo::ball {
 
 // How long a ball takes to fall or slide into its slot (the game's setting; the tutorial may run
-// before the game data exists).
-float MoveDuration();
+// before the game data exists, `data` null).
+float MoveDuration(const GameDataController* data);
 
 // The ring of a ball that joins a path swells and fades out, then stands ready at its usual alpha.
 void PulseRing(Image* ring);
@@ -25,16 +26,16 @@ void BounceAfterMerge(Node* ball, std::function<void()> then = {});
 void Popup(Node* ball);
 
 // Moves `item` to slot [toRow, toColumn] of the board's grid (freeing the slot it held, if it
-// still held it) and lets it fall there with a bounce. The caller checks that the slot exists.
+// still held it) and lets it fall there with a bounce for `duration` seconds. The caller checks that
+// the slot exists.
 template <class Board, class Ball>
-void FallInto(Board& board, Ball& item, int toRow, int toColumn) {
+void FallInto(Board& board, Ball& item, int toRow, int toColumn, float duration) {
     if (board.ItemAt(item.row, item.column) == &item)
         board.BoardItems[static_cast<size_t>(item.row)][static_cast<size_t>(item.column)] = nullptr;
     item.row = toRow;
     item.column = toColumn;
     board.BoardItems[static_cast<size_t>(toRow)][static_cast<size_t>(toColumn)] = &item;
-    DOLocalMove(item.node(), Vec3(board.SlotPosition(toRow, toColumn)), MoveDuration())
-        .SetEase(Ease::OutBounce);
+    DOLocalMove(item.node(), Vec3(board.SlotPosition(toRow, toColumn)), duration).SetEase(Ease::OutBounce);
 }
 
 }  // namespace vimo::ball

@@ -33,7 +33,7 @@ void BoardItem::RemapReferences(const CloneMap& map) {
 
 void BoardItem::setAmountAndUI() {
     const std::string label = board::BallLabel(amount);
-    color = BoardTheme::BallColor(board::ColorIndexOfValue(amount));
+    color = BoardTheme::BallColor(gameData.get(), board::ColorIndexOfValue(amount));
     if (auto* disc = GetComponent<Image>()) {
         disc->sprite = board::UsesKImage(label) ? KImage : DefaultImage;
         disc->color = color;
@@ -123,7 +123,8 @@ Routine BoardItem::NewHighestEffect() {
 void BoardItem::Popup() { ball::Popup(node()); }
 
 void BoardItem::MoveDown(int toX, int toY) {
-    if (auto* board = boardManager.get()) ball::FallInto(*board, *this, toX, toY);
+    if (auto* board = boardManager.get())
+        ball::FallInto(*board, *this, toX, toY, ball::MoveDuration(gameData.get()));
 }
 
 void BoardItem::MoveDown() {
@@ -134,20 +135,21 @@ void BoardItem::MoveDown() {
     Vec2 start = board->SlotPosition(top, column) + Vec2(0, highest ? 550.f : 150.f);
     node()->setLocalPosition(Vec3(start));
     DOLocalMove(node(), Vec3(board->SlotPosition(row, column)),
-                highest ? 1.5f * ball::MoveDuration() : ball::MoveDuration())
+                highest ? 1.5f * ball::MoveDuration(gameData.get()) : ball::MoveDuration(gameData.get()))
         .SetEase(Ease::OutBounce);
 }
 
 void BoardItem::Move() {
     auto* board = boardManager.get();
     if (!board) return;
-    DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), ball::MoveDuration()).SetEase(Ease::Linear);
+    DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), ball::MoveDuration(gameData.get()))
+        .SetEase(Ease::Linear);
 }
 
 void BoardItem::MoveForShuffle() {
     auto* board = boardManager.get();
     if (!board) return;
-    DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), 2 * ball::MoveDuration())
+    DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), 2 * ball::MoveDuration(gameData.get()))
         .SetEase(Ease::InOutBack);
 }
 

@@ -21,12 +21,9 @@
 #include "game/board/TraceManager.h"
 #include "game/common/LocalizationController.h"
 #include "game/common/SoundManager.h"
-#include "game/economy/AdsController.h"
+#include "game/common/Theme.h"
 #include "game/rules/CoinRule.h"
 #include "game/rules/Puzzle.h"
-#include "game/shell/GameUIManager.h"
-#include "game/shell/SharedComponents.h"
-#include "game/shell/ThemeManager.h"
 #include "libs/ads/MyAdManager.h"
 #include "libs/utilities/StaticReset.h"
 #include "services/analytics/FirebaseController.h"
@@ -36,8 +33,6 @@
 namespace vimo {
 
 namespace {
-using shared::Data;
-using shared::Sound;
 using Tunables = FirebaseRemoteConfigController;
 Runtime* s_counterReset = nullptr;
 
@@ -52,16 +47,16 @@ SoundManager* BoardManager::Sound() const { return soundManager.get(); }
 std::string BoardManager::Localized(const std::string& key) const {
     return localization ? localization->GetLocalizedValue(key) : key;
 }
+bool BoardManager::RewardedBooster() const { return shell && shell->BoosterFromRewardedVideo(); }
 int BoardManager::CurrentLevel() const { return levelManager ? levelManager->CurrentLevel() : 1; }
 
 std::vector<std::string> BoardManager::MissingCollaborators() const {
     std::vector<std::string> missing;
     if (!gameData) missing.push_back("gameData");
     if (!levelManager) missing.push_back("levelManager");
-    if (!uiManager) missing.push_back("uiManager");
     if (!soundManager) missing.push_back("soundManager");
     if (!localization) missing.push_back("localization");
-    if (!ads) missing.push_back("ads");
+    if (!shell) missing.push_back("shell");
     return missing;
 }
 
@@ -98,6 +93,9 @@ void BoardManager::Start() {
 void BoardManager::AllocateBoardItems() {
     BoardItems.assign(static_cast<size_t>(std::max(0, row)),
                       std::vector<BoardItem*>(static_cast<size_t>(std::max(0, column)), nullptr));
+    // An emptied view shows an emptied board of its size.
+    rules::NewGame(puzzle_);
+    puzzle_.grid.side = std::clamp(row, 0, board::kMaxSide);
 }
 
 void BoardManager::SetBallSize(float size, float coinSize) {
@@ -141,7 +139,7 @@ void BoardManager::ToogleBoardSize() {
 void BoardManager::SetBoardButtonColors() {
     // The size in use wears the shop button's colours, so its arrow stands out on the selector;
     // the other one is greyed.
-    const Theme* theme = themes ? themes->theme : nullptr;
+    const Theme* theme = shell ? shell->CurrentTheme() : nullptr;
     auto grey = [](Button* b) {
         if (!b) return;
         if (auto* img = b->GetComponent<Image>()) img->color = {0.5f, 0.5f, 0.5f, 1};
@@ -249,16 +247,7 @@ void BoardManager::Place(BoardItem* item, int r, int c) {
     if (item) item->row = r, item->column = c;
 }
 
-board::Grid BoardManager::Snapshot() const {
-    board::Grid g;
-    g.side = std::clamp(row, 0, board::kMaxSide);
-    for (int r = 0; r < g.side; ++r)
-        for (int c = 0; c < g.side; ++c) {
-            BoardItem* b = ItemAt(r, c);
-            g.at(r, c) = b ? b->amount : 0;
-        }
-    return g;
-}
+board::Grid BoardManager::Snapshot() const { return puzzle_.grid; }
 
 void BoardManager::ClearBoard() {
     if (BoardPanel)
@@ -269,19 +258,16 @@ void BoardManager::ClearBoard() {
 // ---- new game and spawning --------------------------------------------------------------------------
 
 void BoardManager::PlayNewGame() {
-    auto* ui = uiManager.get();
+    const BoardShell* ui = shell.get();
     if (ui) {
-        if (row == 4)
-            ui->RewardedBoosterClaimCounter4X4(0);
-        else
-            ui->RewardedBoosterClaimCounter5X5(0);
-        if (ui->ActiveScreen == Screens::YesNoMenu) {
+        ui->ResetRewardedBoosterClaims(row);
+        if (ui->NewGameQuestionShown()) {
             FirebaseController::SendFirebaseData("ce_restart_game_click");
-            ui->CloseYesNoMenu();
+            ui->CloseNewGameQuestion();
         }
-        if (ui->ActiveScreen == Screens::PauseMenu) {
+        if (ui->EndOfGamePanelShown()) {
             FirebaseController::SendFirebaseData("ce_restart_end_game_click");
-            ui->ClosePauseMenu();
+            ui->CloseEndOfGamePanel();
         }
     }
     if (PeltaGdprManager::_isInitialized) MyAdManager::ShowInterstitial();
@@ -300,6 +286,13 @@ Routine BoardManager::FullBoardForNewGame() {
     setBoardLocations();
     Debug::Log("FullBoardForNewGame");
     co_await WaitSeconds(1.f);
+    // The whole board is one refill of an empty one: one draw per slot, in row-major order.
+    rules::NewGame(puzzle_);
+    puzzle_.grid.side = std::clamp(row, 0, board::kMaxSide);
+    std::array<rules::Spawn, board::kMaxSlots> spawns{};
+    const int slots = puzzle_.grid.slotCount();
+    for (int i = 0; i < slots; ++i) spawns[size_t(i)] = DrawSpawn();
+    rules::FallAndRefill(puzzle_, std::span(spawns.data(), size_t(slots)));
     for (int r = 0; r < row; ++r)
         for (int c = 0; c < column; ++c) generateBoardItemAndSetBoard(r, c);
     SavePuzzleState();
@@ -342,12 +335,11 @@ Node* BoardManager::InstantiateBall(int32_t value, bool coin) {
     return ball;
 }
 
-void BoardManager::generateBoardItemAndSetBoard(int r, int c) {
-    PlaceDroppedBall(InstantiateRandomBoardItem(), r, c);
-}
+void BoardManager::generateBoardItemAndSetBoard(int r, int c) { DropInStateBall(r, c); }
 
-void BoardManager::DropInBall(int r, int c, int32_t value, bool coin) {
-    PlaceDroppedBall(InstantiateBall(value, coin), r, c);
+void BoardManager::DropInStateBall(int r, int c) {
+    if (!puzzle_.inside({r, c}) || puzzle_.value({r, c}) == 0) return;
+    PlaceDroppedBall(InstantiateBall(puzzle_.value({r, c}), puzzle_.coin({r, c})), r, c);
 }
 
 void BoardManager::PlaceDroppedBall(Node* ball, int r, int c) {
@@ -371,30 +363,19 @@ rules::Spawn BoardManager::DrawSpawn() {
     return spawn;
 }
 
-rules::Puzzle BoardManager::PuzzleNow() const {
-    rules::Puzzle p;
-    p.grid = Snapshot();
-    for (int r = 0; r < p.side(); ++r)
-        for (int c = 0; c < p.side(); ++c)
-            if (BoardItem* b = ItemAt(r, c)) p.coins[p.index({r, c})] = b->hasCoin ? 1 : 0;
-    return p;
-}
-
 Routine BoardManager::ResetBoardAfterSwipe() {
-    rules::Puzzle puzzle = PuzzleNow();
     // One draw per gap, in the order the gaps are refilled.
     std::array<rules::Spawn, board::kMaxSlots> spawns{};
     int gaps = 0;
-    for (int i = 0; i < puzzle.grid.slotCount(); ++i) gaps += puzzle.grid.values[size_t(i)] == 0;
+    for (int i = 0; i < puzzle_.grid.slotCount(); ++i) gaps += puzzle_.grid.values[size_t(i)] == 0;
     for (int i = 0; i < gaps; ++i) spawns[size_t(i)] = DrawSpawn();
-    const rules::FallResult fall = rules::FallAndRefill(puzzle, std::span(spawns.data(), size_t(gaps)));
+    const rules::FallResult fall = rules::FallAndRefill(puzzle_, std::span(spawns.data(), size_t(gaps)));
     for (const board::FallMove& m : fall.plan.Moves())
         if (BoardItem* b = ItemAt(m.from.row, m.from.column)) b->MoveDown(m.to.row, m.to.column);
     int next = 0;
     for (const board::Slot& s : fall.plan.Refills()) {
-        if (next >= fall.spawned) break;
-        const rules::Spawn& spawn = spawns[size_t(next++)];
-        DropInBall(s.row, s.column, spawn.value, spawn.coin);
+        if (next++ >= fall.spawned) break;
+        DropInStateBall(s.row, s.column);
     }
     co_await NextFrame();
     SavePuzzleState();
@@ -408,15 +389,15 @@ void BoardManager::SavePuzzleState() {
     std::vector<uint8_t> coins;
     for (int r = 0; r < row; ++r)
         for (int c = 0; c < column; ++c) {
-            BoardItem* b = ItemAt(r, c);
-            if (!b) {
+            const board::Slot s{r, c};
+            if (!puzzle_.inside(s) || puzzle_.value(s) == 0) {
                 // A board in the middle of a change is never written over the last whole one.
                 Debug::LogError("SavePuzzleState: slot [" + std::to_string(r) + ", " + std::to_string(c) +
                                 "] is empty; the saved board is kept");
                 return;
             }
-            values.push_back(b->amount);
-            coins.push_back(b->hasCoin ? 1 : 0);
+            values.push_back(puzzle_.value(s));
+            coins.push_back(puzzle_.coin(s) ? 1 : 0);
         }
     puzzleState = values;
     auto* levels = levelManager.get();
@@ -462,11 +443,18 @@ Routine BoardManager::LoadBoardFromSavedState() {
         puzzleStateStar.size() != puzzleState.size())
         co_return;
     if (auto* d = Data()) d->HighsBoardItemScore = *std::max_element(puzzleState.begin(), puzzleState.end());
-    const std::vector<int32_t> values = puzzleState, coins = puzzleStateStar;
-    for (int i = 0; i < row; ++i) {
+    rules::NewGame(puzzle_);
+    puzzle_.grid.side = std::clamp(row, 0, board::kMaxSide);
+    for (int i = 0; i < row; ++i)
         for (int j = 0; j < column; ++j) {
             const size_t k = size_t(i * row + j);
-            Node* ball = CreateBall(i, j, values[k], coins[k] == 1);
+            puzzle_.grid.at(i, j) = puzzleState[k];
+            puzzle_.coins[puzzle_.index({i, j})] = puzzleStateStar[k] == 1 ? 1 : 0;
+        }
+    const rules::Puzzle loaded = puzzle_;
+    for (int i = 0; i < row; ++i) {
+        for (int j = 0; j < column; ++j) {
+            Node* ball = CreateBall(i, j, loaded.value({i, j}), loaded.coin({i, j}));
             if (!ball) continue;
             ball->setLocalPosition(Vec3(SlotPosition(row - 1, j) + Vec2(0, 150)));
             ball->GetComponent<BoardItem>()->Move();
@@ -484,6 +472,7 @@ void BoardManager::ResetGamesState() {
     if (auto* d = Data()) d->Score(0);
     PlayerPrefs::SetFloat("MergeCount" + n, 0);
     PlayerPrefs::SetInt("CurrentLevel" + n, 1);
+    rules::NewGame(puzzle_);
     if (auto* levels = levelManager.get()) {
         levels->MergeCount = 0;
         levels->CurrentLevel(1);
@@ -495,21 +484,13 @@ void BoardManager::ResetGamesState() {
 void BoardManager::ResumeGame() {
     MyAdManager::ShowBanner();
     InitBoardLocations();
-    auto* ui = uiManager.get();
-    if (ui) {
-        ui->firstPlayforBoosterButtons = true;
-        if (ui->MainMenuPlayButton)
-            if (auto* b = ui->MainMenuPlayButton->GetComponent<Button>()) b->interactable = false;
-    }
+    const BoardShell* ui = shell.get();
     if (auto* d = Data()) {
         d->InitScoreAndHighScore();
         d->SetRemoteConfig();
     }
     if (auto* s = Sound()) s->PlaySoundFx("start");
-    if (ui) {
-        ui->StartCoroutine(ui->MainMenuToGameplay());
-        ui->ActiveScreen = Screens::Gameplayscreen;
-    }
+    if (ui) ui->EnterGameplay();
     if (GetPuzzleState() == -1) {
         PlayNewGame();
     } else {
@@ -559,7 +540,7 @@ Routine BoardManager::GameOverAnimation() {
             if (BoardItem* b = ItemAt(r, c)) b->Popup();
             co_await WaitSeconds(0.1f);
         }
-    if (auto* ui = uiManager.get()) ui->OpenPauseMeu();
+    if (shell) shell->OpenEndOfGamePanel();
 }
 
 Routine BoardManager::CheckForHint() {
@@ -587,15 +568,12 @@ void BoardManager::SendBoosterEvents(const std::string& name) const {
 
 void BoardManager::EnterBoosterMode(GameState mode, const char* instructionKey) {
     SetState(mode);
-    if (auto* ui = uiManager.get()) {
-        ui->EnableSwipeForTwoPanel(Localized(instructionKey), Localized("booster_return"));
-        ui->DisableUIButtons();
-    }
+    if (shell) shell->ShowBoosterStrip(Localized(instructionKey), Localized("booster_return"));
 }
 
 void BoardManager::CancelBoosterMode() {
     SetState(GameState::Playing);
-    if (auto* ui = uiManager.get()) ui->DisableSwipeForTwoPanel();
+    if (shell) shell->HideBoosterStrip();
 }
 
 void BoardManager::Shuffle() {
@@ -619,7 +597,7 @@ void BoardManager::Collect() {
 }
 
 void BoardManager::Swap() {
-    if (ads && ads->isfromRewardedVideo) {
+    if (RewardedBooster()) {
         EnterBoosterMode(GameState::PausedForSwapTwo, "booster_swap");
         return;
     }
@@ -634,7 +612,7 @@ void BoardManager::Swap() {
 }
 
 void BoardManager::Hammer() {
-    const bool rewarded = ads && ads->isfromRewardedVideo;
+    const bool rewarded = RewardedBooster();
     Debug::Log(rewarded ? "rewarded video hammer isfromrewarded true"
                         : "rewarded video hammer isfromrewarded false");
     if (rewarded) {
@@ -659,7 +637,7 @@ void BoardManager::ShuffleBoard() {
         draw.a = {rnd.Range(0, row), rnd.Range(0, column)};
         draw.b = {rnd.Range(0, row), rnd.Range(0, column)};
     }
-    rules::Puzzle puzzle = PuzzleNow();
+    rules::Puzzle& puzzle = puzzle_;
     const rules::ShuffleResult shuffled = rules::ShuffleBalls(puzzle, draws, 0);
     const std::vector<std::vector<BoardItem*>> before = BoardItems;
     for (int r = 0; r < row; ++r)
@@ -683,6 +661,8 @@ void BoardManager::DeleteBoardItem(BoardItem* g) {
     if (!g || boosterMoveRunning_ || ItemAt(g->row, g->column) != g) return;
     boosterMoveRunning_ = true;
     SendBoosterEvents("delete");
+    // The price is charged when the ball has gone (a rewarded use charges none).
+    rules::DeleteBall(puzzle_, {g->row, g->column}, 0);
     BoardItems[size_t(g->row)][size_t(g->column)] = nullptr;
     if (auto* s = Sound()) s->PlaySoundFx("pop");
     // The routine runs on the board, not on the ball it destroys.
@@ -699,12 +679,12 @@ Routine BoardManager::DeleteAfterShrink(BoardItem* g) {
     if (BoardItem* alive = ball.get()) runtime().Destroy(alive->node());
     co_await WaitForRoutine(StartCoroutine(ResetBoardAfterSwipe()));
     SetState(GameState::Playing);
-    if (!(ads && ads->isfromRewardedVideo))
+    if (!RewardedBooster())
         if (auto* d = Data()) d->UpdateCreditAfterUsingBooster(BoosterButtons::Delete);
-    if (ads) ads->isfromRewardedVideo = false;
+    if (shell) shell->EndRewardedBooster();
     move.reset();
     running.release();
-    if (auto* ui = uiManager.get()) ui->DisableSwipeForTwoPanel();
+    if (shell) shell->HideBoosterStrip();
 }
 
 }  // namespace vimo

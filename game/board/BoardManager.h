@@ -3,11 +3,13 @@
 // with the coin rule, the fall and refill after a merge, the saved board of each size, the
 // game-over check and the hint, and the four booster buttons.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
+#include "game/board/BoardShell.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/GameState.h"
 #include "game/rules/Puzzle.h"
@@ -15,17 +17,14 @@
 
 namespace vimo {
 
-class AdsController;
 class BoardItem;
 class Button;
 class GameDataController;
-class GameUIManager;
 class LevelManager;
 class LocalizationController;
 class SoundManager;
 class Node;
 class Text;
-class ThemeManager;
 
 class BoardManager : public Cloneable<BoardManager, SingletonBehaviour<BoardManager>> {
   public:
@@ -42,18 +41,15 @@ class BoardManager : public Cloneable<BoardManager, SingletonBehaviour<BoardMana
     // Collaborators, handed in by the scene builder.
     Ref<GameDataController> gameData;
     Ref<LevelManager> levelManager;
-    Ref<GameUIManager> uiManager;
     Ref<SoundManager> soundManager;
     Ref<LocalizationController> localization;
-    Ref<AdsController> ads;
+    // The screens around the board (HUD, panels, shop, rewarded videos, clocks).
+    std::shared_ptr<const BoardShell> shell;
     // The names of the collaborators not handed in (empty when the scene is whole).
     std::vector<std::string> MissingCollaborators() const;
     Button* ShopButton = nullptr;
     Node* ShopButtonposition = nullptr;
     Button* _4X4Button = nullptr;
-    // The current theme's colours for the size buttons (SetBoardButtonColors); handed in by the
-    // scene's builder.
-    const ThemeManager* themes = nullptr;
     Button* _5X5Button = nullptr;
     Text* BoardSizeText = nullptr;
     float BallSizeFor4 = 0, BallSizeFor5 = 0;
@@ -99,10 +95,16 @@ class BoardManager : public Cloneable<BoardManager, SingletonBehaviour<BoardMana
     // The two analytics events of a booster: prefix + size + level, then the plain name.
     void SendBoosterEvents(const std::string& name) const;
 
+    // The puzzle in play, the one source of the balls' values and coins: every move (a traced
+    // path, a booster, the fall and refill, a new game, a loaded board) is applied to it first and
+    // BoardItems then show it; the stored board is written from it. Score, high score and credit
+    // are the game data's; a move copies them in before it runs and hands them back after.
+    rules::Puzzle& puzzle() { return puzzle_; }
+    const rules::Puzzle& puzzle() const { return puzzle_; }
     // The values of the grid as the rules see them (0 for an empty slot).
     board::Grid Snapshot() const;
-    // The balls and their coins as a plain puzzle (scores and credit left at 0).
-    rules::Puzzle PuzzleNow() const;
+    // A copy of the puzzle in play.
+    rules::Puzzle PuzzleNow() const { return puzzle_; }
     // True while a booster's move runs: the board takes no input until it has ended.
     bool BoosterMoveRunning() const { return boosterMoveRunning_; }
     // Holds the board's input off for a booster's move; releasing it (or its end) lets input in again.
@@ -132,12 +134,16 @@ class BoardManager : public Cloneable<BoardManager, SingletonBehaviour<BoardMana
     void Start() override;
 
   private:
+    rules::Puzzle puzzle_;
+    // The ball of the state's slot [r, c] falling in from above the board.
+    void DropInStateBall(int r, int c);
     GameDataController* Data() const;
     GameState State() const;
     void SetState(GameState s);
     SoundManager* Sound() const;
     std::string Localized(const std::string& key) const;
     int CurrentLevel() const;
+    bool RewardedBooster() const;
     void AllocateBoardItems();
     void ApplySize(int size);
     void SetBallSize(float size, float coinSize);
@@ -145,7 +151,6 @@ class BoardManager : public Cloneable<BoardManager, SingletonBehaviour<BoardMana
     // The value and coin of the next new ball, from the runtime's draws and the coin rule.
     rules::Spawn DrawSpawn();
     Node* InstantiateBall(int32_t value, bool coin);
-    void DropInBall(int r, int c, int32_t value, bool coin);
     void PlaceDroppedBall(Node* ball, int r, int c);
     bool gameOverRunning_ = false;
     bool boosterMoveRunning_ = false;

@@ -8,13 +8,13 @@
 namespace vimo {
 
 struct BoardTheme {
-    static Color BallColor(int index) {
-        auto* d = GameDataController::instance.get();
+    // White without the game data (a scene built before it).
+    static Color BallColor(const GameDataController* d, int index) {
         if (!d) return Color::white();
-        const Color* list[10] = {&d->boardItemColor2,   &d->boardItemColor4,   &d->boardItemColor8,
-                                 &d->boardItemColor16,  &d->boardItemColor32,  &d->boardItemColor64,
-                                 &d->boardItemColor128, &d->boardItemColor256, &d->boardItemColor512,
-                                 &d->boardItemColor1K};
+        const Color* const list[10] = {&d->boardItemColor2,   &d->boardItemColor4,   &d->boardItemColor8,
+                                       &d->boardItemColor16,  &d->boardItemColor32,  &d->boardItemColor64,
+                                       &d->boardItemColor128, &d->boardItemColor256, &d->boardItemColor512,
+                                       &d->boardItemColor1K};
         return index >= 0 && index < 10 ? *list[index] : Color::white();
     }
 };

@@ -11,11 +11,8 @@
 #include "game/board/BoardManager.h"
 #include "game/board/LevelManager.h"
 #include "game/common/LocalizationController.h"
-#include "game/economy/ShopController.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/Puzzle.h"
-#include "game/shell/GameUIManager.h"
-#include "game/shell/TimerUtility.h"
 #include "libs/storage/PlayerPrefsExtensions.h"
 #include "libs/storage/StorageErrors.h"
 #include "services/analytics/FirebaseController.h"
@@ -42,8 +39,8 @@ std::optional<int32_t> ReadStored(const std::string& key, int32_t fallback) {
 }
 }  // namespace
 
-int GameDataController::BoardSide() {
-    auto* board = BoardManager::instance.get();
+int GameDataController::BoardSide() const {
+    const BoardManager* board = boardManager.get();
     return board && board->row > 0 ? board->row : 5;
 }
 
@@ -59,7 +56,7 @@ void GameDataController::Start() {
     SetGameState(GameState::Paused);
     AnimationDuration = 0.35f;
     FirebaseController::InitFirebase();
-    if (auto* n = LocalNotificationController::instance.get()) n->Init();
+    if (auto* n = notifications.get()) n->Init();
 }
 
 // ---- credit -----------------------------------------------------------------------------------
@@ -234,25 +231,23 @@ void GameDataController::WriteScores() {
 // ---- entry into play and the background -----------------------------------------------------------
 
 void GameDataController::SetRemoteConfig() {
-    if (auto* t = TimerUtility::instance.get()) {
-        t->InitRateDuration();
-        t->InitFullScreenAdsDuration();
-    }
-    if (auto* ui = GameUIManager::instance.get()) ui->SetBoosterButtonsCosts();
+    if (!shell) return;
+    shell->StartPacingClocks();
+    shell->SetBoosterButtonsCosts();
 }
 
 void GameDataController::SaveAllState() {
-    if (auto* t = TimerUtility::instance.get()) t->SaveDurations();
+    if (shell) shell->SavePacingClocks();
     PlayerPrefs::Save();
 }
 
 void GameDataController::OnApplicationPause(bool ispaused) {
-    auto* notifications = LocalNotificationController::instance.get();
+    LocalNotificationController* n = notifications.get();
     if (ispaused) {
         SaveAllState();
-        if (notifications) notifications->SetNotification();
-    } else if (notifications) {
-        notifications->CancelAllNotifications();
+        if (n) n->SetNotification();
+    } else if (n) {
+        n->CancelAllNotifications();
     }
 }
 
@@ -279,26 +274,26 @@ void GameDataController::UpdateCreditAfterUsingBooster(BoosterButtons button) {
 bool GameDataController::IsCreditEnoughForUsingBooster(BoosterButtons button) {
     const BoosterInfo info = BoosterOf(button);
     Debug::Log(std::to_string(info.price) + "-" + std::to_string(credit()));
-    auto* levels = LevelManager::instance.get();
+    const LevelManager* levels = levelManager.get();
     const int level = levels ? levels->CurrentLevel() : 1;
     if (level < info.unlockLevel) {
         ShowReachLevelText(info.unlockLevel, info.name);
         return false;
     }
     if (credit() >= info.price) return true;
-    auto* ui = GameUIManager::instance.get();
-    if (ui && ui->ActiveScreen == Screens::PauseMenu) ui->ClosePauseMenu();
-    if (auto* shop = ShopController::instance.get()) shop->OpenShopPanel();
+    if (shell) {
+        if (shell->EndOfGamePanelShown()) shell->CloseEndOfGamePanel();
+        shell->OpenShop();
+    }
     return false;
 }
 
 void GameDataController::ShowReachLevelText(int level, const std::string& boosterName) {
-    auto* ui = GameUIManager::instance.get();
-    Text* text = ui ? ui->BackBoardPanelButtonDisableText : nullptr;
+    Text* text = shell ? shell->ReachLevelText() : nullptr;
     if (!text) return;
     Node* n = text->node();
     DOKill(n);
-    auto* loc = LocalizationController::instance.get();
+    LocalizationController* loc = localization.get();
     // The sentence is built in reading order; Arabic is drawn in its display form.
     text->text = loc ? LocalizationController::Displayed(loc->getReachXLevelText(level, boosterName)) : "";
     if (loc) text->language = loc->DrawnLanguage();
@@ -322,7 +317,7 @@ bool GameDataController::FirstRateOpen() {
 
 bool GameDataController::IsLevelInterstitialShow() {
     if (PlayerPrefs::HasKey("IsLevelInterstitialShow")) return true;
-    auto* levels = LevelManager::instance.get();
+    const LevelManager* levels = levelManager.get();
     if (levels && levels->CurrentLevel() >= Tunables::LevelUpInterstitalShowIndex()) {
         PlayerPrefs::SetInt("IsLevelInterstitialShow", 1);
         return true;

@@ -4,6 +4,7 @@
 // and the ball colours. Credit and scores live in the stored-value pipeline; they load on first
 // read (moving an older installation's plain entries over) and are written at once.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,10 +13,16 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/board/BoardShell.h"
 #include "game/rules/GameState.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
+
+class BoardManager;
+class LevelManager;
+class LocalizationController;
+class LocalNotificationController;
 
 class GameDataController : public Cloneable<GameDataController, SingletonBehaviour<GameDataController>> {
   public:
@@ -29,6 +36,14 @@ class GameDataController : public Cloneable<GameDataController, SingletonBehavio
   public:
     int32_t HighsBoardItemScore = 0;
     float AnimationDuration = 0.35f;
+
+    // Collaborators. The long-lived ones are handed in with this object; the board, the level bar
+    // and the screens around them by each main scene that is built (they go with that scene).
+    Ref<LocalizationController> localization;
+    Ref<LocalNotificationController> notifications;
+    Ref<BoardManager> boardManager;
+    Ref<LevelManager> levelManager;
+    std::shared_ptr<const BoardShell> shell;
 
   private:
     std::optional<int32_t> _credit;
@@ -101,7 +116,7 @@ class GameDataController : public Cloneable<GameDataController, SingletonBehavio
     // Price, unlock level and display name of a booster, read from the tunables now.
     static BoosterInfo BoosterOf(BoosterButtons button);
     // The board side the scores belong to (BoardManager's row, 5 without a board).
-    static int BoardSide();
+    int BoardSide() const;
 
     void Awake() override;
     void Start() override;

@@ -22,7 +22,6 @@
 #include "game/common/SoundManager.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/Puzzle.h"
-#include "game/shell/GameUIManager.h"
 #include "libs/ads/MyAdManager.h"
 #include "services/analytics/AdjustEventManager.h"
 #include "services/analytics/FirebaseController.h"
@@ -51,7 +50,8 @@ void LevelManager::Awake() {
 }
 
 void LevelManager::RequestNotificationPermission() {
-    if (auto* n = LocalNotificationController::instance.get()) n->RequestPermissionAndScheduleNotifications();
+    if (auto* data = gameData.get())
+        if (auto* n = data->notifications.get()) n->RequestPermissionAndScheduleNotifications();
 }
 
 void LevelManager::CurrentLevel(int32_t value) {
@@ -80,7 +80,7 @@ void LevelManager::InitLevel() {
     }
     UpdateSliderColorAndNumber();
     UpdateSlider();
-    if (auto* ui = uiManager.get()) ui->SetBoosterButtonsApperance();
+    if (shell) shell->SetBoosterButtonsApperance();
     IsPlaying = true;
 }
 
@@ -116,12 +116,12 @@ void LevelManager::UpdateSlider() {
 void LevelManager::UpdateSliderColorAndNumber() {
     if (CurrentLevelText) CurrentLevelText->text = std::to_string(_currentLevel);
     if (NextLevelText) NextLevelText->text = std::to_string(NextLevel);
-    const Color current = BoardTheme::BallColor(board::ColorIndex(_currentLevel));
+    const Color current = BoardTheme::BallColor(gameData.get(), board::ColorIndex(_currentLevel));
     if (CurrentLevelBG) CurrentLevelBG->color = current;
     if (sliderLoadImage) sliderLoadImage->color = current;
     if (NextLevelText && NextLevelText->node()->parent())
         if (auto* bg = NextLevelText->node()->parent()->GetComponent<Image>())
-            bg->color = BoardTheme::BallColor(board::ColorIndex(NextLevel));
+            bg->color = BoardTheme::BallColor(gameData.get(), board::ColorIndex(NextLevel));
 }
 
 void LevelManager::SendLevelEventFirebase(int level) {
@@ -145,8 +145,8 @@ void LevelManager::OpenLevelFinisPopUp() {
     if (infoText) infoText->text = Localized("levelup");
     if (congtext) congtext->text = Localized("celeb_text_" + std::to_string(runtime().random.Range(1, 7)));
     if (auto* sound = soundManager.get()) sound->PlaySwipemenu();
-    if (auto* ui = uiManager.get())
-        ui->OpenPanel(LevelFinishMenu, Screens::LevelFinishMenu, [self = Ref<LevelManager>(this)] {
+    if (shell)
+        shell->LevelPanelOpened([self = Ref<LevelManager>(this)] {
             if (self) self->CloseLevelFinisPopUp();
         });
     if (!LevelFinishMenu) return;
@@ -167,15 +167,16 @@ void LevelManager::OpenLevelFinisPopUp() {
 }
 
 void LevelManager::SetIfBoosterShow() {
-    auto* ui = uiManager.get();
+    const BoardShell* ui = shell.get();
     struct Candidate {
         int unlock;
         Button* button;
     };
-    const Candidate order[] = {{Tunables::MergeButtonUnlockIndex(), ui ? ui->MergeButton : nullptr},
-                               {Tunables::ShuffleButtonUnlockIndex(), ui ? ui->ShuffleButton : nullptr},
-                               {Tunables::DeleteButtonUnlockIndex(), ui ? ui->DeleteButton : nullptr},
-                               {Tunables::SwapButtonUnlockIndex(), ui ? ui->SwapButton : nullptr}};
+    const Candidate order[] = {
+        {Tunables::MergeButtonUnlockIndex(), ui ? ui->BoosterButton(BoosterButtons::Merge) : nullptr},
+        {Tunables::ShuffleButtonUnlockIndex(), ui ? ui->BoosterButton(BoosterButtons::Shuffle) : nullptr},
+        {Tunables::DeleteButtonUnlockIndex(), ui ? ui->BoosterButton(BoosterButtons::Delete) : nullptr},
+        {Tunables::SwapButtonUnlockIndex(), ui ? ui->BoosterButton(BoosterButtons::Swap) : nullptr}};
     const Candidate* unlocked = nullptr;
     for (const Candidate& c : order)
         if (c.unlock == NextLevel) unlocked = &c;
@@ -225,8 +226,7 @@ void LevelManager::SetIfBoosterShow() {
 void LevelManager::CloseLevelFinisPopUp() {
     StartCoroutine(LevelUpAnimation());
     if (auto* sound = soundManager.get()) sound->PlaySwipemenu();
-    if (auto* ui = uiManager.get(); ui && !ui->PanelClosed(LevelFinishMenu))
-        ui->ActiveScreen = Screens::Gameplayscreen;
+    if (shell) shell->LevelPanelClosed();
     if (LevelFinishMenu) {
         Node* menu = LevelFinishMenu;
         Node* card = menu->Find("BG");
@@ -257,7 +257,7 @@ Routine LevelManager::LevelUpAnimation() {
     co_await NextFrame();
     UpdateSliderColorAndNumber();
     UpdateSlider();
-    if (auto* ui = uiManager.get()) ui->SetBoosterButtonsApperance();
+    if (shell) shell->SetBoosterButtonsApperance();
     if (auto* sound = soundManager.get()) sound->PlaySoundFx2("levelup");
     Canvas* canvas = BurstTransform ? Canvas::RootOf(BurstTransform) : nullptr;
     const int w = Screen::width(), h = Screen::height();

@@ -2,17 +2,18 @@
 // The level bar: every traced merge adds points; a full bar raises the level, slides in the
 // level-finished panel with what the new level unlocks and, when it closes, plays a shower of
 // bursts. Level and progress are kept per board size with the saved board.
+#include <memory>
 #include <string>
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/board/BoardShell.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
 
 class BoardManager;
 class GameDataController;
-class GameUIManager;
 class Image;
 class LocalizationController;
 class Node;
@@ -50,7 +51,7 @@ class LevelManager : public Cloneable<LevelManager, SingletonBehaviour<LevelMana
     // Collaborators, handed in by the scene builder.
     Ref<GameDataController> gameData;
     Ref<BoardManager> boardManager;
-    Ref<GameUIManager> uiManager;
+    std::shared_ptr<const BoardShell> shell;
     Ref<SoundManager> soundManager;
     Ref<LocalizationController> localization;
 

@@ -17,12 +17,8 @@
 #include "game/board/TraceLine.h"
 #include "game/common/LocalizationController.h"
 #include "game/common/SoundManager.h"
-#include "game/economy/AdsController.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/Puzzle.h"
-#include "game/shell/GameUIManager.h"
-#include "game/shell/SharedComponents.h"
-#include "game/shell/TimerUtility.h"
 
 namespace vimo {
 
@@ -39,7 +35,7 @@ std::string TraceManager::Localized(const std::string& key) const {
 SoundManager* TraceManager::Sound() const { return soundManager.get(); }
 
 void TraceManager::SetNewGameButtonShown(bool on) {
-    if (uiManager && uiManager->NewGameButton) uiManager->NewGameButton->node()->SetActive(on);
+    if (NewGameButton) NewGameButton->SetActive(on);
 }
 
 std::vector<std::string> TraceManager::MissingCollaborators() const {
@@ -47,11 +43,10 @@ std::vector<std::string> TraceManager::MissingCollaborators() const {
     if (!boardManager) missing.push_back("boardManager");
     if (!gameData) missing.push_back("gameData");
     if (!levelManager) missing.push_back("levelManager");
-    if (!uiManager) missing.push_back("uiManager");
     if (!soundManager) missing.push_back("soundManager");
     if (!localization) missing.push_back("localization");
-    if (!timer) missing.push_back("timer");
-    if (!ads) missing.push_back("ads");
+    if (!shell) missing.push_back("shell");
+    if (!NewGameButton) missing.push_back("NewGameButton");
     return missing;
 }
 
@@ -134,9 +129,9 @@ void TraceManager::ShowPreviewOff() {
 }
 
 namespace {
-// The game's numbers beside the board's balls: what a move starts from.
-rules::Puzzle PuzzleOf(const BoardManager& board, GameDataController& data) {
-    rules::Puzzle p = board.PuzzleNow();
+// The board's puzzle with the game's numbers copied in beside its balls: what a move starts from.
+rules::Puzzle& PuzzleOf(BoardManager& board, GameDataController& data) {
+    rules::Puzzle& p = board.puzzle();
     p.score = data.Score();
     p.highScore = data.HighScore();
     p.credit = data.credit();
@@ -156,7 +151,7 @@ void TraceManager::ShowScore(GameDataController& data, float punch, float durati
         if (writeScore) {
             scoreInGame->text = board::FormatN0(data.Score());
             // The score line alone is shown: the best score stands on its own line beside it.
-            if (uiManager) uiManager->ShowBestScoreLine(true);
+            if (shell) shell->ShowBestScoreLine(true);
         }
         Node* label = scoreInGame->node();
         DOPunchScale(label, Vec3(punch, punch, 0), duration).OnComplete([label] {
@@ -189,8 +184,8 @@ Routine TraceManager::checkCollectedBoardItems() {
     if (SelectedBoardItems.size() >= 2 && board && data) {
         // The merge, its coins, its points and the board after the fall are one commit.
         auto move = data->OpenMove();
-        if (timer) timer->CancelHint();
-        rules::Puzzle puzzle = PuzzleOf(*board, *data);
+        if (shell) shell->CancelHint();
+        rules::Puzzle& puzzle = PuzzleOf(*board, *data);
         const std::vector<board::Slot> path = SlotsOf(SelectedBoardItems);
         const rules::MergeResult merged = rules::TracePath(puzzle, path).merge;
         if (merged.merged) {
@@ -225,13 +220,12 @@ Routine TraceManager::checkCollectedBoardItems() {
 Routine TraceManager::SwapRelease() {
     ShowPreviewOff();
     auto* board = boardManager.get();
-    auto* ui = uiManager.get();
+    const BoardShell* ui = shell.get();
     std::vector<BoardItem*> picked = SelectedBoardItems;
     SelectedBoardItems.clear();
-    rules::Puzzle puzzle = board ? board->PuzzleNow() : rules::Puzzle{};
     rules::SwapResult swap;
     swap.refusal = rules::SwapRefusal::NotTwo;
-    if (board) swap = rules::SwapBalls(puzzle, SlotsOf(picked), 0);
+    if (board) swap = rules::SwapBalls(board->puzzle(), SlotsOf(picked), 0);
     if (swap.swapped()) {
         auto running = board->HoldInputForBooster();
         auto move = gameData ? std::optional(gameData->OpenMove()) : std::nullopt;
@@ -243,12 +237,12 @@ Routine TraceManager::SwapRelease() {
         a->Move();
         b->Move();
         co_await WaitSeconds(0.5f);
-        if (ui) ui->DisableSwipeForTwoPanel();
+        if (ui) ui->HideBoosterStrip();
         board->SavePuzzleState();
         SetState(GameState::Playing);
-        if (!(ads && ads->isfromRewardedVideo))
+        if (!(ui && ui->BoosterFromRewardedVideo()))
             if (auto* data = gameData.get()) data->UpdateCreditAfterUsingBooster(BoosterButtons::Swap);
-        if (ads) ads->isfromRewardedVideo = false;
+        if (ui) ui->EndRewardedBooster();
         board->SendBoosterEvents("swap");
     } else if (swap.refusal == rules::SwapRefusal::SameValue) {
         if (ui) ui->Warn(Localized("booster_swap_warn_same"));
@@ -286,11 +280,11 @@ namespace vimo {
 Routine TraceManager::MergeButtonClick(BoardItem* g) {
     auto* board = boardManager.get();
     auto* data = gameData.get();
-    auto* ui = uiManager.get();
+    const BoardShell* ui = shell.get();
     if (!board || !data || !g || board->BoosterMoveRunning()) co_return;
     // One use, one merge, one charge: the board takes no input until this has ended.
     auto running = board->HoldInputForBooster();
-    rules::Puzzle puzzle = PuzzleOf(*board, *data);
+    rules::Puzzle& puzzle = PuzzleOf(*board, *data);
     const rules::BoosterMerge result = rules::MergeBooster(puzzle, {g->row, g->column}, 0);
     const rules::MergeResult& merged = result.merge;
     if (merged.merged) {
@@ -327,7 +321,7 @@ Routine TraceManager::MergeButtonClick(BoardItem* g) {
     }
     running.release();
     SetState(GameState::Playing);
-    if (ui) ui->DisableSwipeForTwoPanel();
+    if (ui) ui->HideBoosterStrip();
     co_await NextFrame();
     board->SendBoosterEvents("merge");
 }

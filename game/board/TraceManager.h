@@ -3,6 +3,7 @@
 // finger, previews the merged value, and on release merges the path into its last ball. In the
 // Swap booster's mode it collects the two balls to exchange instead.
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,21 +11,19 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/board/BoardShell.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/GameState.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
 
-class AdsController;
 class BoardItem;
 class BoardManager;
 class GameDataController;
-class GameUIManager;
 class LevelManager;
 class LocalizationController;
 class SoundManager;
-class TimerUtility;
 class Node;
 class Text;
 class UILineRenderer;
@@ -45,11 +44,12 @@ class TraceManager : public Cloneable<TraceManager, SingletonBehaviour<TraceMana
     Ref<BoardManager> boardManager;
     Ref<GameDataController> gameData;
     Ref<LevelManager> levelManager;
-    Ref<GameUIManager> uiManager;
     Ref<SoundManager> soundManager;
     Ref<LocalizationController> localization;
-    Ref<TimerUtility> timer;
-    Ref<AdsController> ads;
+    // The screens around the board (HUD, panels, rewarded videos, clocks).
+    std::shared_ptr<const BoardShell> shell;
+    // The new-game button, which steps aside for the preview while a path is traced.
+    Node* NewGameButton = nullptr;
     // The names of the collaborators not handed in (empty when the scene is whole).
     std::vector<std::string> MissingCollaborators() const;
     // The text key of the last celebration shown.

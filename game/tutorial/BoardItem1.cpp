@@ -17,8 +17,7 @@ namespace vimo {
 
 namespace {
 // The tutorial scene may open before the game data exists (the very first launch).
-Color Colour32K() {
-    auto* data = GameDataController::instance.get();
+Color Colour32K(const GameDataController* data) {
     return data ? data->boardItemColor32K : Color::FromRGBA8(60, 58, 50);
 }
 }  // namespace
@@ -50,7 +49,7 @@ void BoardItem1::setAmountAndUI() {
             // No lesson makes another value; anything else shows as the largest ball.
             amount = 32768;
             label = "32K";
-            color = Colour32K();
+            color = Colour32K(gameData.get());
             break;
     }
     if (label.empty()) label = std::to_string(amount);
@@ -86,13 +85,15 @@ void BoardItem1::Popup() { ball::Popup(node()); }
 
 void BoardItem1::MoveDown(int toX, int toY) {
     auto* board = boardManager.get();
-    if (board && board->InGrid(toX, toY)) ball::FallInto(*board, *this, toX, toY);
+    if (board && board->InGrid(toX, toY))
+        ball::FallInto(*board, *this, toX, toY, ball::MoveDuration(gameData.get()));
 }
 
 void BoardItem1::Move() {
     auto* board = boardManager.get();
     if (!board || !board->InGrid(row, column)) return;
-    DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), ball::MoveDuration()).SetEase(Ease::Linear);
+    DOLocalMove(node(), Vec3(board->SlotPosition(row, column)), ball::MoveDuration(gameData.get()))
+        .SetEase(Ease::Linear);
 }
 
 void BoardItem1::OnDestroy() {

@@ -12,6 +12,7 @@
 namespace vimo {
 
 class BoardManagerForTutorial;
+class GameDataController;
 class Image;
 class Text;
 class TraceManagerForTutorial;
@@ -29,6 +30,7 @@ class BoardItem1 : public Cloneable<BoardItem1>,
     // The lesson's board and trace, handed in by the tutorial's scene builder on the ball template.
     Ref<BoardManagerForTutorial> boardManager;
     Ref<TraceManagerForTutorial> traceManager;
+    Ref<GameDataController> gameData;  // null on the very first launch
     Color color2, color4, color8, color16, color32;
 
     void setAmountAndUI();

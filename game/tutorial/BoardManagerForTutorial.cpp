@@ -111,7 +111,7 @@ void BoardManagerForTutorial::FadeLines(float alpha) {
 }
 
 void BoardManagerForTutorial::SetLines(const char* upperKey, const char* lowerKey) {
-    auto* loc = LocalizationController::instance.get();
+    LocalizationController* loc = localization.get();
     auto set = [loc](Text* line, const char* key) {
         if (!line) return;
         const float alpha = line->color.a;
@@ -195,14 +195,19 @@ Routine BoardManagerForTutorial::ThirdStep(bool skiptext) {
     FadeLines(1.f);
 }
 
+rules::Puzzle BoardManagerForTutorial::PuzzleNow() const {
+    rules::Puzzle p;
+    p.grid.side = std::clamp(std::max(row, column), 0, board::kMaxSide);
+    for (int r = 0; r < std::min(row, p.side()); ++r)
+        for (int c = 0; c < std::min(column, p.side()); ++c)
+            if (BoardItem1* b = ItemAt(r, c)) p.grid.at(r, c) = b->amount;
+    return p;
+}
+
 Routine BoardManagerForTutorial::ResetBoardAfterSwipe() {
     // The game's gravity on the tutorial grid; the lessons never refill.
-    board::Grid grid;
-    grid.side = std::max(row, column);
-    if (grid.side < 1 || grid.side > board::kMaxSide) co_return;
-    for (int r = 0; r < row; ++r)
-        for (int c = 0; c < column; ++c)
-            if (BoardItem1* b = ItemAt(r, c)) grid.at(r, c) = b->amount;
+    board::Grid grid = PuzzleNow().grid;
+    if (grid.side < 1) co_return;
     const board::FallPlan plan = board::PlanFall(grid);
     for (const board::FallMove& m : plan.Moves())
         if (BoardItem1* b = ItemAt(m.from.row, m.from.column)) b->MoveDown(m.to.row, m.to.column);
@@ -270,7 +275,7 @@ Routine BoardManagerForTutorial::GotoMainGame() {
 }
 
 void BoardManagerForTutorial::main() {
-    if (auto* sound = SoundManager::instance.get()) sound->PlayButtonClick();
+    if (auto* sound = soundManager.get()) sound->PlayButtonClick();
     // Once leaving, a second tap changes nothing; a lesson still waiting to place its balls is
     // stopped so that nothing lands on the board while the scene is closing.
     if (leaving_) return;

@@ -11,12 +11,16 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "game/common/Theme.h"
+#include "game/rules/Puzzle.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
 
 class BoardItem1;
+class GameDataController;
+class LocalizationController;
 class Node;
+class SoundManager;
 class Text;
 
 class BoardManagerForTutorial
@@ -38,6 +42,11 @@ class BoardManagerForTutorial
     Text* UpperText = nullptr;
     Text* LoverText = nullptr;
     std::vector<Theme> themes;
+    // The long-lived game data, sound and texts, handed in by the tutorial's scene builder (the game
+    // data may not exist yet on the very first launch).
+    Ref<GameDataController> gameData;
+    Ref<SoundManager> soundManager;
+    Ref<LocalizationController> localization;
     RoutineHandle third;
 
     void setBoardColors();
@@ -64,6 +73,8 @@ class BoardManagerForTutorial
         return InGrid(r, c) ? BoardItems[static_cast<size_t>(r)][static_cast<size_t>(c)] : nullptr;
     }
     Vec2 SlotPosition(int r, int c) const;
+    // The lesson's balls as the rules see them (no coins, no scores).
+    rules::Puzzle PuzzleNow() const;
     // The theme index the balls take their colours from: the stored "Theme" held inside the list.
     int ThemeIndex() const;
 

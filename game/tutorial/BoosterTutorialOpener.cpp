@@ -19,8 +19,8 @@ BoosterButtons ButtonOf(BoosterTutorialOpener::TutorialType type) {
     return type == BoosterTutorialOpener::TutorialType::Delete ? BoosterButtons::Delete
                                                                : BoosterButtons::Swap;
 }
-void Click() {
-    if (auto* s = SoundManager::instance.get()) s->PlayButtonClick();
+void Click(SoundManager* sound) {
+    if (sound) sound->PlayButtonClick();
 }
 }  // namespace
 
@@ -35,7 +35,7 @@ std::string BoosterTutorialOpener::ShownKey(TutorialType type) {
 bool BoosterTutorialOpener::Shown(TutorialType type) { return PlayerPrefs::GetInt(ShownKey(type), 0) == 1; }
 
 void BoosterTutorialOpener::Update() {
-    auto* levels = LevelManager::instance.get();
+    const LevelManager* levels = levelManager.get();
     if (!levels || !levels->LevelFinishMenu) return;
     const bool open = levels->LevelFinishMenu->activeSelf();
     const bool closedNow = panelWasOpen_ && !open;
@@ -59,45 +59,45 @@ Routine BoosterTutorialOpener::OpenAfterDelay(TutorialType type) {
 }
 
 void BoosterTutorialOpener::Open(TutorialType type) {
-    auto* tutorial = TutorialController::instance.get();
-    if (!tutorial) return;
+    TutorialController* demo = tutorial.get();
+    if (!demo) return;
     current_ = type;
-    if (tutorial->tutorialPanel) {
+    if (demo->tutorialPanel) {
         // In front of the board and its panels; Back closes the demonstration, not the game
         // beneath it.
         if (auto* ui = GameUIManager::instance.get())
-            ui->OpenPanel(tutorial->tutorialPanel, Screens::Tutorial, [this] { Close(); });
-        tutorial->tutorialPanel->SetActive(true);
+            ui->OpenPanel(demo->tutorialPanel, Screens::Tutorial, [this] { Close(); });
+        demo->tutorialPanel->SetActive(true);
     }
     if (bodyText) {
         const char* key = type == TutorialType::Delete ? "btut_delete" : "btut_swap";
-        if (auto* loc = LocalizationController::instance.get())
+        if (auto* loc = localization.get())
             loc->ApplyTo(*bodyText, key, "");
         else
             bodyText->text = key;
     }
     if (type == TutorialType::Delete)
-        tutorial->TutorialForDelete();
+        demo->TutorialForDelete();
     else
-        tutorial->TutorialForSwap();
+        demo->TutorialForSwap();
 }
 
 void BoosterTutorialOpener::Next() {
-    Click();
+    Click(soundManager.get());
     Open(current_ == TutorialType::Swap ? TutorialType::Delete : TutorialType::Swap);
 }
 
 void BoosterTutorialOpener::Close() {
-    Click();
-    if (auto* tutorial = TutorialController::instance.get()) tutorial->CloseTutorial();
+    Click(soundManager.get());
+    if (auto* demo = tutorial.get()) demo->CloseTutorial();
 }
 
 void BoosterTutorialOpener::DontShowAgain() {
-    Click();
-    auto* tutorial = TutorialController::instance.get();
-    if (!tutorial) return;
+    Click(soundManager.get());
+    TutorialController* demo = tutorial.get();
+    if (!demo) return;
     if (current_ == TutorialType::Swap) {
-        tutorial->DontShowMeAgain(static_cast<int>(TutorialType::Swap));
+        demo->DontShowMeAgain(static_cast<int>(TutorialType::Swap));
         return;
     }
     const std::string key = TypeKey(current_);
@@ -105,7 +105,7 @@ void BoosterTutorialOpener::DontShowAgain() {
         PlayerPrefs::SetString(key, "ok");
         PlayerPrefs::Save();
     }
-    tutorial->CloseTutorial();
+    demo->CloseTutorial();
 }
 
 }  // namespace vimo

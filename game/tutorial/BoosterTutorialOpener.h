@@ -15,7 +15,10 @@
 
 namespace vimo {
 
+class LevelManager;
+class LocalizationController;
 class Node;
+class SoundManager;
 class Text;
 
 class BoosterTutorialOpener : public Cloneable<BoosterTutorialOpener> {
@@ -25,6 +28,12 @@ class BoosterTutorialOpener : public Cloneable<BoosterTutorialOpener> {
     Text* bodyText = nullptr;      // the explanation under the demonstration
     Node* nextButton = nullptr;    // shows the other demonstration
     float delayAfterPanel = 1.5f;  // lets the unlock animation of the booster button play first
+    // Handed in by the scene's builder: the demonstrations beside this object, the level bar whose
+    // panel it watches (none in a scene without the puzzle), sound and texts.
+    Ref<TutorialController> tutorial;
+    Ref<LevelManager> levelManager;
+    Ref<SoundManager> soundManager;
+    Ref<LocalizationController> localization;
 
     static bool Declined(TutorialType type);
     static bool Shown(TutorialType type);

@@ -11,6 +11,7 @@
 #include "game/board/TraceLine.h"
 #include "game/common/SoundManager.h"
 #include "game/rules/BoardRules.h"
+#include "game/rules/Puzzle.h"
 #include "game/tutorial/BoardItem1.h"
 #include "game/tutorial/BoardManagerForTutorial.h"
 
@@ -19,10 +20,7 @@ namespace vimo {
 namespace {
 // Outside gameplay the game is Paused, which is the only state the lessons trace in; without the
 // game data (the very first launch) that is the state too.
-bool Tracing() {
-    auto* data = GameDataController::instance.get();
-    return !data || data->gamestate() == GameState::Paused;
-}
+bool Tracing(const GameDataController* data) { return !data || data->gamestate() == GameState::Paused; }
 void HidePreview(BoardItem1* preview) {
     if (preview) preview->node()->SetActive(false);
 }
@@ -46,11 +44,11 @@ void TraceManagerForTutorial::RebuildLine() {
 }
 
 void TraceManagerForTutorial::TryAddMe(BoardItem1* g) {
-    if (!g || mouseState == MouseStates::Released || !Tracing()) return;
+    if (!g || mouseState == MouseStates::Released || !Tracing(gameData.get())) return;
     switch (trace::StepFor(SelectedBoardItems, *g)) {
         case board::PathStep::StepBack:
             SelectedBoardItems.pop_back();
-            if (auto* sound = SoundManager::instance.get()) sound->ReleaseNumber();
+            if (auto* sound = soundManager.get()) sound->ReleaseNumber();
             break;
         case board::PathStep::Append:
             if (SelectedBoardItems.empty() && lineRenderer) lineRenderer->color = g->color;
@@ -81,27 +79,36 @@ Routine TraceManagerForTutorial::checkCollectedBoardItems() {
         co_return;
     }
     auto* board = boardManager.get();
-    BoardItem1* last = SelectedBoardItems.back();
+    // The game's merge: every ball of the path flies into the last one, which takes the value.
+    rules::MergeResult merged;
+    if (board) {
+        rules::Puzzle puzzle = board->PuzzleNow();
+        std::vector<board::Slot> path;
+        for (const BoardItem1* b : SelectedBoardItems) path.push_back({b->row, b->column});
+        merged = rules::Merge(puzzle, path);
+    }
+    BoardItem1* last = merged.merged ? board->ItemAt(merged.target.row, merged.target.column) : nullptr;
+    if (!last) {
+        SelectedBoardItems.clear();
+        co_await NextFrame();
+        co_return;
+    }
     const Vec3 t = last->node()->localPosition();
-    last->amount = board::MergeValue(last->amount, static_cast<int>(SelectedBoardItems.size()));
+    last->amount = merged.value;
     last->setAmountAndUI();
     last->AnimateAfterMerge();
-    for (BoardItem1* b : SelectedBoardItems) {
-        if (b == last) continue;
+    for (const board::Slot& s : merged.emptied.view()) {
+        BoardItem1* b = board->ItemAt(s.row, s.column);
+        if (!b) continue;
+        board->BoardItems[static_cast<size_t>(s.row)][static_cast<size_t>(s.column)] = nullptr;
         Node* n = b->node();
         Ref<BoardItem1> alive(b);
         trace::FlyInto(n, t, [this, alive, n] {
-            if (BoardItem1* item = alive.get()) {
-                std::erase(SelectedBoardItems, item);
-                auto* board = boardManager.get();
-                if (board && board->ItemAt(item->row, item->column) == item)
-                    board->BoardItems[static_cast<size_t>(item->row)][static_cast<size_t>(item->column)] =
-                        nullptr;
-            }
+            if (BoardItem1* item = alive.get()) std::erase(SelectedBoardItems, item);
             n->runtime().Destroy(n);
         });
     }
-    if (auto* sound = SoundManager::instance.get()) sound->PlaySoundFx("success");
+    if (auto* sound = soundManager.get()) sound->PlaySoundFx("success");
     co_await WaitSeconds(0.4f);
     if (board) co_await WaitForRoutine(board->StartCoroutine(board->ResetBoardAfterSwipe()));
     SelectedBoardItems.clear();

@@ -12,6 +12,8 @@ namespace vimo {
 
 class BoardItem1;
 class BoardManagerForTutorial;
+class GameDataController;
+class SoundManager;
 class Node;
 class UILineRenderer;
 
@@ -20,6 +22,8 @@ class TraceManagerForTutorial
   public:
     // The lesson board, handed in by the tutorial's scene builder.
     Ref<BoardManagerForTutorial> boardManager;
+    Ref<GameDataController> gameData;  // null on the very first launch
+    Ref<SoundManager> soundManager;
     enum class MouseStates { Clicked = 0, Released = 1 };
 
     MouseStates mouseState = MouseStates::Released;

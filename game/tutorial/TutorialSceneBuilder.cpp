@@ -13,12 +13,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UILineRenderer.h"
-#include "game/board/BoardSceneBuilder.h"
 #include "game/board/BoardTheme.h"
 #include "game/board/GameDataController.h"
+#include "game/board/LevelManager.h"
+#include "game/board/SlotMarkers.h"
 #include "game/common/LocalizationController.h"
 #include "game/common/LocalizedText.h"
 #include "game/common/PanelKit.h"
+#include "game/common/SoundManager.h"
 #include "game/rules/BoardRules.h"
 #include "game/tutorial/BoardItem1.h"
 #include "game/tutorial/BoardManagerForTutorial.h"
@@ -96,18 +98,27 @@ Node* TutorialBall(Runtime& rt, Node* parent, const std::string& name, float siz
 
 // A ball picture of the demonstration board: a disc with its value, no behaviour. The colours are
 // the game's ball colours when the game data is awake, else the default theme's.
-Node* BallPicture(Runtime& rt, Node* parent, const std::string& name, Vec2 position, float size, int value) {
+Node* BallPicture(Runtime& rt, const GameDataController* data, Node* parent, const std::string& name,
+                  Vec2 position, float size, int value) {
     static const Color daylight[6] = {Color::FromRGBA8(61, 187, 240),  Color::FromRGBA8(124, 131, 253),
                                       Color::FromRGBA8(255, 126, 121), Color::FromRGBA8(255, 181, 71),
                                       Color::FromRGBA8(76, 195, 138),  Color::FromRGBA8(181, 123, 224)};
     const int index = board::ColorIndexOfValue(value);
     Node* n = Make(rt, parent, name, position, {size, size});
-    const Color color = GameDataController::instance ? BoardTheme::BallColor(index) : daylight[index % 6];
+    const Color color = data ? BoardTheme::BallColor(data, index) : daylight[index % 6];
     Decoration(n, color, Sprite::Disc());
     Text* label = AddLabel(rt, n, "Text", {}, {size, size}, size * 0.42f, Color::white(), true);
     label->wrap = false;
     label->text = board::BallLabel(value);
     return n;
+}
+
+// A long-lived component: the registered one, or, while its scene is still being built and
+// nothing is awake yet, the one built for it; null when none exists yet (the first launch).
+template <class T>
+T* LongLived(Runtime& rt) {
+    if (T* t = T::instance.get()) return t;
+    return rt.FindObjectOfType<T>(true);
 }
 
 }  // namespace
@@ -120,8 +131,11 @@ Node* TutorialSceneBuilder::BuildTutorial(Runtime& rt, Canvas* canvas, std::vect
     const Theme& theme = themes[static_cast<size_t>(themeIndex)];
     Node* top = canvas->node();
     // On the very first launch the tutorial is the first scene that shows text.
-    if (!LocalizationController::instance)
-        rt.CreateNode("LocalizationController")->AddComponent<LocalizationController>();
+    LocalizationController* localization = LongLived<LocalizationController>(rt);
+    if (!localization)
+        localization = rt.CreateNode("LocalizationController")->AddComponent<LocalizationController>();
+    GameDataController* data = LongLived<GameDataController>(rt);
+    SoundManager* sound = LongLived<SoundManager>(rt);
 
     Node* managers = rt.CreateNode("BoardManagerForTutorial");
     auto* boardManager = managers->AddComponent<BoardManagerForTutorial>();
@@ -134,8 +148,7 @@ Node* TutorialSceneBuilder::BuildTutorial(Runtime& rt, Canvas* canvas, std::vect
     Node* boardArea = Make(rt, content, "BoardArea", {0, 90}, {kBoardWidth, kBoardWidth});
     Decoration(Stretch(rt, boardArea, "BoardBackground"), {1, 1, 1, 0.35f}, Sprite::Solid());
     Node* markers = Stretch(rt, boardArea, "BacboardPanel");
-    GridLayout* layout =
-        BoardSceneBuilder::AddSlotMarkers(rt, markers, kTutorialSide, boardManager->BoardLocationsObjects);
+    GridLayout* layout = AddSlotMarkers(rt, markers, kTutorialSide, boardManager->BoardLocationsObjects);
     const board::SlotGridGeometry geometry = board::SlotGrid(kBoardWidth, kTutorialSide);
     layout->cellSize = {geometry.cellSize, geometry.cellSize};
     layout->spacing = {geometry.spacing, geometry.spacing};
@@ -168,6 +181,11 @@ Node* TutorialSceneBuilder::BuildTutorial(Runtime& rt, Canvas* canvas, std::vect
     boardManager->UpperText = upper;
     boardManager->LoverText = lower;
     boardManager->themes = std::move(themes);
+    boardManager->gameData = data;
+    boardManager->soundManager = sound;
+    boardManager->localization = localization;
+    trace->gameData = data;
+    trace->soundManager = sound;
     trace->uilinerendererlastpoint = follower;
     trace->lineRenderer = line;
     trace->collectedBoardItem = preview->GetComponent<BoardItem1>();
@@ -176,6 +194,7 @@ Node* TutorialSceneBuilder::BuildTutorial(Runtime& rt, Canvas* canvas, std::vect
         auto* item = n->GetComponent<BoardItem1>();
         item->boardManager = boardManager;
         item->traceManager = trace;
+        item->gameData = data;
     }
 
     Ref<BoardManagerForTutorial> ref(boardManager);
@@ -189,6 +208,7 @@ Node* TutorialSceneBuilder::BuildTutorial(Runtime& rt, Canvas* canvas, std::vect
 Node* TutorialSceneBuilder::BuildBoosterTutorials(Runtime& rt, Canvas* canvas) {
     rt.BeginBuild();
     Node* top = canvas->node();
+    const GameDataController* data = LongLived<GameDataController>(rt);
     Node* root = rt.CreateNode("TutorialController");
     auto* controller = root->AddComponent<TutorialController>();
     auto* opener = root->AddComponent<BoosterTutorialOpener>();
@@ -214,11 +234,11 @@ Node* TutorialSceneBuilder::BuildBoosterTutorials(Runtime& rt, Canvas* canvas) {
         Make(rt, templates, "TutorialBoardPrefab", {0, 200}, {kPerRow * kStep, kPerRow * kStep});
     for (int i = 0; i < 25; ++i) {
         const int r = i / kPerRow, c = i % kPerRow;
-        BallPicture(rt, boardTemplate, "Ball_" + std::to_string(i),
+        BallPicture(rt, data, boardTemplate, "Ball_" + std::to_string(i),
                     {(static_cast<float>(c) - 2) * kStep, (static_cast<float>(r) - 2) * kStep}, kCell,
                     values[static_cast<size_t>(i)]);
     }
-    Node* dropped = BallPicture(rt, templates, "BoardItem", {}, kCell, 2);
+    Node* dropped = BallPicture(rt, data, templates, "BoardItem", {}, kCell, 2);
 
     Node* hand = Make(rt, panel, "Pointer", {0, 0}, {120, 120});
     // The fingertip is the point that lands on a ball.
@@ -239,6 +259,10 @@ Node* TutorialSceneBuilder::BuildBoosterTutorials(Runtime& rt, Canvas* canvas) {
     controller->pointer = hand;
     opener->bodyText = body;
     opener->nextButton = next->node();
+    opener->tutorial = controller;
+    opener->levelManager = LongLived<LevelManager>(rt);
+    opener->soundManager = LongLived<SoundManager>(rt);
+    opener->localization = LongLived<LocalizationController>(rt);
 
     Ref<BoosterTutorialOpener> ref(opener);
     next->onClick.AddListener([ref] {

@@ -1,10 +1,14 @@
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
+#include "game/board/BoardShell.h"
 #include "game/shell/TimerUtility.h"
 #include "tests/game/board/BoardFixture.h"
 
@@ -156,6 +160,70 @@ TEST(BoardSceneBuilderTest, ASceneWithItsOwnMenuHandsItsPlayButtonToTheBoard) {
     world.Tap(play);
     EXPECT_EQ(GameDataController::instance->gamestate(), GameState::Playing);
     EXPECT_FALSE(play->GetComponent<Button>()->interactable);
+}
+
+// A hook the board calls that the scene leaves empty stops the build and names the hook, rather
+// than turning a later call into nothing.
+TEST(BoardSceneBuilderTest, AHookLeftEmptyStopsTheBuildNamingIt) {
+    struct Case {
+        const char* name;
+        void (*clear)(BoardShell&);
+    };
+    const Case cases[] = {
+        {"OpenEndOfGamePanel", [](BoardShell& h) { h.OpenEndOfGamePanel = nullptr; }},
+        {"OpenShop", [](BoardShell& h) { h.OpenShop = nullptr; }},
+        {"BoosterFromRewardedVideo", [](BoardShell& h) { h.BoosterFromRewardedVideo = nullptr; }},
+        {"CancelHint", [](BoardShell& h) { h.CancelHint = nullptr; }},
+        {"CurrentTheme", [](BoardShell& h) { h.CurrentTheme = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        BoardSceneBuilder::BuildPersistent(world.runtime);
+        try {
+            BoardSceneBuilder::BuildMain(world.runtime, world.canvas(), {}, nullptr, nullptr, c.clear);
+            ADD_FAILURE() << "the scene was built without " << c.name;
+        } catch (const std::logic_error& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("main scene"), std::string::npos) << message;
+            EXPECT_NE(message.find(std::string(" ") + c.name), std::string::npos) << message;
+        }
+    }
+    // Two empty hooks are both named.
+    World world;
+    BoardSceneBuilder::BuildPersistent(world.runtime);
+    try {
+        BoardSceneBuilder::BuildMain(world.runtime, world.canvas(), {}, nullptr, nullptr, [](BoardShell& h) {
+            h.Warn = nullptr;
+            h.SavePacingClocks = nullptr;
+        });
+        ADD_FAILURE() << "the scene was built without two hooks";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "the main scene is built without the board's hooks Warn SavePacingClocks");
+    }
+}
+
+// The board reaches the screens only through its hooks: a scene that routes one elsewhere gets
+// the board's call there.
+TEST(BoardSceneBuilderTest, TheBoardCallsTheHookTheSceneHandsIn) {
+    World world;
+    BoardSceneBuilder::BuildPersistent(world.runtime);
+    std::vector<std::string> warned;
+    BoardSceneBuilder::BuildMain(world.runtime, world.canvas(), {}, nullptr, nullptr, [&](BoardShell& h) {
+        h.Warn = [&](const std::string& text) { warned.push_back(text); };
+    });
+    world.Frames(2);
+    world.Tap("MainMenuPlayButton");
+    world.Step(2.5f);
+    BoardManager& board = *BoardManager::instance.get();
+    GameDataController::instance->SetGameState(GameState::PausedForSwapTwo);
+    BoardItem* a = board.ItemAt(0, 0);
+    ASSERT_NE(a, nullptr);
+    // One ball picked is not a swap: the board warns through the hook.
+    world.Press(a->node());
+    world.Release();
+    world.Step(0.1f);
+    ASSERT_EQ(warned.size(), 1u);
 }
 
 }  // namespace

@@ -99,14 +99,15 @@ TEST_F(GameOverHintTest, AnEmptySlotEndsBothSearchesSilently) {
     Build();
     world.Tap("_4X4Button");
     PlayBoard(kDiagonalsOnly);
-    BoardItem* gone = board().ItemAt(1, 1);
-    board().BoardItems[1][1] = nullptr;
+    // A slot emptied by a move whose fall has not run yet.
+    const int32_t gone = board().puzzle().grid.at(1, 1);
+    board().puzzle().grid.at(1, 1) = 0;
     board().StartCoroutine(board().CheckGameIsOver());
     board().StartCoroutine(board().CheckForHint());
     world.Step(1.f);
     EXPECT_EQ(data().gamestate(), GameState::Playing);
     EXPECT_FALSE(world.log.Contains("True game over"));
-    board().BoardItems[1][1] = gone;
+    board().puzzle().grid.at(1, 1) = gone;
 }
 
 }  // namespace

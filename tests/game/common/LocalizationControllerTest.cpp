@@ -9,11 +9,11 @@
 #include "engine/text/ArabicFixer.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/Text.h"
-#include "game/board/BoardSceneBuilder.h"
 #include "game/board/GameDataController.h"
 #include "game/common/FixGUITextCS.h"
 #include "game/common/LocalizationData.h"
 #include "game/common/LocalizedText.h"
+#include "game/scenes/BoardSceneBuilder.h"
 #include "game/shell/GameUIManager.h"
 #include "tests/support/World.h"
 

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Canvas.h"
-#include "game/board/BoardSceneBuilder.h"
 #include "game/board/LevelManager.h"
 #include "game/economy/DailyGiftController.h"
 #include "game/economy/EconomyPanels.h"
 #include "game/economy/EconomySceneBuilder.h"
 #include "game/economy/RateController.h"
+#include "game/scenes/BoardSceneBuilder.h"
 #include "game/shell/ThemeManager.h"
 #include "game/shell/ThemePanelBuilder.h"
 #include "tests/game/PanelShots.h"

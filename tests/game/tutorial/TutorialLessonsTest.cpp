@@ -124,13 +124,13 @@ TEST_F(TutorialLessons, PathRuleStepsBackRefusesRevisitsAndMergesByTheGameValue)
 }
 
 TEST_F(TutorialLessons, TracingWaitsWhileTheGameIsBeingPlayed) {
-    Build();
-    ReachLesson1();
-    // The game data outlives the main scene; a tutorial opened again from the settings only traces
-    // while the game is paused.
+    // The game data outlives the main scene; a tutorial opened again from the settings finds it
+    // there when it is built, and only traces while the game is paused.
     world.runtime.BeginBuild();
     auto* data = world.runtime.CreateNode("GameDataController")->AddComponent<GameDataController>();
     world.runtime.EndBuild();
+    Build();
+    ReachLesson1();
     data->SetGameState(GameState::Playing);
     Trace({{0, 1}, {0, 2}});
     world.Step(1.f);

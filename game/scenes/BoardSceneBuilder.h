@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include <functional>
 
 // Builds the puzzle's part of the main scene in code: the long-lived game data, the gameplay
 // screen (board with its slot markers, balls, line, preview, celebration, level bar, booster,
@@ -8,10 +8,12 @@
 // panel, the new-game confirmation, the shop panel's shell and the main menu's play and size
 // buttons. Every object carries the name of the field that refers to it, so code, tests and
 // scripts find it by name. The main scene calls this and adds the rest of the shell around it.
+// It stands above the board, the shell and the economy: the board's calls out to the screens go
+// through the BoardShell hooks filled here.
 namespace vimo {
 
 class Button;
-class GridLayout;
+struct BoardShell;
 class Canvas;
 class Node;
 class Runtime;
@@ -36,11 +38,11 @@ struct BoardSceneBuilder {
     // The main scene's puzzle objects under `canvas`, with their components wired and woken.
     // With `themes`, every element it builds that a theme recolours is handed to it.
     // `look` is the theme the screen is built in (plain colours without one).
+    // `adjustShell` sees the board's hooks once they are filled and may replace one (a scene that
+    // routes a call elsewhere); a hook it leaves empty stops the build with std::logic_error.
     static Node* BuildMain(Runtime& runtime, Canvas* canvas, BoardMenuParts menu = {},
-                           ThemeManager* themes = nullptr, const Theme* look = nullptr);
-    // Slot markers under `grid`: invisible cells of a grid layout `side` wide, marker r*side + c
-    // being slot [r, c] (row 0 at the bottom, filled left to right), appended to `markers`.
-    static GridLayout* AddSlotMarkers(Runtime& runtime, Node* grid, int side, std::vector<Node*>& markers);
+                           ThemeManager* themes = nullptr, const Theme* look = nullptr,
+                           const std::function<void(BoardShell&)>& adjustShell = {});
 };
 
 }  // namespace vimo

@@ -1,6 +1,6 @@
-#include "game/board/BoardSceneBuilder.h"
-#include "game/crosspromo/CrossPromoBuilder.h"
+#include "game/scenes/BoardSceneBuilder.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -18,14 +18,17 @@
 #include "engine/ui/UILineRenderer.h"
 #include "game/board/BoardItem.h"
 #include "game/board/BoardManager.h"
+#include "game/board/BoardShell.h"
 #include "game/board/BurstAnimationController.h"
 #include "game/board/GameDataController.h"
 #include "game/board/LevelManager.h"
+#include "game/board/SlotMarkers.h"
 #include "game/board/TraceManager.h"
 #include "game/common/LocalizationController.h"
 #include "game/common/LocalizedText.h"
 #include "game/common/PanelKit.h"
 #include "game/common/SoundManager.h"
+#include "game/crosspromo/CrossPromoBuilder.h"
 #include "game/economy/AdsController.h"
 #include "game/economy/ShopController.h"
 #include "game/shell/ClaimButtonController.h"
@@ -81,7 +84,7 @@ void PinToEdge(Node* n, float edge) {
 
 Node* SlotGrid(Runtime& rt, Node* container, int side, std::vector<Node*>& markers) {
     Node* grid = Stretch(rt, container, "Grid" + std::to_string(side) + "X" + std::to_string(side));
-    BoardSceneBuilder::AddSlotMarkers(rt, grid, side, markers);
+    AddSlotMarkers(rt, grid, side, markers);
     return grid;
 }
 
@@ -155,19 +158,15 @@ Button* BoosterButton(Runtime& rt, Node* parent, const std::string& name, Vec2 p
 
 }  // namespace
 
-GridLayout* BoardSceneBuilder::AddSlotMarkers(Runtime& rt, Node* grid, int side,
-                                              std::vector<Node*>& markers) {
-    auto* layout = grid->AddComponent<GridLayout>();
-    layout->startCorner = GridLayout::Corner::LowerLeft;
-    layout->startAxis = GridLayout::Axis::Horizontal;
-    layout->childAlignment = TextAnchor::MiddleCenter;
-    layout->constraint = GridLayout::Constraint::FixedColumnCount;
-    layout->constraintCount = side;
-    for (int r = 0; r < side; ++r)
-        for (int c = 0; c < side; ++c)
-            markers.push_back(rt.CreateNode("Slot_" + std::to_string(r) + "_" + std::to_string(c), grid));
-    return layout;
+namespace {
+// A long-lived component: the registered one, or, while a scene is still being loaded and nothing
+// is awake yet, the one that was built for it.
+template <class T>
+T* LongLived(Runtime& rt) {
+    if (T* t = T::instance.get()) return t;
+    return rt.FindObjectOfType<T>(true);
 }
+}  // namespace
 
 Node* BoardSceneBuilder::BuildPersistent(Runtime& rt) {
     rt.BeginBuild();
@@ -186,7 +185,7 @@ Node* BoardSceneBuilder::BuildPersistent(Runtime& rt) {
                          &data->boardItemColor8K,  &data->boardItemColor16K, &data->boardItemColor32K};
     for (int i = 0; i < 15; ++i) *fields[i] = palette[i];
     root->AddComponent<TimerUtility>()->gameData = data;
-    root->AddComponent<LocalNotificationController>();
+    data->notifications = root->AddComponent<LocalNotificationController>();
     // The leaderboards keep their sign-in for the whole run, across scene loads.
     root->AddComponent<LeaderBoardManager>();
     root->AddComponent<AdjustEventManager>();
@@ -196,21 +195,13 @@ Node* BoardSceneBuilder::BuildPersistent(Runtime& rt) {
     rt.CreateNode("SoundManager")->AddComponent<SoundManager>();
     rt.CreateNode("LocalizationController")->AddComponent<LocalizationController>();
     rt.EndBuild();
+    // A copy of the texts built while another one lives has removed itself: take the survivor.
+    data->localization = LongLived<LocalizationController>(rt);
     return root;
 }
 
-namespace {
-// A long-lived component: the registered one, or, while a scene is still being loaded and nothing
-// is awake yet, the one that was built for it.
-template <class T>
-T* LongLived(Runtime& rt) {
-    if (T* t = T::instance.get()) return t;
-    return rt.FindObjectOfType<T>(true);
-}
-}  // namespace
-
 Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts menu, ThemeManager* themes,
-                                   const Theme* look) {
+                                   const Theme* look, const std::function<void(BoardShell&)>& adjustShell) {
     static const Theme kPlain{};
     const Theme& theme = look ? *look : kPlain;
     const Color ink = theme.GamePlayScore;
@@ -483,24 +474,131 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
                                    Color::FromRGBA8(60, 60, 70));
 
     // ---- wiring
+    // What the board asks of the screens, answered by this scene's HUD, shop and rewarded videos and
+    // by the long-lived clocks. The hooks hold weak references: a call after the scene has gone
+    // does nothing.
+    auto hooks = std::make_shared<BoardShell>();
+    {
+        Ref<GameUIManager> u(ui);
+        Ref<AdsController> a(ads);
+        Ref<ShopController> sh(shop);
+        Ref<TimerUtility> clocks(LongLived<TimerUtility>(rt));
+        Ref<ThemeManager> look(themes);
+        BoardShell& h = *hooks;
+        h.UpdateScoreText = [u] {
+            if (u) u->UpdateScoreText();
+        };
+        h.SetScoreTextFromSavedState = [u] {
+            if (u) u->SetScoreTextFromSavedState();
+        };
+        h.ShowBestScoreLine = [u](bool shown) {
+            if (u) u->ShowBestScoreLine(shown);
+        };
+        h.SetBoosterButtonsCosts = [u] {
+            if (u) u->SetBoosterButtonsCosts();
+        };
+        h.SetBoosterButtonsApperance = [u] {
+            if (u) u->SetBoosterButtonsApperance();
+        };
+        h.BoosterButton = [u](BoosterButtons b) -> Button* {
+            if (!u) return nullptr;
+            switch (b) {
+                case BoosterButtons::Shuffle:
+                    return u->ShuffleButton;
+                case BoosterButtons::Swap:
+                    return u->SwapButton;
+                case BoosterButtons::Delete:
+                    return u->DeleteButton;
+                case BoosterButtons::Merge:
+                    return u->MergeButton;
+            }
+            return nullptr;
+        };
+        h.ReachLevelText = [u]() -> Text* { return u ? u->BackBoardPanelButtonDisableText : nullptr; };
+        h.EnterGameplay = [u] {
+            if (!u) return;
+            u->firstPlayforBoosterButtons = true;
+            if (u->MainMenuPlayButton)
+                if (auto* b = u->MainMenuPlayButton->GetComponent<Button>()) b->interactable = false;
+            u->StartCoroutine(u->MainMenuToGameplay());
+            u->ActiveScreen = Screens::Gameplayscreen;
+        };
+        h.ResetRewardedBoosterClaims = [u](int side) {
+            if (!u) return;
+            if (side == 4)
+                u->RewardedBoosterClaimCounter4X4(0);
+            else
+                u->RewardedBoosterClaimCounter5X5(0);
+        };
+        h.NewGameQuestionShown = [u] { return u && u->ActiveScreen == Screens::YesNoMenu; };
+        h.CloseNewGameQuestion = [u] {
+            if (u) u->CloseYesNoMenu();
+        };
+        h.EndOfGamePanelShown = [u] { return u && u->ActiveScreen == Screens::PauseMenu; };
+        h.CloseEndOfGamePanel = [u] {
+            if (u) u->ClosePauseMenu();
+        };
+        h.OpenEndOfGamePanel = [u] {
+            if (u) u->OpenPauseMeu();
+        };
+        h.ShowBoosterStrip = [u](const std::string& instruction, const std::string& back) {
+            if (!u) return;
+            u->EnableSwipeForTwoPanel(instruction, back);
+            u->DisableUIButtons();
+        };
+        h.HideBoosterStrip = [u] {
+            if (u) u->DisableSwipeForTwoPanel();
+        };
+        h.Warn = [u](const std::string& text) {
+            if (u) u->Warn(text);
+        };
+        Ref<Node> levelPanel(finish);
+        h.LevelPanelOpened = [u, levelPanel](std::function<void()> back) {
+            if (u) u->OpenPanel(levelPanel.get(), Screens::LevelFinishMenu, std::move(back));
+        };
+        h.LevelPanelClosed = [u, levelPanel] {
+            if (u && !u->PanelClosed(levelPanel.get())) u->ActiveScreen = Screens::Gameplayscreen;
+        };
+        h.OpenShop = [sh] {
+            if (sh) sh->OpenShopPanel();
+        };
+        h.BoosterFromRewardedVideo = [a] { return a && a->isfromRewardedVideo; };
+        h.EndRewardedBooster = [a] {
+            if (a) a->isfromRewardedVideo = false;
+        };
+        h.CancelHint = [clocks] {
+            if (clocks) clocks->CancelHint();
+        };
+        h.StartPacingClocks = [clocks] {
+            if (!clocks) return;
+            clocks->InitRateDuration();
+            clocks->InitFullScreenAdsDuration();
+        };
+        h.SavePacingClocks = [clocks] {
+            if (clocks) clocks->SaveDurations();
+        };
+        h.CurrentTheme = [look]() -> const Theme* { return look ? look->theme : nullptr; };
+    }
+    if (adjustShell) adjustShell(*hooks);
+    hooks->Check("the main scene");
+
     // The components' collaborators: this scene's managers and the long-lived ones built before it.
-    boardManager->gameData = LongLived<GameDataController>(rt);
+    GameDataController* data = LongLived<GameDataController>(rt);
+    boardManager->gameData = data;
     boardManager->levelManager = levels;
-    boardManager->uiManager = ui;
     boardManager->soundManager = LongLived<SoundManager>(rt);
     boardManager->localization = LongLived<LocalizationController>(rt);
-    boardManager->ads = ads;
+    boardManager->shell = hooks;
     trace->boardManager = boardManager;
     trace->gameData = boardManager->gameData;
     trace->levelManager = levels;
-    trace->uiManager = ui;
     trace->soundManager = boardManager->soundManager;
     trace->localization = boardManager->localization;
-    trace->timer = LongLived<TimerUtility>(rt);
-    trace->ads = ads;
+    trace->shell = hooks;
+    trace->NewGameButton = newGame->node();
     levels->gameData = boardManager->gameData;
     levels->boardManager = boardManager;
-    levels->uiManager = ui;
+    levels->shell = hooks;
     levels->soundManager = boardManager->soundManager;
     levels->localization = boardManager->localization;
     for (BoardItem* item : {ball->GetComponent<BoardItem>(), preview->GetComponent<BoardItem>()}) {
@@ -516,8 +614,9 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     ui->levelManager = levels;
     ui->boardManager = boardManager;
     ui->traceManager = trace;
-    ui->timer = trace->timer;
-    if (TimerUtility* timer = trace->timer.get()) timer->boardManager = boardManager;
+    TimerUtility* clocks = LongLived<TimerUtility>(rt);
+    ui->timer = clocks;
+    if (clocks) clocks->boardManager = boardManager;
     ui->shop = shop;
     ui->ads = ads;
     shop->ui = ui;
@@ -537,6 +636,10 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     if (!missing.empty())
         throw std::logic_error("the main scene is built without" + missing +
                                " (build the long-lived objects first)");
+    // The long-lived game data answers to this scene's board and screens until the next one is built.
+    data->boardManager = boardManager;
+    data->levelManager = levels;
+    data->shell = hooks;
 
     boardManager->BoardItemPrefab = ball;
     boardManager->BoardPanel = panel;
@@ -545,7 +648,6 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     boardManager->_4X4Button = b4;
     boardManager->_5X5Button = b5;
     boardManager->BoardSizeText = sizeText;
-    boardManager->themes = themes;
 
     trace->uilinerendererlastpoint = follower;
     trace->lineRenderer = line;
