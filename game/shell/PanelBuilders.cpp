@@ -7,10 +7,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/shell/GameUIManager.h"
 #include "game/common/LocalizedText.h"
 #include "game/common/PanelKit.h"
 #include "game/common/SoundManager.h"
+#include "game/shell/GameUIManager.h"
 
 namespace vimo {
 
@@ -45,9 +45,10 @@ Node* BuildExitConfirmPopUp(Runtime& rt, Node* parent, GameUIManager& ui, const 
     Node* root = ModalPanel(rt, parent, "exitConfirmPopUp", {860, 600});
     Node* card = root->Find("BG");
     card->GetComponent<Image>()->color = colors.card;
-    AddLocalizedLabel(rt, card, "ExitTitle", {0, 190}, {800, 110}, "exit_title", "Quit", 72, colors.ink,
-                      true);
-    AddLocalizedLabel(rt, card, "ExitQuestion", {0, 60}, {800, 100}, "exit_question",
+    Text* title = Label(rt, card, "ExitTitle", "exit_title", 64);
+    title->text = "Quit";
+    HeaderBand(rt, card, "ExitHeader", 140, colors.header, title);
+    AddLocalizedLabel(rt, card, "ExitQuestion", {0, 70}, {800, 120}, "exit_question",
                       "Do you really want to quit?", 48, colors.ink);
     Button* yes = AddRoundButton(rt, card, "ExitYesButton", {-170, -170}, "icons/tick.svg", colors.yes);
     Button* no = AddRoundButton(rt, card, "ExitNoButton", {170, -170}, "icons/close.svg", colors.no);
