@@ -134,6 +134,8 @@ Button* HeaderCloseButton(Runtime& rt, Node* card, const std::string& name, floa
     Node* n = existing ? existing : Make(rt, card, name, at, {d, d * 1.08f});
     n->anchoredPosition = at;
     n->sizeDelta = {d, d * 1.08f};
+    // Over the band, which a button made before it would lie under.
+    n->SetAsLastSibling();
     auto* image = n->GetComponent<Image>();
     if (!image) image = n->AddComponent<Image>();
     image->sprite = Sprite::File("icons/button_disc.svg");

@@ -32,14 +32,16 @@ void ShopSceneBuilder::BuildShopContent(Runtime& rt, ShopController* shop, Theme
     if (!shop || !shop->ShopPanel) return;
     Node* bg = shop->ShopPanel->Find("BG");
     if (!bg) return;
+    // The card holds no more than the coin and its line: it is no taller than they need.
+    bg->sizeDelta.y = 760;
     Image* header = Header(rt, bg, "ShopHeader", "shop_title");
     if (themes) themes->ShopHeader = header;
     // The puzzle's card comes with a plain close button: it takes its place on the header.
     if (Node* close = bg->Find("CloseButton"))
         HeaderCloseButton(rt, bg, "CloseButton", kBand, kHeader, close);
-    Node* big = Make(rt, bg, "ShopCoin", {0, 120}, {260, 260});
+    Node* big = Make(rt, bg, "ShopCoin", {0, 20}, {260, 260});
     Decoration(big, Color::white(), Sprite::File("icons/coin.svg"));
-    Text* info = Label(rt, bg, "FreeCoinsText", "game_free_coins", 56, {0, -110}, {780, 120});
+    Text* info = Label(rt, bg, "FreeCoinsText", "game_free_coins", 56, {0, -210}, {780, 120});
     info->color = kInk;
     // The picture every flying coin is copied from; it is never shown itself.
     Node* coin = Make(rt, bg, "CoinImageWidth", {0, 0}, {80, 80});

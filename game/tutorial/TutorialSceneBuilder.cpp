@@ -133,7 +133,7 @@ Node* TutorialSceneBuilder::BuildTutorial(Runtime& rt, Canvas* canvas, std::vect
     Text* lower = AddLabel(rt, content, "LoverText", {0, -500}, {980, 190}, 46, theme.GamePlayScore, false);
 
     Node* boardArea = Make(rt, content, "BoardArea", {0, 90}, {kBoardWidth, kBoardWidth});
-    Decoration(Stretch(rt, boardArea, "BoardBackground"), {1, 1, 1, 0.35f}, Sprite::Solid());
+    Decoration(Stretch(rt, boardArea, "BoardBackground"), {1, 1, 1, 0.35f}, Sprite::RoundedRect(kCardRadius));
     Node* markers = Stretch(rt, boardArea, "BacboardPanel");
     GridLayout* layout =
         BoardSceneBuilder::AddSlotMarkers(rt, markers, kTutorialSide, boardManager->BoardLocationsObjects);

@@ -212,6 +212,25 @@ TEST_F(Scenes, BothCrossPromotionElementsAreTheFeedsElement) {
     EconomySettings::Set(shipped);
 }
 
+TEST_F(Scenes, TheSizeArrowOfTheBoardInUseIsRingedBeforeAndAfterEachToggle) {
+    PlayerPrefs::SetInt("boardSize", 4);
+    world.runtime.LoadSceneNow("Main");
+    world.Step(2.f);
+    auto ringed = [&](const char* arrow) {
+        Node* ring = Active(arrow)->Find("SelectedRing");
+        return ring && ring->activeInHierarchy();
+    };
+    EXPECT_TRUE(ringed("_4X4Button"));
+    EXPECT_FALSE(ringed("_5X5Button"));
+    for (bool four : {false, true}) {
+        SCOPED_TRACE(four ? "back to 4x4" : "to 5x5");
+        world.Tap(four ? "_4X4Button" : "_5X5Button");
+        world.Step(0.5f);
+        EXPECT_EQ(ringed("_4X4Button"), four);
+        EXPECT_EQ(ringed("_5X5Button"), !four);
+    }
+}
+
 TEST_F(Scenes, TheMenuButtonsAnswerWithTheClick) {
     world.runtime.LoadSceneNow("Main");
     world.Step(2.f);  // the entrance pops the buttons in
