@@ -59,7 +59,7 @@ Button* AddTextButton(Runtime& rt, Node* parent, const std::string& name, Vec2 p
     // The raised pill of every other dialog; its caption sits on the face, above the lip.
     Button* b = MakePillButton(rt, parent, name, position, size, background);
     Node* n = b->node();
-    Text* label = AddLocalizedLabel(rt, n, "Text", {0, size.y * 0.04f}, size - Vec2(size.y * 0.6f, 16),
+    Text* label = AddLocalizedLabel(rt, n, "Text", {0, size.y * 0.04f}, size - Vec2(size.y * 0.6f, 8),
                                     fontSize, textColor, true, key);
     label->wrap = false;
     return b;
@@ -231,7 +231,7 @@ Node* TutorialSceneBuilder::BuildBoosterTutorials(Runtime& rt, Canvas* canvas) {
                                  "btut_next", 46);
     Button* close = AddTextButton(rt, card, "CloseButton", {230, -520}, {400, 120}, accent, Color::white(),
                                   "btut_got_it", 46);
-    Button* never = AddTextButton(rt, card, "DontShowAgainButton", {0, -660}, {860, 90},
+    Button* never = AddTextButton(rt, card, "DontShowAgainButton", {0, -660}, {860, 100},
                                   Color::FromRGBA8(232, 226, 214), ink, "btut_dont_show", 38);
     panel->SetActive(false);
 
