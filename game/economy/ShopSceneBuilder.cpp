@@ -60,8 +60,10 @@ Node* ShopSceneBuilder::BuildWatchPanel(Runtime& rt, Node* parent, ShopControlle
     info->color = kInk;
     Button* watch = MakePillButton(rt, bg, "WatchPanelWatchButton", {0, -220}, {460, 150}, kHeader);
     Node* icon = Make(rt, watch->node(), "Icon", {-150, 0}, {80, 80});
-    Image* iconImage = Decoration(icon, Color::white());
-    Label(rt, watch->node(), "Text", "watch_button", 48, {45, 0}, {300, 120})->color = Color::white();
+    Image* iconImage = Decoration(icon, Color::white(), Sprite::File("icons/play.svg"));
+    Text* caption = Label(rt, watch->node(), "Text", "watch_button", 48, {45, 6}, {300, 120});
+    caption->color = Color::white();
+    caption->fontStyle = FontStyle::Bold;
     Button* close = HeaderCloseButton(rt, bg, "WatchPanelCloseButton", kBand, kHeader);
     root->SetActive(false);
     if (themes) {
