@@ -29,10 +29,13 @@ void AddLocalizedLabel(Runtime& rt, Node* parent, const std::string& name, Vec2 
 
 Button* AddRoundButton(Runtime& rt, Node* parent, const std::string& name, Vec2 at, const char* icon,
                        Color face) {
-    Node* n = Make(rt, parent, name, at, {150, 150});
-    AddImage(n, Sprite::Disc(), face);
-    Decoration(Make(rt, n, "Icon", {0, 0}, {80, 80}), Color::white(), Sprite::File(icon));
-    return n->AddComponent<Button>();
+    // Raised like the other dialogs' buttons: the rim hangs below the face.
+    Node* n = Make(rt, parent, name, at, {150, 162});
+    AddImage(n, Sprite::File("icons/button_disc.svg"), face);
+    Decoration(Make(rt, n, "Icon", {0, 6}, {80, 80}), Color::white(), Sprite::File(icon));
+    auto* b = n->AddComponent<Button>();
+    b->pressScale = 0.93f;
+    return b;
 }
 
 void Click() {

@@ -185,6 +185,27 @@ TEST_F(Scenes, EveryThemeKeepsThePillTextsReadable) {
     }
 }
 
+// The main scene is built in the theme the player chose: the exit confirmation's light card keeps
+// its question readable in every theme, the dark ones included.
+TEST(ScenesInATheme, TheExitQuestionIsReadableOnItsCardInEveryTheme) {
+    const Theme shipped = ShippedTheme();
+    for (int index = 0; index < 8; ++index) {
+        SCOPED_TRACE("theme " + std::to_string(index));
+        World world;
+        PlayerPrefs::SetInt("Theme", index);
+        RegisterGameScenes(world.runtime, shipped);
+        world.runtime.LoadSceneNow("Main");
+        world.Frames(2);
+        ASSERT_NE(ThemeManager::instance.get(), nullptr);
+        ASSERT_EQ(ThemeManager::instance->theme, &ThemeManager::instance->themes[index]);
+        Node* popup = world.runtime.FindDeep("exitConfirmPopUp");
+        ASSERT_NE(popup, nullptr);
+        const Color card = popup->Find("BG")->GetComponent<Graphic>()->color;
+        const Color ink = popup->FindDeep("ExitQuestion")->GetComponent<Graphic>()->color;
+        EXPECT_GE(Contrast(ink, card), 4.5);
+    }
+}
+
 // The main menu and the level-finished panel each carry the promotional feed's element, whatever
 // the other-games list holds (that page opens from the settings).
 TEST_F(Scenes, BothCrossPromotionElementsAreTheFeedsElement) {
