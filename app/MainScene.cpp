@@ -20,6 +20,7 @@
 #include "game/board/BoardManager.h"
 #include "game/board/BoardSceneBuilder.h"
 #include "game/board/GameDataController.h"
+#include "game/board/TraceManager.h"
 #include "game/common/SoundManager.h"
 #include "game/common/Theme.h"
 #include "game/crosspromo/CrossPromoBuilder.h"
@@ -243,7 +244,8 @@ void BuildMainScene(Runtime& rt, const Theme& shipped) {
     Node* managers = BuildGameplayScreen(rt, canvasComponent, menu, *themes, theme);
     GameUIManager& ui = *managers->GetComponent<GameUIManager>();
     HandMenuToScreenManager(menu, ui);
-    KeyboardPlay::AttachTo(managers->GetComponent<BoardManager>()->BoardPanel);
+    KeyboardPlay::AttachTo(*managers->GetComponent<BoardManager>(), *managers->GetComponent<TraceManager>(),
+                           ui, *data);
     // The card is light in every theme, so its text keeps the panels' dark ink (a theme's menu text
     // colour is light on the dark themes, and would vanish on the card).
     BuildExitConfirmPopUp(rt, canvas, ui);

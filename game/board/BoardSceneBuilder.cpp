@@ -162,7 +162,7 @@ Node* BoardSceneBuilder::BuildPersistent(Runtime& rt) {
                          &data->boardItemColor1K,  &data->boardItemColor2K,  &data->boardItemColor4K,
                          &data->boardItemColor8K,  &data->boardItemColor16K, &data->boardItemColor32K};
     for (int i = 0; i < 15; ++i) *fields[i] = palette[i];
-    root->AddComponent<TimerUtility>();
+    root->AddComponent<TimerUtility>()->gameData = data;
     root->AddComponent<LocalNotificationController>();
     // The leaderboards keep their sign-in for the whole run, across scene loads.
     root->AddComponent<LeaderBoardManager>();
@@ -413,6 +413,7 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     Button* claim = PillButton(rt, rewarded, "ClaimButton", {0, -150}, {420, 140}, kGo, "pause_claim");
     auto* claimController = claim->node()->AddComponent<ClaimButtonController>();
     claimController->button = claim;
+    claimController->shop = shop;
     Button* decline = PillButton(rt, rewarded, "ContinueButton", {0, -310}, {340, 100},
                                  Color::FromRGBA8(150, 146, 170), "pause_no_thanks");
     decline->node()->SetActive(false);
@@ -460,10 +461,30 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
         item->levelManager = levels;
         item->soundManager = boardManager->soundManager;
     }
+    ui->gameData = boardManager->gameData;
+    ui->soundManager = boardManager->soundManager;
+    ui->localization = boardManager->localization;
+    ui->levelManager = levels;
+    ui->boardManager = boardManager;
+    ui->traceManager = trace;
+    ui->timer = trace->timer;
+    if (TimerUtility* timer = trace->timer.get()) timer->boardManager = boardManager;
+    ui->shop = shop;
+    ui->ads = ads;
+    shop->ui = ui;
+    shop->data = boardManager->gameData;
+    shop->sound = boardManager->soundManager;
+    shop->localization = boardManager->localization;
+    ads->shop = shop;
+    ads->board = boardManager;
+    ads->data = boardManager->gameData;
+    ads->ui = ui;
+    ads->levels = levels;
     // A scene built without one of them would fail later and quietly; it fails here instead.
     std::string missing;
     for (const std::string& name : boardManager->MissingCollaborators()) missing += " BoardManager." + name;
     for (const std::string& name : trace->MissingCollaborators()) missing += " TraceManager." + name;
+    for (const std::string& name : ui->MissingCollaborators()) missing += " GameUIManager." + name;
     if (!missing.empty())
         throw std::logic_error("the main scene is built without" + missing +
                                " (build the long-lived objects first)");

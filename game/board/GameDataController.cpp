@@ -1,6 +1,7 @@
 #include "game/board/GameDataController.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -104,7 +105,11 @@ void GameDataController::WriteCredit() {
 void GameDataController::CoinsCollected(int count) {
     if (count <= 0) return;
     const int32_t shown = credit();
-    _coinsInFlight = rules::SaturatingAdd(_coinsInFlight, count);
+    // Coins past the largest balance are not paid, so they do not fly either: otherwise the
+    // balance shown would drop by them while they are in the air.
+    const int64_t room = static_cast<int64_t>(std::numeric_limits<int32_t>::max()) - *_credit;
+    if (room <= 0) return;
+    _coinsInFlight = rules::SaturatingAdd(_coinsInFlight, std::min<int64_t>(count, room));
     credit(shown);
 }
 

@@ -145,7 +145,10 @@ void LevelManager::OpenLevelFinisPopUp() {
     if (infoText) infoText->text = Localized("levelup");
     if (congtext) congtext->text = Localized("celeb_text_" + std::to_string(runtime().random.Range(1, 7)));
     if (auto* sound = soundManager.get()) sound->PlaySwipemenu();
-    if (auto* ui = uiManager.get()) ui->ActiveScreen = Screens::LevelFinishMenu;
+    if (auto* ui = uiManager.get())
+        ui->OpenPanel(LevelFinishMenu, Screens::LevelFinishMenu, [self = Ref<LevelManager>(this)] {
+            if (self) self->CloseLevelFinisPopUp();
+        });
     if (!LevelFinishMenu) return;
     Node* card = LevelFinishMenu->Find("BG");
     if (card) card->anchoredPosition = {0, 2000};
@@ -222,7 +225,8 @@ void LevelManager::SetIfBoosterShow() {
 void LevelManager::CloseLevelFinisPopUp() {
     StartCoroutine(LevelUpAnimation());
     if (auto* sound = soundManager.get()) sound->PlaySwipemenu();
-    if (auto* ui = uiManager.get()) ui->ActiveScreen = Screens::Gameplayscreen;
+    if (auto* ui = uiManager.get(); ui && !ui->PanelClosed(LevelFinishMenu))
+        ui->ActiveScreen = Screens::Gameplayscreen;
     if (LevelFinishMenu) {
         Node* menu = LevelFinishMenu;
         Node* card = menu->Find("BG");

@@ -13,6 +13,7 @@
 #include "game/board/LevelManager.h"
 #include "game/economy/ShopController.h"
 #include "game/rules/BoardRules.h"
+#include "game/rules/Puzzle.h"
 #include "game/shell/GameUIManager.h"
 #include "libs/ads/MyAdManager.h"
 #include "libs/utilities/StaticReset.h"
@@ -24,10 +25,7 @@ namespace vimo {
 namespace {
 Runtime* s_hookReset = nullptr;
 
-bool FourByFour() {
-    auto* board = BoardManager::instance.get();
-    return board && board->boardSize == BoardSize::_4X4;
-}
+bool FourByFour(const BoardManager* board) { return board && board->boardSize == BoardSize::_4X4; }
 }  // namespace
 
 void AdsController::Awake() {
@@ -46,7 +44,7 @@ void AdsController::Start() { StartCoroutine(SetGameLayoutForBanner()); }
 
 void AdsController::RewardUser() {
     FirebaseController::SendFirebaseData("c_ad_rewarded_total");
-    auto* shop = ShopController::instance.get();
+    ShopController* shop = this->shop.get();
     if (!shop) {
         Debug::Log("RewardUser: no shop in the scene, the video pays nothing");
         return;
@@ -58,7 +56,10 @@ void AdsController::RewardUser() {
                 Debug::Log("RewardUser: no daily gift to double, the video pays nothing");
                 break;
             }
-            shop->StartCoroutine(shop->AnimateCoin(DailyGiftCreditToAdd() * 2));
+            {
+                const int32_t gift = DailyGiftCreditToAdd();
+                shop->StartCoroutine(shop->AnimateCoin(rules::SaturatingAdd(gift, gift)));
+            }
             FirebaseController::SendFirebaseData("c_ad_rewarded_daily");
             break;
         case RewardedVideoSource::PauseMenuSwap:
@@ -69,21 +70,19 @@ void AdsController::RewardUser() {
             break;
         case RewardedVideoSource::InGame:
             shop->StartCoroutine(shop->AnimateCoinForGamePlay(cost));
-            FirebaseController::SendFirebaseData(FourByFour() ? "c_ad_rewarded_4x4_gameplay"
-                                                              : "c_ad_rewarded_5x5_gameplay");
+            FirebaseController::SendFirebaseData(FourByFour(board.get()) ? "c_ad_rewarded_4x4_gameplay"
+                                                                         : "c_ad_rewarded_5x5_gameplay");
             break;
         case RewardedVideoSource::AfterShopPanelClosed: {
-            auto* data = GameDataController::instance.get();
             const bool playing = data && data->gamestate() == GameState::Playing;
             if (shop->currentScreen != Screens::Gameplayscreen && !playing)
                 shop->StartCoroutine(shop->AnimateCoin(cost));
             else
                 shop->StartCoroutine(shop->AnimateCoinForGamePlay(cost));
             shop->CloseWatchPanel();
-            auto* levels = LevelManager::instance.get();
             if (levels && levels->IsPlaying)
-                FirebaseController::SendFirebaseData(FourByFour() ? "c_ad_rewarded_4x4_shopclose"
-                                                                  : "c_ad_rewarded_5x5_shopclose");
+                FirebaseController::SendFirebaseData(FourByFour(board.get()) ? "c_ad_rewarded_4x4_shopclose"
+                                                                             : "c_ad_rewarded_5x5_shopclose");
             else
                 FirebaseController::SendFirebaseData("c_menu_shop_rewarded");
             break;
@@ -99,16 +98,14 @@ Routine AdsController::PauseMenuDeleteCR() { co_await FreeBooster(false); }
 Routine AdsController::FreeBooster(bool swap) {
     isfromRewardedVideo = true;
     co_await WaitSeconds(0.1f);
-    if (auto* board = BoardManager::instance.get()) {
+    if (board) {
         if (swap)
             board->Swap();
         else
             board->Hammer();
     }
-    auto* ui = GameUIManager::instance.get();
     if (ui && ui->BackBoardPanelButtonDisableText)
         ui->BackBoardPanelButtonDisableText->node()->SetActive(false);
-    auto* levels = LevelManager::instance.get();
     FirebaseController::SendFirebaseData(board::SizedLevelName("c_ad_rewarded_claim_",
                                                                PlayerPrefs::GetInt("boardSize", 5), "_level_",
                                                                levels ? levels->CurrentLevel() : 1));
@@ -131,7 +128,6 @@ Routine AdsController::SetGameLayoutForBanner() {
     Debug::Log("banner height " + std::to_string(h));
     const float raise = BannerRaise(h, Screen::height());
     for (;;) {
-        auto* ui = GameUIManager::instance.get();
         if (ui && ui->ActiveScreen == Screens::WelcomeScreen) break;
         co_await NextFrame();
     }

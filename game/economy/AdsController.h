@@ -8,7 +8,12 @@
 
 namespace vimo {
 
+class BoardManager;
+class GameDataController;
+class GameUIManager;
+class LevelManager;
 class Node;
+class ShopController;
 
 class AdsController : public Cloneable<AdsController, SingletonBehaviour<AdsController>> {
   public:
@@ -16,6 +21,14 @@ class AdsController : public Cloneable<AdsController, SingletonBehaviour<AdsCont
     bool isfromRewardedVideo = false;
     // The main layout panel that is raised above the banner.
     Node* MainUIPanel = nullptr;
+
+    // Handed in by the scene's builder: the shop that pays, the board that grants a free booster,
+    // and what the reward's analytics and the banner's wait read.
+    Ref<ShopController> shop;
+    Ref<BoardManager> board;
+    Ref<GameDataController> data;
+    Ref<GameUIManager> ui;
+    Ref<LevelManager> levels;
 
     // The daily gift's pending amount (its credittoadd), doubled by a DailyGift2X video. Set by the
     // daily gift; absent, that video pays nothing and says so in the log.

@@ -17,6 +17,7 @@
 #include "game/economy/AdsController.h"
 #include "game/economy/EconomySettings.h"
 #include "game/economy/ShopController.h"
+#include "game/rules/Puzzle.h"
 #include "game/shell/GameUIManager.h"
 #include "libs/ads/MyAdManager.h"
 #include "services/analytics/FirebaseController.h"
@@ -25,8 +26,8 @@ namespace vimo {
 
 namespace {
 
-void Fx(const std::string& name) {
-    if (auto* s = SoundManager::instance.get()) s->PlaySoundFx(name);
+void Fx(SoundManager* sound, const std::string& name) {
+    if (sound) sound->PlaySoundFx(name);
 }
 
 void SetButtonEnabled(Node* n, bool on) {
@@ -104,8 +105,7 @@ Routine DailyGiftController::CheckDailyGift() {
     while (!AdsController::instance) co_await NextFrame();
     // The panel waits for an ad (the double button needs one) and for the bare main menu; it may
     // come up much later, when the player is back on the menu.
-    auto ready = [] {
-        auto* ui = GameUIManager::instance.get();
+    auto ready = [this] {
         return MyAdManager::IsRewardedAdReady() && ui && ui->ActiveScreen == Screens::WelcomeScreen;
     };
     while (!ready()) co_await NextFrame();
@@ -130,8 +130,8 @@ void DailyGiftController::animateButtons() {
 }
 
 void DailyGiftController::OpenDailyGiftPanel() {
-    Fx("pop");
-    if (auto* ui = GameUIManager::instance.get()) ui->backButtonDisabled = true;
+    Fx(sound.get(), "pop");
+    if (ui) ui->backButtonDisabled = true;
     Node* bg = DailyGiftPanel->Find("BG");
     bg->localScale = {0, 0, 0};
     DailyGiftPanel->localScale = {1, 1, 1};
@@ -144,7 +144,7 @@ void DailyGiftController::OpenDailyGiftPanel() {
 }
 
 void DailyGiftController::CloseDailyGiftPanel() {
-    if (auto* ui = GameUIManager::instance.get()) ui->backButtonDisabled = false;
+    if (ui) ui->backButtonDisabled = false;
     auto* dimmer = DailyGiftPanel->GetComponent<Image>();
     dimmer->color.a = 0.5f;
     DOFade(dimmer, 0.f, 0.4f);
@@ -171,7 +171,7 @@ Routine DailyGiftController::animateSelectedButton(int buttonindex) {
     Node* box = selectedButton;
     if (!box) co_return;  // an index no box has: nothing to open
 
-    Fx("dailygiftboxbring");
+    Fx(sound.get(), "dailygiftboxbring");
     DOTween::To([box] { return box->anchoredPosition.x; },
                 [box](float x) {
                     box->anchoredPosition = {x, 0};
@@ -184,7 +184,7 @@ Routine DailyGiftController::animateSelectedButton(int buttonindex) {
     co_await DORotate(lid, lid->localRotationZ + 100.f, 0.5f).SetEase(Ease::InCubic);
 
     CoinImagBig->SetActive(true);
-    Fx("dailygiftboxopen");
+    Fx(sound.get(), "dailygiftboxopen");
     Node* rays = CoinImagBig->Find("isik");
     DORotate(rays, rays->localRotationZ + 500.f, 20.f).SetLoops(-1, LoopType::Restart);
     co_await DOLocalMoveY(CoinImagBig, CoinImagBig->localPosition().y + 150.f, 0.5f).SetEase(Ease::OutQuart);
@@ -200,7 +200,7 @@ Routine DailyGiftController::animateSelectedButton(int buttonindex) {
         .OnComplete([boxImage] {
             boxImage->color = {0, 0, 0, 0};
         });
-    if (auto* s = SoundManager::instance.get()) s->PlaySoundFx("dailygiftcoinoutbox", 0.25f);
+    if (sound) sound->PlaySoundFx("dailygiftcoinoutbox", 0.25f);
     co_await DOScale(CoinImagBig, 3.f, 0.4f).SetDelay(0.3f).SetEase(Ease::OutQuart);
 
     coincountText->text = std::to_string(credittoadd) + " <sprite=0>";
@@ -217,19 +217,19 @@ void DailyGiftController::ShowCollectButton(Node* button) {
 
 void DailyGiftController::Collect() {
     SetButtonEnabled(CollectButton, false);
-    if (auto* s = SoundManager::instance.get()) s->PlayButtonClick();
+    if (sound) sound->PlayButtonClick();
     CloseDailyGiftPanel();
     // The coins fly to the menu's shop button and reach the balance when they land, as the
     // doubled gift's do.
-    if (auto* shop = ShopController::instance.get())
+    if (shop)
         shop->StartCoroutine(shop->AnimateCoin(credittoadd));
-    else if (auto* data = GameDataController::instance.get())
-        data->credit(data->credit() + credittoadd);
+    else if (data)
+        data->credit(rules::SaturatingAdd(data->credit(), credittoadd));
 }
 
 void DailyGiftController::OnDailyGiftWatch2XButtonClicked() {
     SetButtonEnabled(DoubleCollectButton, false);
-    if (auto* shop = ShopController::instance.get()) {
+    if (shop) {
         shop->rewardedVideoSource = RewardedVideoSource::DailyGift2X;
         shop->WatchRevardedVideo();
     }

@@ -14,13 +14,25 @@
 
 namespace vimo {
 
+class GameDataController;
+class GameUIManager;
 class Node;
+class ShopController;
+class SoundManager;
 class Text;
 
 class DailyGiftController : public Cloneable<DailyGiftController, SingletonBehaviour<DailyGiftController>> {
   public:
     static constexpr const char* kLastDOYKey = "DR_LastDOY";
     static constexpr const char* kLastRewardDayKey = "DR_LastRewardDay";
+
+    // Handed in by the panel's builder: the screen manager whose menu the gift waits for and whose
+    // Back it holds while open, the shop that flies the coins and shows the double's video, the
+    // game data, and the sounds.
+    Ref<GameUIManager> ui;
+    Ref<ShopController> shop;
+    Ref<GameDataController> data;
+    Ref<SoundManager> sound;
 
     // ---- scene data
     Node* DailyGiftPanel = nullptr;  // its own image is the dimmer; child "BG" holds the content

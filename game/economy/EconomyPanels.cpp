@@ -5,9 +5,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/board/GameDataController.h"
+#include "game/common/Collaborators.h"
+#include "game/common/LocalizationController.h"
 #include "game/common/PanelKit.h"
+#include "game/common/SoundManager.h"
 #include "game/economy/DailyGiftController.h"
 #include "game/economy/RateController.h"
+#include "game/economy/ShopController.h"
+#include "game/shell/GameUIManager.h"
 #include "game/shell/ThemeManager.h"
 
 namespace vimo {
@@ -84,6 +90,10 @@ DailyGiftController* EconomyPanels::BuildDailyGift(Runtime& rt, Node* canvas, Th
     gift->CongText = cong;
     gift->coincountText = count;
     gift->DoublecoincountText = doubleCount;
+    gift->ui = rt.FindObjectOfType<GameUIManager>(true);
+    gift->shop = rt.FindObjectOfType<ShopController>(true);
+    gift->data = Collaborators::LongLived<GameDataController>(rt);
+    gift->sound = Collaborators::LongLived<SoundManager>(rt);
     return gift;
 }
 
@@ -95,6 +105,9 @@ RateController* EconomyPanels::BuildRate(Runtime& rt, Node* canvas, ThemeManager
     Label(rt, bg, "RateText", "rate_text", 46, {0, 170}, {880, 140});
 
     auto* rate = rt.CreateNode("RateController", canvas)->AddComponent<RateController>();
+    rate->ui = rt.FindObjectOfType<GameUIManager>(true);
+    rate->sound = Collaborators::LongLived<SoundManager>(rt);
+    rate->localization = Collaborators::LongLived<LocalizationController>(rt);
     Button** stars[5] = {&rate->Star1, &rate->Star2, &rate->Star3, &rate->Star4, &rate->Star5};
     for (int i = 0; i < 5; ++i) {
         Button* star = MakeButton(rt, bg, "Star" + std::to_string(i + 1), {-340.f + 170.f * i, 0}, {150, 150},

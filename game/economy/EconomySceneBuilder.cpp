@@ -8,7 +8,10 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/board/GameDataController.h"
 #include "game/board/LevelManager.h"
+#include "game/common/Collaborators.h"
+#include "game/common/LocalizationController.h"
 #include "game/common/PanelKit.h"
 #include "game/common/SoundManager.h"
 #include "game/common/Theme.h"
@@ -53,14 +56,15 @@ void WireShop(Runtime& rt, Node* canvas, ShopController* shop, ThemeManager* the
     // On the main menu the coins fly to the menu's shop button.
     Node* menuShop = canvas->FindDeep("MainMenuShopButton");
     shop->shoppositiononmainmenu = menuShop ? menuShop : shop->ShopButtonPosition;
-    OnClick(canvas, "MainMenuShopButton", [] {
-        if (auto* s = ShopController::instance.get()) s->OpenShopOnMainMenu();
+    Ref<ShopController> owner(shop);
+    OnClick(canvas, "MainMenuShopButton", [owner] {
+        if (owner) owner->OpenShopOnMainMenu();
     });
     // The gameplay shop button is the first "ShopButton" found: the one holding the coin spot.
     if (Node* spot = shop->ShopButtonPosition)
         if (Button* b = spot->parent() ? spot->parent()->GetComponent<Button>() : nullptr)
-            b->onClick.AddListener([] {
-                if (auto* s = ShopController::instance.get()) s->OpenShopOnGameplay();
+            b->onClick.AddListener([owner] {
+                if (owner) owner->OpenShopOnGameplay();
             });
 }
 
@@ -92,8 +96,9 @@ Node* EconomySceneBuilder::BuildInGameWatchButton(Runtime& rt, Node* gameplay, T
     auto* watch = b->node()->AddComponent<InGameWatchButton>();
     watch->button = b;
     watch->fill = fill;
-    b->onClick.AddListener([] {
-        if (auto* w = InGameWatchButton::instance.get()) w->WatchvideoInGame();
+    Ref<InGameWatchButton> self(watch);
+    b->onClick.AddListener([self] {
+        if (self) self->WatchvideoInGame();
     });
     return b->node();
 }
@@ -132,12 +137,26 @@ void EconomySceneBuilder::Build(Runtime& rt, Node* canvas, ThemeManager* themes)
     // Built inside the scene's build, the components may not be awake yet: they are found in the
     // scene, not through their instances.
     auto* ui = rt.FindObjectOfType<GameUIManager>(true);
+    auto* shop = rt.FindObjectOfType<ShopController>(true);
+    auto* sound = Collaborators::LongLived<SoundManager>(rt);
+    auto* data = Collaborators::LongLived<GameDataController>(rt);
+    Collaborators need("the main scene's economy");
 
-    if (auto* shop = rt.FindObjectOfType<ShopController>(true)) WireShop(rt, canvas, shop, themes);
+    if (shop) WireShop(rt, canvas, shop, themes);
     // Kept across scene loads; a later copy removes itself.
     rt.CreateNode("WatchButtonController")->AddComponent<WatchButtonController>();
+    // The surviving one counts for this scene's game from now on.
+    auto* pacing = Collaborators::LongLived<WatchButtonController>(rt);
+    pacing->gameData = data;
+    pacing->uiManager = ui;
     if (Node* gameplay = canvas->FindDeep("GamePlayPanel")) {
         Node* watch = BuildInGameWatchButton(rt, gameplay, themes);
+        auto* button = watch->GetComponent<InGameWatchButton>();
+        button->ui = ui;
+        button->shop = shop;
+        button->pacing = pacing;
+        need.Of("InGameWatchButton",
+                {{"ui", bool(button->ui)}, {"shop", bool(button->shop)}, {"pacing", bool(button->pacing)}});
         if (ui)
             ui->CostofVideoOnWatchButton = watch->FindDeep("GamePlayVideoButtonCost")->GetComponent<Text>();
         // AdsController's MainUIPanel stays empty: the gameplay layout already keeps the banner's
@@ -146,35 +165,63 @@ void EconomySceneBuilder::Build(Runtime& rt, Node* canvas, ThemeManager* themes)
     }
 
     DailyGiftController* gift = EconomyPanels::BuildDailyGift(rt, canvas, themes);
+    need.Of("DailyGiftController", {{"ui", bool(gift->ui)},
+                                    {"shop", bool(gift->shop)},
+                                    {"data", bool(gift->data)},
+                                    {"sound", bool(gift->sound)}});
     Ref<DailyGiftController> giftRef(gift);
     AdsController::DailyGiftCreditToAdd = [giftRef] { return giftRef ? giftRef->credittoadd : 0; };
 
     // A scene without a theme manager of its own gets one here, with nothing handed to it.
     if (!themes) themes = ThemePanelBuilder::Build(rt, canvas);
-    OnClick(canvas, "MainMenuThemeButton", [] {
-        if (auto* t = ThemeManager::instance.get()) t->OpenThemePanel();
+    // The app builds the theme panel before the screen manager and the shop: they come now.
+    if (!themes->ui) themes->ui = ui;
+    if (!themes->data) themes->data = data;
+    if (!themes->sound) themes->sound = sound;
+    if (!themes->shop) themes->shop = shop;
+    need.Of("ThemeManager", {{"ui", bool(themes->ui)},
+                             {"data", bool(themes->data)},
+                             {"sound", bool(themes->sound)},
+                             {"shop", bool(themes->shop)}});
+    Ref<ThemeManager> themesRef(themes);
+    OnClick(canvas, "MainMenuThemeButton", [themesRef] {
+        if (themesRef) themesRef->OpenThemePanel();
     });
 
     SettingsController* settings = SettingsPanelBuilder::Build(rt, canvas, themes);
     Node* others = BuildOtherGames(rt, canvas);
-    Ref<OtherGamesPanel> othersRef(others->GetComponent<OtherGamesPanel>());
+    auto* othersPanel = others->GetComponent<OtherGamesPanel>();
+    othersPanel->sound = sound;
+    Ref<OtherGamesPanel> othersRef(othersPanel);
+    Ref<SoundManager> soundRef(sound);
     if (settings->otherGamesButton)
-        settings->otherGamesButton->onClick.AddListener([othersRef] {
-            if (auto* s = SoundManager::instance.get()) s->PlayButtonClick();
+        settings->otherGamesButton->onClick.AddListener([othersRef, soundRef] {
+            if (soundRef) soundRef->PlayButtonClick();
             if (othersRef) othersRef->EnablePage(true);
         });
-    OnClick(canvas, "MainMenuSettingsButton", [] {
-        if (auto* s = SettingsController::instance.get()) s->OpenSettingsPanel();
+    Ref<SettingsController> settingsRef(settings);
+    OnClick(canvas, "MainMenuSettingsButton", [settingsRef] {
+        if (settingsRef) settingsRef->OpenSettingsPanel();
     });
 
     RateController* rate = EconomyPanels::BuildRate(rt, canvas, themes);
+    settings->rate = rate;
+    need.Of("SettingsController", {{"ui", bool(settings->ui)},
+                                   {"sound", bool(settings->sound)},
+                                   {"localization", bool(settings->localization)},
+                                   {"shop", bool(settings->shop)},
+                                   {"rate", bool(settings->rate)}})
+        .Of("OtherGamesPanel", {{"sound", bool(othersPanel->sound)}})
+        .Of("RateController", {{"ui", bool(rate->ui)},
+                               {"sound", bool(rate->sound)},
+                               {"localization", bool(rate->localization)}})
+        .Of("EconomySceneBuilder", {{"ShopController", shop != nullptr}, {"GameUIManager", ui != nullptr}});
+    need.ThrowIfMissing();
 
-    if (!ui) return;
     Ref<RateController> rateRef(rate);
     ui->openRatePanel = [rateRef] {
         if (rateRef) rateRef->OpenRatePanel();
     };
-    Ref<SettingsController> settingsRef(settings);
     ui->SetCloseOperation(Screens::SettingsPanel, [settingsRef, othersRef] {
         // The other-games page lies over the settings: Back takes it away first.
         if (othersRef && othersRef->node()->activeSelf())
@@ -185,10 +232,10 @@ void EconomySceneBuilder::Build(Runtime& rt, Node* canvas, ThemeManager* themes)
     ui->SetCloseOperation(Screens::RatePanel, [rateRef] {
         if (rateRef) rateRef->CloseRatePanel();
     });
-    ui->SetCloseOperation(Screens::WatchPanel, [] {
-        if (auto* s = ShopController::instance.get()) s->CloseWatchPanel();
+    Ref<ShopController> shopRef(shop);
+    ui->SetCloseOperation(Screens::WatchPanel, [shopRef] {
+        if (shopRef) shopRef->CloseWatchPanel();
     });
-    Ref<ThemeManager> themesRef(themes);
     ui->SetCloseOperation(Screens::ThemePanel, [themesRef] {
         if (themesRef) themesRef->CloseThemePanel();
     });

@@ -19,8 +19,8 @@ Runtime* s_hookReset = nullptr;
 void InGameWatchButton::Awake() {
     SingletonBehaviour<InGameWatchButton>::Awake();
     if (destroyRequested()) return;
-    WatchButtonController::ShowWatchButtonInGame = [] {
-        if (auto* b = InGameWatchButton::instance.get()) b->ShowWatchButtonInGame();
+    WatchButtonController::ShowWatchButtonInGame = [self = Ref<InGameWatchButton>(this)] {
+        if (self) self->ShowWatchButtonInGame();
     };
     ResetOnTeardown(s_hookReset, [] { WatchButtonController::ShowWatchButtonInGame = nullptr; });
     node()->localScale = Vec3::zero();
@@ -28,9 +28,9 @@ void InGameWatchButton::Awake() {
 
 void InGameWatchButton::Start() {
     // The screen manager is woken with the scene; it takes the button away on its own steps.
-    if (auto* ui = GameUIManager::instance.get())
-        ui->HideWatchButtonInGame = [] {
-            if (auto* b = InGameWatchButton::instance.get()) b->HideNow();
+    if (ui)
+        ui->HideWatchButtonInGame = [self = Ref<InGameWatchButton>(this)] {
+            if (self) self->HideNow();
         };
 }
 
@@ -63,13 +63,12 @@ Routine InGameWatchButton::Pulses() {
 void InGameWatchButton::ShowWatchButtonInGame2() {
     if (button) button->interactable = true;
     KillAll();
-    if (auto* ui = GameUIManager::instance.get()) ui->ScaleUp(node());
+    if (ui) ui->ScaleUp(node());
     if (fill) fill->fillAmount = 0;
     StartFill(0);
 }
 
 void InGameWatchButton::StartFill(float delay) {
-    auto* pacing = WatchButtonController::instance.get();
     const float duration = pacing ? pacing->WatchDurationToDisappear : 45.f;
     Ref<Image> ring(fill);
     Ref<InGameWatchButton> self(this);
@@ -84,13 +83,13 @@ void InGameWatchButton::StartFill(float delay) {
             auto* b = self.get();
             if (!b) return;
             DOKill(b->node());
-            if (auto* ui = GameUIManager::instance.get()) ui->ScaleDown(b->node());
+            if (b->ui) b->ui->ScaleDown(b->node());
             b->EndOffer();
         });
 }
 
 void InGameWatchButton::EndOffer() {
-    if (auto* pacing = WatchButtonController::instance.get()) {
+    if (pacing) {
         pacing->showWathcButtonInGame = false;
         pacing->ResetTresholdValuesForWatchButton();
     }
@@ -98,10 +97,9 @@ void InGameWatchButton::EndOffer() {
 
 void InGameWatchButton::WatchvideoInGame() {
     if (button) button->interactable = false;
-    auto* shop = ShopController::instance.get();
     if (shop) shop->rewardedVideoSource = RewardedVideoSource::InGame;
     KillAll();
-    if (auto* ui = GameUIManager::instance.get()) ui->ScaleDown(node());
+    if (ui) ui->ScaleDown(node());
     EndOffer();
     if (shop) shop->WatchRevardedVideo();
 }

@@ -9,13 +9,21 @@
 namespace vimo {
 
 class Button;
+class GameUIManager;
 class Image;
+class ShopController;
+class WatchButtonController;
 
 class InGameWatchButton : public Cloneable<InGameWatchButton, SingletonBehaviour<InGameWatchButton>> {
   public:
     // ---- scene data: the button sits on this component's object
     Button* button = nullptr;
     Image* fill = nullptr;  // the ring "Image" that fills while the offer lasts
+    // Handed in by the builder: the screen manager that scales the button and takes it away, the
+    // shop that plays the video, and the pacing that says how long an offer lasts.
+    Ref<GameUIManager> ui;
+    Ref<ShopController> shop;
+    Ref<WatchButtonController> pacing;
 
     // Registers the show and hide hooks of WatchButtonController and GameUIManager.
     void Awake() override;

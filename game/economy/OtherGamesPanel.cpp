@@ -21,8 +21,9 @@ void OtherGamesPanel::Awake() {
     for (size_t i = 0; i < gameButtons.size() && i < gameNames.size(); ++i) {
         const std::string name = gameNames[i];
         gameButtons[i]->onClick.AddListener([self, name] {
-            if (auto* s = SoundManager::instance.get()) s->PlayButtonClick();
-            if (self) self->OpenLink(name);
+            if (!self) return;
+            if (self->sound) self->sound->PlayButtonClick();
+            self->OpenLink(name);
             FirebaseController::SendFirebaseData("c_try_our_other_games_" + name);
         });
     }

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace vimo {
 
 class Button;
+class SoundManager;
 
 class OtherGamesPanel : public Cloneable<OtherGamesPanel> {
   public:
@@ -18,6 +20,7 @@ class OtherGamesPanel : public Cloneable<OtherGamesPanel> {
     std::vector<Button*> gameButtons;    // in the order of `gameNames`
     std::vector<std::string> gameNames;  // the short name of each game, as in its analytics event
     Button* backButton = nullptr;
+    Ref<SoundManager> sound;  // handed in by the builder
 
     // game short name -> tracking link, filled when the component is woken
     std::map<std::string, std::string> _smartUrls;

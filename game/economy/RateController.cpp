@@ -16,7 +16,6 @@
 #include "game/economy/EconomySettings.h"
 #include "game/economy/MailLink.h"
 #include "game/shell/GameUIManager.h"
-#include "game/shell/SharedComponents.h"
 #include "platform/share/ShareSheet.h"
 #include "services/analytics/FirebaseController.h"
 
@@ -27,7 +26,6 @@
 namespace vimo {
 
 namespace {
-using shared::Sound;
 
 bool OpenUrl(Runtime& rt, const std::string& url) {
     auto* opener = rt.GetService<UrlOpener>();
@@ -55,25 +53,24 @@ Button* RateController::StarAt(int number) const {
 
 void RateController::OpenRatePanel() {
     StartCoroutine(PrepareReviewObject());
-    if (auto* ui = GameUIManager::instance.get()) {
+    if (ui) {
         returnScreen_ = ui->ActiveScreen;
         ui->OpenPanel(RatePanel, Screens::RatePanel, [this] { CloseRatePanel(); });
     }
-    if (auto* s = Sound()) s->PlaySwipemenu();
+    if (auto* s = sound.get()) s->PlaySwipemenu();
     PopupSlide::Open(RatePanel, false);
 }
 
 void RateController::CloseRatePanel() {
     // The panel opens over the main menu: back to the screen it covered, never to the board
     // (Back there would go home from a menu already shown).
-    if (auto* ui = GameUIManager::instance.get(); ui && !ui->PanelClosed(RatePanel))
-        ui->ActiveScreen = returnScreen_;
-    if (auto* s = Sound()) s->PlaySwipemenu();
+    if (ui && !ui->PanelClosed(RatePanel)) ui->ActiveScreen = returnScreen_;
+    if (auto* s = sound.get()) s->PlaySwipemenu();
     PopupSlide::Close(RatePanel);
 }
 
 void RateController::ClickStarButton(int rate) {
-    if (auto* s = Sound()) s->PlayButtonClick();
+    if (auto* s = sound.get()) s->PlayButtonClick();
     Rate = rate;
     if (rate < 1 || rate > 5) return;
     for (int i = 1; i <= 5; ++i)
@@ -93,7 +90,7 @@ void RateController::Send() {
 }
 
 void RateController::GotoStore() {
-    if (auto* s = Sound()) s->PlayButtonClick();
+    if (auto* s = sound.get()) s->PlayButtonClick();
     if (IsReviewReadyToLunch)
         StartCoroutine(launchFlowOperationRoutine());
     else
@@ -143,7 +140,7 @@ Routine RateController::launchFlowOperationRoutine() {
 std::string RateController::MyEscapeURL(const std::string& url) { return maillink::MyEscapeURL(url); }
 
 void RateController::SendMail() {
-    auto* loc = LocalizationController::instance.get();
+    LocalizationController* loc = localization.get();
     if (!loc) return;
     maillink::DeviceDetails device;
     device.appVersion = VIMO_APP_VERSION;
@@ -170,7 +167,7 @@ void RateController::shareMessage() {
 
 void RateController::ShowNote(const std::string& key) {
     if (!NoteText) return;
-    if (auto* loc = LocalizationController::instance.get()) loc->ApplyTo(*NoteText, key, "");
+    if (LocalizationController* loc = localization.get()) loc->ApplyTo(*NoteText, key, "");
     Node* n = NoteText->node();
     Node* box = NoteBox;
     DOTween::Kill(NoteText);

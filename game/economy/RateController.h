@@ -13,6 +13,9 @@
 namespace vimo {
 
 class Button;
+class GameUIManager;
+class LocalizationController;
+class SoundManager;
 class Node;
 class Text;
 
@@ -31,6 +34,12 @@ class RateController : public SingletonBehaviour<RateController> {
     Text* NoteText = nullptr;
     // The dark pill behind the note, shown and hidden with it; may be absent.
     Node* NoteBox = nullptr;
+
+    // Handed in by the panel's builder: the screen manager that stacks the panel, the sounds, and
+    // the languages the mail and the notes are written in.
+    Ref<GameUIManager> ui;
+    Ref<SoundManager> sound;
+    Ref<LocalizationController> localization;
 
     // ---- state
     int Rate = 0;

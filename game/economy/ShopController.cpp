@@ -1,5 +1,7 @@
 #include "game/economy/ShopController.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/Ease.h"
@@ -27,8 +29,8 @@ namespace vimo {
 namespace {
 Runtime* s_instanceReset = nullptr;
 
-void PlaySwipe() {
-    if (auto* s = SoundManager::instance.get()) s->PlaySwipemenu();
+void PlaySwipe(SoundManager* sound) {
+    if (sound) sound->PlaySwipemenu();
 }
 }  // namespace
 
@@ -48,8 +50,8 @@ void ShopController::OpenShopOnGameplay() {
 }
 
 void ShopController::OpenShopPanel() {
-    PlaySwipe();
-    if (auto* ui = GameUIManager::instance.get()) {
+    PlaySwipe(sound.get());
+    if (ui) {
         currentScreen = ui->ActiveScreen;
         ui->OpenPanel(ShopPanel, Screens::ShopPanel, [this] { CloseShopPanel(); });
     }
@@ -57,9 +59,8 @@ void ShopController::OpenShopPanel() {
 }
 
 void ShopController::CloseShopPanel() {
-    if (auto* ui = GameUIManager::instance.get(); ui && !ui->PanelClosed(ShopPanel))
-        ui->ActiveScreen = currentScreen;
-    PlaySwipe();
+    if (ui && !ui->PanelClosed(ShopPanel)) ui->ActiveScreen = currentScreen;
+    PlaySwipe(sound.get());
     PopupSlide::Close(ShopPanel);
     // The offer follows only when it can be taken at once.
     if (MyAdManager::IsRewardedAdReady()) Invoke(&ShopController::OpenWatchPanel, 0.3f);
@@ -67,13 +68,13 @@ void ShopController::CloseShopPanel() {
 
 void ShopController::OpenWatchPanel() {
     if (WatchPanelButton) WatchPanelButton->setEnabled(true);
-    if (auto* ui = GameUIManager::instance.get()) {
+    if (ui) {
         currentScreen = ui->ActiveScreen;
         ui->OpenPanel(WatchPanel, Screens::WatchPanel, [this] { CloseWatchPanel(); });
     }
-    PlaySwipe();
+    PlaySwipe(sound.get());
     if (WatchPanelInfo)
-        if (auto* loc = LocalizationController::instance.get()) {
+        if (LocalizationController* loc = localization.get()) {
             // The sentence is built in reading order; Arabic is drawn in its display form.
             std::string info = loc->getWatchVideoText(FirebaseRemoteConfigController::CostOfVideo());
             WatchPanelInfo->language = loc->DrawnLanguage();
@@ -84,9 +85,8 @@ void ShopController::OpenWatchPanel() {
 }
 
 void ShopController::CloseWatchPanel() {
-    if (auto* ui = GameUIManager::instance.get(); ui && !ui->PanelClosed(WatchPanel))
-        ui->ActiveScreen = currentScreen;
-    PlaySwipe();
+    if (ui && !ui->PanelClosed(WatchPanel)) ui->ActiveScreen = currentScreen;
+    PlaySwipe(sound.get());
     PopupSlide::Close(WatchPanel);
 }
 
@@ -162,12 +162,12 @@ Routine ShopController::DestroyLater(Node* node, float seconds) {
 Routine ShopController::FlyCoins(int coincount, Node* target) {
     // The payout is stored before the coins fly, so that quitting or leaving the screen during the
     // flight loses nothing; the balance the player sees rises only as they land.
-    Ref<GameDataController> data(GameDataController::instance.get());
+    Ref<GameDataController> data(this->data);
     if (data) data->CoinsCollected(coincount);
     co_await WaitSeconds(0.5f);
     // The running count is only for show: the balance shown changes once, at the end.
     auto shown = std::make_shared<float>(data ? static_cast<float>(data->credit()) : 0.f);
-    if (auto* s = SoundManager::instance.get()) s->PlaySoundFx("coinfirst");
+    if (sound) sound->PlaySoundFx("coinfirst");
     Canvas* canvas = ShopButtonPosition ? Canvas::RootOf(ShopButtonPosition) : nullptr;
     if (CoinImageWidth && canvas && target) {
         const int third = Screen::width() / 3;
@@ -182,13 +182,18 @@ Routine ShopController::FlyCoins(int coincount, Node* target) {
             const float step = static_cast<float>(coincount) / 9.f;
             Ref<ShopController> self(this);
             Ref<Text> label(CreditTextOnShopButton);
+            Ref<SoundManager> sounds(sound);
             DOMove(coin, target->position(), 0.75f)
                 .SetEase(Ease::InQuad)
-                .OnComplete([self, label, coin, shown, step] {
-                    if (auto* s = SoundManager::instance.get()) s->PlayIncreaseCoin(0.75f);
+                .OnComplete([self, label, coin, shown, step, sounds] {
+                    if (sounds) sounds->PlayIncreaseCoin(0.75f);
                     if (auto* shop = self.get()) shop->StartCoroutine(shop->DestroyLater(coin, 0.1f));
                     *shown += step;
-                    if (auto* t = label.get()) t->text = std::to_string(static_cast<int>(*shown));
+                    // Near the largest balance the single-precision count rounds past the int
+                    // range: it is shown held inside it.
+                    const double held =
+                        std::min(static_cast<double>(*shown), double{std::numeric_limits<int32_t>::max()});
+                    if (auto* t = label.get()) t->text = std::to_string(static_cast<int32_t>(held));
                 });
             co_await NextFrame();
         }

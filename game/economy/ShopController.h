@@ -11,12 +11,23 @@
 namespace vimo {
 
 class Button;
+class GameDataController;
+class GameUIManager;
+class LocalizationController;
+class SoundManager;
 class Image;
 class Node;
 class Text;
 
 class ShopController : public Cloneable<ShopController, SingletonBehaviour<ShopController>> {
   public:
+    // Handed in by the scene's builder: the screen manager that stacks the panels, the game data the
+    // coins are paid into, the sounds, and the languages of the watch panel's sentence.
+    Ref<GameUIManager> ui;
+    Ref<GameDataController> data;
+    Ref<SoundManager> sound;
+    Ref<LocalizationController> localization;
+
     // The last one woken takes `instance` (a scene reload brings a fresh shop).
     void Awake() override;
 

@@ -82,11 +82,12 @@ Node* ShopSceneBuilder::BuildWatchPanel(Runtime& rt, Node* parent, ShopControlle
         shop->watchIcon.name = "watch";
         iconImage->sprite = shop->waitIcon;
     }
-    watch->onClick.AddListener([] {
-        if (auto* s = ShopController::instance.get()) s->OnWatchButtonOnWatchClicked();
+    Ref<ShopController> owner(shop);
+    watch->onClick.AddListener([owner] {
+        if (owner) owner->OnWatchButtonOnWatchClicked();
     });
-    close->onClick.AddListener([] {
-        if (auto* s = ShopController::instance.get()) s->CloseWatchPanel();
+    close->onClick.AddListener([owner] {
+        if (owner) owner->CloseWatchPanel();
     });
     return root;
 }

@@ -35,8 +35,8 @@ void WatchButtonController::ResetTresholdValuesForWatchButton() {
 }
 
 void WatchButtonController::Update() {
-    auto* data = GameDataController::instance.get();
-    auto* ui = GameUIManager::instance.get();
+    GameDataController* data = gameData.get();
+    const GameUIManager* ui = uiManager.get();
     if (!isready || !data || !ui || data->gamestate() != GameState::Playing ||
         ui->ActiveScreen != Screens::Gameplayscreen)
         return;

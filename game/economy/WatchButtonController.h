@@ -9,9 +9,17 @@
 
 namespace vimo {
 
+class GameDataController;
+class GameUIManager;
+
 class WatchButtonController
     : public Cloneable<WatchButtonController, SingletonBehaviour<WatchButtonController>> {
   public:
+    // Handed in by the economy's builder with every build of the main scene: the offer counts
+    // down only while this game data plays on this screen manager's gameplay screen.
+    Ref<GameDataController> gameData;
+    Ref<GameUIManager> uiManager;
+
     float WatchButtonWaitingTime = 120;
     float WatchButtonFirstWaitingTime = 30;
     int ThresholdCreditOfWatchButtonToAppear = 100000;

@@ -11,7 +11,7 @@ void ClaimButtonController::EnableButton() {
 
 void ClaimButtonController::OnClick() {
     if (Button* b = button.get()) b->interactable = false;
-    if (auto* shop = ShopController::instance.get()) shop->WatchRVForBooster(boosterId);
+    if (ShopController* s = shop.get()) s->WatchRVForBooster(boosterId);
 }
 
 }  // namespace vimo

@@ -7,11 +7,13 @@
 namespace vimo {
 
 class Button;
+class ShopController;
 
 class ClaimButtonController : public Cloneable<ClaimButtonController> {
   public:
     int boosterId = 0;  // 0: the Swap booster is offered, 1: the Delete booster
     Ref<Button> button;
+    Ref<ShopController> shop;  // handed in by the builder: it plays the video
 
     void EnableButton();
     // Disables the button first, so a second tap while the video starts asks for nothing more.

@@ -13,14 +13,13 @@
 #include "game/board/GameDataController.h"
 #include "game/board/LevelManager.h"
 #include "game/board/TraceManager.h"
+#include "game/common/LocalizationController.h"
+#include "game/common/PopupSlide.h"
+#include "game/common/SoundManager.h"
 #include "game/economy/AdsController.h"
 #include "game/economy/ShopController.h"
 #include "game/rules/BoardRules.h"
 #include "game/shell/ClaimButtonController.h"
-#include "game/common/LocalizationController.h"
-#include "game/common/PopupSlide.h"
-#include "game/shell/SharedComponents.h"
-#include "game/common/SoundManager.h"
 #include "game/shell/TimerUtility.h"
 #include "libs/ads/MyAdManager.h"
 #include "services/analytics/FirebaseController.h"
@@ -30,17 +29,7 @@
 namespace vimo {
 
 namespace {
-using shared::Data;
-using shared::Sound;
 using Tunables = FirebaseRemoteConfigController;
-std::string Localized(const std::string& key) {
-    auto* loc = LocalizationController::instance.get();
-    return loc ? loc->GetLocalizedValue(key) : key;
-}
-int CurrentLevel() {
-    auto* levels = LevelManager::instance.get();
-    return levels ? levels->CurrentLevel() : 1;
-}
 bool IsBoosterMode(GameState s) {
     return s == GameState::PausedForSwapTwo || s == GameState::PausedForDelete ||
            s == GameState::PausedForMerge || s == GameState::PausedForShuffle;
@@ -51,6 +40,28 @@ void SetButtonOn(Button* b, bool on) {
     b->node()->localScale = on ? Vec3::one() : Vec3::zero();
 }
 }  // namespace
+
+std::vector<std::string> GameUIManager::MissingCollaborators() const {
+    std::vector<std::string> missing;
+    const std::pair<const char*, bool> refs[] = {{"gameData", bool(gameData)},
+                                                 {"soundManager", bool(soundManager)},
+                                                 {"localization", bool(localization)},
+                                                 {"levelManager", bool(levelManager)},
+                                                 {"boardManager", bool(boardManager)},
+                                                 {"traceManager", bool(traceManager)},
+                                                 {"timer", bool(timer)},
+                                                 {"shop", bool(shop)},
+                                                 {"ads", bool(ads)}};
+    for (const auto& [name, present] : refs)
+        if (!present) missing.push_back(name);
+    return missing;
+}
+
+std::string GameUIManager::Localized(const std::string& key) const {
+    return localization ? localization->GetLocalizedValue(key) : key;
+}
+
+int GameUIManager::CurrentLevel() const { return levelManager ? levelManager->CurrentLevel() : 1; }
 
 void GameUIManager::Awake() {
     SingletonBehaviour<GameUIManager>::Awake();
@@ -117,17 +128,14 @@ Routine GameUIManager::OpenMainMenu() {
          {MainMenuThemeButton, MainMenuShopButton, MainMenuLeaderboardButton, MainMenuSettingsButton})
         ScaleUp(b);
     // The first-time preference is spent only by a real opening: no panel, no check.
-    auto* timers = TimerUtility::instance.get();
-    if (timers && timers->RateController && openRatePanel && Data() && Data()->FirstRateOpen())
-        openRatePanel();
+    if (timer && timer->RateController && openRatePanel && Data() && Data()->FirstRateOpen()) openRatePanel();
     co_await WaitSeconds(0.35f);
     if (Node* tile = CrossPromoOnMainScreen; tile && Tunables::IsCrossPromoMainScreenEnabled()) {
         tile->SetActive(true);
         tile->anchoredPosition.x = 350;
         DOAnchorPos(tile, {-22, tile->anchoredPosition.y}, 0.35f).SetEase(Ease::OutBack);
     }
-    if (auto* levels = LevelManager::instance.get(); levels && ActiveScreen != Screens::Gameplayscreen)
-        levels->IsPlaying = false;
+    if (levelManager && ActiveScreen != Screens::Gameplayscreen) levelManager->IsPlaying = false;
 }
 
 Routine GameUIManager::CloseMainMenu() {
@@ -209,7 +217,7 @@ Routine GameUIManager::GameplayToMainMenu() {
 void GameUIManager::Home() {
     if (auto* s = Sound()) s->PlayButtonClick();
     // Back can come while a finger still holds a path; lifting it over the menu must not merge.
-    if (auto* trace = TraceManager::instance.get()) trace->DropPath();
+    if (traceManager) traceManager->DropPath();
     if (HideWatchButtonInGame) HideWatchButtonInGame();
     MyAdManager::ShowInterstitial();
     if (auto* d = Data()) d->SetGameState(GameState::Paused);
@@ -230,9 +238,8 @@ void GameUIManager::ScaleDown(Node* g) {
 }
 
 namespace {
-std::string RestartEvent(const char* infix) {
-    return board::SizedLevelName("c_game_restart_", PlayerPrefs::GetInt("boardSize", 5), infix,
-                                 CurrentLevel());
+std::string RestartEvent(const char* infix, int level) {
+    return board::SizedLevelName("c_game_restart_", PlayerPrefs::GetInt("boardSize", 5), infix, level);
 }
 }  // namespace
 
@@ -246,11 +253,11 @@ void GameUIManager::CloseYesNoMenu() {
     if (auto* s = Sound()) s->PlaySwipemenu();
     if (!PanelClosed(YesNoMenu)) ActiveScreen = Screens::Gameplayscreen;
     PopupSlide::Close(YesNoMenu);
-    FirebaseController::SendFirebaseData(RestartEvent("_no_level_"));
+    FirebaseController::SendFirebaseData(RestartEvent("_no_level_", CurrentLevel()));
 }
 
 void GameUIManager::ClickYesOnYesNoMenu() {
-    FirebaseController::SendFirebaseData(RestartEvent("_yes_level_"));
+    FirebaseController::SendFirebaseData(RestartEvent("_yes_level_", CurrentLevel()));
 }
 
 void GameUIManager::OpenExitConfirmPopUp() {
@@ -304,12 +311,7 @@ void GameUIManager::Back() {
             }
             break;
         case Screens::PauseMenu:
-            // The panel closes first: closing returns to the gameplay screen, and going home
-            // must be the last word, or Back on the main menu would go home again.
-            if (d && d->gamestate() == GameState::Paused) {
-                ClosePauseMenu();
-                Home();
-            }
+            BackOnPauseMenu();
             break;
         case Screens::WelcomeScreen:
             OpenExitConfirmPopUp();
@@ -327,10 +329,10 @@ void GameUIManager::Back() {
             CloseOtherPanel(ActiveScreen);
             break;
         case Screens::ShopPanel:
-            if (auto* shop = ShopController::instance.get()) shop->CloseShopPanel();
+            if (shop) shop->CloseShopPanel();
             break;
         case Screens::LevelFinishMenu:
-            if (auto* levels = LevelManager::instance.get()) levels->CloseLevelFinisPopUp();
+            if (levelManager) levelManager->CloseLevelFinisPopUp();
             break;
         case Screens::DialogAdPanel:
         case Screens::Tutorial:
@@ -359,9 +361,8 @@ void GameUIManager::DisableSwipeForTwoPanel() {
     EnableUIButtons();
     if (BackBoardPanelText) BackBoardPanelText->node()->SetActive(false);
     if (BackBoardPanelButtonDisableText) BackBoardPanelButtonDisableText->node()->SetActive(false);
-    if (auto* trace = TraceManager::instance.get())
-        if (trace->lineRenderer) trace->lineRenderer->lineThickness = 25;
-    if (auto* board = BoardManager::instance.get()) board->StartCoroutine(board->CheckGameIsOver());
+    if (traceManager && traceManager->lineRenderer) traceManager->lineRenderer->lineThickness = 25;
+    if (boardManager) boardManager->StartCoroutine(boardManager->CheckGameIsOver());
 }
 
 void GameUIManager::Warn(const std::string& v) {
@@ -371,9 +372,10 @@ void GameUIManager::Warn(const std::string& v) {
     n->SetActive(true);
     line->text = v;
     n->localScale = {1, 0, 1};
-    DOScale(n, Vec3(1, 1, 1), 0.3f).OnComplete([n, line] {
-        DOScale(n, Vec3(1, 1, 1), 0.01f).SetDelay(2.f).OnComplete([line] {
-            line->text = Localized("booster_swap");
+    const std::string swapLine = Localized("booster_swap");
+    DOScale(n, Vec3(1, 1, 1), 0.3f).OnComplete([n, line, swapLine] {
+        DOScale(n, Vec3(1, 1, 1), 0.01f).SetDelay(2.f).OnComplete([line, swapLine] {
+            line->text = swapLine;
         });
     });
 }
@@ -525,7 +527,7 @@ void GameUIManager::RewardedBoosterClaimCounter5X5(int value) {
 
 void GameUIManager::OpenPauseMeu() {
     if (auto* s = Sound()) s->PlaySwipemenu();
-    ActiveScreen = Screens::PauseMenu;
+    OpenPanel(PauseMenu, Screens::PauseMenu, [this] { BackOnPauseMenu(); });
     PopupSlide::Open(PauseMenu, true);
     SetBoosterWithTimer();
 }
@@ -595,11 +597,21 @@ void GameUIManager::OpenGameOverPanel() {
 }
 
 void GameUIManager::ClosePauseMenu() {
-    auto* ads = AdsController::instance.get();
     if (!(ads && ads->isfromRewardedVideo))
         if (auto* s = Sound()) s->PlaySwipemenu();
-    ActiveScreen = Screens::Gameplayscreen;
+    if (!PanelClosed(PauseMenu)) ActiveScreen = Screens::Gameplayscreen;
     PopupSlide::Close(PauseMenu);
+}
+
+void GameUIManager::BackOnPauseMenu() {
+    // The panel closes first: closing returns to the gameplay screen, and going home must be the
+    // last word, or Back on the main menu would go home again. While a free booster is offered
+    // (not yet the game-over state) the panel ignores Back.
+    auto* d = Data();
+    if (d && d->gamestate() == GameState::Paused) {
+        ClosePauseMenu();
+        Home();
+    }
 }
 
 }  // namespace vimo

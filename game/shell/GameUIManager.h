@@ -3,9 +3,9 @@
 // main menu and the gameplay screen, the booster instruction strip with the gameplay buttons
 // around it, the heads-up texts and booster buttons, and the end-of-game panel.
 //
-// Panels owned by other components (settings, rating, watch, themes) are closed on Back through the
-// close operation their owner registers with SetCloseOperation; the shop and the level-finished
-// panel are reached through their single instances.
+// Every panel opens on the panel stack (OpenPanel) and Back closes the one on top. Panels owned by
+// other components (settings, rating, watch, themes) may register the close operation Back uses
+// with SetCloseOperation.
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -21,7 +21,15 @@
 
 namespace vimo {
 
+class AdsController;
+class BoardManager;
 class GameDataController;
+class LevelManager;
+class LocalizationController;
+class ShopController;
+class SoundManager;
+class TimerUtility;
+class TraceManager;
 
 class Button;
 class ClaimButtonController;
@@ -31,6 +39,18 @@ class Text;
 
 class GameUIManager : public Cloneable<GameUIManager, SingletonBehaviour<GameUIManager>> {
   public:
+    // Handed in by the scene's builder; MissingCollaborators names those it left out.
+    Ref<GameDataController> gameData;
+    Ref<SoundManager> soundManager;
+    Ref<LocalizationController> localization;
+    Ref<LevelManager> levelManager;
+    Ref<BoardManager> boardManager;
+    Ref<TraceManager> traceManager;
+    Ref<TimerUtility> timer;
+    Ref<ShopController> shop;
+    Ref<AdsController> ads;
+    std::vector<std::string> MissingCollaborators() const;
+
     bool backButtonDisabled = false;
     bool firstPlayforBoosterButtons = false;
     Screens ActiveScreen = Screens::WelcomeScreen;
@@ -132,6 +152,8 @@ class GameUIManager : public Cloneable<GameUIManager, SingletonBehaviour<GameUIM
     // ---- end-of-game panel
     void OpenPauseMeu();
     void ClosePauseMenu();
+    // What Back does while the end-of-game panel is in front.
+    void BackOnPauseMenu();
     void SetBoosterWithTimer();
     void OpenRewardedVideoPanel();
     void OpenGameOverPanel();
@@ -160,6 +182,10 @@ class GameUIManager : public Cloneable<GameUIManager, SingletonBehaviour<GameUIM
     void OnDestroy() override;
 
   private:
+    GameDataController* Data() const { return gameData.get(); }
+    SoundManager* Sound() const { return soundManager.get(); }
+    std::string Localized(const std::string& key) const;
+    int CurrentLevel() const;
     // The game data's events this HUD listens to, left again when it is destroyed.
     Ref<GameDataController> listenedData_;
     int scoreListener_ = 0, creditListener_ = 0;

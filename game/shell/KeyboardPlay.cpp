@@ -24,8 +24,7 @@ Vec2 CentreOf(const BoardItem* ball) {
 
 // The path's last ball while a path is being traced and that ball is still on the board; null
 // otherwise (no path, or the list still holds balls of a merge that is flying away).
-BoardItem* PathEnd(const BoardManager& board) {
-    auto* trace = TraceManager::instance.get();
+BoardItem* PathEnd(const BoardManager& board, const TraceManager* trace) {
     if (!trace || trace->mouseState != TraceManager::MouseStates::Clicked ||
         trace->SelectedBoardItems.empty())
         return nullptr;
@@ -50,7 +49,9 @@ bool IsBoardKey(KeyCode k) {
 
 }  // namespace
 
-KeyboardPlay* KeyboardPlay::AttachTo(Node* boardPanel) {
+KeyboardPlay* KeyboardPlay::AttachTo(BoardManager& board, TraceManager& trace, GameUIManager& ui,
+                                     GameDataController& data) {
+    Node* boardPanel = board.BoardPanel;
     if (!boardPanel || !boardPanel->parent()) return nullptr;
     Node* parent = boardPanel->parent();
     for (Node* sibling : parent->children())
@@ -81,6 +82,10 @@ KeyboardPlay* KeyboardPlay::AttachTo(Node* boardPanel) {
 
     auto* keys = n->AddComponent<KeyboardPlay>();
     keys->boardPanel_ = boardPanel;
+    keys->board_ = &board;
+    keys->trace_ = &trace;
+    keys->ui_ = &ui;
+    keys->data_ = &data;
     keys->focusRing = ring;
     rt.EndBuild();
     return keys;
@@ -93,8 +98,8 @@ void KeyboardPlay::ShowRing(bool on) {
 }
 
 KeyboardPlay::Mode KeyboardPlay::InputMode() const {
-    auto* ui = GameUIManager::instance.get();
-    auto* data = GameDataController::instance.get();
+    const GameUIManager* ui = ui_.get();
+    const GameDataController* data = data_.get();
     if (!ui || !data || ui->ActiveScreen != Screens::Gameplayscreen) return Mode::None;
     switch (data->gamestate()) {
         case GameState::Playing:
@@ -111,7 +116,7 @@ KeyboardPlay::Mode KeyboardPlay::InputMode() const {
 
 void KeyboardPlay::Update() {
     auto* events = EventSystem::Find(runtime());
-    auto* board = BoardManager::instance.get();
+    BoardManager* board = board_.get();
     if (!events || !board || !boardPanel_ || board->row <= 0) return;
     const int side = board->row;
     if (focusRow < 0 || focusColumn < 0) focusRow = focusColumn = (side - 1) / 2;
@@ -149,8 +154,7 @@ void KeyboardPlay::Settle(EventSystem& events) {
         Lift(events);
         return;
     }
-    auto* board = BoardManager::instance.get();
-    BoardItem* end = board ? PathEnd(*board) : nullptr;
+    BoardItem* end = board_ ? PathEnd(*board_, trace_.get()) : nullptr;
     if (!end) return;
     // A refused step left the pointer on a ball outside the path: back onto the path's end.
     if (end != pointerOn_.get()) MovePointerTo(end, events);
@@ -218,7 +222,7 @@ void KeyboardPlay::Extend(BoardManager& board, int dRow, int dColumn, EventSyste
 
 void KeyboardPlay::StepBack(EventSystem& events) {
     // Onto the ball before the last: the path rule's own step back.
-    auto* trace = TraceManager::instance.get();
+    const TraceManager* trace = trace_.get();
     if (!trace || trace->mouseState != TraceManager::MouseStates::Clicked) return;
     const auto& path = trace->SelectedBoardItems;
     if (path.size() >= 2) MovePointerTo(path[path.size() - 2], events);

@@ -27,6 +27,9 @@ namespace vimo {
 
 class BoardItem;
 class BoardManager;
+class GameDataController;
+class GameUIManager;
+class TraceManager;
 class EventSystem;
 class Image;
 class Node;
@@ -43,10 +46,13 @@ class KeyboardPlay : public Component {
     // Keys waiting for their frame beyond this are dropped (a stuck key, a runaway script).
     static constexpr size_t kMaxPendingKeys = 32;
 
-    // Adds keyboard play to the board whose balls live under `boardPanel`: a node "KeyboardPlay"
+    // Adds keyboard play to `board`, whose balls live under its BoardPanel: a node "KeyboardPlay"
     // beside the panel (drawn over the balls and under the path's line) holding this component and
-    // its ring "KeyboardFocusRing". Calling it again for the same panel returns the same component.
-    static KeyboardPlay* AttachTo(Node* boardPanel);
+    // its ring "KeyboardFocusRing". The keys trace through `trace` and act only while `ui` shows
+    // the gameplay screen in a mode of `data` that takes them. Calling it again for the same panel
+    // returns the same component; null when the board has no panel in a scene.
+    static KeyboardPlay* AttachTo(BoardManager& board, TraceManager& trace, GameUIManager& ui,
+                                  GameDataController& data);
 
     // The focused slot [row, column], row 0 at the bottom; the middle of the board at first.
     int focusRow = -1, focusColumn = -1;
@@ -71,6 +77,10 @@ class KeyboardPlay : public Component {
     void ShowRing(bool on);
 
     Ref<Node> boardPanel_;
+    Ref<BoardManager> board_;
+    Ref<TraceManager> trace_;
+    Ref<GameUIManager> ui_;
+    Ref<GameDataController> data_;
     std::deque<KeyCode> pending_;
     bool holding_ = false;
     Ref<BoardItem> pointerOn_;  // the ball the keyboard's pointer was last sent to

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/common/Collaborators.h"
 #include "game/common/LocalizedText.h"
 #include "game/common/PanelKit.h"
 #include "game/common/SoundManager.h"
@@ -38,8 +39,8 @@ Button* AddRoundButton(Runtime& rt, Node* parent, const std::string& name, Vec2 
     return b;
 }
 
-void Click() {
-    if (auto* s = SoundManager::instance.get()) s->PlayButtonClick();
+void Click(SoundManager* sound) {
+    if (sound) sound->PlayButtonClick();
 }
 
 }  // namespace
@@ -55,13 +56,15 @@ Node* BuildExitConfirmPopUp(Runtime& rt, Node* parent, GameUIManager& ui, const 
                       "Do you really want to quit?", 48, colors.ink);
     Button* yes = AddRoundButton(rt, card, "ExitYesButton", {-170, -170}, "icons/tick.svg", colors.yes);
     Button* no = AddRoundButton(rt, card, "ExitNoButton", {170, -170}, "icons/close.svg", colors.no);
-    yes->onClick.AddListener([] {
-        Click();
-        if (auto* m = GameUIManager::instance.get()) m->QuitGame();
+    Ref<GameUIManager> manager(&ui);
+    Ref<SoundManager> sound(Collaborators::LongLived<SoundManager>(rt));
+    yes->onClick.AddListener([manager, sound] {
+        Click(sound.get());
+        if (manager) manager->QuitGame();
     });
-    no->onClick.AddListener([] {
-        Click();
-        if (auto* m = GameUIManager::instance.get()) m->CloseExitConfirmPopUp();
+    no->onClick.AddListener([manager, sound] {
+        Click(sound.get());
+        if (manager) manager->CloseExitConfirmPopUp();
     });
     ui.exitConfirmPopUp = root;
     return root;

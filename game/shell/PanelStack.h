@@ -22,8 +22,7 @@ class PanelStack {
     // Takes `panel` off. Returns false when it was not open (nothing changes then).
     bool Closed(Node* panel, Screens& active);
     // Runs the top panel's close operation; false when no panel is open or the top one is not the
-    // `active` screen (a screen entered without the stack, such as the level-finished panel, is in
-    // front of it then).
+    // `active` screen (a screen entered without the stack is in front of it then).
     bool Back(Screens active) const;
 
     Node* Top() const { return entries_.empty() ? nullptr : entries_.back().panel; }

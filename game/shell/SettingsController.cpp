@@ -11,13 +11,12 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "game/common/LocalizationController.h"
+#include "game/common/PopupSlide.h"
+#include "game/common/SoundManager.h"
 #include "game/economy/EconomySettings.h"
 #include "game/economy/ShopController.h"
 #include "game/shell/GameUIManager.h"
-#include "game/common/LocalizationController.h"
-#include "game/common/PopupSlide.h"
-#include "game/shell/SharedComponents.h"
-#include "game/common/SoundManager.h"
 #include "libs/utilities/StaticReset.h"
 #include "services/analytics/FirebaseController.h"
 #include "services/consent/ConsentSettings.h"
@@ -26,7 +25,6 @@
 namespace vimo {
 
 namespace {
-using shared::Sound;
 void Send(const char* name) { FirebaseController::SendFirebaseData(name); }
 void Show(Image* img, const Sprite& s) {
     if (img) img->sprite = s;
@@ -58,9 +56,8 @@ void SettingsController::OnApplicationPause(bool paused) {
 }
 
 void SettingsController::OpenSettingsPanel() {
-    auto* ui = GameUIManager::instance.get();
     if (ui) currentScreen = ui->ActiveScreen;
-    if (auto* s = Sound()) s->PlaySwipemenu();
+    if (auto* s = sound.get()) s->PlaySwipemenu();
     if (ui) ui->OpenPanel(SettingsPanel, Screens::SettingsPanel, [this] { CloseSettingsPanel(); });
     InitSliderSprites();
     PopupSlide::Open(SettingsPanel, false);
@@ -68,14 +65,13 @@ void SettingsController::OpenSettingsPanel() {
 }
 
 void SettingsController::CloseSettingsPanel() {
-    if (auto* s = Sound()) s->PlaySwipemenu();
-    if (auto* ui = GameUIManager::instance.get(); ui && !ui->PanelClosed(SettingsPanel))
-        ui->ActiveScreen = currentScreen;
+    if (auto* s = sound.get()) s->PlaySwipemenu();
+    if (ui && !ui->PanelClosed(SettingsPanel)) ui->ActiveScreen = currentScreen;
     PopupSlide::Close(SettingsPanel);
 }
 
 void SettingsController::InitSliderSprites() {
-    auto* s = Sound();
+    auto* s = sound.get();
     if (!s) return;
     if (s->musicVolumeValue != 0) {
         Show(musicHandleImage, MusicOn);
@@ -90,7 +86,7 @@ void SettingsController::InitSliderSprites() {
 }
 
 void SettingsController::OnMusicSliderChange() {
-    auto* s = Sound();
+    auto* s = sound.get();
     if (!s || !musicSlider) return;
     s->musicVolumeValue = musicSlider->value();
     s->setBgMusicVolume();
@@ -108,7 +104,7 @@ void SettingsController::OnMusicSliderChange() {
 }
 
 void SettingsController::OnSoundSliderChange() {
-    auto* s = Sound();
+    auto* s = sound.get();
     if (!s || !soundSlider) return;
     s->soundVolumeValue = soundSlider->value();
     s->setSoundEffectsVolume();
@@ -133,7 +129,7 @@ void SettingsController::InitNotificaton() {
 }
 
 void SettingsController::ToggleNotificaton() {
-    if (auto* s = Sound()) s->PlayButtonClick();
+    if (auto* s = sound.get()) s->PlayButtonClick();
     const int now = PlayerPrefs::GetInt("AllowNotification", 1) == 0 ? 1 : 0;
     PlayerPrefs::SetInt("AllowNotification", now);
     PlayerPrefs::Save();
@@ -149,14 +145,14 @@ void SettingsController::SetDropDown() {
     for (auto& name : shown)
         if (ArabicFixer::ContainsArabic(name)) name = ArabicFixer::Fix(name, true, true);
     DropDown->AddOptions(shown);
-    auto* loc = LocalizationController::instance.get();
+    LocalizationController* loc = localization.get();
     if (!loc) return;
     for (size_t i = 0; i < langids.size(); ++i)
         if (langids[i] == loc->language) DropDown->SetValueWithoutNotify(static_cast<int>(i));
 }
 
 void SettingsController::OnValuChanged() {
-    auto* loc = LocalizationController::instance.get();
+    LocalizationController* loc = localization.get();
     if (!loc || !DropDown) return;
     const int i = DropDown->value();
     if (i < 0 || i >= static_cast<int>(langids.size())) return;
@@ -200,8 +196,8 @@ Routine SettingsController::InstagramFacebookButtonCoroutine() {
 }
 
 void SettingsController::Tutorial() {
-    if (auto* s = Sound()) s->PlayButtonClick();
-    if (auto* ui = GameUIManager::instance.get()) ui->ActiveScreen = Screens::Tutorial;
+    if (auto* s = sound.get()) s->PlayButtonClick();
+    if (ui) ui->ActiveScreen = Screens::Tutorial;
     runtime().LoadScene("Tutorial");
     Send("c_settings_tutorial");
 }
@@ -213,9 +209,10 @@ void SettingsController::ShopButtonOnSettings() {
     DOScale(panel, 0.f, 0.3f).SetEase(Ease::InBack).OnComplete([panel, self] {
         panel->SetActive(false);
         panel->localScale = {1, 1, 1};
-        if (auto* ui = GameUIManager::instance.get(); ui && self && !ui->PanelClosed(panel))
+        if (!self) return;
+        if (GameUIManager* ui = self->ui.get(); ui && !ui->PanelClosed(panel))
             ui->ActiveScreen = self->currentScreen;
-        if (auto* shop = ShopController::instance.get()) shop->OpenShopPanel();
+        if (ShopController* shop = self->shop.get()) shop->OpenShopPanel();
     });
 }
 

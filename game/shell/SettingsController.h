@@ -13,6 +13,11 @@
 namespace vimo {
 
 class Button;
+class RateController;
+class GameUIManager;
+class LocalizationController;
+class ShopController;
+class SoundManager;
 class Dropdown;
 class Image;
 class Node;
@@ -21,6 +26,14 @@ class Slider;
 class SettingsController : public Cloneable<SettingsController> {
   public:
     static inline Ref<SettingsController> instance;  // the last one woken
+
+    // Handed in by the panel's builder: the screen manager that stacks the panel, the sounds, the
+    // languages the list switches, and the shop its button opens.
+    Ref<GameUIManager> ui;
+    Ref<SoundManager> sound;
+    Ref<LocalizationController> localization;
+    Ref<ShopController> shop;
+    Ref<RateController> rate;  // writes the feedback mail and shares the game
 
     Node* SettingsPanel = nullptr;
     Slider* musicSlider = nullptr;

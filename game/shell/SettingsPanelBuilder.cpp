@@ -7,8 +7,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/common/Collaborators.h"
+#include "game/common/LocalizationController.h"
 #include "game/common/PanelKit.h"
+#include "game/common/SoundManager.h"
 #include "game/economy/RateController.h"
+#include "game/economy/ShopController.h"
+#include "game/shell/GameUIManager.h"
 #include "game/shell/SettingsController.h"
 #include "game/shell/ThemeManager.h"
 #include "services/consent/PrivacySettingsButton.h"
@@ -62,6 +67,11 @@ SettingsController* SettingsPanelBuilder::Build(Runtime& rt, Node* canvas, Theme
     Image* header = HeaderBand(rt, bg, "SettingsHeader", 160, headerColor, title);
 
     auto* settings = rt.CreateNode("SettingsController", canvas)->AddComponent<SettingsController>();
+    settings->ui = rt.FindObjectOfType<GameUIManager>(true);
+    settings->sound = Collaborators::LongLived<SoundManager>(rt);
+    settings->localization = Collaborators::LongLived<LocalizationController>(rt);
+    settings->shop = rt.FindObjectOfType<ShopController>(true);
+    settings->rate = rt.FindObjectOfType<RateController>(true);
     Button* close = HeaderCloseButton(rt, bg, "CloseButton", 160, headerColor);
     close->onClick.AddListener([settings] { settings->CloseSettingsPanel(); });
 
@@ -101,12 +111,12 @@ SettingsController* SettingsPanelBuilder::Build(Runtime& rt, Node* canvas, Theme
         {"PolicyButton", "settings_policy", [settings] { settings->OpenPrivacyPolicy(); }},
         {"SocialButton", "settings_follow", [settings] { settings->OnClick_TwitterButton(); }},
         {"SettingsFeedbackButton", "settings_feedback",
-         [] {
-             if (auto* r = RateController::instance.get()) r->SendMail();
+         [settings] {
+             if (settings->rate) settings->rate->SendMail();
          }},
         {"SettingsShareButton", "settings_share",
-         [] {
-             if (auto* r = RateController::instance.get()) r->shareMessage();
+         [settings] {
+             if (settings->rate) settings->rate->shareMessage();
          }},
         {"ShopButton", "settings_shop", [settings] { settings->ShopButtonOnSettings(); }},
         {"OtherGamesButton", "settings_more_games", {}},

@@ -6,8 +6,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/board/GameDataController.h"
-#include "game/economy/ShopController.h"
 #include "game/common/SoundManager.h"
+#include "game/economy/ShopController.h"
+#include "game/rules/Puzzle.h"
 #include "game/shell/ThemeManager.h"
 #include "services/analytics/FirebaseController.h"
 #include "services/tunables/FirebaseRemoteConfigController.h"
@@ -26,7 +27,6 @@ void ThemeButton::Start() {
 }
 
 void ThemeButton::setThemeButton() {
-    auto* manager = ThemeManager::instance.get();
     if (!manager || Index < 0 || Index >= static_cast<int>(manager->themes.size())) return;
     theme = &manager->themes[Index];
     if (Index == 0 && BgImage) BgImage->color = manager->BoardPanelColor;
@@ -47,28 +47,28 @@ void ThemeButton::setThemeButton() {
 bool ThemeButton::IsOpen() const { return PlayerPrefs::GetInt(ThemeManager::OwnedKey(Index), 0) == 1; }
 
 void ThemeButton::CheckOnlyThis() {
-    if (auto* manager = ThemeManager::instance.get())
+    if (manager)
         for (ThemeButton* b : manager->themeButtons) Show(b->CheckMark, false);
     Show(CheckMark, true);
 }
 
 void ThemeButton::HandleClick() {
-    auto* manager = ThemeManager::instance.get();
     if (!manager) return;
+    SoundManager* sound = manager->sound.get();
     if (IsOpen() || isFree) {
-        if (auto* s = SoundManager::instance.get()) s->PlayButtonClick();
+        if (sound) sound->PlayButtonClick();
         manager->ChangeTheme(Index);
         CheckOnlyThis();
         return;
     }
-    auto* data = GameDataController::instance.get();
+    GameDataController* data = manager->data.get();
     const int price = FirebaseRemoteConfigController::CostOfTheme();
     if (!data || data->credit() < price) {
-        if (auto* shop = ShopController::instance.get()) shop->OpenShopPanel();
+        if (ShopController* shop = manager->shop.get()) shop->OpenShopPanel();
         return;
     }
-    if (auto* s = SoundManager::instance.get()) s->PlayButtonClick();
-    data->credit(data->credit() - price);
+    if (sound) sound->PlayButtonClick();
+    data->credit(rules::SaturatingAdd(data->credit(), -static_cast<int64_t>(price)));
     Show(CostBg, false);
     PlayerPrefs::SetInt(ThemeManager::OwnedKey(Index), 1);
     PlayerPrefs::Save();

@@ -2,6 +2,7 @@
 // One theme in the theme panel: a three-ball preview on the theme's background, a price tag while
 // the theme is neither owned nor free, and a check mark on the current theme.
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace vimo {
 
@@ -9,6 +10,7 @@ class Button;
 class Image;
 class Text;
 struct Theme;
+class ThemeManager;
 
 class ThemeButton : public Cloneable<ThemeButton> {
   public:
@@ -23,6 +25,9 @@ class ThemeButton : public Cloneable<ThemeButton> {
     Text* cost = nullptr;
     Image* CostBg = nullptr;
     bool isFree = false;
+    // The panel's manager, handed in by the builder: the theme list, and the sounds, the credit
+    // and the shop it was given.
+    Ref<ThemeManager> manager;
 
     void Start() override;
     void setThemeButton();

@@ -8,9 +8,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "game/board/GameDataController.h"
-#include "game/shell/GameUIManager.h"
 #include "game/common/PopupSlide.h"
 #include "game/common/SoundManager.h"
+#include "game/shell/GameUIManager.h"
 #include "game/shell/ThemeButton.h"
 #include "libs/storage/Crypto.h"
 #include "services/analytics/FirebaseController.h"
@@ -152,7 +152,6 @@ void ThemeManager::ChangeTheme(int index) {
           index == 0 || index == 5 || index == 6 ? t.GamePlayScore : BoardTextDefautColor);
     Paint(BoardPanel, index == 0 ? BoardPanelColor : BoardPanelDefautColor);
     if (DefalutMainMenuBackground) {
-        auto* ui = GameUIManager::instance.get();
         if (ui && index == 0)
             ui->ScaleUp(DefalutMainMenuBackground);
         else if (ui)
@@ -177,7 +176,7 @@ void ThemeManager::ChangeTheme(int index) {
     Paint({MainMenuPreButton, MainMenuNextButton}, t.MainMenuBoardSizeButton);
     Paint(MainMenuBoardSize, t.MainMenuBoardSizeText);
 
-    if (auto* d = GameDataController::instance.get()) {
+    if (GameDataController* d = data.get()) {
         Color* balls[13] = {&d->boardItemColor2,   &d->boardItemColor4,   &d->boardItemColor8,
                             &d->boardItemColor16,  &d->boardItemColor32,  &d->boardItemColor64,
                             &d->boardItemColor128, &d->boardItemColor256, &d->boardItemColor512,
@@ -242,17 +241,15 @@ void ThemeManager::SetBoosterLockColor(Node* button, Color buttoncolor) {
 
 void ThemeManager::OpenThemePanel() {
     for (ThemeButton* b : themeButtons) b->setThemeButton();
-    if (auto* s = SoundManager::instance.get()) s->PlaySwipemenu();
-    if (auto* ui = GameUIManager::instance.get())
-        ui->OpenPanel(ThemePanel, Screens::ThemePanel, [this] { CloseThemePanel(); });
+    if (sound) sound->PlaySwipemenu();
+    if (ui) ui->OpenPanel(ThemePanel, Screens::ThemePanel, [this] { CloseThemePanel(); });
     PopupSlide::Open(ThemePanel, true);
     FirebaseController::SendFirebaseData("c_mainmenu_themes");
 }
 
 void ThemeManager::CloseThemePanel() {
-    if (auto* s = SoundManager::instance.get()) s->PlaySwipemenu();
-    if (auto* ui = GameUIManager::instance.get(); ui && !ui->PanelClosed(ThemePanel))
-        ui->ActiveScreen = Screens::WelcomeScreen;
+    if (sound) sound->PlaySwipemenu();
+    if (ui && !ui->PanelClosed(ThemePanel)) ui->ActiveScreen = Screens::WelcomeScreen;
     PopupSlide::Close(ThemePanel);
 }
 

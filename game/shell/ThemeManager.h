@@ -6,12 +6,17 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "game/common/Theme.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
 
+class GameDataController;
+class GameUIManager;
 class Graphic;
+class ShopController;
+class SoundManager;
 class Image;
 class Node;
 class Text;
@@ -58,6 +63,14 @@ class ThemeManager : public Cloneable<ThemeManager, SingletonBehaviour<ThemeMana
             *PauseButton1 = nullptr, *YesNoHeader = nullptr, *YesNoButton1 = nullptr, *YesNoButton2 = nullptr;
 
     const Theme* theme = nullptr;  // the current theme
+
+    // Handed in by the scene's builder: the screen manager that stacks the panel and scales the
+    // menu's halo, the game data whose ball colours follow the theme, the sounds, and the shop a
+    // theme button opens when the credit is short.
+    Ref<GameUIManager> ui;
+    Ref<GameDataController> data;
+    Ref<SoundManager> sound;
+    Ref<ShopController> shop;
 
     Graphic *ThemeHeader = nullptr, *ThemeClose = nullptr, *BoosterUpperText = nullptr,
             *BoosterLowerText = nullptr, *BoardPanel = nullptr;

@@ -6,7 +6,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/board/GameDataController.h"
+#include "game/common/Collaborators.h"
 #include "game/common/PanelKit.h"
+#include "game/common/SoundManager.h"
+#include "game/economy/ShopController.h"
+#include "game/shell/GameUIManager.h"
 #include "game/shell/ThemeButton.h"
 #include "game/shell/ThemeManager.h"
 #include "libs/storage/Crypto.h"
@@ -35,6 +40,12 @@ ThemeManager* ThemePanelBuilder::Build(Runtime& rt, Node* canvas) {
     Node* host = rt.CreateNode("ThemeManager", canvas);
     host->SetActive(false);
     auto* manager = host->AddComponent<ThemeManager>();
+    // What the scene has so far; a scene that builds the screen manager and the shop later hands
+    // them over itself.
+    manager->ui = rt.FindObjectOfType<GameUIManager>(true);
+    manager->data = Collaborators::LongLived<GameDataController>(rt);
+    manager->sound = Collaborators::LongLived<SoundManager>(rt);
+    manager->shop = rt.FindObjectOfType<ShopController>(true);
     if (list)
         for (const auto& e : *list) manager->themes.push_back(e.theme);
 
@@ -70,6 +81,7 @@ ThemeManager* ThemePanelBuilder::Build(Runtime& rt, Node* canvas) {
         cost->color = Color::white();
         tb->cost = cost;
         Decoration(Make(rt, tag, "Coin", {-90, 0}, {50, 50}), Color::white(), Sprite::File("icons/coin.svg"));
+        tb->manager = manager;
         manager->themeButtons.push_back(tb);
     }
     manager->ThemePanel = panel;

@@ -45,9 +45,8 @@ void TimerUtility::Awake() {
     if (destroyRequested()) return;
     runtime().DontDestroyOnLoad(node());
     // Interstitials wait until enough play has been counted.
-    MyAdManager::ShouldShowInterstitial = [] {
-        auto* t = TimerUtility::instance.get();
-        return t && t->FullScreenAdsController;
+    MyAdManager::ShouldShowInterstitial = [self = Ref<TimerUtility>(this)] {
+        return self && self->FullScreenAdsController;
     };
     ResetOnTeardown(s_hookReset, [] { MyAdManager::ShouldShowInterstitial = nullptr; });
 }
@@ -87,7 +86,7 @@ void TimerUtility::CancelHint() {
 }
 
 void TimerUtility::Update() {
-    auto* data = GameDataController::instance.get();
+    const GameDataController* data = gameData.get();
     if (!data || data->gamestate() != GameState::Playing) return;
     const float dt = runtime().time.deltaTime;
     HintDurationDec -= dt;
@@ -95,8 +94,7 @@ void TimerUtility::Update() {
         HintDurationDec = HintDuration;
         // The board runs its own routine: these clocks outlive its scene, and a hint under way
         // must end with the board it pops.
-        if (auto* board = BoardManager::instance.get())
-            hintcor = board->StartCoroutine(board->CheckForHint());
+        if (BoardManager* board = boardManager.get()) hintcor = board->StartCoroutine(board->CheckForHint());
     }
     if (!RemoteIsReady) return;
     Advance(dt, "RateDuration", RateDuration, RateDurationInGame, RateController);

@@ -7,8 +7,17 @@
 
 namespace vimo {
 
+class BoardManager;
+class GameDataController;
+
 class TimerUtility : public Cloneable<TimerUtility, SingletonBehaviour<TimerUtility>> {
   public:
+    // Handed in by the builders: the game data whose mode lets the clocks run (once, both live as
+    // long as the run), and the board of the main scene that shows the hint (again with every
+    // build of that scene; absent in the tutorial, where no hint comes).
+    Ref<GameDataController> gameData;
+    Ref<BoardManager> boardManager;
+
     float HintDuration = 8;
     float HintDurationDec = 8;
     float RateDuration = 0;

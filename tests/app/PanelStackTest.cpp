@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "app/Scenes.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Canvas.h"
 #include "game/board/GameDataController.h"
+#include "game/board/LevelManager.h"
 #include "game/common/Theme.h"
+#include "game/economy/RateController.h"
+#include "game/economy/ShopController.h"
 #include "game/shell/GameUIManager.h"
 #include "game/shell/PanelStack.h"
 #include "game/shell/ThemeButton.h"
@@ -146,6 +150,97 @@ TEST_F(MainPanels, BackWithABoosterDemonstrationOpenClosesItAndStaysInTheGame) {
     world.Step(1);
     EXPECT_EQ(ui().ActiveScreen, Screens::ExitConfirmPopUp);
     EXPECT_FALSE(demo->activeSelf());
+}
+
+// Each panel, opened over the screen it belongs to, comes in front as the top of the stack; Back
+// closes that panel alone and gives back the screen it covered (the end-of-game panel then goes
+// home, as Back does there).
+TEST_F(MainPanels, BackClosesEachPanelAloneAndRestoresTheScreenBeneath) {
+    struct Case {
+        const char* name;
+        bool inGame;                  // opened from the gameplay screen, else from the main menu
+        std::function<Node*()> open;  // opens the panel, returns it
+        Screens screen;               // in front while it is open
+        Screens after;                // in front after Back
+    };
+    auto tap = [this](const char* button, const char* panel) {
+        return [this, button, panel] {
+            world.Tap(button);
+            return Named(panel);
+        };
+    };
+    const Case cases[] = {
+        {"themes", false, tap("MainMenuThemeButton", "ThemePanel"), Screens::ThemePanel,
+         Screens::WelcomeScreen},
+        {"shop on the menu", false, tap("MainMenuShopButton", "ShopPanel"), Screens::ShopPanel,
+         Screens::WelcomeScreen},
+        {"settings", false, tap("MainMenuSettingsButton", "SettingsPanel"), Screens::SettingsPanel,
+         Screens::WelcomeScreen},
+        {"rating", false,
+         [this] {
+             auto* rate = world.runtime.FindObjectOfType<RateController>(true);
+             rate->OpenRatePanel();
+             return rate->RatePanel;
+         },
+         Screens::RatePanel, Screens::WelcomeScreen},
+        {"exit question", false,
+         [this] {
+             world.Back();
+             return ui().exitConfirmPopUp;
+         },
+         Screens::ExitConfirmPopUp, Screens::WelcomeScreen},
+        {"new-game question", true,
+         [this] {
+             ui().OpenYesNoMenu();
+             return ui().YesNoMenu;
+         },
+         Screens::YesNoMenu, Screens::Gameplayscreen},
+        {"shop in the game", true,
+         [this] {
+             ShopController::instance->OpenShopOnGameplay();
+             return Named("ShopPanel");
+         },
+         Screens::ShopPanel, Screens::Gameplayscreen},
+        {"level finished", true,
+         [] {
+             LevelManager::instance->OpenLevelFinisPopUp();
+             return LevelManager::instance->LevelFinishMenu;
+         },
+         Screens::LevelFinishMenu, Screens::Gameplayscreen},
+        {"end of game", true,
+         [this] {
+             GameDataController::instance->SetGameState(GameState::Paused);
+             ui().OpenPauseMeu();
+             return ui().PauseMenu;
+         },
+         Screens::PauseMenu, Screens::WelcomeScreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ui().ActiveScreen, Screens::WelcomeScreen);
+        if (c.inGame) {
+            world.Tap("MainMenuPlayButton");
+            world.Step(2);
+            ASSERT_EQ(ui().ActiveScreen, Screens::Gameplayscreen);
+        }
+        Node* panel = c.open();
+        world.Step(0.6f);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->activeSelf());
+        EXPECT_EQ(ui().Panels().Top(), panel);
+        EXPECT_EQ(panel, panel->parent()->children().back()) << "drawn over its siblings";
+        EXPECT_EQ(ui().ActiveScreen, c.screen);
+
+        world.Back();
+        world.Step(1.5f);
+        EXPECT_FALSE(panel->activeSelf());
+        EXPECT_TRUE(ui().Panels().empty());
+        EXPECT_EQ(ui().ActiveScreen, c.after);
+        if (ui().ActiveScreen == Screens::Gameplayscreen) {
+            world.Back();
+            world.Step(2);
+        }
+    }
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include "game/board/BoardSceneBuilder.h"
 #include "game/board/GameDataController.h"
 #include "game/common/FixGUITextCS.h"
-#include "game/shell/GameUIManager.h"
 #include "game/common/LocalizationData.h"
 #include "game/common/LocalizedText.h"
+#include "game/shell/GameUIManager.h"
 #include "tests/support/World.h"
 
 namespace vimo {

@@ -13,9 +13,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/board/GameDataController.h"
+#include "game/common/Theme.h"
 #include "game/economy/ShopController.h"
 #include "game/shell/GameUIManager.h"
-#include "game/common/Theme.h"
 #include "game/shell/ThemeButton.h"
 #include "game/shell/ThemeManager.h"
 #include "game/shell/ThemePanelBuilder.h"
@@ -118,7 +118,9 @@ class ThemeTest : public ::testing::Test {
         Node* root = world.runtime.CreateNode("Scene", world.canvas()->node());
         data = root->AddComponent<GameDataController>();
         ui = root->AddComponent<GameUIManager>();
-        root->AddComponent<ShopController>();
+        auto* shop = root->AddComponent<ShopController>();
+        shop->ui = ui;  // as the scene's builder hands it
+        shop->data = data;
         Graphic* menu2 = Element(root, "MainMenu2");
         Graphic* upper = Element(root, "BoosterUpperText", true);
         Graphic* board = Element(root, "BoardPanel");

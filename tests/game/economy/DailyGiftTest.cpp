@@ -94,10 +94,17 @@ class DailyGiftTest : public ::testing::Test {
         UseTimeSource(server.Url("/"), 2);
         Node* root = world.runtime.CreateNode("Shell");
         ui = root->AddComponent<GameUIManager>();
-        root->AddComponent<SoundManager>();
+        auto* sound = root->AddComponent<SoundManager>();
         shop = root->AddComponent<ShopController>();
         data = root->AddComponent<GameDataController>();
-        root->AddComponent<AdsController>();
+        auto* ads = root->AddComponent<AdsController>();
+        // Handed to each other as the scene's builder hands them.
+        shop->ui = ui;
+        shop->data = data;
+        shop->sound = sound;
+        ads->shop = shop;
+        ads->data = data;
+        ads->ui = ui;
         MyAdManager::RewardUser = [this] {
             ++rewarded;
             AdsController::instance->RewardUser();

@@ -1,7 +1,9 @@
 // The shop, the watch panel, the in-game watch button and the payment of rewarded videos, on the
 // main scene with the ad facade over both fake networks.
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,10 @@
 #include "game/economy/DailyGiftController.h"
 #include "game/economy/InGameWatchButton.h"
 #include "game/economy/WatchButtonController.h"
+#include "game/shell/ThemeButton.h"
+#include "game/shell/ThemeManager.h"
 #include "libs/ads/MyAdManager.h"
+#include "libs/storage/PlayerPrefsExtensions.h"
 #include "tests/game/economy/EconomyFixture.h"
 
 namespace vimo {
@@ -180,6 +185,54 @@ TEST_F(ShopTest, TheCounterCountsTheCoinsInAndTheBalanceChangesOnceAtTheEnd) {
     EXPECT_EQ(data().credit(), 10);
 }
 
+// Every way coins come in stops at the largest balance: nothing wraps round to a negative credit,
+// the stored credit is the largest one, and the balance shown never falls while the coins fly.
+TEST_F(ShopTest, PaymentsNearTheLargestBalanceStopThere) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    auto* gift = world.runtime.FindObjectOfType<DailyGiftController>(true);
+    gift->credittoadd = 50;
+    // A remote price below zero makes a purchase pay out.
+    ASSERT_TRUE(FirebaseRemoteConfigController::SetInt(FirebaseRemoteConfigController::CostOfThemeKey, -100));
+    ThemeButton* forSale = nullptr;
+    for (ThemeButton* b : ThemeManager::instance->themeButtons)
+        if (!b->isFree && !b->IsOpen()) forSale = b;
+    ASSERT_NE(forSale, nullptr);
+    struct Case {
+        const char* what;
+        std::function<void()> pay;
+        bool flies;  // the coins fly to the shop button, whose count ends on the balance
+    };
+    const Case cases[] = {
+        {"in-game video", [&] { WatchVideo(RewardedVideoSource::InGame); }, true},
+        {"video after the shop", [&] { WatchVideo(RewardedVideoSource::AfterShopPanelClosed); }, true},
+        {"doubled daily gift", [&] { WatchVideo(RewardedVideoSource::DailyGift2X); }, true},
+        {"daily gift collected", [&] { gift->Collect(); }, true},
+        {"theme at a price below zero", [&] { forSale->HandleClick(); }, false},
+    };
+    StartAds();
+    PlayOnePair();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui().ActiveScreen = Screens::Gameplayscreen;
+        data().SetGameState(GameState::Playing);
+        data().credit(kMax - 3);
+        int32_t lowest = kMax;
+        const int listener =
+            data().CreditChanged.AddListener([&lowest](int32_t v) { lowest = std::min(lowest, v); });
+        c.pay();
+        world.Step(3);
+        data().CreditChanged.RemoveListener(listener);
+        EXPECT_EQ(data().credit(), kMax);
+        EXPECT_GE(lowest, kMax - 3);
+        if (c.flies) {
+            EXPECT_EQ(shop().CreditTextOnShopButton->text, std::to_string(kMax));
+        }
+        world.ReopenPrefs();
+        EXPECT_EQ(PlayerPrefsExtensions::GetFromPlayerPrefs<int32_t>("CreditNew", -1), kMax);
+        world.Step(0.5f);
+    }
+}
+
 TEST_F(ShopTest, TheInGameWatchButtonComesWithPlayTimeAndGoesWhenItsRingIsFull) {
     StartAds();
     auto& pacing = *WatchButtonController::instance.get();
@@ -257,6 +310,26 @@ TEST_F(ShopTest, TheMainLayoutGivesTheBannerItsRoomOnce) {
     EXPECT_EQ(AdsController::BannerHeight(std::numeric_limits<float>::infinity()),
               std::numeric_limits<int>::min());
     EXPECT_FLOAT_EQ(AdsController::BannerRaise(0, 1920), 0);
+}
+
+// A scene whose economy is built without the screen manager and the shop fails while it is built,
+// naming each reference that is missing, instead of panels that do nothing when tapped.
+TEST(EconomyScene, BuiltWithoutTheScreenManagerAndTheShopItFailsNamingWhatIsMissing) {
+    World world;
+    BoardSceneBuilder::BuildPersistent(world.runtime);
+    try {
+        EconomySceneBuilder::Build(world.runtime, world.canvas()->node());
+        FAIL() << "the scene was built";
+    } catch (const std::logic_error& e) {
+        const std::string what = e.what();
+        for (const char* name :
+             {"DailyGiftController.ui", "DailyGiftController.shop", "ThemeManager.ui", "ThemeManager.shop",
+              "SettingsController.ui", "SettingsController.shop", "RateController.ui"})
+            EXPECT_NE(what.find(name), std::string::npos) << name << " in: " << what;
+        // The long-lived ones were built first and are handed in.
+        EXPECT_EQ(what.find(".sound"), std::string::npos) << what;
+        EXPECT_EQ(what.find(".data"), std::string::npos) << what;
+    }
 }
 
 }  // namespace

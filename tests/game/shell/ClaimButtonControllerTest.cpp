@@ -27,6 +27,7 @@ TEST(ClaimButtonController, AClaimAsksForTheOfferedBoostersVideoOnceUntilTheNext
         auto* button = n->AddComponent<Button>();
         auto* claim = n->AddComponent<ClaimButtonController>();
         claim->button = button;
+        claim->shop = shop;
         claim->boosterId = c.boosterId;
         Ref<ClaimButtonController> ref(claim);
         int asked = 0;

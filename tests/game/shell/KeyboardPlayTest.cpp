@@ -25,7 +25,7 @@ struct Session {
         : world(7) {
         BoardSceneBuilder::BuildPersistent(world.runtime);
         BoardSceneBuilder::BuildMain(world.runtime, world.canvas());
-        keys = KeyboardPlay::AttachTo(board().BoardPanel);
+        keys = KeyboardPlay::AttachTo(board(), trace(), *GameUIManager::instance.get(), data());
         world.Frames(2);
         std::string v, f;
         for (size_t i = 0; i < values.size(); ++i) {

@@ -2,9 +2,9 @@
 // VIMO_SHOTS to a folder to keep the pictures.
 #include <gtest/gtest.h>
 
+#include "game/common/SoundManager.h"
 #include "game/shell/SettingsController.h"
 #include "game/shell/SettingsPanelBuilder.h"
-#include "game/common/SoundManager.h"
 #include "tests/game/PanelShots.h"
 
 namespace vimo {

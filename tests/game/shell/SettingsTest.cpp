@@ -10,16 +10,16 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/common/LocalizationController.h"
+#include "game/common/LocalizedText.h"
+#include "game/common/SoundManager.h"
 #include "game/economy/EconomyPanels.h"
 #include "game/economy/EconomySettings.h"
 #include "game/economy/RateController.h"
 #include "game/economy/ShopController.h"
 #include "game/shell/GameUIManager.h"
-#include "game/common/LocalizationController.h"
-#include "game/common/LocalizedText.h"
 #include "game/shell/SettingsController.h"
 #include "game/shell/SettingsPanelBuilder.h"
-#include "game/common/SoundManager.h"
 #include "services/analytics/FirebaseController.h"
 #include "services/consent/ConsentSettings.h"
 #include "services/notifications/LocalNotificationController.h"
@@ -57,7 +57,9 @@ class SettingsTest : public ::testing::Test {
         sound = shell->AddComponent<SoundManager>();
         loc = shell->AddComponent<LocalizationController>();
         notifications = shell->AddComponent<LocalNotificationController>();
-        shell->AddComponent<ShopController>();
+        auto* shop = shell->AddComponent<ShopController>();
+        shop->ui = ui;  // as the scene's builder hands it
+        shop->sound = sound;
         EconomyPanels::BuildRate(world.runtime, world.canvas()->node());
         settings = SettingsPanelBuilder::Build(world.runtime, world.canvas()->node());
         world.Frames(2);

@@ -1,0 +1,47 @@
+#pragma once
+// The references a component works with are handed in by the builder of its scene, once, and
+// checked there: a scene built without one of them fails while it is built, with the component and
+// the reference named, instead of doing nothing later when the player taps.
+//
+//     Collaborators need("the main scene");
+//     need.Of("ShopController", {{"ui", shop->ui}, {"data", shop->data}});
+//     need.ThrowIfMissing();   // std::logic_error: "the main scene is built without ShopController.ui"
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "engine/core/Runtime.h"
+
+namespace vimo {
+
+class Collaborators {
+  public:
+    explicit Collaborators(std::string scene) : scene_(std::move(scene)) {}
+
+    // Notes each reference of `component` that is absent.
+    Collaborators& Of(const std::string& component,
+                      std::initializer_list<std::pair<const char*, bool>> references) {
+        for (const auto& [name, present] : references)
+            if (!present) missing_ += " " + component + "." + name;
+        return *this;
+    }
+    void ThrowIfMissing() const {
+        if (!missing_.empty()) throw std::logic_error(scene_ + " is built without" + missing_);
+    }
+
+    // A long-lived component for a builder to hand on: the registered one that a scene built before
+    // left alive, or, while nothing is awake yet, the one built for this scene. Absent when neither
+    // exists.
+    template <class T>
+    static T* LongLived(Runtime& rt) {
+        if (T* t = T::instance.get()) return t;
+        return rt.FindObjectOfType<T>(true);
+    }
+
+  private:
+    std::string scene_;
+    std::string missing_;
+};
+
+}  // namespace vimo
