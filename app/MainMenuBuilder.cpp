@@ -89,6 +89,29 @@ class FollowScale : public Component {
     }
 };
 
+// A ring around the arrow of the board size in use, in the colour of the size label it sits beside,
+// so the choice shows before the first toggle as well as after it.
+class BoardSizeMark : public Component {
+  public:
+    Ref<Text> label;
+    Ref<Node> four, five;
+    void Update() override {
+        if (!label || !four || !five) return;
+        const bool isFour = !label->text.empty() && label->text[0] == '4';
+        four->SetActive(isFour);
+        five->SetActive(!isFour);
+        for (Node* n : {four.get(), five.get()})
+            if (auto* ring = n->GetComponent<Image>()) ring->color = label->color;
+    }
+};
+
+Node* SizeRing(Runtime& rt, RoundButton& arrow, float diameter) {
+    Node* ring =
+        Make(rt, arrow.node, "SelectedRing", {0, diameter * 0.04f}, {diameter * 1.24f, diameter * 1.24f});
+    Decoration(ring, Color::white(), Sprite::Ring(0.1f));
+    return ring;
+}
+
 }  // namespace
 
 MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const Theme& theme) {
@@ -131,6 +154,10 @@ MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const Theme& theme) {
     std::string size = std::to_string(n) + "\u00d7" + std::to_string(n);
     m.MainMenuBoardSize = AddLabel(rt, m.boardSizeSelector, "MainMenuBoardSize", {0, 6}, {220, 120}, size, 64,
                                    theme.MainMenuBoardSizeText);
+    auto* mark = m.boardSizeSelector->AddComponent<BoardSizeMark>();
+    mark->label = m.MainMenuBoardSize;
+    mark->four = SizeRing(rt, m._4X4Button, 100);
+    mark->five = SizeRing(rt, m._5X5Button, 100);
 
     struct Small {
         RoundButton* out;

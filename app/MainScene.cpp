@@ -246,9 +246,9 @@ void BuildMainScene(Runtime& rt, const Theme& shipped) {
     HandMenuToScreenManager(menu, ui);
     KeyboardPlay::AttachTo(*managers->GetComponent<BoardManager>(), *managers->GetComponent<TraceManager>(),
                            ui, *data);
-    PanelColors colors;
-    colors.ink = theme.MainMenuBoardSizeText;
-    BuildExitConfirmPopUp(rt, canvas, ui, colors);
+    // The card is light in every theme, so its text keeps the panels' dark ink (a theme's menu text
+    // colour is light on the dark themes, and would vanish on the card).
+    BuildExitConfirmPopUp(rt, canvas, ui);
     BuildAds(rt, canvas, ui);
     EconomySceneBuilder::Build(rt, canvas, themes);
     // A builder that forgot an element would leave it in the colours it was built with, silently,

@@ -319,6 +319,55 @@ void BM_BusyFrameDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyFrameDrawList)->Unit(benchmark::kMicrosecond);
 
+// The end-of-game countdown: one 640-unit ring whose fill shrinks every frame, over a plain
+// background, drawn by the software renderer (only what changed). Argument 0: the hard-edged wedge
+// of a disc it used to be; 1: the anti-aliased ring.
+struct Countdown : Component {
+    Ref<Image> ring;
+    int frame = 0;
+    void Update() override {
+        if (ring) ring->fillAmount = 1 - static_cast<float>(frame++ % 1200) / 1200.f;
+    }
+};
+
+void BM_CountdownRingSoftware(benchmark::State& state) {
+    Offscreen o;
+    Runtime rt;
+    Screen::Metrics(rt) = {kW, kH, 420};
+    Node* canvas = Canvas::Create(rt)->node();
+    Node* bg = rt.CreateNode("Background", canvas);
+    bg->anchorMin = {0, 0};
+    bg->anchorMax = {1, 1};
+    bg->sizeDelta = {0, 0};
+    bg->AddComponent<Image>()->color = Color::FromRGBA8(250, 246, 238);
+    Node* n = rt.CreateNode("Ring", canvas);
+    n->sizeDelta = {640, 640};
+    auto* ring = n->AddComponent<Image>();
+    ring->sprite = state.range(0) ? Sprite::Ring(0.16f) : Sprite::Disc();
+    ring->color = Color::FromRGBA8(108, 99, 255);
+    ring->type = Image::Type::Filled;
+    ring->fillMethod = Image::FillMethod::Radial360;
+    n->AddComponent<Countdown>()->ring = ring;
+    UIRenderer renderer(o.display->renderer(), o.images, o.text);
+    renderer.Attach(rt);
+    for (int i = 0; i < 60; ++i) rt.Step(kDt);
+    double bare = BareFrameSeconds(o.display->renderer());
+    auto t0 = std::chrono::steady_clock::now();
+    long frames = 0;
+    for (auto _ : state) {
+        rt.Step(kDt);
+        SDL_RenderPresent(o.display->renderer());
+        ++frames;
+    }
+    double frame =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / std::max(frames, 1L);
+    state.counters["bare_ms"] = bare * 1e3;
+    state.counters["x_bare"] = frame / bare;
+    state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
+    renderer.Detach();
+}
+BENCHMARK(BM_CountdownRingSoftware)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

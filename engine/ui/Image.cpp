@@ -1,5 +1,6 @@
 #include "engine/ui/Image.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Node.h"
@@ -36,6 +37,22 @@ void Image::Populate(DrawList& out, const DrawContext& ctx) const {
     fill.clockwise = fillClockwise;
     auto shape = sprite.kind == Sprite::Kind::Disc ? UIGeometry::Shape::Disc : UIGeometry::Shape::Rect;
     Color c = FinalColor(ctx.alpha);
+    if (sprite.kind == Sprite::Kind::RoundedRect) {
+        float lip = std::clamp(sprite.lip, 0.f, r.height / 2);
+        if (lip > 0) {
+            // The lip is the face's own shape, darker, showing below it.
+            Color under{c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, c.a};
+            UIGeometry::AddRoundedRect(out, ctx.matrix, {r.x, r.y, r.width, r.height - lip}, sprite.radius,
+                                       sprite.corners, fill, under);
+            r = {r.x, r.y + lip, r.width, r.height - lip};
+        }
+        UIGeometry::AddRoundedRect(out, ctx.matrix, r, sprite.radius, sprite.corners, fill, c);
+        return;
+    }
+    if (sprite.kind == Sprite::Kind::Ring) {
+        UIGeometry::AddRing(out, ctx.matrix, r, sprite.thickness, fill, c);
+        return;
+    }
     if (sprite.kind == Sprite::Kind::File && !sprite.path.empty()) {
         // Rasterised at the size it covers on screen, so icons stay sharp at every size.
         int w = static_cast<int>(std::lround(r.width * ctx.matrix.ScaleX()));

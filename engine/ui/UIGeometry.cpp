@@ -14,6 +14,7 @@ constexpr float kRimPx = 1.0f;
 struct Pt {
     Vec2 p;
     bool rim;  // the edge from this point to the next lies on the shape's own outline
+    Vec2 n{};  // outward normal in local units; zero: away from the centre (a disc)
 };
 
 float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
@@ -21,6 +22,38 @@ float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 Vec2 Normalized(Vec2 v) {
     float m = v.magnitude();
     return m > 1e-6f ? v / m : Vec2{0, 0};
+}
+
+// Outline of a rect whose corners in `corners` are quarter circles of `radius`, counter-clockwise
+// from the bottom-left corner. A square corner is two points in one place with the normals of its
+// two edges, so that the soft rim closes around it.
+void RoundedOutline(const Rect& r, float radius, uint8_t corners, int segments, std::vector<Pt>& out) {
+    out.clear();
+    radius = std::clamp(radius, 0.f, std::min(r.width, r.height) / 2);
+    // Corner centres in outline order, with the angle each arc starts at.
+    const struct {
+        uint8_t bit;
+        Vec2 at;
+        float from;
+    } k[4] = {{1, {r.x, r.y}, kPi},
+              {2, {r.x + r.width, r.y}, 1.5f * kPi},
+              {4, {r.x + r.width, r.y + r.height}, 0},
+              {8, {r.x, r.y + r.height}, 0.5f * kPi}};
+    for (const auto& c : k) {
+        if (!(corners & c.bit) || radius <= 0) {
+            Vec2 n0{std::cos(c.from), std::sin(c.from)};
+            Vec2 n1{std::cos(c.from + kPi / 2), std::sin(c.from + kPi / 2)};
+            out.push_back({c.at, true, n0});
+            out.push_back({c.at, true, n1});
+            continue;
+        }
+        Vec2 centre{c.at.x + (c.at.x > r.x ? -radius : radius), c.at.y + (c.at.y > r.y ? -radius : radius)};
+        for (int i = 0; i <= segments; ++i) {
+            float a = c.from + 0.5f * kPi * static_cast<float>(i) / static_cast<float>(segments);
+            Vec2 n{std::cos(a), std::sin(a)};
+            out.push_back({centre + n * radius, true, n});
+        }
+    }
 }
 
 // Outline of the shape, counter-clockwise.
@@ -55,7 +88,7 @@ void ClipHalfPlane(const std::vector<Pt>& in, Vec2 axis, float limit, std::vecto
             float t = da / (da - db);
             Vec2 x = Lerp(a.p, b.p, t);
             // Leaving the kept side: the next edge runs along the cut, which has no rim.
-            out.push_back({x, ina ? false : a.rim});
+            out.push_back({x, ina ? false : a.rim, Lerp(a.n, b.n, t)});
         }
     }
 }
@@ -111,21 +144,27 @@ void RadialCut(const std::vector<Pt>& poly, Vec2 c, float startDeg, float sweepD
     }
     std::sort(corners.begin(), corners.end(),
               [](const Corner& a, const Corner& b) { return a.along < b.along; });
-    out.push_back({p0, poly[e0].rim});
+    out.push_back({p0, poly[e0].rim, poly[e0].n});
     for (auto& k : corners) out.push_back(k.pt);
-    out.push_back({p1, false});
-    (void)e1;
+    out.push_back({p1, false, poly[e1].n});
 }
 
-void AddRim(DrawList& out, const std::vector<Vec2>& screen, const std::vector<Pt>& pts, size_t first,
-            Vec2 centre, Color color) {
+// The outward normal of an outline point on screen.
+Vec2 ScreenNormal(const Mat2D& toScreen, const Pt& pt, Vec2 screenPoint, Vec2 centre) {
+    if (pt.n.x == 0 && pt.n.y == 0) return Normalized(screenPoint - centre);
+    return Normalized(toScreen.Apply(pt.p + pt.n) - screenPoint);
+}
+
+void AddRim(DrawList& out, const Mat2D& toScreen, const std::vector<Vec2>& screen, const std::vector<Pt>& pts,
+            size_t first, Vec2 centre, Color color) {
     Color clear = color;
     clear.a = 0;
     size_t n = pts.size();
     for (size_t i = first; i < n; ++i) {
         if (!pts[i].rim) continue;
         size_t j = i + 1 < n ? i + 1 : first;
-        Vec2 na = Normalized(screen[i] - centre), nb = Normalized(screen[j] - centre);
+        Vec2 na = ScreenNormal(toScreen, pts[i], screen[i], centre);
+        Vec2 nb = ScreenNormal(toScreen, pts[j], screen[j], centre);
         uint32_t k = out.BeginGeometry();  // the rim fades out: blended
         out.AddVertex(screen[i], color);
         out.AddVertex(screen[j], color);
@@ -182,8 +221,16 @@ int CircleSegments(float radiusPx) {
     return std::clamp(n, 12, 128);
 }
 
-void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shape, const Fill& fill,
-              Color color, std::string_view texturePath, int texW, int texH, bool exactSize, bool smooth) {
+namespace {
+
+struct Rounding {
+    float radius = 0;
+    uint8_t corners = 0;
+};
+
+void AddOutlined(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shape, const Rounding* round,
+                 const Fill& fill, Color color, std::string_view texturePath, int texW, int texH,
+                 bool exactSize, bool smooth) {
     if (rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
     if (fill.enabled && fill.amount <= 0) return;
     bool textured = !texturePath.empty();
@@ -207,8 +254,15 @@ void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shap
     thread_local std::vector<Pt> outline, cut;
     thread_local std::vector<Vec2> screen;
 
-    float radiusPx = 0.5f * std::max(rect.width * toScreen.ScaleX(), rect.height * toScreen.ScaleY());
-    Outline(rect, shape, CircleSegments(radiusPx), outline);
+    if (round) {
+        float px = std::min(round->radius, std::min(rect.width, rect.height) / 2) *
+                   std::max(toScreen.ScaleX(), toScreen.ScaleY());
+        RoundedOutline(rect, round->radius, round->corners, std::max(2, (CircleSegments(px) + 3) / 4),
+                       outline);
+    } else {
+        float radiusPx = 0.5f * std::max(rect.width * toScreen.ScaleX(), rect.height * toScreen.ScaleY());
+        Outline(rect, shape, CircleSegments(radiusPx), outline);
+    }
 
     const std::vector<Pt>* poly = &outline;
     bool fan = false;  // the polygon is a fan around its first point (a radial cut)
@@ -240,7 +294,7 @@ void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shap
     if (poly->size() < 3) return;
 
     bool opaque = color.a >= 254.5f / 255.f;
-    if (shape == Shape::Rect && !textured && !fan && std::fabs(toScreen.b) < 1e-6f &&
+    if (shape == Shape::Rect && !round && !textured && !fan && std::fabs(toScreen.b) < 1e-6f &&
         std::fabs(toScreen.c) < 1e-6f) {
         // An unrotated solid rect (or a bar cut from it) stays a rect on screen.
         Vec2 lo = toScreen.Apply((*poly)[0].p), hi = lo;
@@ -292,10 +346,118 @@ void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shap
         }
     }
 
-    if (shape == Shape::Disc && !textured) {
+    if ((shape == Shape::Disc || round) && !textured) {
         Vec2 centre = toScreen.Apply(rect.center());
-        AddRim(out, screen, *poly, fan ? 1 : 0, centre, color);
+        AddRim(out, toScreen, screen, *poly, fan ? 1 : 0, centre, color);
     }
+}
+
+}  // namespace
+
+void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shape, const Fill& fill,
+              Color color, std::string_view texturePath, int texW, int texH, bool exactSize, bool smooth) {
+    AddOutlined(out, toScreen, rect, shape, nullptr, fill, color, texturePath, texW, texH, exactSize, smooth);
+}
+
+void AddRoundedRect(DrawList& out, const Mat2D& toScreen, const Rect& rect, float radius, uint8_t corners,
+                    const Fill& fill, Color color) {
+    Rounding round{radius, corners};
+    AddOutlined(out, toScreen, rect, Shape::Rect, &round, fill, color, {}, 0, 0, true, false);
+}
+
+void AddRing(DrawList& out, const Mat2D& toScreen, const Rect& rect, float thickness, const Fill& fill,
+             Color color) {
+    if (rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
+    if (fill.enabled && fill.amount <= 0) return;
+    thickness = std::clamp(thickness, 0.f, 1.f);
+    if (thickness <= 0) return;
+    const bool whole = !fill.enabled || fill.amount >= 1;
+    float startDeg = 0, sweepDeg = 360;
+    if (!whole) {
+        static constexpr float kStart[4] = {270, 0, 90, 180};  // bottom, right, top, left
+        startDeg = kStart[std::clamp(fill.origin, 0, 3)];
+        sweepDeg = (fill.clockwise ? -360.f : 360.f) * Clamp01(fill.amount);
+    }
+    const Vec2 c = rect.center();
+    const Vec2 sc = toScreen.Apply(c);
+    const float rx = rect.width / 2, ry = rect.height / 2;
+    const float radiusPx = std::max(rx * toScreen.ScaleX(), ry * toScreen.ScaleY());
+    if (!whole) {
+        // The band stops half a pixel short of each cut end, where the end's pixel of fade begins.
+        float midPx = std::max(radiusPx * (1 - thickness / 2), 0.5f);
+        float inset = std::min(0.5f / midPx * 180.f / kPi, std::fabs(sweepDeg) / 2 - 1e-3f);
+        float dir = sweepDeg >= 0 ? 1.f : -1.f;
+        startDeg += dir * inset;
+        sweepDeg -= dir * 2 * inset;
+    }
+    // Twice the segments of a disc of this size: the chords stay within a sixteenth of a pixel of
+    // the circle, so the fade follows the true edge even on a small ring.
+    const int steps =
+        std::max(2, static_cast<int>(std::ceil(static_cast<float>(CircleSegments(4 * radiusPx)) *
+                                               std::fabs(sweepDeg) / 360.f)));
+    Color clear = color;
+    clear.a = 0;
+
+    // Each step is four points across the band, inside out: clear, solid, solid, clear. The solid
+    // edges lie half a pixel inside the true ones and fade to nothing half a pixel outside them,
+    // which is what covering each pixel by its share of the shape looks like.
+    uint32_t base = out.BeginGeometry();
+    const int points = whole ? steps : steps + 1;
+    Vec2 firstIn, firstOut, lastIn, lastOut, firstFadeIn, firstFadeOut, lastFadeIn, lastFadeOut;
+    for (int i = 0; i < points; ++i) {
+        float a = (startDeg + sweepDeg * static_cast<float>(i) / static_cast<float>(steps)) * kPi / 180.f;
+        Vec2 u{std::cos(a), std::sin(a)};
+        Vec2 outer = toScreen.Apply({c.x + rx * u.x, c.y + ry * u.y});
+        Vec2 inner = toScreen.Apply({c.x + rx * (1 - thickness) * u.x, c.y + ry * (1 - thickness) * u.y});
+        Vec2 n = Normalized(outer - sc);
+        float width = (outer - inner).magnitude();
+        Color solid = color;
+        Vec2 solidOut = outer - n * 0.5f, solidIn = inner + n * 0.5f;
+        if (width < 1) {
+            // Thinner than a pixel: a hairline as dark as the share of the pixel it covers.
+            solid.a = color.a * width;
+            solidOut = solidIn = (outer + inner) * 0.5f;
+        }
+        Vec2 fadeIn = thickness >= 1 ? sc : inner - n * 0.5f;
+        out.AddVertex(fadeIn, thickness >= 1 ? solid : clear);
+        out.AddVertex(solidIn, solid);
+        out.AddVertex(solidOut, solid);
+        out.AddVertex(outer + n * 0.5f, clear);
+        if (i == 0)
+            firstIn = solidIn, firstOut = solidOut, firstFadeIn = fadeIn, firstFadeOut = outer + n * 0.5f;
+        lastIn = solidIn, lastOut = solidOut, lastFadeIn = fadeIn, lastFadeOut = outer + n * 0.5f;
+    }
+    for (int i = 0; i < steps; ++i) {
+        uint32_t a = base + 4 * static_cast<uint32_t>(i);
+        uint32_t b = base + 4 * static_cast<uint32_t>(whole ? (i + 1) % steps : i + 1);
+        for (uint32_t k = 0; k < 3; ++k) {
+            out.AddTriangle(a + k, b + k, b + k + 1);
+            out.AddTriangle(a + k, b + k + 1, a + k + 1);
+        }
+    }
+    if (whole) return;
+    // The two cut ends fade out over a pixel too, and so do the corners where they meet the rims.
+    auto cap = [&](Vec2 in, Vec2 outp, Vec2 fadeIn, Vec2 fadeOut, Vec2 away) {
+        uint32_t k = out.BeginGeometry();
+        out.AddVertex(in, color);
+        out.AddVertex(outp, color);
+        out.AddVertex(outp + away, clear);
+        out.AddVertex(in + away, clear);
+        out.AddVertex(fadeOut, clear);
+        out.AddVertex(fadeIn, clear);
+        out.AddTriangle(k, k + 1, k + 2);
+        out.AddTriangle(k, k + 2, k + 3);
+        out.AddTriangle(k + 1, k + 4, k + 2);
+        out.AddTriangle(k, k + 3, k + 5);
+    };
+    auto tangent = [&](float deg) {
+        float a = deg * kPi / 180.f;
+        Vec2 p{c.x + rx * std::cos(a), c.y + ry * std::sin(a)};
+        Vec2 t{-rx * std::sin(a), ry * std::cos(a)};  // counter-clockwise
+        return Normalized(toScreen.Apply(p + t) - toScreen.Apply(p)) * (sweepDeg >= 0 ? 1.f : -1.f);
+    };
+    cap(firstIn, firstOut, firstFadeIn, firstFadeOut, tangent(startDeg) * -1.f);
+    cap(lastIn, lastOut, lastFadeIn, lastFadeOut, tangent(startDeg + sweepDeg));
 }
 
 void AddPolyline(DrawList& out, const Vec2* points, size_t count, float thickness, Color color) {

@@ -3,6 +3,7 @@
 // horizontal, vertical or radial fill), and thick polylines. Pure functions over a DrawList, so
 // tests and benchmarks can look at the triangles without a renderer.
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/Math.h"
@@ -31,6 +32,16 @@ struct Fill {
 void AddShape(DrawList& out, const Mat2D& toScreen, const Rect& rect, Shape shape, const Fill& fill,
               Color color, std::string_view texturePath = {}, int texW = 0, int texH = 0,
               bool exactSize = true, bool smooth = false);
+
+// A rect with rounded corners (`corners`: bits 1 bottom-left, 2 bottom-right, 4 top-right, 8 top-left;
+// `radius` is held to half the shorter side), with a one-pixel soft rim along its whole outline.
+void AddRoundedRect(DrawList& out, const Mat2D& toScreen, const Rect& rect, float radius, uint8_t corners,
+                    const Fill& fill, Color color);
+
+// A ring inscribed in `rect`, its band `thickness` of the outer radius wide, or the part of it a radial
+// fill sweeps. Every edge, the two cut ends included, is anti-aliased: it fades out over a pixel.
+void AddRing(DrawList& out, const Mat2D& toScreen, const Rect& rect, float thickness, const Fill& fill,
+             Color color);
 
 // A polyline of `count` points already in screen pixels, `thickness` pixels wide, with round
 // outer joins (so a sharp turn has no notch) and flat ends.

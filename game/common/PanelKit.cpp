@@ -1,5 +1,7 @@
 #include "game/common/PanelKit.h"
 
+#include <cmath>
+
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
@@ -92,22 +94,59 @@ Button* MakeButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos,
     return n->AddComponent<Button>();
 }
 
-Image* HeaderBand(Runtime& rt, Node* card, const std::string& name, Vec2 pos, Vec2 size, Color color,
-                  Text* title) {
-    Node* band = Make(rt, card, name, pos, size);
+Button* MakePillButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color color) {
+    Button* b = MakeButton(rt, parent, name, pos, size, color);
+    b->node()->GetComponent<Image>()->sprite = Sprite::Pill(std::round(size.y * 0.08f));
+    b->pressScale = 0.95f;
+    return b;
+}
+
+Image* HeaderBand(Runtime& rt, Node* card, const std::string& name, float height, Color color, Text* title) {
+    Node* band = rt.CreateNode(name, card);
+    band->anchorMin = {0, 1};
+    band->anchorMax = {1, 1};
+    band->pivot = {0.5f, 1};
+    band->sizeDelta = {0, height};
+    band->anchoredPosition = {};
     auto* image = band->AddComponent<Image>();
-    image->sprite = Sprite::File("icons/button_pill.svg");
+    image->sprite = Sprite::RoundedRect(kCardRadius, Sprite::kTopCorners);
     image->color = color;
     image->raycastTarget = false;
     if (title) {
         Node* t = title->node();
         t->SetParent(band, false);
+        t->anchorMin = t->anchorMax = {0.5f, 0.5f};
         t->anchoredPosition = {};
-        t->sizeDelta = {size.x - 40, size.y - 10};
+        // Kept clear of the close button on the right (HeaderCloseButton's place), and as far from
+        // the left edge.
+        t->sizeDelta = {card->sizeDelta.x - 2 * (0.84f * height + 14), height - 8};
         title->color = Color::white();
         title->fontStyle = FontStyle::Bold;
+        title->fontRole = FontRole::Title;
     }
     return image;
+}
+
+Button* HeaderCloseButton(Runtime& rt, Node* card, const std::string& name, float bandHeight, Color color,
+                          Node* existing) {
+    const float d = std::round(bandHeight * 0.68f);
+    const Vec2 at{card->sizeDelta.x / 2 - bandHeight / 2 - 6, card->sizeDelta.y / 2 - bandHeight / 2};
+    Node* n = existing ? existing : Make(rt, card, name, at, {d, d * 1.08f});
+    n->anchoredPosition = at;
+    n->sizeDelta = {d, d * 1.08f};
+    // Over the band, which a button made before it would lie under.
+    n->SetAsLastSibling();
+    auto* image = n->GetComponent<Image>();
+    if (!image) image = n->AddComponent<Image>();
+    image->sprite = Sprite::File("icons/button_disc.svg");
+    image->color = color;
+    auto* button = n->GetComponent<Button>();
+    if (!button) button = n->AddComponent<Button>();
+    button->pressScale = 0.92f;
+    if (!n->Find("Icon"))
+        Decoration(Make(rt, n, "Icon", {0, d * 0.04f}, {d * 0.5f, d * 0.5f}), Color::white(),
+                   Sprite::File("icons/close.svg"));
+    return button;
 }
 
 Node* ModalPanel(Runtime& rt, Node* parent, const std::string& name, Vec2 cardSize) {
@@ -115,7 +154,7 @@ Node* ModalPanel(Runtime& rt, Node* parent, const std::string& name, Vec2 cardSi
     root->AddComponent<Image>()->color = {0, 0, 0, 0};
     Node* bg = Make(rt, root, "BG", {0, 2000}, cardSize);
     auto* card = bg->AddComponent<Image>();
-    card->sprite = Sprite::File("icons/card.svg");
+    card->sprite = Sprite::RoundedRect(kCardRadius, Sprite::kAllCorners, 12);
     card->color = Color::FromRGBA8(250, 246, 238);
     root->SetActive(false);
     return root;

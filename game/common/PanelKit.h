@@ -48,12 +48,21 @@ RoundButton MakeRoundButton(Runtime& rt, Node* parent, const std::string& name, 
 // A ball of the board's look: a disc with its value in bold white.
 Node* MakeBall(Runtime& rt, Node* parent, const std::string& name, Vec2 position, float diameter,
                const std::string& label, Color color);
-// A header band across a card: a bar of `color` (the image the theme colours) with `title` (a
-// label made by the caller, or null) moved into it and drawn in bold white.
-Image* HeaderBand(Runtime& rt, Node* card, const std::string& name, Vec2 pos, Vec2 size, Color color,
-                  Text* title);
-// A modal panel: a full-screen dimmer (the root's own image) with the card "BG". Inactive until
-// opened.
+// The corner radius of every panel's card, which its header band follows.
+inline constexpr float kCardRadius = 56;
+// A raised pill (a rounded bar with half-circle ends and a darker lip), the panels' one button look.
+Button* MakePillButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color color);
+// The header band across the top of a card: as wide as the card, its upper corners rounded like the
+// card's, `height` tall, in `color` (the image the theme colours), with `title` (a label made by the
+// caller, or null) moved into it, centred and drawn in bold white. The band leaves room at its right
+// end for a close button.
+Image* HeaderBand(Runtime& rt, Node* card, const std::string& name, float height, Color color, Text* title);
+// The close button at the right end of a card's header band: a raised disc (its own image, which
+// the theme may colour) with a white cross. `existing` restyles a button made elsewhere instead.
+Button* HeaderCloseButton(Runtime& rt, Node* card, const std::string& name, float bandHeight, Color color,
+                          Node* existing = nullptr);
+// A modal panel: a full-screen dimmer (the root's own image) with the card "BG", a rounded raised
+// card. Inactive until opened.
 Node* ModalPanel(Runtime& rt, Node* parent, const std::string& name, Vec2 cardSize = {900, 1100});
 
 }  // namespace panelkit

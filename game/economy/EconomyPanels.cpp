@@ -21,18 +21,16 @@ namespace vimo {
 using namespace panelkit;
 
 namespace {
-const Color kBox = Color::FromRGBA8(214, 72, 86);
-const Color kLid = Color::FromRGBA8(170, 40, 58);
 const Color kGreen = Color::FromRGBA8(76, 175, 80);
 const Color kBlue = Color::FromRGBA8(66, 133, 244);
 
 // A collect button: the caption above, the amount with the coin below.
 Text* CollectButton(Runtime& rt, Node* bg, const std::string& name, const std::string& key, Vec2 pos,
                     Color color) {
-    Button* b = MakeButton(rt, bg, name, pos, {400, 200}, color);
-    Text* caption = Label(rt, b->node(), "Text", key, 40, {0, 40}, {380, 100});
+    Button* b = MakePillButton(rt, bg, name, pos, {400, 200}, color);
+    Text* caption = Label(rt, b->node(), "Text", key, 40, {0, 48}, {330, 90});
     caption->color = Color::white();
-    Text* amount = Label(rt, b->node(), "CountText", "", 44, {0, -50}, {380, 80});
+    Text* amount = Label(rt, b->node(), "CountText", "", 44, {0, -34}, {330, 76});
     amount->color = Color::white();
     amount->sprites.push_back(Sprite::File("icons/coin.svg"));
     b->node()->SetActive(false);
@@ -44,31 +42,33 @@ DailyGiftController* EconomyPanels::BuildDailyGift(Runtime& rt, Node* canvas, Th
     Node* panel = ModalPanel(rt, canvas, "DailyGiftPanel", {960, 1300});
     Node* bg = panel->Find("BG");
     bg->anchoredPosition = {0, 0};
-    Text* title = Label(rt, bg, "TitleText", "daily_title", 64, {0, 530}, {880, 160});
-    title->fontRole = FontRole::Title;
-    Image* header = HeaderBand(rt, bg, "DailygiftHeader", {0, 540}, {860, 150}, kBlue, title);
+    // The coin rises from behind the box, and its rays turn behind the texts and the header.
+    Node* coin = Make(rt, bg, "CoinImagBig", {0, -130}, {120, 120});
+    Node* rays = Make(rt, coin, "isik", {}, {300, 300});
+    Decoration(rays, Color::white(), Sprite::File("icons/rays.svg"));
+    Decoration(Make(rt, coin, "CoinImage", {}, {120, 120}), Color::white(), Sprite::File("icons/coin.svg"));
+    coin->SetActive(false);
     Text* pick = Label(rt, bg, "picktext", "daily_pick", 46, {0, 370}, {880, 170});
     Text* cong = Label(rt, bg, "CongText", "daily_congrats", 52, {0, 370}, {880, 170});
     cong->color.a = 0.01f;
 
     auto* gift = rt.CreateNode("DailyGiftController", canvas)->AddComponent<DailyGiftController>();
     for (int i = 0; i < 3; ++i) {
-        Button* box =
-            MakeButton(rt, bg, "GiftBox" + std::to_string(i), {-290.f + 290.f * i, 0}, {230, 200}, kBox);
-        // The lid turns about its left end, as a hinge.
-        Node* lid = Make(rt, box->node(), "kapak", {-125, 115}, {250, 60});
-        lid->pivot = {0, 0.5f};
-        Decoration(lid, kLid);
+        // A wrapped box with its ribbon; the lid carries the bow and opens with it.
+        Button* box = MakeButton(rt, bg, "GiftBox" + std::to_string(i), {-290.f + 290.f * i, 0}, {230, 200},
+                                 Color::white());
+        box->node()->GetComponent<Image>()->sprite = Sprite::File("icons/gift_box.svg");
+        // The lid turns about the left end of its band, as a hinge; the bow stands above the band.
+        Node* lid = Make(rt, box->node(), "kapak", {-125, 115}, {250, 110});
+        lid->pivot = {0, 30.f / 110.f};
+        Decoration(lid, Color::white(), Sprite::File("icons/gift_lid.svg"));
         box->node()->localScale = {0.5f, 0.5f, 1};
         box->onClick.AddListener([gift, i] { gift->SelectDailyGift(i); });
         gift->Buttons.push_back(box->node());
     }
 
-    Node* coin = Make(rt, bg, "CoinImagBig", {0, -130}, {120, 120});
-    Node* rays = Make(rt, coin, "isik", {}, {300, 300});
-    Decoration(rays, Color::white(), Sprite::File("icons/rays.svg"));
-    Decoration(Make(rt, coin, "CoinImage", {}, {120, 120}), Color::white(), Sprite::File("icons/coin.svg"));
-    coin->SetActive(false);
+    Text* title = Label(rt, bg, "TitleText", "daily_title", 64);
+    Image* header = HeaderBand(rt, bg, "DailygiftHeader", 150, kBlue, title);
 
     Text* count = CollectButton(rt, bg, "CollectButton", "daily_collect", {-220, -480}, kGreen);
     Text* doubleCount = CollectButton(rt, bg, "DoubleCollectButton", "daily_double", {220, -480}, kBlue);
@@ -100,9 +100,8 @@ DailyGiftController* EconomyPanels::BuildDailyGift(Runtime& rt, Node* canvas, Th
 RateController* EconomyPanels::BuildRate(Runtime& rt, Node* canvas, ThemeManager* themes) {
     Node* panel = ModalPanel(rt, canvas, "RatePanel", {960, 900});
     Node* bg = panel->Find("BG");
-    Text* title = Label(rt, bg, "TitleText", "rate_title", 56, {0, 310}, {740, 170});
-    title->fontRole = FontRole::Title;
-    Image* header = HeaderBand(rt, bg, "RateHeader", {-40, 330}, {760, 170}, kBlue, title);
+    Text* title = Label(rt, bg, "TitleText", "rate_title", 56);
+    Image* header = HeaderBand(rt, bg, "RateHeader", 170, kBlue, title);
     Label(rt, bg, "RateText", "rate_text", 46, {0, 170}, {880, 140});
 
     auto* rate = rt.CreateNode("RateController", canvas)->AddComponent<RateController>();
@@ -117,11 +116,12 @@ RateController* EconomyPanels::BuildRate(Runtime& rt, Node* canvas, ThemeManager
         star->onClick.AddListener([rate, i] { rate->ClickStarButton(i + 1); });
         *stars[i] = star;
     }
-    Button* send = MakeButton(rt, bg, "SendButton", {0, -260}, {440, 150}, kGreen);
-    Label(rt, send->node(), "Text", "rate_send", 52, {}, {420, 140})->color = Color::white();
+    Button* send = MakePillButton(rt, bg, "SendButton", {0, -260}, {440, 150}, kGreen);
+    Text* sendText = Label(rt, send->node(), "Text", "rate_send", 52, {0, 6}, {380, 130});
+    sendText->color = Color::white();
+    sendText->fontStyle = FontStyle::Bold;
     send->onClick.AddListener([rate] { rate->Send(); });
-    Button* close = MakeButton(rt, bg, "CloseButton", {415, 385}, {90, 90}, Color::FromRGBA8(120, 110, 100));
-    close->node()->GetComponent<Image>()->sprite = Sprite::File("icons/close.svg");
+    Button* close = HeaderCloseButton(rt, bg, "CloseButton", 170, Color::FromRGBA8(120, 110, 100));
     close->onClick.AddListener([rate] { rate->CloseRatePanel(); });
 
     // White on a dark pill: readable over the light menu, the panels and the dark themes alike.

@@ -75,9 +75,9 @@ Node* EconomySceneBuilder::BuildInGameWatchButton(Runtime& rt, Node* gameplay, T
     Button* b = MakeButton(rt, gameplay, "GamePlayVideoButton", {0, 840}, {220, 110}, Color{1, 1, 1, 0});
     Image* face = Decoration(Stretch(rt, b->node(), "GamePlayVideoButtonBackground"),
                              Color::FromRGBA8(90, 180, 90), Sprite::File("icons/button_pill.svg"));
-    // The ring that fills while the offer lasts.
+    // The ring around the icon that fills while the offer lasts.
     Node* ring = Make(rt, b->node(), "Image", {-70, 0}, {90, 90});
-    Image* fill = Decoration(ring, Color{1, 1, 1, 0.45f}, Sprite::Disc());
+    Image* fill = Decoration(ring, Color{1, 1, 1, 0.6f}, Sprite::Ring(0.16f));
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Radial360;
     fill->fillAmount = 0;

@@ -19,21 +19,12 @@ namespace {
 const Color kHeader = Color::FromRGBA8(124, 131, 253);
 const Color kInk = Color::FromRGBA8(60, 50, 45);
 
-// The title band across the top of a card, in the panels' header colour.
-Image* Header(Runtime& rt, Node* bg, const std::string& name, const std::string& key, float y) {
-    Node* band = Make(rt, bg, name, {-60, y}, {780, 150});
-    auto* image = band->AddComponent<Image>();
-    image->color = kHeader;
-    Text* t = Label(rt, band, "TitleText", key, 60, {}, {740, 140});
-    t->fontRole = FontRole::Title;
-    t->color = Color::white();
-    return image;
-}
+constexpr float kBand = 150;
 
-Button* CloseButton(Runtime& rt, Node* bg, const std::string& name, Vec2 pos) {
-    Button* b = MakeButton(rt, bg, name, pos, {110, 110}, kHeader);
-    b->node()->GetComponent<Image>()->sprite = Sprite::File("icons/close.svg");
-    return b;
+// The title band across the top of a card, in the panels' header colour.
+Image* Header(Runtime& rt, Node* bg, const std::string& name, const std::string& key) {
+    Text* t = Label(rt, bg, "TitleText", key, 60);
+    return HeaderBand(rt, bg, name, kBand, kHeader, t);
 }
 }  // namespace
 
@@ -41,21 +32,16 @@ void ShopSceneBuilder::BuildShopContent(Runtime& rt, ShopController* shop, Theme
     if (!shop || !shop->ShopPanel) return;
     Node* bg = shop->ShopPanel->Find("BG");
     if (!bg) return;
-    const float top = bg->sizeDelta.y / 2 - 85;
-    Image* header = Header(rt, bg, "ShopHeader", "shop_title", top);
+    // The card holds no more than the coin and its line: it is no taller than they need.
+    bg->sizeDelta.y = 760;
+    Image* header = Header(rt, bg, "ShopHeader", "shop_title");
     if (themes) themes->ShopHeader = header;
-    // The puzzle's card comes with a plain close button: it takes the header's place and look.
-    if (Node* close = bg->Find("CloseButton")) {
-        close->anchoredPosition = {bg->sizeDelta.x / 2 - 65, top};
-        close->sizeDelta = {110, 110};
-        if (auto* img = close->GetComponent<Image>()) {
-            img->sprite = Sprite::File("icons/close.svg");
-            img->color = kHeader;
-        }
-    }
-    Node* big = Make(rt, bg, "ShopCoin", {0, 120}, {260, 260});
+    // The puzzle's card comes with a plain close button: it takes its place on the header.
+    if (Node* close = bg->Find("CloseButton"))
+        HeaderCloseButton(rt, bg, "CloseButton", kBand, kHeader, close);
+    Node* big = Make(rt, bg, "ShopCoin", {0, 20}, {260, 260});
     Decoration(big, Color::white(), Sprite::File("icons/coin.svg"));
-    Text* info = Label(rt, bg, "FreeCoinsText", "game_free_coins", 56, {0, -110}, {780, 120});
+    Text* info = Label(rt, bg, "FreeCoinsText", "game_free_coins", 56, {0, -210}, {780, 120});
     info->color = kInk;
     // The picture every flying coin is copied from; it is never shown itself.
     Node* coin = Make(rt, bg, "CoinImageWidth", {0, 0}, {80, 80});
@@ -68,16 +54,17 @@ Node* ShopSceneBuilder::BuildWatchPanel(Runtime& rt, Node* parent, ShopControlle
                                         ThemeManager* themes) {
     Node* root = ModalPanel(rt, parent, "WatchPanel", {900, 800});
     Node* bg = root->Find("BG");
-    Header(rt, bg, "WatchHeader", "watch_title", 315);
+    Header(rt, bg, "WatchHeader", "watch_title");
     Text* info = Label(rt, bg, "WatchPanelInfo", "", 48, {0, 60}, {780, 220});
     info->wrap = true;
     info->color = kInk;
-    Button* watch = MakeButton(rt, bg, "WatchPanelWatchButton", {0, -220}, {460, 150}, kHeader);
-    watch->node()->GetComponent<Image>()->sprite = Sprite::File("icons/button_pill.svg");
+    Button* watch = MakePillButton(rt, bg, "WatchPanelWatchButton", {0, -220}, {460, 150}, kHeader);
     Node* icon = Make(rt, watch->node(), "Icon", {-150, 0}, {80, 80});
-    Image* iconImage = Decoration(icon, Color::white());
-    Label(rt, watch->node(), "Text", "watch_button", 48, {45, 0}, {300, 120})->color = Color::white();
-    Button* close = CloseButton(rt, bg, "WatchPanelCloseButton", {385, 315});
+    Image* iconImage = Decoration(icon, Color::white(), Sprite::File("icons/play.svg"));
+    Text* caption = Label(rt, watch->node(), "Text", "watch_button", 48, {45, 6}, {300, 120});
+    caption->color = Color::white();
+    caption->fontStyle = FontStyle::Bold;
+    Button* close = HeaderCloseButton(rt, bg, "WatchPanelCloseButton", kBand, kHeader);
     root->SetActive(false);
     if (themes) {
         themes->WatchPanelWatchButton = watch->node()->GetComponent<Graphic>();

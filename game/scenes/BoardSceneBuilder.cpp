@@ -63,9 +63,7 @@ Text* Localized(Runtime& rt, Node* parent, const std::string& name, const std::s
 // A raised pill of `color` with a localized bold white caption.
 Button* PillButton(Runtime& rt, Node* parent, const std::string& name, Vec2 pos, Vec2 size, Color color,
                    const std::string& key) {
-    Button* b = MakeButton(rt, parent, name, pos, size, color);
-    b->node()->GetComponent<Image>()->sprite = Sprite::File("icons/button_pill.svg");
-    b->pressScale = 0.95f;
+    Button* b = MakePillButton(rt, parent, name, pos, size, color);
     Text* caption = Localized(rt, b->node(), "Text", key, size.y * 0.36f, {0, size.y * 0.04f}, size);
     caption->color = Color::white();
     caption->fontStyle = FontStyle::Bold;
@@ -389,8 +387,8 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     // ---- level-finished panel
     Node* finish = ModalPanel(rt, top, "LevelFinishMenu", {900, 1150});
     Node* card = finish->Find("BG");
-    Text* info = AddText(rt, card, "InfoText", "", 80, {0, 440}, {800, 110});
-    Image* levelUpHeader = HeaderBand(rt, card, "LevelUpHeader", {0, 440}, {820, 140}, kHeader, info);
+    Text* info = AddText(rt, card, "InfoText", "", 80);
+    Image* levelUpHeader = HeaderBand(rt, card, "LevelUpHeader", 140, kHeader, info);
     Text* cong = AddText(rt, card, "CongText", "", 52, {0, 335}, {800, 80});
     cong->color = kInk;
     Node* reward = Make(rt, card, "RewardArea", {0, 60}, {400, 400});
@@ -419,8 +417,8 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     // ---- end-of-game panel
     Node* pause = ModalPanel(rt, top, "PauseMenu");
     Node* pauseCard = pause->Find("BG");
-    Text* header = AddText(rt, pauseCard, "PauseMenuHeaderText", "", 64, {0, 420}, {800, 100});
-    Image* pauseHeader = HeaderBand(rt, pauseCard, "PauseHeader", {0, 440}, {820, 140}, kHeader, header);
+    Text* header = AddText(rt, pauseCard, "PauseMenuHeaderText", "", 64);
+    Image* pauseHeader = HeaderBand(rt, pauseCard, "PauseHeader", 140, kHeader, header);
     Node* gameover = Make(rt, pauseCard, "GameoverPanel", {0, -100}, {800, 700});
     // The game's result first: the final score large, the best score under it, then the replay mark.
     Localized(rt, gameover, "GameOverScoreLabel", "pause_score", 40, {0, 360}, {700, 60});
@@ -440,7 +438,7 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     Node* rewarded = Make(rt, pauseCard, "RewardedVideoPanel", {0, -100}, {800, 700});
     Localized(rt, rewarded, "OfferText", "pause_offer", 40, {0, 395}, {780, 110}, true);
     Node* ringNode = Make(rt, rewarded, "CircleOnPauseMenu", {0, 120}, {320, 320});
-    Image* ring = Decoration(ringNode, Color::white(), Sprite::Disc());
+    Image* ring = Decoration(ringNode, Color::white(), Sprite::Ring(0.16f));
     ring->type = Image::Type::Filled;
     ring->fillMethod = Image::FillMethod::Radial360;
     Node* offerSwap = Make(rt, rewarded, "PauseMenuSwapButton", {0, 120}, {200, 200});
@@ -462,8 +460,8 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     // ---- new-game confirmation
     Node* yesNo = ModalPanel(rt, top, "YesNoMenu", {880, 640});
     Node* yesNoCard = yesNo->Find("BG");
-    Image* yesNoHeader = HeaderBand(rt, yesNoCard, "YesNoHeader", {0, 215}, {800, 130}, kHeader,
-                                    Localized(rt, yesNoCard, "Title", "newgame_title", 64, {}, {800, 110}));
+    Image* yesNoHeader = HeaderBand(rt, yesNoCard, "YesNoHeader", 130, kHeader,
+                                    Localized(rt, yesNoCard, "Title", "newgame_title", 64, {}, {}));
     Localized(rt, yesNoCard, "Question", "newgame_question", 46, {0, 50}, {780, 170}, true);
     Button* yes = PillButton(rt, yesNoCard, "YesButton", {-190, -190}, {320, 130}, kGo, "common_yes");
     Button* no = PillButton(rt, yesNoCard, "NoButton", {190, -190}, {320, 130}, kStop, "common_no");

@@ -30,10 +30,13 @@ void AddLocalizedLabel(Runtime& rt, Node* parent, const std::string& name, Vec2 
 
 Button* AddRoundButton(Runtime& rt, Node* parent, const std::string& name, Vec2 at, const char* icon,
                        Color face) {
-    Node* n = Make(rt, parent, name, at, {150, 150});
-    AddImage(n, Sprite::Disc(), face);
-    Decoration(Make(rt, n, "Icon", {0, 0}, {80, 80}), Color::white(), Sprite::File(icon));
-    return n->AddComponent<Button>();
+    // Raised like the other dialogs' buttons: the rim hangs below the face.
+    Node* n = Make(rt, parent, name, at, {150, 162});
+    AddImage(n, Sprite::File("icons/button_disc.svg"), face);
+    Decoration(Make(rt, n, "Icon", {0, 6}, {80, 80}), Color::white(), Sprite::File(icon));
+    auto* b = n->AddComponent<Button>();
+    b->pressScale = 0.93f;
+    return b;
 }
 
 void Click(SoundManager* sound) {
@@ -46,9 +49,10 @@ Node* BuildExitConfirmPopUp(Runtime& rt, Node* parent, GameUIManager& ui, const 
     Node* root = ModalPanel(rt, parent, "exitConfirmPopUp", {860, 600});
     Node* card = root->Find("BG");
     card->GetComponent<Image>()->color = colors.card;
-    AddLocalizedLabel(rt, card, "ExitTitle", {0, 190}, {800, 110}, "exit_title", "Quit", 72, colors.ink,
-                      true);
-    AddLocalizedLabel(rt, card, "ExitQuestion", {0, 60}, {800, 100}, "exit_question",
+    Text* title = Label(rt, card, "ExitTitle", "exit_title", 64);
+    title->text = "Quit";
+    HeaderBand(rt, card, "ExitHeader", 140, colors.header, title);
+    AddLocalizedLabel(rt, card, "ExitQuestion", {0, 70}, {800, 120}, "exit_question",
                       "Do you really want to quit?", 48, colors.ink);
     Button* yes = AddRoundButton(rt, card, "ExitYesButton", {-170, -170}, "icons/tick.svg", colors.yes);
     Button* no = AddRoundButton(rt, card, "ExitNoButton", {170, -170}, "icons/close.svg", colors.no);

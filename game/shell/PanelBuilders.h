@@ -15,6 +15,7 @@ struct PanelColors {
     Color ink = Color::FromRGBA8(61, 58, 92);
     Color yes = Color::FromRGBA8(90, 180, 90);
     Color no = Color::FromRGBA8(210, 95, 90);
+    Color header = Color::FromRGBA8(124, 131, 253);
 };
 
 // The exit confirmation "exitConfirmPopUp" under `parent` (a full-canvas node): a title and a

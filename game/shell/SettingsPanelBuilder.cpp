@@ -38,10 +38,10 @@ Text* RowLabel(Runtime& rt, Node* bg, const std::string& name, const std::string
 Slider* VolumeSlider(Runtime& rt, Node* bg, const std::string& name, const std::string& fillName, float y,
                      Image*& handleImage) {
     Node* n = Make(rt, bg, name, {170, y}, {440, 40});
-    n->AddComponent<Image>()->color = kTrack;
+    AddImage(n, Sprite::Pill(), kTrack);
     Node* fillArea = Stretch(rt, n, "Fill Area");
     Node* fill = Stretch(rt, fillArea, fillName);
-    Decoration(fill, kButton);
+    Decoration(fill, kButton, Sprite::Pill());
     Node* handleArea = Stretch(rt, n, "Handle Slide Area");
     Node* handle = Make(rt, handleArea, "Handle", {}, {90, 90});
     handleImage = Decoration(handle, Color::white());
@@ -54,8 +54,8 @@ Slider* VolumeSlider(Runtime& rt, Node* bg, const std::string& name, const std::
 Button* LinkButton(Runtime& rt, Node* bg, const std::string& name, const std::string& key, Vec2 pos) {
     // Wide enough for the longest single words of the tables ("Datenschutzeinstellungen",
     // "конфиденциальности") and tall enough for two lines.
-    Button* b = MakeButton(rt, bg, name, pos, {440, 130}, kButton);
-    Text* t = Label(rt, b->node(), "Text", key, 34, {}, {420, 124});
+    Button* b = MakePillButton(rt, bg, name, pos, {440, 130}, kButton);
+    Text* t = Label(rt, b->node(), "Text", key, 34, {0, 5}, {400, 114});
     t->color = Color::white();
     return b;
 }
@@ -64,11 +64,9 @@ Button* LinkButton(Runtime& rt, Node* bg, const std::string& name, const std::st
 SettingsController* SettingsPanelBuilder::Build(Runtime& rt, Node* canvas, ThemeManager* themes) {
     Node* panel = ModalPanel(rt, canvas, "SettingsPanel", {980, 1700});
     Node* bg = panel->Find("BG");
-    Node* header = Make(rt, bg, "SettingsHeader", {-90, 760}, {800, 160});
-    header->AddComponent<Image>()->color = Color::FromRGBA8(124, 131, 253);
-    Text* title = Label(rt, header, "TitleText", "settings_title", 64, {}, {760, 150});
-    title->fontRole = FontRole::Title;
-    title->color = Color::white();
+    const Color headerColor = Color::FromRGBA8(124, 131, 253);
+    Text* title = Label(rt, bg, "TitleText", "settings_title", 64);
+    Image* header = HeaderBand(rt, bg, "SettingsHeader", 160, headerColor, title);
 
     auto* settings = rt.CreateNode("SettingsController", canvas)->AddComponent<SettingsController>();
     settings->ui = rt.FindObjectOfType<GameUIManager>(true);
@@ -76,9 +74,7 @@ SettingsController* SettingsPanelBuilder::Build(Runtime& rt, Node* canvas, Theme
     settings->localization = Collaborators::LongLived<LocalizationController>(rt);
     settings->shop = rt.FindObjectOfType<ShopController>(true);
     settings->rate = rt.FindObjectOfType<RateController>(true);
-    Button* close =
-        MakeButton(rt, bg, "CloseButton", {405, 760}, {110, 110}, Color::FromRGBA8(124, 131, 253));
-    close->node()->GetComponent<Image>()->sprite = Sprite::File("icons/close.svg");
+    Button* close = HeaderCloseButton(rt, bg, "CloseButton", 160, headerColor);
     close->onClick.AddListener([settings] { settings->CloseSettingsPanel(); });
 
     RowLabel(rt, bg, "MusicText", "settings_music", 580);
@@ -97,7 +93,7 @@ SettingsController* SettingsPanelBuilder::Build(Runtime& rt, Node* canvas, Theme
 
     RowLabel(rt, bg, "LanguageText", "settings_language", 160);
     Node* drop = Make(rt, bg, "LanguageDropdown", {170, 160}, {440, 110});
-    drop->AddComponent<Image>()->color = kTrack;
+    AddImage(drop, Sprite::RoundedRect(28), kTrack);
     Text* caption = Label(rt, drop, "Label", "", 42, {}, {420, 100});
     auto* dropdown = drop->AddComponent<Dropdown>();
     dropdown->captionText = caption;
@@ -148,7 +144,7 @@ SettingsController* SettingsPanelBuilder::Build(Runtime& rt, Node* canvas, Theme
         if (name == "SettingsShareButton") themes->SettingsShareButton = face;
     }
     if (themes) {
-        themes->SettingsHeader = header->GetComponent<Graphic>();
+        themes->SettingsHeader = header;
         themes->SettingsMusicFill = settings->musicSlider->fillRect->GetComponent<Graphic>();
         themes->SettingsSoundFill = settings->soundSlider->fillRect->GetComponent<Graphic>();
         themes->SettingsNotificationButton = bell->node()->GetComponent<Graphic>();

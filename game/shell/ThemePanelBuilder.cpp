@@ -51,22 +51,19 @@ ThemeManager* ThemePanelBuilder::Build(Runtime& rt, Node* canvas) {
 
     Node* panel = ModalPanel(rt, canvas, "ThemePanel", {980, 1560});
     Node* bg = panel->Find("BG");
-    // The close button sits on the card beside the header: both take the header colour.
-    Node* header = Make(rt, bg, "ThemeHeader", {-90, 700}, {800, 160});
-    header->AddComponent<Image>()->color = Color::FromRGBA8(124, 131, 253);
-    Text* title = Label(rt, header, "TitleText", "themes_title", 64, {0, 0}, {760, 150});
-    title->fontRole = FontRole::Title;
-    title->color = Color::white();
-    Button* close = MakeButton(rt, bg, "ThemeClose", {405, 700}, {110, 110}, Color::white());
-    close->node()->GetComponent<Image>()->sprite = Sprite::File("icons/close.svg");
+    // The close button sits at the header's end: both take the header colour.
+    const Color headerColor = Color::FromRGBA8(124, 131, 253);
+    Text* title = Label(rt, bg, "TitleText", "themes_title", 64);
+    Image* header = HeaderBand(rt, bg, "ThemeHeader", 160, headerColor, title);
+    Button* close = HeaderCloseButton(rt, bg, "ThemeClose", 160, headerColor);
     close->onClick.AddListener([manager] { manager->CloseThemePanel(); });
-    manager->ThemeHeader = header->GetComponent<Image>();
+    manager->ThemeHeader = header;
     manager->ThemeClose = close->node()->GetComponent<Image>();
 
     const int count = list ? static_cast<int>(list->size()) : 0;
     for (int i = 0; i < count; ++i) {
         const float x = i % 2 == 0 ? -230.f : 230.f;
-        const float y = 470.f - 330.f * static_cast<float>(i / 2);
+        const float y = 440.f - 330.f * static_cast<float>(i / 2);
         Button* b = MakeButton(rt, bg, "ThemeButton" + std::to_string(i), {x, y}, {420, 300}, Color::white());
         auto* tb = b->node()->AddComponent<ThemeButton>();
         tb->button = b;
@@ -79,7 +76,7 @@ ThemeManager* ThemePanelBuilder::Build(Runtime& rt, Node* canvas) {
         Node* check = Make(rt, b->node(), "CheckMark", {165, 105}, {70, 70});
         tb->CheckMark = Decoration(check, Color::white(), Sprite::File("icons/check.svg"));
         Node* tag = Make(rt, b->node(), "CostBg", {0, -100}, {260, 76});
-        tb->CostBg = Decoration(tag, Color::FromRGBA8(40, 40, 50, 220));
+        tb->CostBg = Decoration(tag, Color::FromRGBA8(40, 40, 50, 220), Sprite::Pill());
         Text* cost = Label(rt, tag, "cost", "", 40, {20, 0}, {180, 70});
         cost->color = Color::white();
         tb->cost = cost;

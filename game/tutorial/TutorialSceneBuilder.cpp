@@ -58,10 +58,11 @@ Text* AddLocalizedLabel(Runtime& rt, Node* parent, const std::string& name, Vec2
 
 Button* AddTextButton(Runtime& rt, Node* parent, const std::string& name, Vec2 position, Vec2 size,
                       Color background, Color textColor, const std::string& key, float fontSize) {
-    Node* n = Make(rt, parent, name, position, size);
-    AddImage(n, Sprite::Solid(), background, true);
-    auto* b = n->AddComponent<Button>();
-    Text* label = AddLocalizedLabel(rt, n, "Text", {}, size - Vec2(30, 10), fontSize, textColor, true, key);
+    // The raised pill of every other dialog; its caption sits on the face, above the lip.
+    Button* b = MakePillButton(rt, parent, name, position, size, background);
+    Node* n = b->node();
+    Text* label = AddLocalizedLabel(rt, n, "Text", {0, size.y * 0.04f}, size - Vec2(size.y * 0.6f, 8),
+                                    fontSize, textColor, true, key);
     label->wrap = false;
     return b;
 }
@@ -146,7 +147,7 @@ Node* TutorialSceneBuilder::BuildTutorial(Runtime& rt, Canvas* canvas, std::vect
     Text* lower = AddLabel(rt, content, "LoverText", {0, -500}, {980, 190}, 46, theme.GamePlayScore, false);
 
     Node* boardArea = Make(rt, content, "BoardArea", {0, 90}, {kBoardWidth, kBoardWidth});
-    Decoration(Stretch(rt, boardArea, "BoardBackground"), {1, 1, 1, 0.35f}, Sprite::Solid());
+    Decoration(Stretch(rt, boardArea, "BoardBackground"), {1, 1, 1, 0.35f}, Sprite::RoundedRect(kCardRadius));
     Node* markers = Stretch(rt, boardArea, "BacboardPanel");
     GridLayout* layout = AddSlotMarkers(rt, markers, kTutorialSide, boardManager->BoardLocationsObjects);
     const board::SlotGridGeometry geometry = board::SlotGrid(kBoardWidth, kTutorialSide);
@@ -217,10 +218,13 @@ Node* TutorialSceneBuilder::BuildBoosterTutorials(Runtime& rt, Canvas* canvas) {
     Node* panel = Stretch(rt, top, "TutorialPanel");
     AddImage(panel, Sprite::Solid(), {0, 0, 0, 0.6f}, true);
     Node* card = Make(rt, panel, "BG", {0, 0}, {960, 1500});
-    Decoration(card, Color::FromRGBA8(250, 246, 238));
+    // The card and its header band look like every other dialog's.
+    Decoration(card, Color::FromRGBA8(250, 246, 238),
+               Sprite::RoundedRect(kCardRadius, Sprite::kAllCorners, 12));
     const Color ink = Color::FromRGBA8(61, 58, 92);
     const Color accent = Color::FromRGBA8(108, 99, 255);
-    AddLocalizedLabel(rt, card, "TitleText", {0, 630}, {880, 120}, 68, ink, true, "btut_title", true);
+    Text* title = AddLocalizedLabel(rt, card, "TitleText", {}, {}, 64, ink, true, "btut_title", true);
+    HeaderBand(rt, card, "TitleHeader", 150, Color::FromRGBA8(124, 131, 253), title);
     Text* body = AddLabel(rt, card, "BodyText", {0, -340}, {880, 170}, 44, ink, false);
 
     // Five pictures per row, child 0 at the bottom left; the board is created inside the panel.
@@ -249,7 +253,7 @@ Node* TutorialSceneBuilder::BuildBoosterTutorials(Runtime& rt, Canvas* canvas) {
                                  "btut_next", 46);
     Button* close = AddTextButton(rt, card, "CloseButton", {230, -520}, {400, 120}, accent, Color::white(),
                                   "btut_got_it", 46);
-    Button* never = AddTextButton(rt, card, "DontShowAgainButton", {0, -660}, {860, 90},
+    Button* never = AddTextButton(rt, card, "DontShowAgainButton", {0, -660}, {860, 100},
                                   Color::FromRGBA8(232, 226, 214), ink, "btut_dont_show", 38);
     panel->SetActive(false);
 

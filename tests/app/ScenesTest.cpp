@@ -185,6 +185,27 @@ TEST_F(Scenes, EveryThemeKeepsThePillTextsReadable) {
     }
 }
 
+// The main scene is built in the theme the player chose: the exit confirmation's light card keeps
+// its question readable in every theme, the dark ones included.
+TEST(ScenesInATheme, TheExitQuestionIsReadableOnItsCardInEveryTheme) {
+    const Theme shipped = ShippedTheme();
+    for (int index = 0; index < 8; ++index) {
+        SCOPED_TRACE("theme " + std::to_string(index));
+        World world;
+        PlayerPrefs::SetInt("Theme", index);
+        RegisterGameScenes(world.runtime, shipped);
+        world.runtime.LoadSceneNow("Main");
+        world.Frames(2);
+        ASSERT_NE(ThemeManager::instance.get(), nullptr);
+        ASSERT_EQ(ThemeManager::instance->theme, &ThemeManager::instance->themes[index]);
+        Node* popup = world.runtime.FindDeep("exitConfirmPopUp");
+        ASSERT_NE(popup, nullptr);
+        const Color card = popup->Find("BG")->GetComponent<Graphic>()->color;
+        const Color ink = popup->FindDeep("ExitQuestion")->GetComponent<Graphic>()->color;
+        EXPECT_GE(Contrast(ink, card), 4.5);
+    }
+}
+
 // The main menu and the level-finished panel each carry the promotional feed's element, whatever
 // the other-games list holds (that page opens from the settings).
 TEST_F(Scenes, BothCrossPromotionElementsAreTheFeedsElement) {
@@ -210,6 +231,25 @@ TEST_F(Scenes, BothCrossPromotionElementsAreTheFeedsElement) {
         }
     }
     EconomySettings::Set(shipped);
+}
+
+TEST_F(Scenes, TheSizeArrowOfTheBoardInUseIsRingedBeforeAndAfterEachToggle) {
+    PlayerPrefs::SetInt("boardSize", 4);
+    world.runtime.LoadSceneNow("Main");
+    world.Step(2.f);
+    auto ringed = [&](const char* arrow) {
+        Node* ring = Active(arrow)->Find("SelectedRing");
+        return ring && ring->activeInHierarchy();
+    };
+    EXPECT_TRUE(ringed("_4X4Button"));
+    EXPECT_FALSE(ringed("_5X5Button"));
+    for (bool four : {false, true}) {
+        SCOPED_TRACE(four ? "back to 4x4" : "to 5x5");
+        world.Tap(four ? "_4X4Button" : "_5X5Button");
+        world.Step(0.5f);
+        EXPECT_EQ(ringed("_4X4Button"), four);
+        EXPECT_EQ(ringed("_5X5Button"), !four);
+    }
 }
 
 TEST_F(Scenes, TheMenuButtonsAnswerWithTheClick) {

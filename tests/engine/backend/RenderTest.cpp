@@ -199,6 +199,67 @@ TEST(Render, RadialFillAtAQuarterCoversOneQuadrant) {
     EXPECT_EQ(PixelAt(shot.get(), cx - d, cy + d), kBackground);
 }
 
+TEST(Render, ACountdownRingIsSmoothAtEverySize) {
+    // All around the swept part of the ring, each of its two edges has pixels drawn part-way between
+    // the ring and the background, and the cut ends fade over a pixel too; nothing is drawn outside
+    // the ring or in the part not yet swept. A ring drawn as a hard-edged polygon (or as a wedge of
+    // a disc) has no such pixels.
+    const Rgba ink{250, 200, 60, 255};
+    auto partial = [&](const Rgba& c) { return c.r > kBackground.r + 20 && c.r < ink.r - 20; };
+    for (float diameter : {40.f, 120.f, 640.f}) {  // canvas units; the canvas is drawn at half size
+        SCOPED_TRACE("diameter " + std::to_string(diameter));
+        OffscreenFrame f(540, 960);
+        Node* n = f.Add("Ring", {0, 0}, {diameter, diameter});
+        auto* ring = n->AddComponent<Image>();
+        ring->sprite = Sprite::Ring(0.25f);
+        ring->color = Color::FromRGBA8(250, 200, 60);
+        ring->type = Image::Type::Filled;
+        ring->fillMethod = Image::FillMethod::Radial360;
+        ring->setFillOrigin(Image::Origin360::Top);
+        ring->fillAmount = 0.7f;  // clockwise from twelve o'clock to about half past eight
+        auto shot = f.Shot();
+        const double cx = 270, cy = 480, outer = diameter / 4, inner = outer * 0.75;
+        // Per 10 degrees of the sweep (clockwise from twelve o'clock): solid, soft outside, soft inside.
+        struct Bucket {
+            bool solid = false, softOuter = false, softInner = false;
+        };
+        Bucket buckets[36];
+        for (int y = static_cast<int>(cy - outer) - 3; y <= static_cast<int>(cy + outer) + 3; ++y)
+            for (int x = static_cast<int>(cx - outer) - 3; x <= static_cast<int>(cx + outer) + 3; ++x) {
+                // SDL's software renderer samples a pixel at its corner on the right (and, in y down,
+                // its lower one: its upper one here).
+                const double px = x + 1 - cx, py = y - cy, d = std::hypot(px, py);
+                const double along = std::fmod(std::atan2(px, py) * 180 / 3.14159265358979 + 360, 360);
+                const Rgba c = PixelAt(shot.get(), x, y);
+                Bucket& b = buckets[static_cast<int>(along / 10) % 36];
+                b.solid |= c.Near(ink, 3);
+                if (std::fabs(d - outer) < 0.75) b.softOuter |= partial(c);
+                if (std::fabs(d - inner) < 0.75) b.softInner |= partial(c);
+                if (d > outer + 1.5 || d < inner - 1.5 || (along > 256 && along < 350)) {
+                    EXPECT_TRUE(c.Near(kBackground, 3)) << x << "," << y << " " << c;
+                }
+            }
+        // 10 to 240 degrees, clear of both cut ends. SDL's software renderer now and then lands a
+        // pixel of a one-pixel fade on a whole step, so a few stretches may be hard; a ring without
+        // the fade has no soft pixel anywhere.
+        int softOuter = 0, softInner = 0;
+        for (int k = 1; k < 24; ++k) {
+            SCOPED_TRACE("at " + std::to_string(10 * k) + " degrees");
+            EXPECT_TRUE(buckets[k].solid);
+            softOuter += buckets[k].softOuter;
+            softInner += buckets[k].softInner;
+        }
+        EXPECT_GE(softOuter, 20);
+        EXPECT_GE(softInner, 20);
+        // The start of the sweep is the vertical line up from the centre: the column just left of it
+        // is soft across the band, the column right of it solid.
+        for (int y = static_cast<int>(cy + inner + 1.5); y < cy + outer - 1.5; ++y) {
+            EXPECT_TRUE(partial(PixelAt(shot.get(), 269, y))) << y;
+            EXPECT_TRUE(PixelAt(shot.get(), 270, y).Near(ink, 3)) << y;
+        }
+    }
+}
+
 TEST(Render, SvgIconIsRasterisedAtTheSizeItIsDrawn) {
     auto dir = std::filesystem::temp_directory_path() / "vimo-render-test";
     std::filesystem::create_directories(dir);

@@ -205,3 +205,73 @@ TEST(UIGeometry, WholeUprightDiscsAreOneDiscCommand) {
         EXPECT_EQ(list.commands[0].color.r, 10);
     }
 }
+
+TEST(UIGeometry, RoundedShapesCoverTheAreaTheirCornersLeave) {
+    constexpr double kPi = 3.14159265358979;
+    // 1 unit = 1 pixel, so the half-pixel insets of the ring's solid band are 0.5 units.
+    const double ringWhole = kPi * (99.5 * 99.5 - 60.5 * 60.5);  // outer radius 100, band 40 wide
+    struct Case {
+        const char* name;
+        bool ring;
+        float radius;
+        uint8_t corners;
+        Fill fill;
+        double area;
+    };
+    const Case cases[] = {
+        {"all four corners", false, 30, 15, {}, 200.0 * 100 - (4 - kPi) * 900},
+        {"top corners only (a header band)", false, 30, 12, {}, 200.0 * 100 - (1 - kPi / 4) * 2 * 900},
+        {"square corners", false, 0, 15, {}, 200.0 * 100},
+        {"a radius past half the height is a pill", false, 1e6f, 15, {}, 100.0 * 100 + kPi * 2500},
+        {"left half of the pill",
+         false,
+         1e6f,
+         15,
+         {true, FillMethod::Horizontal, 0, 0.5f, true},
+         (100.0 * 100 + kPi * 2500) / 2},
+        {"whole ring", true, 0, 0, {}, ringWhole},
+        {"ring, a quarter from the top",
+         true,
+         0,
+         0,
+         {true, FillMethod::Radial360, 2, 0.25f, true},
+         ringWhole / 4},
+        {"ring, 0.6 from the left",
+         true,
+         0,
+         0,
+         {true, FillMethod::Radial360, 3, 0.6f, false},
+         ringWhole * 0.6},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DrawList list;
+        if (k.ring)
+            AddRing(list, Mat2D{}, {-100, -100, 200, 200}, 0.4f, k.fill, Color::white());
+        else
+            AddRoundedRect(list, Mat2D{}, {0, 0, 200, 100}, k.radius, k.corners, k.fill, Color::white());
+        EXPECT_NEAR(OpaqueArea(list) / k.area, 1.0, 0.01);
+    }
+}
+
+TEST(UIGeometry, RingCutEndsAndRimsFadeToClear) {
+    // Every vertex of the ring is either the colour at full strength or fully clear, and a clear one
+    // never lies more than a pixel from a solid one: the soft edge is one pixel wide all around.
+    DrawList list;
+    AddRing(list, Mat2D::TRS({300, 300}, 0, {2, 2}), {-50, -50, 100, 100}, 0.3f,
+            {true, FillMethod::Radial360, 2, 0.4f, true}, Color::FromRGBA8(200, 100, 50));
+    ASSERT_FALSE(list.vertices.empty());
+    int clear = 0;
+    for (const UIVertex& v : list.vertices) {
+        ASSERT_TRUE(v.a == 0 || v.a == 255) << int(v.a);
+        if (v.a != 0) continue;
+        ++clear;
+        float nearest = 1e9f;
+        for (const UIVertex& w : list.vertices)
+            if (w.a == 255) nearest = std::min(nearest, std::hypot(v.x - w.x, v.y - w.y));
+        EXPECT_LE(nearest, 1.01f) << v.x << "," << v.y;
+    }
+    EXPECT_GT(clear, 0);
+    // Nothing is drawn beyond the ring's outer radius (100 px on screen) and its pixel of fade.
+    for (const UIVertex& v : list.vertices) EXPECT_LE(std::hypot(v.x - 300, v.y - 300), 101.01f);
+}

@@ -8,6 +8,7 @@
 #include "game/economy/EconomyPanels.h"
 #include "game/economy/EconomySceneBuilder.h"
 #include "game/economy/RateController.h"
+#include "game/economy/ShopSceneBuilder.h"
 #include "game/scenes/BoardSceneBuilder.h"
 #include "game/shell/ThemeManager.h"
 #include "game/shell/ThemePanelBuilder.h"
@@ -58,6 +59,21 @@ TEST(EconomyPanelsShot, RatePanelInFourLanguages) {
         SaveShot(f, std::string("rate_") + lang);
         ExpectLabelsFit(f, rate->RatePanel);
         ExpectLabelsFit(f, rate->NoteText->node());
+    }
+}
+
+TEST(EconomyPanelsShot, WatchPanelInFourLanguages) {
+    for (const char* lang : kShotLanguages) {
+        SCOPED_TRACE(lang);
+        OffscreenFrame f(540, 960);
+        auto* loc = f.world.runtime.CreateNode("Loc")->AddComponent<LocalizationController>();
+        Node* panel = ShopSceneBuilder::BuildWatchPanel(f.world.runtime, f.canvas, nullptr, nullptr);
+        f.world.Frames(1);
+        UseLanguage(loc, lang);
+        panel->SetActive(true);
+        panel->Find("BG")->anchoredPosition = {0, 0};
+        SaveShot(f, std::string("watch_") + lang);
+        ExpectLabelsFit(f, panel);
     }
 }
 
