@@ -5,6 +5,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "engine/services/PlayerPrefs.h"
+#include "engine/services/PreferenceStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -89,6 +90,20 @@ class FollowScale : public Component {
     }
 };
 
+// While another program holds the save file nothing of this run is kept, and the player should know
+// before playing a game that will be lost. Asked every frame: a store that was locked at start may
+// be freed later (the notice goes) or taken again (it comes back).
+class SaveLockWatch : public Component {
+  public:
+    Ref<Node> notice;
+    void Update() override {
+        Node* n = notice.get();
+        if (!n) return;
+        const bool blocked = PlayerPrefs::Store().SavesBlockedByLock();
+        if (n->activeSelf() != blocked) n->SetActive(blocked);
+    }
+};
+
 }  // namespace
 
 MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const Theme& theme) {
@@ -168,6 +183,16 @@ MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const Theme& theme) {
     look.clickEvent = "c_crosspromo_mainscreen_click";
     CrossPromoBuilder::BuildElement(rt, m.CrossPromoOnMainScreen, look);
     m.CrossPromoOnMainScreen->SetActive(false);
+
+    m.SaveLockedNotice = Make(rt, m.root, "SaveLockedNotice", {0, -30}, {1000, 130});
+    m.SaveLockedNotice->anchorMin = m.SaveLockedNotice->anchorMax = {0.5f, 1};
+    m.SaveLockedNotice->pivot = {0.5f, 1};
+    Decoration(m.SaveLockedNotice, Color{0, 0, 0, 0.7f}, Sprite::File("icons/button_pill.svg"));
+    Text* notice =
+        Label(rt, m.SaveLockedNotice, "SaveLockedNoticeText", "menu_save_locked", 40, {0, 0}, {920, 120});
+    notice->color = Color::white();
+    m.SaveLockedNotice->SetActive(false);
+    m.root->AddComponent<SaveLockWatch>()->notice = m.SaveLockedNotice;
     return m;
 }
 

@@ -265,6 +265,7 @@ void SqlitePreferenceStore::OpenDatabase(int busyMs, bool retry) {
         // board over the player's own: the run stays in memory and the file is never written.
         UseFile(FileState::Unreadable, {},
                 file + " is locked by another program and could not be read (" + ro.error + ")");
+        lockedOut_ = true;
         Debug::LogError("Preferences: " + problem_ +
                         "; this run starts from defaults and saves nothing, so the entries in the file "
                         "stay as they are.");
@@ -627,12 +628,23 @@ void SqlitePreferenceStore::WriterLoop() {
             carry.reset();
         }
         std::string error;
-        bool ok = Commit(batch, error);
+        int code = SQLITE_OK;
+        bool ok = Commit(batch, error, code);
+        const bool failedBefore = failedInARow_ > 0;
         if (!ok) {
-            Debug::LogError("Preferences: saving to " + path_.string() + " failed (" + error +
-                            "); the values stay in memory and are written with the next save.");
+            // A lock or a full disk fails every save until it goes: said when it starts and when it ends.
+            if (!failedBefore)
+                Debug::LogError("Preferences: saving to " + path_.string() + " failed (" + error +
+                                "); the values stay in memory and are written with the next save.");
             carry = std::move(batch);
+            ++failedInARow_;
+        } else if (failedBefore) {
+            Debug::Log("Preferences: saving to " + path_.string() + " works again after " +
+                       std::to_string(failedInARow_) +
+                       (failedInARow_ == 1 ? " failed save." : " failed saves."));
+            failedInARow_ = 0;
         }
+        commitLocked_.store(!ok && Classify(code) == Outcome::Busy, std::memory_order_relaxed);
 
         batch = Batch{};  // freed before the lock is taken again: Save() may be waiting for it
         lock.lock();
@@ -649,20 +661,23 @@ void SqlitePreferenceStore::WriterLoop() {
         // This batch has already waited the whole busy timeout once; quitting does not wait again.
         sqlite3_busy_timeout(db_, 0);
         std::string error;
-        if (!Commit(*carry, error))
+        int code = SQLITE_OK;
+        if (!Commit(*carry, error, code))
             Debug::LogError("Preferences: the last save to " + path_.string() + " was lost (" + error + ").");
     }
 }
 
-bool SqlitePreferenceStore::Commit(const Batch& batch, std::string& error) {
-    if (!Exec(db_, "BEGIN IMMEDIATE", error)) return false;
+bool SqlitePreferenceStore::Commit(const Batch& batch, std::string& error, int& code) {
+    if ((code = ExecCode(db_, "BEGIN IMMEDIATE", error)) != SQLITE_OK) return false;
     auto fail = [&](const char* what) {
+        code = sqlite3_extended_errcode(db_);
         error = std::string(what) + ": " + sqlite3_errmsg(db_);
         std::string ignored;
         Exec(db_, "ROLLBACK", ignored);
         return false;
     };
-    if (batch.deleteAll && !Exec(db_, "DELETE FROM prefs", error)) return fail("clear");
+    if (batch.deleteAll && (code = ExecCode(db_, "DELETE FROM prefs", error)) != SQLITE_OK)
+        return fail("clear");
 
     Statement upsert(db_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)");
     Statement remove(db_, "DELETE FROM prefs WHERE key = ?1");
@@ -690,7 +705,7 @@ bool SqlitePreferenceStore::Commit(const Batch& batch, std::string& error) {
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
     }
-    if (!Exec(db_, "COMMIT", error)) return fail("commit");
+    if ((code = ExecCode(db_, "COMMIT", error)) != SQLITE_OK) return fail("commit");
     return true;
 }
 

@@ -20,9 +20,12 @@
 //   - a folder, FIFO or other non-file in its place: left alone, in memory only;
 //   - not readable at all (permissions, I/O errors): the run starts empty, in memory only.
 // Each of these is one log line at start saying what is wrong and what the player loses if it stays
-// so; saves add no line of their own.
+// so; saves add no line of their own. A commit that fails in the run (another program's write lock,
+// a full disk) is said when the failures start and when a save gets through again, not per save.
+// SavesBlockedByLock() tells the game while a lock keeps this run's saves from the file.
 //
 // All calls except WaitIdle() come from one thread (the game's main thread).
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -79,6 +82,12 @@ class SqlitePreferenceStore : public PreferenceStore {
     void Save() override;
     std::vector<Entry> Entries() const override;
     std::optional<Value> GetRaw(const std::string& key) const override;
+    // Locked now (saves wait for the file), or locked at start before anything could be read (this
+    // run never writes the file).
+    // Also true while commits fail because another program holds the write lock.
+    bool SavesBlockedByLock() const override {
+        return state_ == FileState::Locked || lockedOut_ || commitLocked_.load(std::memory_order_relaxed);
+    }
 
     // Blocks until every save handed over so far is committed (or has failed and been logged).
     void WaitIdle();
@@ -134,7 +143,8 @@ class SqlitePreferenceStore : public PreferenceStore {
     void CloseDatabase();
     void StartWriter();
     void WriterLoop();
-    bool Commit(const Batch& batch, std::string& error);
+    // On failure `code` is SQLite's extended result code of the step that failed.
+    bool Commit(const Batch& batch, std::string& error, int& code);
     void Put(const std::string& key, Value value);
 
     std::filesystem::path path_;
@@ -143,6 +153,7 @@ class SqlitePreferenceStore : public PreferenceStore {
     std::optional<std::filesystem::path> setAside_;
     FileState state_ = FileState::Unreadable;
     std::string problem_;
+    bool lockedOut_ = false;  // Unreadable because of another program's lock
 
     // Main thread only.
     ValueMap values_;
@@ -161,6 +172,8 @@ class SqlitePreferenceStore : public PreferenceStore {
     int failedCommits_ = 0;
     std::string lastError_;
     bool retryWaiting_ = false;  // the writer holds a batch whose commit failed
+    std::atomic<bool> commitLocked_{false};
+    int failedInARow_ = 0;  // writer thread only  // the last commit failed on another program's lock
     std::thread writer_;
 };
 

@@ -501,6 +501,7 @@ TEST_F(SqliteStoreTest, AStoreLockedAtStartAndFreedLaterLeavesEveryEntryOfTheFil
         EXPECT_FALSE(store.setAsidePath().has_value());
         EXPECT_EQ(log.Count("locked by another program and could not be read", spdlog::level::err), 1)
             << log.Dump();
+        EXPECT_TRUE(store.SavesBlockedByLock());
         EXPECT_EQ(store.GetInt("coins", -1), -1);
         // What a first launch writes, then what the player does.
         store.SetInt("coins", 200);
@@ -514,6 +515,7 @@ TEST_F(SqliteStoreTest, AStoreLockedAtStartAndFreedLaterLeavesEveryEntryOfTheFil
         store.Save();
         store.WaitIdle();
         EXPECT_FALSE(store.persistent());
+        EXPECT_TRUE(store.SavesBlockedByLock()) << "the game must go on telling the player";
         EXPECT_EQ(store.GetInt("coins"), 210);  // the run goes on with its own values
         EXPECT_EQ(log.lines().size(), 1u) << log.Dump();
     }
@@ -581,6 +583,37 @@ TEST_F(SqliteStoreTest, AWriteLockHeldAtQuitCostsOneBusyTimeoutAndNamesTheReason
     EXPECT_EQ(log.Count("was lost", spdlog::level::err), 1) << log.Dump();
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
+}
+
+// A lock held through several saves: the log says so when it starts and when it ends, not once per
+// save, and the store tells the game for as long as it lasts.
+TEST_F(SqliteStoreTest, ALockThatFailsSeveralSavesIsSaidOnceAndShownWhileItLasts) {
+    SqlitePreferenceStore store(file);
+    store.SetInt("a", 1);
+    store.Save();
+    store.WaitIdle();
+    EXPECT_FALSE(store.SavesBlockedByLock());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture log;
+    for (int i = 2; i <= 3; ++i) {
+        store.SetInt("a", i);
+        store.Save();
+        store.WaitIdle();
+        EXPECT_TRUE(store.SavesBlockedByLock());
+    }
+    EXPECT_EQ(store.failedCommits(), 2);
+    EXPECT_EQ(log.Count("failed", spdlog::level::err), 1) << log.Dump();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store.SetInt("a", 4);
+    store.Save();
+    store.WaitIdle();
+    EXPECT_FALSE(store.SavesBlockedByLock());
+    EXPECT_EQ(log.Count("works again after 2 failed saves"), 1) << log.Dump();
+    EXPECT_EQ(log.lines().size(), 2u) << log.Dump();
+    EXPECT_EQ(SqlitePreferenceStore(file).GetInt("a"), 4);
 }
 
 // A child process saves a stream of snapshots (every key carries the same counter) and is killed
