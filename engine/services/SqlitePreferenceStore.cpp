@@ -617,6 +617,13 @@ void SqlitePreferenceStore::WriterLoop() {
     for (;;) {
         wake_.wait(lock, [this] { return queued_ || stop_; });
         if (!queued_) break;  // stopping and nothing left
+        if (stop_ && carry) {
+            // Quitting behind a commit that already waited the whole busy timeout: the save queued
+            // behind it joins it for the one last try below instead of waiting the timeout again.
+            carry->Absorb(std::move(*queued_));
+            queued_.reset();
+            break;
+        }
         Batch batch = std::move(*queued_);
         queued_.reset();
         writing_ = true;
@@ -665,6 +672,10 @@ void SqlitePreferenceStore::WriterLoop() {
         if (!Commit(*carry, error, code))
             Debug::LogError("Preferences: the last save to " + path_.string() + " was lost (" + error + ").");
     }
+    // WaitIdle() may be waiting for the save absorbed above.
+    lock.lock();
+    writing_ = false;
+    idle_.notify_all();
 }
 
 bool SqlitePreferenceStore::Commit(const Batch& batch, std::string& error, int& code) {

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/services/MemoryPreferenceStore.h"
@@ -561,28 +562,42 @@ TEST_F(SqliteStoreTest, WritingTheStoredValuesAgainCommitsNothing) {
 }
 
 // Another program taking the write lock in the middle of the run: the save fails with SQLite's reason,
-// and quitting tries the kept batch once more without waiting the busy timeout a second time.
+// and quitting tries the kept batch once more without waiting the busy timeout a second time, also
+// when the player's next save is already queued behind the one that waits.
 TEST_F(SqliteStoreTest, AWriteLockHeldAtQuitCostsOneBusyTimeoutAndNamesTheReason) {
-    auto store = std::make_unique<SqlitePreferenceStore>(file);
-    store->SetInt("a", 1);
-    store->Save();
-    store->WaitIdle();
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    LogCapture log;
-    store->SetInt("a", 2);
-    store->Save();
-    const auto start = std::chrono::steady_clock::now();
-    store->WaitIdle();
-    EXPECT_NE(store->lastError().find("locked"), std::string::npos) << store->lastError();
-    store.reset();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // The first commit waits the 2 s busy timeout; before, the last try at quitting waited it again.
-    EXPECT_LT(seconds, 3.5);
-    EXPECT_EQ(log.Count("was lost", spdlog::level::err), 1) << log.Dump();
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    for (bool secondSave : {false, true}) {
+        SCOPED_TRACE(secondSave ? "a second save queued behind the first" : "one save");
+        auto store = std::make_unique<SqlitePreferenceStore>(file);
+        store->SetInt("a", 1);
+        store->Save();
+        store->WaitIdle();
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        LogCapture log;
+        store->SetInt("a", 2);
+        store->Save();
+        const auto start = std::chrono::steady_clock::now();
+        if (secondSave) {
+            // The writer is inside the first commit, waiting for the lock.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            store->SetInt("a", 3);
+            store->Save();
+        } else {
+            store->WaitIdle();
+            EXPECT_NE(store->lastError().find("locked"), std::string::npos) << store->lastError();
+        }
+        store.reset();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // The first commit waits the 2 s busy timeout; the last try at quitting, and the save queued
+        // behind the first, used to wait it again each.
+        EXPECT_LT(seconds, 3.5);
+        EXPECT_EQ(log.Count("was lost", spdlog::level::err), 1) << log.Dump();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_EQ(SqlitePreferenceStore(file).GetInt("a"), 1);
+    }
 }
 
 // A lock held through several saves: the log says so when it starts and when it ends, not once per
