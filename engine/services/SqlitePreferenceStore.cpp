@@ -179,6 +179,8 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
         writer_.join();
     }
     CloseDatabase();
+    // A file this run made and never got a save into (a full disk from the start) holds nothing.
+    if (createdFile_ && failedCommits_ > 0 && savedCommits_ == 0) RemoveCreated(createdWith_, true);
 }
 
 SqlitePreferenceStore::Outcome SqlitePreferenceStore::Classify(int rc) {
@@ -312,9 +314,32 @@ void SqlitePreferenceStore::HandleDamaged(const std::string& reason, int busyMs)
     Debug::LogError("Preferences: " + problem_ + "; preferences are kept in memory only this run.");
 }
 
+SqlitePreferenceStore::Sidecars SqlitePreferenceStore::Present() const {
+    std::error_code ec;
+    Sidecars s;
+    s.main = std::filesystem::exists(path_, ec);
+    s.wal = std::filesystem::exists(WithSuffix(path_, "-wal"), ec);
+    s.shm = std::filesystem::exists(WithSuffix(path_, "-shm"), ec);
+    return s;
+}
+
+void SqlitePreferenceStore::RemoveCreated(const Sidecars& before, bool withMain) {
+    std::error_code ec;
+    const auto wal = WithSuffix(path_, "-wal");
+    const auto shm = WithSuffix(path_, "-shm");
+    withMain = withMain && !before.main;
+    if (withMain) std::filesystem::remove(path_, ec);
+    if (!before.wal && std::filesystem::exists(wal, ec) &&
+        (withMain || std::filesystem::file_size(wal, ec) == 0))
+        std::filesystem::remove(wal, ec);
+    // Without its -wal the shared-memory index describes nothing.
+    if (!before.shm && !std::filesystem::exists(wal, ec)) std::filesystem::remove(shm, ec);
+}
+
 SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(Mode mode, int busyMs) {
     Attempt a;
     std::string name = path_.string();
+    const Sidecars before = mode == Mode::ReadWrite ? Present() : Sidecars{true, true, true};
     int flags = SQLITE_OPEN_FULLMUTEX;
     if (mode == Mode::ReadWrite) {
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
@@ -339,6 +364,9 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(Mode mode, int bus
         a.outcome = Classify(code);
         a.error = std::move(error);
         CloseDatabase();
+        // A lock means another program is at work on these files; anything else (a full disk, above
+        // all) leaves nothing of ours behind. A file that was not there holds nothing of the player's.
+        if (mode == Mode::ReadWrite && a.outcome != Outcome::Busy) RemoveCreated(before, true);
         return std::move(a);
     };
     if (rc != SQLITE_OK) return fail(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
@@ -394,6 +422,8 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(Mode mode, int bus
                                     error)) != SQLITE_OK)
         return fail(rc, error);
     a.outcome = Outcome::Ok;
+    createdFile_ = !before.main;
+    createdWith_ = before;
     return a;
 }
 
@@ -646,10 +676,13 @@ void SqlitePreferenceStore::WriterLoop() {
             carry = std::move(batch);
             ++failedInARow_;
         } else if (failedBefore) {
+            ++savedCommits_;
             Debug::Log("Preferences: saving to " + path_.string() + " works again after " +
                        std::to_string(failedInARow_) +
                        (failedInARow_ == 1 ? " failed save." : " failed saves."));
             failedInARow_ = 0;
+        } else {
+            ++savedCommits_;
         }
         commitLocked_.store(!ok && Classify(code) == Outcome::Busy, std::memory_order_relaxed);
 
@@ -669,7 +702,9 @@ void SqlitePreferenceStore::WriterLoop() {
         sqlite3_busy_timeout(db_, 0);
         std::string error;
         int code = SQLITE_OK;
-        if (!Commit(*carry, error, code))
+        if (Commit(*carry, error, code))
+            ++savedCommits_;
+        else
             Debug::LogError("Preferences: the last save to " + path_.string() + " was lost (" + error + ").");
     }
     // WaitIdle() may be waiting for the save absorbed above.

@@ -24,6 +24,9 @@
 // a full disk) is said when the failures start and when a save gets through again, not per save.
 // SavesBlockedByLock() tells the game while a lock keeps this run's saves from the file.
 //
+// What SQLite creates and cannot use on a full disk (the file itself, an empty -wal, a few bytes of
+// -shm) is removed again; a file that was there before, and a -wal holding frames, never are.
+//
 // All calls except WaitIdle() come from one thread (the game's main thread).
 #include <atomic>
 #include <condition_variable>
@@ -134,6 +137,16 @@ class SqlitePreferenceStore : public PreferenceStore {
     // long to wait for another program's lock.
     void OpenDatabase(int busyMs, bool retry);
     Attempt TryOpen(Mode mode, int busyMs);
+    // Which of the file and its WAL and shared-memory files are there.
+    struct Sidecars {
+        bool main = false, wal = false, shm = false;
+    };
+    Sidecars Present() const;
+    // Removes what SQLite made for us and we could not use (a full disk leaves an empty -wal, a few
+    // bytes of -shm, or a file without a table): only files that were not there in `before`, and
+    // never a -wal that holds frames unless the file it belongs to goes too (`withMain`, for a file
+    // this run created and never got a save into).
+    void RemoveCreated(const Sidecars& before, bool withMain);
     static Outcome Classify(int rc);
     int LoadEntries(ValueMap& into, std::string& error);
     void HandleDamaged(const std::string& reason, int busyMs);
@@ -154,6 +167,9 @@ class SqlitePreferenceStore : public PreferenceStore {
     FileState state_ = FileState::Unreadable;
     std::string problem_;
     bool lockedOut_ = false;  // Unreadable because of another program's lock
+    // The file did not exist before this run opened it; what was there then.
+    bool createdFile_ = false;
+    Sidecars createdWith_;
 
     // Main thread only.
     ValueMap values_;
@@ -173,7 +189,9 @@ class SqlitePreferenceStore : public PreferenceStore {
     std::string lastError_;
     bool retryWaiting_ = false;  // the writer holds a batch whose commit failed
     std::atomic<bool> commitLocked_{false};
-    int failedInARow_ = 0;  // writer thread only  // the last commit failed on another program's lock
+    // Writer thread only (read again once it has ended).
+    int failedInARow_ = 0;
+    int savedCommits_ = 0;  // the last commit failed on another program's lock
     std::thread writer_;
 };
 

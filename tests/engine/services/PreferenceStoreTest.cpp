@@ -2,7 +2,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -629,6 +632,96 @@ TEST_F(SqliteStoreTest, ALockThatFailsSeveralSavesIsSaidOnceAndShownWhileItLasts
     EXPECT_EQ(log.Count("works again after 2 failed saves"), 1) << log.Dump();
     EXPECT_EQ(log.lines().size(), 2u) << log.Dump();
     EXPECT_EQ(SqlitePreferenceStore(file).GetInt("a"), 4);
+}
+
+// ---- a full disk ----------------------------------------------------------------------------
+
+// A small tmpfs of its own, mounted over a folder for the test (root only; skipped otherwise), and
+// filled up to leave `free` bytes.
+class FullDisk {
+  public:
+    explicit FullDisk(const std::filesystem::path& at) : at_(at) {
+        std::filesystem::create_directories(at_);
+        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~FullDisk() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    void LeaveFree(size_t bytes) {
+        struct statvfs fs {};
+        ASSERT_EQ(::statvfs(at_.c_str(), &fs), 0);
+        const size_t available = static_cast<size_t>(fs.f_bavail) * fs.f_frsize;
+        ASSERT_GE(available, bytes);
+        std::ofstream fill(at_ / "fill", std::ios::binary);
+        fill << std::string(available - bytes, '\0');
+        fill.close();
+        ASSERT_TRUE(fill) << "cannot fill the disk";
+    }
+
+  private:
+    std::filesystem::path at_;
+    bool mounted_ = false;
+};
+
+// A full disk makes SQLite create the file, an empty -wal and a few bytes of -shm, and then fail.
+// What the store made and could not use goes; the player's file and what others left beside it
+// stay exactly as they were.
+TEST_F(SqliteStoreTest, AFullDiskLeavesNothingOfTheStoresOwnBehind) {
+    struct Case {
+        const char* name;
+        bool existingSave;
+        bool staleJournal;  // an empty -wal and a -shm left by a run that was killed
+        size_t freeBytes;
+        bool bigWrite;  // a save larger than what is free
+    };
+    const Case cases[] = {
+        {"no file, no space at all", false, false, 0, false},
+        {"no file, room for a page or two", false, false, 8 << 10, false},
+        {"no file, room to open but not to save", false, false, 48 << 10, true},
+        {"a save, no space at all", true, false, 0, false},
+        {"a save, room for the index only", true, false, 12 << 10, false},
+        {"a save, room to open but not to save", true, false, 48 << 10, true},
+        {"a save with a killed run's journal, no space", true, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder outer;
+        const auto disk = outer / "disk";
+        FullDisk full(disk);
+        if (!full.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+        const auto db = disk / "prefs.db";
+        if (c.existingSave) WriteSave(db);
+        if (c.staleJournal) {
+            WriteFile(disk / "prefs.db-wal", "");
+            WriteFile(disk / "prefs.db-shm", std::string(100, 'x'));
+        }
+        const auto files = c.existingSave ? Snapshot(disk) : std::map<std::string, std::string>{};
+        full.LeaveFree(c.freeBytes);
+        {
+            LogCapture log;
+            SqlitePreferenceStore store(db);
+            EXPECT_EQ(store.Entries().size(), c.existingSave ? kSaveEntries : 0u) << store.problem();
+            store.SetInt("coins", 400);
+            if (c.bigWrite) store.SetString("big", std::string(100 << 10, 'b'));
+            store.Save();
+            store.WaitIdle();
+            EXPECT_EQ(store.GetInt("coins"), 400);
+            EXPECT_FALSE(log.lines().empty()) << "the failure is said";
+        }
+        auto after = Snapshot(disk);
+        after.erase("fill");
+        // SQLite resets a stale -shm as any first connection does; the store may only not remove it.
+        std::set<std::string> names;
+        for (auto& [name, what] : after) names.insert(name);
+        std::set<std::string> expected;
+        if (c.existingSave) expected.insert("prefs.db");
+        if (c.staleJournal) expected.insert({"prefs.db-wal", "prefs.db-shm"});
+        EXPECT_EQ(names, expected);
+        if (c.existingSave) {
+            EXPECT_EQ(after["prefs.db"], files.at("prefs.db")) << "the save is untouched";
+        }
+    }
 }
 
 // A child process saves a stream of snapshots (every key carries the same counter) and is killed
