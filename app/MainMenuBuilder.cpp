@@ -184,12 +184,12 @@ MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const Theme& theme) {
     CrossPromoBuilder::BuildElement(rt, m.CrossPromoOnMainScreen, look);
     m.CrossPromoOnMainScreen->SetActive(false);
 
-    m.SaveLockedNotice = Make(rt, m.root, "SaveLockedNotice", {0, -30}, {1000, 130});
+    m.SaveLockedNotice = Make(rt, m.root, "SaveLockedNotice", {0, -30}, {1000, 170});
     m.SaveLockedNotice->anchorMin = m.SaveLockedNotice->anchorMax = {0.5f, 1};
     m.SaveLockedNotice->pivot = {0.5f, 1};
     Decoration(m.SaveLockedNotice, Color{0, 0, 0, 0.7f}, Sprite::File("icons/button_pill.svg"));
     Text* notice =
-        Label(rt, m.SaveLockedNotice, "SaveLockedNoticeText", "menu_save_locked", 40, {0, 0}, {920, 120});
+        Label(rt, m.SaveLockedNotice, "SaveLockedNoticeText", "menu_save_locked", 38, {0, 0}, {920, 150});
     notice->color = Color::white();
     m.SaveLockedNotice->SetActive(false);
     m.root->AddComponent<SaveLockWatch>()->notice = m.SaveLockedNotice;

@@ -188,10 +188,10 @@ class SqlitePreferenceStore : public PreferenceStore {
     int failedCommits_ = 0;
     std::string lastError_;
     bool retryWaiting_ = false;  // the writer holds a batch whose commit failed
-    std::atomic<bool> commitLocked_{false};
+    std::atomic<bool> commitLocked_{false};  // the last commit failed on another program's lock
     // Writer thread only (read again once it has ended).
     int failedInARow_ = 0;
-    int savedCommits_ = 0;  // the last commit failed on another program's lock
+    int savedCommits_ = 0;
     std::thread writer_;
 };
 

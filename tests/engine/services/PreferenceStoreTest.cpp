@@ -621,7 +621,14 @@ TEST_F(SqliteStoreTest, ALockThatFailsSeveralSavesIsSaidOnceAndShownWhileItLasts
         store.WaitIdle();
         EXPECT_TRUE(store.SavesBlockedByLock());
     }
-    EXPECT_EQ(store.failedCommits(), 2);
+    // A save made while the writer waits for the lock, as the game saves at every merge.
+    store.SetInt("a", 5);
+    store.Save();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    store.SetInt("a", 6);
+    store.Save();
+    store.WaitIdle();
+    EXPECT_EQ(store.failedCommits(), 4);
     EXPECT_EQ(log.Count("failed", spdlog::level::err), 1) << log.Dump();
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
@@ -629,7 +636,7 @@ TEST_F(SqliteStoreTest, ALockThatFailsSeveralSavesIsSaidOnceAndShownWhileItLasts
     store.Save();
     store.WaitIdle();
     EXPECT_FALSE(store.SavesBlockedByLock());
-    EXPECT_EQ(log.Count("works again after 2 failed saves"), 1) << log.Dump();
+    EXPECT_EQ(log.Count("works again after 4 failed saves"), 1) << log.Dump();
     EXPECT_EQ(log.lines().size(), 2u) << log.Dump();
     EXPECT_EQ(SqlitePreferenceStore(file).GetInt("a"), 4);
 }
