@@ -1,10 +1,12 @@
 #include "app/MainMenuBuilder.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
 #include "engine/services/PlayerPrefs.h"
+#include "engine/services/PreferenceStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -90,19 +92,27 @@ class FollowScale : public Component {
 };
 
 // A ring around the arrow of the board size in use, in the colour of the size label it sits beside,
-// so the choice shows before the first toggle as well as after it.
+// so the choice shows before the first toggle as well as after it. The size is the stored choice the
+// board starts with; the ring is touched only when that or the label's colour changes.
 class BoardSizeMark : public Component {
   public:
     Ref<Text> label;
     Ref<Node> four, five;
     void Update() override {
         if (!label || !four || !five) return;
-        const bool isFour = !label->text.empty() && label->text[0] == '4';
+        const bool isFour = PlayerPrefs::GetInt("boardSize", 5) == 4;
+        if (isFour == shownFour_ && label->color == shownColor_) return;
+        shownFour_ = isFour;
+        shownColor_ = label->color;
         four->SetActive(isFour);
         five->SetActive(!isFour);
         for (Node* n : {four.get(), five.get()})
             if (auto* ring = n->GetComponent<Image>()) ring->color = label->color;
     }
+
+  private:
+    std::optional<bool> shownFour_;
+    Color shownColor_{};
 };
 
 Node* SizeRing(Runtime& rt, RoundButton& arrow, float diameter) {
@@ -111,6 +121,20 @@ Node* SizeRing(Runtime& rt, RoundButton& arrow, float diameter) {
     Decoration(ring, Color::white(), Sprite::Ring(0.1f));
     return ring;
 }
+
+// While another program holds the save file nothing of this run is kept, and the player should know
+// before playing a game that will be lost. Asked every frame: a store that was locked at start may
+// be freed later (the notice goes) or taken again (it comes back).
+class SaveLockWatch : public Component {
+  public:
+    Ref<Node> notice;
+    void Update() override {
+        Node* n = notice.get();
+        if (!n) return;
+        const bool blocked = PlayerPrefs::Store().SavesBlockedByLock();
+        if (n->activeSelf() != blocked) n->SetActive(blocked);
+    }
+};
 
 }  // namespace
 
@@ -195,6 +219,16 @@ MainMenuParts BuildMainMenu(Runtime& rt, Node* canvas, const Theme& theme) {
     look.clickEvent = "c_crosspromo_mainscreen_click";
     CrossPromoBuilder::BuildElement(rt, m.CrossPromoOnMainScreen, look);
     m.CrossPromoOnMainScreen->SetActive(false);
+
+    m.SaveLockedNotice = Make(rt, m.root, "SaveLockedNotice", {0, -30}, {1000, 170});
+    m.SaveLockedNotice->anchorMin = m.SaveLockedNotice->anchorMax = {0.5f, 1};
+    m.SaveLockedNotice->pivot = {0.5f, 1};
+    Decoration(m.SaveLockedNotice, Color{0, 0, 0, 0.7f}, Sprite::File("icons/button_pill.svg"));
+    Text* notice =
+        Label(rt, m.SaveLockedNotice, "SaveLockedNoticeText", "menu_save_locked", 38, {0, 0}, {920, 150});
+    notice->color = Color::white();
+    m.SaveLockedNotice->SetActive(false);
+    m.root->AddComponent<SaveLockWatch>()->notice = m.SaveLockedNotice;
     return m;
 }
 

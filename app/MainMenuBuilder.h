@@ -26,6 +26,8 @@ struct MainMenuParts {
     panelkit::RoundButton MainMenuThemeButton, MainMenuShopButton, MainMenuLeaderboardButton,
         MainMenuSettingsButton;
     Node* CrossPromoOnMainScreen = nullptr;
+    // A strip at the top, shown only while another program holds the save file.
+    Node* SaveLockedNotice = nullptr;
 };
 
 // The seven pieces of the logo, in the order the fill animation names them.

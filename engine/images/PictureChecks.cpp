@@ -56,11 +56,77 @@ std::optional<double> AnyLength(std::string_view text) {
     return std::nullopt;
 }
 
+bool IsNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == ':' || c == '-' || c == '_' || c == '.';
+}
+
+// Whether the attributes of a tag set a paint: a fill or stroke attribute, or one in a style.
+bool SetsPaint(std::string_view attributes) {
+    for (std::string_view name : {"fill", "stroke"}) {
+        for (size_t at = attributes.find(name); at != std::string_view::npos;
+             at = attributes.find(name, at + 1)) {
+            if (at > 0 && IsNameChar(attributes[at - 1])) continue;
+            size_t end = at + name.size();
+            while (end < attributes.size() && (attributes[end] == ' ' || attributes[end] == '\t')) ++end;
+            if (end < attributes.size() && (attributes[end] == '=' || attributes[end] == ':')) return true;
+        }
+    }
+    return false;
+}
+
+// What in the markup the SVG reader mishandles, or empty. It reads attributes without checking that
+// they are well formed, and applies the paint of a gradient or a stop to the shapes after it, where
+// a paint that names its own gradient leads it to read out of bounds. Neither means anything in a
+// drawing: a "<" may not stand in an attribute value, and a gradient or a stop is never painted.
+std::string MarkupProblem(std::string_view text) {
+    for (size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i + 1)) {
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with("<!--") || rest.starts_with("<![CDATA[") || rest.starts_with("<?") ||
+            rest.starts_with("<!")) {
+            const char* close = rest.starts_with("<!--")        ? "-->"
+                                : rest.starts_with("<![CDATA[") ? "]]>"
+                                : rest.starts_with("<?")        ? "?>"
+                                                                : ">";
+            const size_t end = text.find(close, i + 2);
+            if (end == std::string_view::npos) return {};
+            i = end;
+            continue;
+        }
+        size_t n = i + 1;
+        if (n < text.size() && text[n] == '/') ++n;
+        const size_t nameStart = n;
+        while (n < text.size() && IsNameChar(text[n])) ++n;
+        const std::string_view name = text.substr(nameStart, n - nameStart);
+        char quote = 0;
+        size_t end = n;
+        for (; end < text.size(); ++end) {
+            const char c = text[end];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+                else if (c == '<')
+                    return "a \"<\" inside an attribute of <" + std::string(name) + "> (a quote left open)";
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>' || c == '<') {
+                break;
+            }
+        }
+        if ((name == "linearGradient" || name == "radialGradient" || name == "stop") &&
+            SetsPaint(text.substr(n, end - n)))
+            return "a fill or stroke on <" + std::string(name) + ">, which the SVG reader would paint with";
+        if (end >= text.size()) return {};
+        i = end - (text[end] == '<' ? 1 : 0);
+    }
+    return {};
+}
+
 }  // namespace
 
 bool PictureSideFits(double w, double h) { return w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels; }
 
 std::string SvgTextProblem(std::string_view text) {
+    if (std::string markup = MarkupProblem(text); !markup.empty()) return markup;
     size_t elements = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];

@@ -30,8 +30,9 @@ bool PictureSideFits(double w, double h);
 // size past what any picture may have, in whatever unit it is written.
 std::optional<std::pair<int, int>> SvgRootSize(std::string_view text);
 
-// The first number of the SVG text that the reader cannot take, or the element count when it is too
-// high; empty when the text is fine. Numbers inside names, colours (#1e9fff) and embedded data are
+// The first number of the SVG text that the reader cannot take, the element count when it is too
+// high, or markup it mishandles (a "<" inside an attribute value, a paint on a gradient or a stop);
+// empty when the text is fine. Numbers inside names, colours (#1e9fff) and embedded data are
 // not numbers of the drawing and are skipped.
 std::string SvgTextProblem(std::string_view text);
 

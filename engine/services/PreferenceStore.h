@@ -34,6 +34,9 @@ class PreferenceStore {
     // Every entry, sorted by key (for the save inspector and tests).
     virtual std::vector<Entry> Entries() const = 0;
     virtual std::optional<Value> GetRaw(const std::string& key) const = 0;
+    // True while another program holds the file, so that no save of this run reaches it; the game
+    // tells the player. A store that has no file to share never is.
+    virtual bool SavesBlockedByLock() const { return false; }
 };
 
 }  // namespace vimo

@@ -179,6 +179,8 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
         writer_.join();
     }
     CloseDatabase();
+    // A file this run made and never got a save into (a full disk from the start) holds nothing.
+    if (createdFile_ && failedCommits_ > 0 && savedCommits_ == 0) RemoveCreated(createdWith_, true);
 }
 
 SqlitePreferenceStore::Outcome SqlitePreferenceStore::Classify(int rc) {
@@ -265,6 +267,7 @@ void SqlitePreferenceStore::OpenDatabase(int busyMs, bool retry) {
         // board over the player's own: the run stays in memory and the file is never written.
         UseFile(FileState::Unreadable, {},
                 file + " is locked by another program and could not be read (" + ro.error + ")");
+        lockedOut_ = true;
         Debug::LogError("Preferences: " + problem_ +
                         "; this run starts from defaults and saves nothing, so the entries in the file "
                         "stay as they are.");
@@ -311,9 +314,32 @@ void SqlitePreferenceStore::HandleDamaged(const std::string& reason, int busyMs)
     Debug::LogError("Preferences: " + problem_ + "; preferences are kept in memory only this run.");
 }
 
+SqlitePreferenceStore::Sidecars SqlitePreferenceStore::Present() const {
+    std::error_code ec;
+    Sidecars s;
+    s.main = std::filesystem::exists(path_, ec);
+    s.wal = std::filesystem::exists(WithSuffix(path_, "-wal"), ec);
+    s.shm = std::filesystem::exists(WithSuffix(path_, "-shm"), ec);
+    return s;
+}
+
+void SqlitePreferenceStore::RemoveCreated(const Sidecars& before, bool withMain) {
+    std::error_code ec;
+    const auto wal = WithSuffix(path_, "-wal");
+    const auto shm = WithSuffix(path_, "-shm");
+    withMain = withMain && !before.main;
+    if (withMain) std::filesystem::remove(path_, ec);
+    if (!before.wal && std::filesystem::exists(wal, ec) &&
+        (withMain || std::filesystem::file_size(wal, ec) == 0))
+        std::filesystem::remove(wal, ec);
+    // Without its -wal the shared-memory index describes nothing.
+    if (!before.shm && !std::filesystem::exists(wal, ec)) std::filesystem::remove(shm, ec);
+}
+
 SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(Mode mode, int busyMs) {
     Attempt a;
     std::string name = path_.string();
+    const Sidecars before = mode == Mode::ReadWrite ? Present() : Sidecars{true, true, true};
     int flags = SQLITE_OPEN_FULLMUTEX;
     if (mode == Mode::ReadWrite) {
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
@@ -338,6 +364,9 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(Mode mode, int bus
         a.outcome = Classify(code);
         a.error = std::move(error);
         CloseDatabase();
+        // A lock means another program is at work on these files; anything else (a full disk, above
+        // all) leaves nothing of ours behind. A file that was not there holds nothing of the player's.
+        if (mode == Mode::ReadWrite && a.outcome != Outcome::Busy) RemoveCreated(before, true);
         return std::move(a);
     };
     if (rc != SQLITE_OK) return fail(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
@@ -393,6 +422,8 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::TryOpen(Mode mode, int bus
                                     error)) != SQLITE_OK)
         return fail(rc, error);
     a.outcome = Outcome::Ok;
+    createdFile_ = !before.main;
+    createdWith_ = before;
     return a;
 }
 
@@ -616,6 +647,13 @@ void SqlitePreferenceStore::WriterLoop() {
     for (;;) {
         wake_.wait(lock, [this] { return queued_ || stop_; });
         if (!queued_) break;  // stopping and nothing left
+        if (stop_ && carry) {
+            // Quitting behind a commit that already waited the whole busy timeout: the save queued
+            // behind it joins it for the one last try below instead of waiting the timeout again.
+            carry->Absorb(std::move(*queued_));
+            queued_.reset();
+            break;
+        }
         Batch batch = std::move(*queued_);
         queued_.reset();
         writing_ = true;
@@ -627,12 +665,26 @@ void SqlitePreferenceStore::WriterLoop() {
             carry.reset();
         }
         std::string error;
-        bool ok = Commit(batch, error);
+        int code = SQLITE_OK;
+        bool ok = Commit(batch, error, code);
+        const bool failedBefore = failedInARow_ > 0;
         if (!ok) {
-            Debug::LogError("Preferences: saving to " + path_.string() + " failed (" + error +
-                            "); the values stay in memory and are written with the next save.");
+            // A lock or a full disk fails every save until it goes: said when it starts and when it ends.
+            if (!failedBefore)
+                Debug::LogError("Preferences: saving to " + path_.string() + " failed (" + error +
+                                "); the values stay in memory and are written with the next save.");
             carry = std::move(batch);
+            ++failedInARow_;
+        } else if (failedBefore) {
+            ++savedCommits_;
+            Debug::Log("Preferences: saving to " + path_.string() + " works again after " +
+                       std::to_string(failedInARow_) +
+                       (failedInARow_ == 1 ? " failed save." : " failed saves."));
+            failedInARow_ = 0;
+        } else {
+            ++savedCommits_;
         }
+        commitLocked_.store(!ok && Classify(code) == Outcome::Busy, std::memory_order_relaxed);
 
         batch = Batch{};  // freed before the lock is taken again: Save() may be waiting for it
         lock.lock();
@@ -649,20 +701,29 @@ void SqlitePreferenceStore::WriterLoop() {
         // This batch has already waited the whole busy timeout once; quitting does not wait again.
         sqlite3_busy_timeout(db_, 0);
         std::string error;
-        if (!Commit(*carry, error))
+        int code = SQLITE_OK;
+        if (Commit(*carry, error, code))
+            ++savedCommits_;
+        else
             Debug::LogError("Preferences: the last save to " + path_.string() + " was lost (" + error + ").");
     }
+    // WaitIdle() may be waiting for the save absorbed above.
+    lock.lock();
+    writing_ = false;
+    idle_.notify_all();
 }
 
-bool SqlitePreferenceStore::Commit(const Batch& batch, std::string& error) {
-    if (!Exec(db_, "BEGIN IMMEDIATE", error)) return false;
+bool SqlitePreferenceStore::Commit(const Batch& batch, std::string& error, int& code) {
+    if ((code = ExecCode(db_, "BEGIN IMMEDIATE", error)) != SQLITE_OK) return false;
     auto fail = [&](const char* what) {
+        code = sqlite3_extended_errcode(db_);
         error = std::string(what) + ": " + sqlite3_errmsg(db_);
         std::string ignored;
         Exec(db_, "ROLLBACK", ignored);
         return false;
     };
-    if (batch.deleteAll && !Exec(db_, "DELETE FROM prefs", error)) return fail("clear");
+    if (batch.deleteAll && (code = ExecCode(db_, "DELETE FROM prefs", error)) != SQLITE_OK)
+        return fail("clear");
 
     Statement upsert(db_, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)");
     Statement remove(db_, "DELETE FROM prefs WHERE key = ?1");
@@ -690,7 +751,7 @@ bool SqlitePreferenceStore::Commit(const Batch& batch, std::string& error) {
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
     }
-    if (!Exec(db_, "COMMIT", error)) return fail("commit");
+    if ((code = ExecCode(db_, "COMMIT", error)) != SQLITE_OK) return fail("commit");
     return true;
 }
 

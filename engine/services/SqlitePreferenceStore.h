@@ -20,9 +20,15 @@
 //   - a folder, FIFO or other non-file in its place: left alone, in memory only;
 //   - not readable at all (permissions, I/O errors): the run starts empty, in memory only.
 // Each of these is one log line at start saying what is wrong and what the player loses if it stays
-// so; saves add no line of their own.
+// so; saves add no line of their own. A commit that fails in the run (another program's write lock,
+// a full disk) is said when the failures start and when a save gets through again, not per save.
+// SavesBlockedByLock() tells the game while a lock keeps this run's saves from the file.
+//
+// What SQLite creates and cannot use on a full disk (the file itself, an empty -wal, a few bytes of
+// -shm) is removed again; a file that was there before, and a -wal holding frames, never are.
 //
 // All calls except WaitIdle() come from one thread (the game's main thread).
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -79,6 +85,12 @@ class SqlitePreferenceStore : public PreferenceStore {
     void Save() override;
     std::vector<Entry> Entries() const override;
     std::optional<Value> GetRaw(const std::string& key) const override;
+    // Locked now (saves wait for the file), or locked at start before anything could be read (this
+    // run never writes the file).
+    // Also true while commits fail because another program holds the write lock.
+    bool SavesBlockedByLock() const override {
+        return state_ == FileState::Locked || lockedOut_ || commitLocked_.load(std::memory_order_relaxed);
+    }
 
     // Blocks until every save handed over so far is committed (or has failed and been logged).
     void WaitIdle();
@@ -125,6 +137,16 @@ class SqlitePreferenceStore : public PreferenceStore {
     // long to wait for another program's lock.
     void OpenDatabase(int busyMs, bool retry);
     Attempt TryOpen(Mode mode, int busyMs);
+    // Which of the file and its WAL and shared-memory files are there.
+    struct Sidecars {
+        bool main = false, wal = false, shm = false;
+    };
+    Sidecars Present() const;
+    // Removes what SQLite made for us and we could not use (a full disk leaves an empty -wal, a few
+    // bytes of -shm, or a file without a table): only files that were not there in `before`, and
+    // never a -wal that holds frames unless the file it belongs to goes too (`withMain`, for a file
+    // this run created and never got a save into).
+    void RemoveCreated(const Sidecars& before, bool withMain);
     static Outcome Classify(int rc);
     int LoadEntries(ValueMap& into, std::string& error);
     void HandleDamaged(const std::string& reason, int busyMs);
@@ -134,7 +156,8 @@ class SqlitePreferenceStore : public PreferenceStore {
     void CloseDatabase();
     void StartWriter();
     void WriterLoop();
-    bool Commit(const Batch& batch, std::string& error);
+    // On failure `code` is SQLite's extended result code of the step that failed.
+    bool Commit(const Batch& batch, std::string& error, int& code);
     void Put(const std::string& key, Value value);
 
     std::filesystem::path path_;
@@ -143,6 +166,10 @@ class SqlitePreferenceStore : public PreferenceStore {
     std::optional<std::filesystem::path> setAside_;
     FileState state_ = FileState::Unreadable;
     std::string problem_;
+    bool lockedOut_ = false;  // Unreadable because of another program's lock
+    // The file did not exist before this run opened it; what was there then.
+    bool createdFile_ = false;
+    Sidecars createdWith_;
 
     // Main thread only.
     ValueMap values_;
@@ -160,7 +187,11 @@ class SqlitePreferenceStore : public PreferenceStore {
     bool stop_ = false;
     int failedCommits_ = 0;
     std::string lastError_;
-    bool retryWaiting_ = false;  // the writer holds a batch whose commit failed
+    bool retryWaiting_ = false;              // the writer holds a batch whose commit failed
+    std::atomic<bool> commitLocked_{false};  // the last commit failed on another program's lock
+    // Writer thread only (read again once it has ended).
+    int failedInARow_ = 0;
+    int savedCommits_ = 0;
     std::thread writer_;
 };
 

@@ -1,7 +1,7 @@
 #include "game/common/Theme.h"
 
+#include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -15,12 +15,34 @@ int Hex(char c) {
     return -1;
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+// The text of a theme file, or nothing with the reason ("cannot read <file>" or what stands there
+// instead). Only a regular file is opened (a FIFO would block the start for ever, a device never
+// ends), and only up to kMaxThemeBytes, also if it grows while it is read.
+std::optional<std::string> ReadFile(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (status.type() != std::filesystem::file_type::regular) {
+        error = "cannot read " + file.string();
+        if (std::filesystem::exists(status))
+            error += status.type() == std::filesystem::file_type::directory ? " (a folder, not a file)"
+                                                                            : " (not a regular file)";
+        return std::nullopt;
+    }
+    const uintmax_t size = std::filesystem::file_size(file, ec);
     std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    if (ec || !in) {
+        error = "cannot read " + file.string();
+        return std::nullopt;
+    }
+    std::string text(static_cast<size_t>(std::min<uintmax_t>(size, kMaxThemeBytes + 1)), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (size > kMaxThemeBytes || text.size() > kMaxThemeBytes) {
+        error = file.string() + ": " + std::to_string(std::max<uintmax_t>(size, text.size())) +
+                " bytes, more than the " + std::to_string(kMaxThemeBytes) + " a theme file may have";
+        return std::nullopt;
+    }
+    return text;
 }
 }  // namespace
 
@@ -130,22 +152,16 @@ std::optional<Theme> Theme::Parse(std::string_view json, const std::string& sour
 }
 
 std::optional<Theme> Theme::Load(const std::filesystem::path& file, std::string& error) {
-    auto text = ReadFile(file);
-    if (!text) {
-        error = "cannot read " + file.string();
-        return std::nullopt;
-    }
+    auto text = ReadFile(file, error);
+    if (!text) return std::nullopt;
     return Parse(*text, file.string(), error);
 }
 
 std::optional<std::vector<ThemeEntry>> LoadThemeList(const std::filesystem::path& assetsDir,
                                                      std::string& error) {
     const auto listFile = assetsDir / "themes" / "themes.json";
-    auto text = ReadFile(listFile);
-    if (!text) {
-        error = "cannot read " + listFile.string();
-        return std::nullopt;
-    }
+    auto text = ReadFile(listFile, error);
+    if (!text) return std::nullopt;
     auto doc = nlohmann::json::parse(*text, nullptr, false);
     auto list = doc.is_object() ? doc.find("themes") : doc.end();
     if (doc.is_discarded() || !doc.is_object() || list == doc.end() || !list->is_array() || list->empty()) {

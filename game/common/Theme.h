@@ -3,6 +3,7 @@
 // data, one file per theme in assets/themes/ ("Ball_16": "#FFB547", ...), listed in order by
 // assets/themes/themes.json, whose order is the theme number. Files are read and checked once at
 // start; a missing or malformed field is named in the error with its file.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -53,6 +54,9 @@ struct Theme {
                                       std::string& error);
     static std::optional<Theme> Load(const std::filesystem::path& file, std::string& error);
 };
+
+// A theme file is about 1.5 KB of colours; one far past that is not a theme, and is not read.
+inline constexpr uintmax_t kMaxThemeBytes = 64u << 10;
 
 // One entry of the theme list: the theme and whether it is selectable without buying.
 struct ThemeEntry {

@@ -3,12 +3,15 @@
 // assets/config/settings.json: the daily gift's time source and its time limit, the support mail,
 // the store page of the game and the share link.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 namespace vimo {
+
+namespace platform {
+struct SettingsFile;
+}
 
 struct EconomySettings {
     // Any plain HTTP server whose replies carry a Date header.
@@ -28,12 +31,13 @@ struct EconomySettings {
     };
     std::vector<OtherGame> otherGames;  // optional: absent, the page is empty
 
-    // Throws std::runtime_error naming the field when one is missing or of the wrong type.
-    static EconomySettings FromJson(const nlohmann::json& economy);
+    // A field of the wrong type (or a time limit out of range) is one error line naming the file
+    // and the field, and keeps its default; so does all of it when the file or the section is
+    // unusable. An empty address is neither fetched nor opened.
+    static EconomySettings FromSettings(std::shared_ptr<const platform::SettingsFile> file);
     static EconomySettings Load(const std::filesystem::path& assetsDir);
 
-    // Loaded from the assets folder on first use (an unreadable file is logged and leaves every
-    // address empty, so nothing is fetched or opened), or set by a test.
+    // Loaded from the assets folder on first use, or set by a test.
     static EconomySettings& Current();
     static void Set(EconomySettings settings);
 };

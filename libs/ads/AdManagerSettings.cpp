@@ -1,10 +1,7 @@
 #include "libs/ads/AdManagerSettings.h"
 
-#include <fstream>
 #include <stdexcept>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/common/Settings.h"
 
@@ -38,38 +35,15 @@ const std::string& AdManagerSettings::AdMobRewardedAdUnitIdSecond() const {
 
 namespace {
 
-const nlohmann::json& Member(const nlohmann::json& obj, const std::string& path, const char* name) {
-    if (!obj.is_object()) throw std::runtime_error("\"" + path + "\" must be an object");
-    auto it = obj.find(name);
-    if (it == obj.end()) throw std::runtime_error("missing \"" + path + "\" -> \"" + name + "\"");
-    return *it;
-}
-
-std::string Text(const nlohmann::json& obj, const std::string& path, const char* name) {
-    const auto& v = Member(obj, path, name);
-    if (!v.is_string()) throw std::runtime_error("\"" + path + "\" -> \"" + name + "\" must be a text");
-    return v.get<std::string>();
-}
-
-bool Flag(const nlohmann::json& obj, const std::string& path, const char* name) {
-    const auto& v = Member(obj, path, name);
-    if (!v.is_boolean())
-        throw std::runtime_error("\"" + path + "\" -> \"" + name + "\" must be true or false");
-    return v.get<bool>();
-}
-
-// The object at a dotted path below "ads", e.g. "max.android"; an error names the path so far.
-const nlohmann::json& Object(const nlohmann::json& ads, std::string_view dotted, std::string& path) {
-    const nlohmann::json* at = &ads;
-    path = "ads";
+// The object at a dotted path below "ads", e.g. "max.android".
+platform::SettingsFields Object(const platform::SettingsFields& ads, std::string_view dotted) {
+    platform::SettingsFields at = ads;
     while (!dotted.empty()) {
         const size_t dot = dotted.find('.');
-        const std::string name(dotted.substr(0, dot));
-        at = &Member(*at, path, name.c_str());
-        path += "." + name;
+        at = at.Object(dotted.substr(0, dot));
         dotted = dot == std::string_view::npos ? std::string_view{} : dotted.substr(dot + 1);
     }
-    return *at;
+    return at;
 }
 
 struct TextField {
@@ -103,26 +77,35 @@ const TextField kTextFields[] = {
 
 }  // namespace
 
-AdManagerSettings AdManagerSettings::FromJson(const nlohmann::json& ads) {
+AdManagerSettings AdManagerSettings::FromSettings(std::shared_ptr<const platform::SettingsFile> file) {
+    return FromFields(platform::SettingsFields::Section(std::move(file), "ads", "AdManagerSettings"));
+}
+
+AdManagerSettings AdManagerSettings::FromFields(const platform::SettingsFields& ads) {
     AdManagerSettings s;
-    s._isAdMobInterstitialBackFillUse = Flag(ads, "ads", "isAdMobInterstitialBackFillUse");
-    s._isAdMob2NdRewardedBackFillUse = Flag(ads, "ads", "isAdMob2NdRewardedBackFillUse");
-    s._isAdMobTestModeActive = Flag(ads, "ads", "isAdMobTestModeActive");
-    std::string path;
-    for (const auto& f : kTextFields) s.*f.field = Text(Object(ads, f.object, path), path, f.name);
+    s._isAdMobInterstitialBackFillUse =
+        ads.Bool("isAdMobInterstitialBackFillUse", s._isAdMobInterstitialBackFillUse);
+    s._isAdMob2NdRewardedBackFillUse =
+        ads.Bool("isAdMob2NdRewardedBackFillUse", s._isAdMob2NdRewardedBackFillUse);
+    s._isAdMobTestModeActive = ads.Bool("isAdMobTestModeActive", s._isAdMobTestModeActive);
+    // Objects are looked up once each, so that a wrong one is said once, not once per id in it.
+    std::string_view last;
+    platform::SettingsFields object = ads;
+    for (const auto& f : kTextFields) {
+        if (f.object != last) object = Object(ads, f.object);
+        last = f.object;
+        s.*f.field = object.Text(f.name, s.*f.field);
+    }
     return s;
 }
 
 AdManagerSettings AdManagerSettings::Load(const std::filesystem::path& assetsDir) {
-    const auto file = assetsDir / "config" / "settings.json";
-    const auto settings = platform::SettingsFile::Load(file);
-    if (!settings->error.empty()) throw std::runtime_error(settings->error);
-    const nlohmann::json& json = settings->root;
-    try {
-        return FromJson(Member(json, "settings", "ads"));
-    } catch (const std::runtime_error& e) {
-        throw std::runtime_error(file.string() + ": " + e.what());
-    }
+    const auto file = platform::SettingsFile::Load(assetsDir / "config" / "settings.json");
+    const auto ads = platform::SettingsFields::Section(file, "ads", "AdManagerSettings");
+    // Without the section there is no id to ask any network for.
+    if (!file->error.empty()) throw std::runtime_error(file->error);
+    if (!ads.ok()) throw std::runtime_error(ads.where() + " is missing or not an object");
+    return FromFields(ads);
 }
 
 }  // namespace vimo

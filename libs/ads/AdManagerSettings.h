@@ -3,11 +3,15 @@
 // key and the published AdMob test ids. All of it is configuration of the project, read from the
 // "ads" section of assets/config/settings.json; the code holds no id.
 #include <filesystem>
+#include <memory>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 namespace vimo {
+
+namespace platform {
+struct SettingsFile;
+class SettingsFields;
+}  // namespace platform
 
 class AdManagerSettings {
   public:
@@ -35,11 +39,16 @@ class AdManagerSettings {
     const std::string& AdMobRewardedAdUnitIdSecond() const;
     const std::string& MaxSdkKey() const { return _maxSdkKey; }
 
-    // Reads the "ads" object. Throws std::runtime_error naming the field when one is missing or
-    // of the wrong type.
-    static AdManagerSettings FromJson(const nlohmann::json& ads);
-    // Reads <assetsDir>/config/settings.json; the error names the file and the field.
+    // Reads the "ads" section. A field of the wrong type is one error line naming the file and the
+    // field and keeps its default (an empty id, whose format then stays empty; a switch off); a
+    // missing field keeps it silently.
+    static AdManagerSettings FromSettings(std::shared_ptr<const platform::SettingsFile> file);
+    // Reads <assetsDir>/config/settings.json the same way; throws std::runtime_error naming the file
+    // when it cannot be read or has no "ads" object, since no network can start without ids.
     static AdManagerSettings Load(const std::filesystem::path& assetsDir);
+
+  private:
+    static AdManagerSettings FromFields(const platform::SettingsFields& ads);
 };
 
 }  // namespace vimo

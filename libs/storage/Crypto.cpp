@@ -157,20 +157,18 @@ std::filesystem::path AssetsDirectory() {
 std::string LoadPassPhrase(const char* environmentValue, const std::filesystem::path& assetsDir) {
     if (environmentValue && *environmentValue) return environmentValue;
     const auto file = assetsDir / "config" / "settings.json";
-    const std::string where = file.string() + ": \"storage\" -> \"passPhrase\"";
     const auto settings = platform::SettingsFile::Load(file);
     if (settings->error.starts_with("cannot read"))
         throw CipherError("no storage pass phrase: cannot read " + file.string() + " and " +
                           Crypto::kPassPhraseEnvironment + " is not set");
     if (!settings->error.empty()) throw CipherError("no storage pass phrase: " + settings->error);
-    const nlohmann::json& json = settings->root;
-    auto storage = json.is_object() ? json.find("storage") : json.end();
-    if (storage == json.end() || !storage->is_object())
-        throw CipherError("no storage pass phrase: missing " + where);
-    auto phrase = storage->find("passPhrase");
-    if (phrase == storage->end() || !phrase->is_string() || phrase->get_ref<const std::string&>().empty())
-        throw CipherError("no storage pass phrase: " + where + " must be a non-empty text");
-    return phrase->get<std::string>();
+    // No default can stand in for the phrase: every stored value would become unreadable.
+    const auto storage = platform::SettingsFields::Section(settings, "storage", "Crypto");
+    std::string phrase = storage.Text("passPhrase", "");
+    if (phrase.empty())
+        throw CipherError("no storage pass phrase: " + storage.where() +
+                          " needs \"passPhrase\", a non-empty text");
+    return phrase;
 }
 
 }  // namespace storage_settings

@@ -205,6 +205,25 @@ SettingsFields SettingsFields::Element(std::string_view list, size_t index) cons
     return inner;
 }
 
+std::vector<std::string> SettingsFields::Texts(std::string_view name) const {
+    std::vector<std::string> out;
+    const nlohmann::json* v = Find(name);
+    if (!v) return out;
+    if (!v->is_array()) {
+        Problem(name, std::string("must be a list of texts (it is ") + TypeName(*v) + "); it is left out");
+        return out;
+    }
+    for (size_t i = 0; i < v->size(); ++i) {
+        const nlohmann::json& e = (*v)[i];
+        if (e.is_string())
+            out.push_back(e.get<std::string>());
+        else
+            Problem(std::string(name) + "[" + std::to_string(i) + "]",
+                    std::string("must be a text (it is ") + TypeName(e) + "); it is left out");
+    }
+    return out;
+}
+
 nlohmann::json SettingsSection(const std::string& path, std::string* where) {
     auto file = SettingsFile::Load(SettingsFile::DefaultPath());
     if (where) *where = file->path.string() + ": \"" + path + "\"";

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -56,6 +57,8 @@ class SettingsFields {
     // The members of a list; a missing list has none, another type is said and has none.
     size_t ListSize(std::string_view name) const;
     SettingsFields Element(std::string_view list, size_t index) const;
+    // A list of texts; an element of another type is said and left out, as is a list of another type.
+    std::vector<std::string> Texts(std::string_view name) const;
 
     // One error line about the field `name` of this object.
     void Problem(std::string_view name, const std::string& what) const;

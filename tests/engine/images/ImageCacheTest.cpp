@@ -143,6 +143,17 @@ TEST_F(ImageCacheTest, AHostilePictureIsRefusedBeforeDecodingAndDrawnAsNothing) 
              "stop-color=\"#1e9fff\"/></linearGradient></defs><rect width=\"10\" height=\"10\" "
              "fill=\"url(#g)\"/>"),
          "1e39"},
+        // The SVG reader applies a stop's paint to the shapes after it, and one that names its own
+        // gradient makes it read out of bounds; a quote left open hides markup in an attribute.
+        {"self-paint.svg",
+         svg("width=\"10\" height=\"10\"",
+             "<linearGradient id=\"g\"><stop stroke=\"url(#g)\"/></linearGradient><circle r=\"2\"/>"
+             "<circle r=\"8\"/>"),
+         "a fill or stroke on <stop>"},
+        {"open-quote.svg",
+         svg("width=\"10\" height=\"10\"",
+             "<linearGradient id=\"g><stop offset=\"0\"/><rect fill=\"url(#g)\"/>"),
+         "quote left open"},
         {"tall.svg", svg("width=\"1\" height=\"200000000\""), "16384"},
         {"wide.svg", svg("width=\"2147483648\" height=\"1\""), "16384"},
         {"box.svg", svg("viewBox=\"0 0 1e12 1\""), "16384"},
@@ -176,10 +187,10 @@ TEST_F(ImageCacheTest, AHostilePictureIsRefusedBeforeDecodingAndDrawnAsNothing) 
     }
     // The same drawing with numbers in its range, a colour and a name that merely look like large
     // numbers, loads.
-    Write("fine.svg",
-          svg("width=\"10\" height=\"10\"",
-              "<linearGradient id=\"a1e99\" y2=\"1\"><stop stop-color=\"#1e9fff\"/></linearGradient>"
-              "<rect width=\"10\" height=\"10\" fill=\"url(#a1e99)\"/>"));
+    Write("fine.svg", svg("width=\"10\" height=\"10\"",
+                          "<!-- the player's own colours --><linearGradient id=\"a1e99\" y2=\"1\"><stop "
+                          "stop-color=\"#1e9fff\" style=\"stop-opacity:1\"/></linearGradient>"
+                          "<rect width=\"10\" height=\"10\" fill=\"url(#a1e99)\"/>"));
     SDL_Surface* fine = images.Get("fine.svg", 20, 20);
     ASSERT_NE(fine, nullptr);
     EXPECT_FALSE(images.IsPlaceholder(fine));

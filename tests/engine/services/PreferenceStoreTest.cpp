@@ -2,7 +2,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,8 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/services/MemoryPreferenceStore.h"
@@ -501,6 +505,7 @@ TEST_F(SqliteStoreTest, AStoreLockedAtStartAndFreedLaterLeavesEveryEntryOfTheFil
         EXPECT_FALSE(store.setAsidePath().has_value());
         EXPECT_EQ(log.Count("locked by another program and could not be read", spdlog::level::err), 1)
             << log.Dump();
+        EXPECT_TRUE(store.SavesBlockedByLock());
         EXPECT_EQ(store.GetInt("coins", -1), -1);
         // What a first launch writes, then what the player does.
         store.SetInt("coins", 200);
@@ -514,6 +519,7 @@ TEST_F(SqliteStoreTest, AStoreLockedAtStartAndFreedLaterLeavesEveryEntryOfTheFil
         store.Save();
         store.WaitIdle();
         EXPECT_FALSE(store.persistent());
+        EXPECT_TRUE(store.SavesBlockedByLock()) << "the game must go on telling the player";
         EXPECT_EQ(store.GetInt("coins"), 210);  // the run goes on with its own values
         EXPECT_EQ(log.lines().size(), 1u) << log.Dump();
     }
@@ -559,28 +565,170 @@ TEST_F(SqliteStoreTest, WritingTheStoredValuesAgainCommitsNothing) {
 }
 
 // Another program taking the write lock in the middle of the run: the save fails with SQLite's reason,
-// and quitting tries the kept batch once more without waiting the busy timeout a second time.
+// and quitting tries the kept batch once more without waiting the busy timeout a second time, also
+// when the player's next save is already queued behind the one that waits.
 TEST_F(SqliteStoreTest, AWriteLockHeldAtQuitCostsOneBusyTimeoutAndNamesTheReason) {
-    auto store = std::make_unique<SqlitePreferenceStore>(file);
-    store->SetInt("a", 1);
-    store->Save();
-    store->WaitIdle();
+    for (bool secondSave : {false, true}) {
+        SCOPED_TRACE(secondSave ? "a second save queued behind the first" : "one save");
+        auto store = std::make_unique<SqlitePreferenceStore>(file);
+        store->SetInt("a", 1);
+        store->Save();
+        store->WaitIdle();
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        LogCapture log;
+        store->SetInt("a", 2);
+        store->Save();
+        const auto start = std::chrono::steady_clock::now();
+        if (secondSave) {
+            // The writer is inside the first commit, waiting for the lock.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            store->SetInt("a", 3);
+            store->Save();
+        } else {
+            store->WaitIdle();
+            EXPECT_NE(store->lastError().find("locked"), std::string::npos) << store->lastError();
+        }
+        store.reset();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // The first commit waits the 2 s busy timeout; the last try at quitting, and the save queued
+        // behind the first, used to wait it again each.
+        EXPECT_LT(seconds, 3.5);
+        EXPECT_EQ(log.Count("was lost", spdlog::level::err), 1) << log.Dump();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_EQ(SqlitePreferenceStore(file).GetInt("a"), 1);
+    }
+}
+
+// A lock held through several saves: the log says so when it starts and when it ends, not once per
+// save, and the store tells the game for as long as it lasts.
+TEST_F(SqliteStoreTest, ALockThatFailsSeveralSavesIsSaidOnceAndShownWhileItLasts) {
+    SqlitePreferenceStore store(file);
+    store.SetInt("a", 1);
+    store.Save();
+    store.WaitIdle();
+    EXPECT_FALSE(store.SavesBlockedByLock());
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     LogCapture log;
-    store->SetInt("a", 2);
-    store->Save();
-    const auto start = std::chrono::steady_clock::now();
-    store->WaitIdle();
-    EXPECT_NE(store->lastError().find("locked"), std::string::npos) << store->lastError();
-    store.reset();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // The first commit waits the 2 s busy timeout; before, the last try at quitting waited it again.
-    EXPECT_LT(seconds, 3.5);
-    EXPECT_EQ(log.Count("was lost", spdlog::level::err), 1) << log.Dump();
+    for (int i = 2; i <= 3; ++i) {
+        store.SetInt("a", i);
+        store.Save();
+        store.WaitIdle();
+        EXPECT_TRUE(store.SavesBlockedByLock());
+    }
+    // A save made while the writer waits for the lock, as the game saves at every merge.
+    store.SetInt("a", 5);
+    store.Save();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    store.SetInt("a", 6);
+    store.Save();
+    store.WaitIdle();
+    EXPECT_EQ(store.failedCommits(), 4);
+    EXPECT_EQ(log.Count("failed", spdlog::level::err), 1) << log.Dump();
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
+    store.SetInt("a", 4);
+    store.Save();
+    store.WaitIdle();
+    EXPECT_FALSE(store.SavesBlockedByLock());
+    EXPECT_EQ(log.Count("works again after 4 failed saves"), 1) << log.Dump();
+    EXPECT_EQ(log.lines().size(), 2u) << log.Dump();
+    EXPECT_EQ(SqlitePreferenceStore(file).GetInt("a"), 4);
+}
+
+// ---- a full disk ----------------------------------------------------------------------------
+
+// A small tmpfs of its own, mounted over a folder for the test (root only; skipped otherwise), and
+// filled up to leave `free` bytes.
+class FullDisk {
+  public:
+    explicit FullDisk(const std::filesystem::path& at) : at_(at) {
+        std::filesystem::create_directories(at_);
+        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~FullDisk() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    void LeaveFree(size_t bytes) {
+        struct statvfs fs {};
+        ASSERT_EQ(::statvfs(at_.c_str(), &fs), 0);
+        const size_t available = static_cast<size_t>(fs.f_bavail) * fs.f_frsize;
+        ASSERT_GE(available, bytes);
+        std::ofstream fill(at_ / "fill", std::ios::binary);
+        fill << std::string(available - bytes, '\0');
+        fill.close();
+        ASSERT_TRUE(fill) << "cannot fill the disk";
+    }
+
+  private:
+    std::filesystem::path at_;
+    bool mounted_ = false;
+};
+
+// A full disk makes SQLite create the file, an empty -wal and a few bytes of -shm, and then fail.
+// What the store made and could not use goes; the player's file and what others left beside it
+// stay exactly as they were.
+TEST_F(SqliteStoreTest, AFullDiskLeavesNothingOfTheStoresOwnBehind) {
+    struct Case {
+        const char* name;
+        bool existingSave;
+        bool staleJournal;  // an empty -wal and a -shm left by a run that was killed
+        size_t freeBytes;
+        bool bigWrite;  // a save larger than what is free
+    };
+    const Case cases[] = {
+        {"no file, no space at all", false, false, 0, false},
+        {"no file, room for a page or two", false, false, 8 << 10, false},
+        {"no file, room to open but not to save", false, false, 48 << 10, true},
+        {"a save, no space at all", true, false, 0, false},
+        {"a save, room for the index only", true, false, 12 << 10, false},
+        {"a save, room to open but not to save", true, false, 48 << 10, true},
+        {"a save with a killed run's journal, no space", true, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder outer;
+        const auto disk = outer / "disk";
+        FullDisk full(disk);
+        if (!full.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+        const auto db = disk / "prefs.db";
+        if (c.existingSave) WriteSave(db);
+        if (c.staleJournal) {
+            WriteFile(disk / "prefs.db-wal", "");
+            WriteFile(disk / "prefs.db-shm", std::string(100, 'x'));
+        }
+        const auto files = c.existingSave ? Snapshot(disk) : std::map<std::string, std::string>{};
+        full.LeaveFree(c.freeBytes);
+        {
+            LogCapture log;
+            SqlitePreferenceStore store(db);
+            EXPECT_EQ(store.Entries().size(), c.existingSave ? kSaveEntries : 0u) << store.problem();
+            store.SetInt("coins", 400);
+            if (c.bigWrite) store.SetString("big", std::string(100 << 10, 'b'));
+            store.Save();
+            store.WaitIdle();
+            EXPECT_EQ(store.GetInt("coins"), 400);
+            EXPECT_FALSE(log.lines().empty()) << "the failure is said";
+        }
+        auto after = Snapshot(disk);
+        after.erase("fill");
+        // SQLite resets a stale -shm as any first connection does; the store may only not remove it.
+        std::set<std::string> names;
+        for (auto& [name, what] : after) names.insert(name);
+        std::set<std::string> expected;
+        if (c.existingSave) expected.insert("prefs.db");
+        if (c.staleJournal) expected.insert({"prefs.db-wal", "prefs.db-shm"});
+        EXPECT_EQ(names, expected);
+        if (c.existingSave) {
+            EXPECT_EQ(after["prefs.db"], files.at("prefs.db")) << "the save is untouched";
+        }
+    }
 }
 
 // A child process saves a stream of snapshots (every key carries the same counter) and is killed

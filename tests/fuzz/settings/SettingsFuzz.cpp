@@ -1,8 +1,8 @@
 // Arbitrary JSON as the game's settings file, given to every reader of a section: the desktop
 // consent situation, the house ads (both networks), the ad units, the consent flow, the economy and
-// the storage pass phrase. The readers that refuse a bad section throw std::runtime_error (the pass
-// phrase a CipherError, itself one) with a message; anything else escaping, a crash or undefined
-// behaviour is a finding. What a defaulting reader gives must be in its range.
+// the storage pass phrase. Only the pass phrase reader refuses a bad section, with a CipherError (a
+// std::runtime_error) that says why; anything else escaping, a crash or undefined behaviour is a
+// finding. What a defaulting reader gives must be in its range.
 #include <unistd.h>
 #include <cmath>
 #include <cstdint>
@@ -36,13 +36,6 @@ void Refusable(F&& read) {
     }
 }
 
-const nlohmann::json& At(const nlohmann::json& root, const char* name) {
-    static const nlohmann::json none;
-    if (!root.is_object()) return none;
-    auto it = root.find(name);
-    return it == root.end() ? none : *it;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -64,9 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             !std::isfinite(house.revenuePerImpression))
             std::abort();
     }
-    Refusable([&] { AdManagerSettings::FromJson(At(file->root, "ads")); });
-    Refusable([&] { ConsentSettings::FromJson(At(file->root, "consent")); });
-    Refusable([&] { EconomySettings::FromJson(At(file->root, "economy")); });
+    AdManagerSettings::FromSettings(file);
+    const auto consentSettings = ConsentSettings::FromSettings(file);
+    if (!(consentSettings.geolocationTimeoutSeconds > 0 && consentSettings.geolocationTimeoutSeconds <= 3600))
+        std::abort();
+    const auto economy = EconomySettings::FromSettings(file);
+    if (!(economy.timeSourceTimeoutSeconds > 0 && economy.timeSourceTimeoutSeconds <= 3600)) std::abort();
+    for (const auto& game : economy.otherGames)
+        if (game.name.empty() || game.link.empty()) std::abort();
 
     // The pass phrase reader takes a folder: the input is written there as the settings file.
     static const std::string dir = "/tmp/vimo-settings-fuzz-" + std::to_string(getpid());

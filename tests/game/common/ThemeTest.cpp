@@ -1,6 +1,7 @@
 // The themes as shipped, applying one to the elements it recolours, and choosing and buying in
 // the theme panel.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "game/shell/ThemeManager.h"
 #include "game/shell/ThemePanelBuilder.h"
 #include "services/analytics/FirebaseController.h"
+#include "tests/engine/services/TempFolder.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/World.h"
 
@@ -95,6 +97,55 @@ TEST(ThemeFiles, ABrokenFileNamesTheFileAndTheField) {
     EXPECT_FALSE(Theme::Parse(badPill, "midnight.json", error));
     EXPECT_NE(error.find("\"PillBackground\""), std::string::npos) << error;
     EXPECT_EQ(Theme::ParseColor("#FF000080")->a, 128.f / 255.f);
+}
+
+// A theme is read only from a small regular file: a FIFO would block the start for ever, a device
+// never ends, and a huge file is not a theme. Each is refused with the file's name.
+TEST(ThemeFiles, OnlyASmallRegularFileIsRead) {
+    TempFolder dir;
+    std::string good;
+    {
+        std::ifstream in(kAssets / "themes" / "midnight.json");
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return dir / name;
+    };
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder.json");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
+    struct Case {
+        std::filesystem::path file;
+        const char* said;  // empty: loads
+    };
+    const Case cases[] = {
+        {write("small.json", good), ""},
+        {std::filesystem::path(dir / "link.json"), ""},
+        {write("padded.json", good + std::string(kMaxThemeBytes, ' ')), "a theme file may have"},
+        {dir / "fifo.json", "not a regular file"},
+        {dir / "zero.json", "not a regular file"},
+        {dir / "folder.json", "a folder"},
+        {dir / "missing.json", "cannot read"},
+    };
+    std::filesystem::create_symlink(dir / "small.json", dir / "link.json");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        std::string error;
+        auto theme = Theme::Load(c.file, error);
+        EXPECT_EQ(theme.has_value(), *c.said == 0) << error;
+        if (*c.said) {
+            EXPECT_NE(error.find(c.said), std::string::npos) << error;
+            EXPECT_NE(error.find(c.file.string()), std::string::npos) << error;
+        }
+    }
+    // The list of themes is read the same way.
+    std::filesystem::create_directory(dir / "assets");
+    std::filesystem::create_directory(dir / "assets" / "themes");
+    ASSERT_EQ(::mkfifo((dir / "assets" / "themes" / "themes.json").c_str(), 0600), 0);
+    std::string error;
+    EXPECT_FALSE(LoadThemeList(dir / "assets", error));
+    EXPECT_NE(error.find("themes.json (not a regular file)"), std::string::npos) << error;
 }
 
 class ThemeTest : public ::testing::Test {

@@ -1,5 +1,5 @@
-// The ad configuration read from settings: the shipped file gives every id, and a broken file is
-// refused with the path of the field at fault.
+// The ad configuration read from settings: the shipped file gives every id, and a file without the
+// section is refused with its name.
 #include "libs/ads/AdManagerSettings.h"
 
 #include <gtest/gtest.h>
@@ -31,35 +31,26 @@ TEST(AdManagerSettings, TheShippedSettingsGiveEveryUnitForBothPlatforms) {
     EXPECT_EQ(s.AdMobRewardedAdUnitIdSecond(), ads["adMobTestIds"]["rewarded"]) << "test mode: the test ids";
 }
 
-TEST(AdManagerSettings, ABrokenFieldIsNamedWithItsPath) {
-    struct Case {
-        const char* pointer;
-        nlohmann::json value;  // null: removed
-        const char* message;
-    };
-    for (const Case& c : {
-             Case{"/maxSdkKey", nullptr, "missing \"ads\" -> \"maxSdkKey\""},
-             Case{"/max/ios", nullptr, "missing \"ads.max\" -> \"ios\""},
-             Case{"/adMob/android/rewardedSecond", 7,
-                  "\"ads.adMob.android\" -> \"rewardedSecond\" must be a text"},
-             Case{"/adMobTestIds", "none", "\"ads.adMobTestIds\" must be an object"},
-             Case{"/isAdMobTestModeActive", "yes",
-                  "\"ads\" -> \"isAdMobTestModeActive\" must be true or false"},
-         }) {
-        SCOPED_TRACE(c.pointer);
-        auto ads = ShippedAds();
-        const nlohmann::json::json_pointer at(c.pointer);
-        if (c.value.is_null())
-            ads[at.parent_pointer()].erase(at.back());
-        else
-            ads[at] = c.value;
+// Without an "ads" object no network can be asked for anything: the settings are refused with the
+// file's name (a wrong field only keeps its default; the settings readers' table test shows that).
+TEST(AdManagerSettings, AFileWithoutAnAdsObjectIsRefusedWithItsName) {
+    const auto dir =
+        std::filesystem::temp_directory_path() /
+        ("vimo-ad-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(dir / "config");
+    for (const char* text : {R"({"ads": 3})", R"({"other": {}})", "{not json"}) {
+        SCOPED_TRACE(text);
+        std::ofstream(dir / "config" / "settings.json", std::ios::trunc) << text;
         try {
-            AdManagerSettings::FromJson(ads);
+            AdManagerSettings::Load(dir);
             ADD_FAILURE() << "accepted";
         } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_NE(std::string(e.what()).find((dir / "config" / "settings.json").string()),
+                      std::string::npos)
+                << e.what();
         }
     }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
