@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/backend/CachedSpriteSizes.h"
 #include "engine/backend/InputScript.h"
 #include "engine/backend/SdlInput.h"
 #include "engine/backend/UIRenderer.h"
@@ -23,18 +24,6 @@
 namespace vimo {
 
 namespace {
-class CachedSpriteSizes : public SpriteSizeProvider {
-  public:
-    explicit CachedSpriteSizes(ImageCache& images) : images_(images) {}
-    Vec2 SizeOf(std::string_view path) override {
-        auto [w, h] = images_.NaturalSize(path);
-        return {static_cast<float>(w), static_cast<float>(h)};
-    }
-
-  private:
-    ImageCache& images_;
-};
-
 volatile std::sig_atomic_t g_stopSignal = 0;
 extern "C" void OnStopSignal(int sig) { g_stopSignal = sig; }
 
