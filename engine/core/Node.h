@@ -53,7 +53,8 @@ class Node : public Object {
 
     // ---- activity
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    // Kept up to date as nodes are switched and moved: asked for every component of every frame.
+    bool activeInHierarchy() const { return inHierarchy_; }
     void SetActive(bool on);
     // True while the runtime runs this node's OnDisable/OnDestroy and frees it.
     bool destroyingNow() const { return destroyingNow_; }
@@ -130,6 +131,9 @@ class Node : public Object {
 
     void Attach(std::unique_ptr<Component> c);
     void PropagateActivation(bool nowActive);
+    // Works out activeInHierarchy again after active_ or parent_ changed, and for the subtree
+    // below when it changed.
+    void RefreshActive();
     void RefreshChildPtrs();
     std::unique_ptr<Node> DetachChild(Node* child);
     void AdoptChild(std::unique_ptr<Node> child, int index = -1);
@@ -138,6 +142,7 @@ class Node : public Object {
     std::string name_;
     Node* parent_ = nullptr;
     bool active_ = true;
+    bool inHierarchy_ = true;  // active_ here and on every ancestor
     bool destroyingNow_ = false;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<Node*> childPtrs_;

@@ -291,6 +291,7 @@ std::unique_ptr<Node> Runtime::TakeRoot(Node* node) {
 
 void Runtime::AdoptRoot(std::unique_ptr<Node> node) {
     node->parent_ = nullptr;
+    node->RefreshActive();
     roots_.push_back(std::move(node));
     RefreshRootPtrs();
 }
@@ -328,6 +329,7 @@ void Runtime::Destroy(Node* node, bool detachNow) {
         if (owned) detached_.push_back(std::move(owned));
         if (was) {
             node->active_ = false;  // leaves the scene: disable now, destroy at frame end
+            node->RefreshActive();
             NodeBecameInactive(node);
         }
     }
@@ -484,6 +486,7 @@ Node* Runtime::CloneNode(const Node* original, Node* parent, CloneMap& map, std:
     Node* copy = CreateNode(std::move(name), parent);
     map.Add(original, copy);
     copy->active_ = original->active_;
+    copy->RefreshActive();
     copy->anchorMin = original->anchorMin;
     copy->anchorMax = original->anchorMax;
     copy->pivot = original->pivot;

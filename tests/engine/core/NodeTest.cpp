@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -294,4 +296,67 @@ TEST_F(NodeTest, GetComponentFindsClassesBasesAndInterfacesAtTheirOwnAddress) {
         a->GetComponentsInChildren(all);
         EXPECT_EQ(all, std::vector<Greets*>{greeter});
     }
+}
+
+// activeInHierarchy is kept rather than walked: after every way a node can be switched or moved,
+// each node of the tree answers what a walk up its ancestors says, and a component under a node
+// switched off misses its Update.
+TEST_F(NodeTest, ActiveInHierarchyFollowsEverySwitchAndMove) {
+    Runtime& rt = world.runtime;
+    Node* a = rt.CreateNode("A");
+    Node* b = rt.CreateNode("B", a);
+    Node* c = rt.CreateNode("C", b);
+    Node* d = rt.CreateNode("D", c);
+    Node* other = rt.CreateNode("Other");
+    auto* probe = d->AddComponent<Probe>();
+    probe->tag = "d";
+    world.Frames(1);
+    std::vector<Node*> nodes{a, b, c, d, other};
+    auto walked = [](const Node* n) {
+        for (; n; n = n->parent())
+            if (!n->activeSelf()) return false;
+        return true;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"a root switched off", [&] { a->SetActive(false); }},
+        {"a middle node switched off under it", [&] { c->SetActive(false); }},
+        {"the root back on, the middle still off", [&] { a->SetActive(true); }},
+        {"moved from under the inactive node to an active root", [&] { d->SetParent(other); }},
+        {"the new parent switched off", [&] { other->SetActive(false); }},
+        {"moved back under an active chain", [&] { d->SetParent(b); }},
+        {"the middle node on again", [&] { c->SetActive(true); }},
+        {"made a root", [&] { d->SetParent(nullptr); }},
+        {"a subtree moved under an inactive parent", [&] { b->SetParent(other); }},
+        {"a copy of the inactive subtree's inner node", [&] { nodes.push_back(rt.Instantiate(c, nullptr)); }},
+        {"a copy of a switched-off node placed under an active one",
+         [&] {
+             other->SetActive(true);
+             c->SetActive(false);
+             nodes.push_back(rt.Instantiate(c, a));
+         }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        for (Node* n : nodes) {
+            if (n && !n->destroyRequested()) {
+                EXPECT_EQ(n->activeInHierarchy(), walked(n)) << n->path();
+            }
+        }
+    }
+    g_events.clear();
+    d->SetParent(c);  // c is switched off
+    world.Frames(2);
+    EXPECT_TRUE(std::find(g_events.begin(), g_events.end(), "d:Update") == g_events.end());
+    c->SetActive(true);
+    world.Frames(2);
+    EXPECT_TRUE(std::find(g_events.begin(), g_events.end(), "d:Update") != g_events.end());
+    // Taken out of the scene at once: switched off with its subtree before the frame ends.
+    rt.Destroy(b, true);
+    EXPECT_FALSE(b->activeInHierarchy());
+    EXPECT_FALSE(d->activeInHierarchy());
 }
