@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -90,8 +91,16 @@ class Node : public Object {
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        raw->frameCalls_ = FrameCalls<T>();
         Attach(std::move(c));
         return raw;
+    }
+    // Bit 1: T overrides Update somewhere below Component; bit 2: FixedUpdate. A member pointer
+    // names the class that last declared the function.
+    template <class T>
+    static constexpr uint8_t FrameCalls() {
+        return (std::is_same_v<decltype(&T::Update), void (Component::*)()> ? 0 : 1) |
+               (std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()> ? 0 : 2);
     }
     template <class T>
     T* GetComponent() const {

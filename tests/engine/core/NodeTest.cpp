@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -359,4 +360,48 @@ TEST_F(NodeTest, ActiveInHierarchyFollowsEverySwitchAndMove) {
     rt.Destroy(b, true);
     EXPECT_FALSE(b->activeInHierarchy());
     EXPECT_FALSE(d->activeInHierarchy());
+}
+
+// The frame's loops pass over components whose type has no Update or FixedUpdate of its own; one
+// that inherits either from a base between it and Component, or that was copied with its node,
+// still gets every call.
+TEST_F(NodeTest, UpdatesReachInheritedAndCopiedOverrides) {
+    struct Counting : Cloneable<Counting> {
+        int updates = 0, fixed = 0;
+        void Update() override { ++updates; }
+        void FixedUpdate() override { ++fixed; }
+    };
+    struct Inheriting : Cloneable<Inheriting, Counting> {};
+    struct OnlyFixed : Cloneable<OnlyFixed> {
+        int fixed = 0;
+        void FixedUpdate() override { ++fixed; }
+    };
+    struct Neither : Cloneable<Neither> {};
+    Runtime& rt = world.runtime;
+    Node* tpl = rt.CreateNode("Template");
+    auto* direct = tpl->AddComponent<Counting>();
+    auto* inherited = tpl->AddComponent<Inheriting>();
+    auto* fixedOnly = tpl->AddComponent<OnlyFixed>();
+    tpl->AddComponent<Neither>();
+    Node* copy = rt.Instantiate(tpl, nullptr);
+    const auto& comps = copy->components();
+    ASSERT_EQ(comps.size(), 4u);
+    auto* copiedDirect = dynamic_cast<Counting*>(comps[0].get());
+    auto* copiedInherited = dynamic_cast<Inheriting*>(comps[1].get());
+    auto* copiedFixed = dynamic_cast<OnlyFixed*>(comps[2].get());
+    ASSERT_TRUE(copiedDirect && copiedInherited && copiedFixed);
+    world.Frames(1);  // Start runs before the first Update
+    const int before[] = {direct->updates, inherited->updates, copiedDirect->updates,
+                          copiedInherited->updates};
+    const int fixedBefore[] = {direct->fixed, inherited->fixed, fixedOnly->fixed, copiedFixed->fixed};
+    rt.time.fixedDeltaTime = World::kFrame;
+    world.Frames(10);
+    const int after[] = {direct->updates, inherited->updates, copiedDirect->updates,
+                         copiedInherited->updates};
+    const int fixedAfter[] = {direct->fixed, inherited->fixed, fixedOnly->fixed, copiedFixed->fixed};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after[i] - before[i], 10);
+        EXPECT_GE(fixedAfter[i] - fixedBefore[i], 9);
+    }
 }
