@@ -26,6 +26,7 @@
 #include "bench/support/BareBlit.h"
 #include "bench/support/MainGame.h"
 #include "bench/support/Offscreen.h"
+#include "engine/backend/CachedSpriteSizes.h"
 #include "engine/backend/Display.h"
 #include "engine/backend/InputScript.h"
 #include "engine/backend/UIRenderer.h"
@@ -70,10 +71,14 @@ Theme ShippedTheme() {
 struct Game {
     Data data;  // outlives the runtime: its teardown may still save
     Theme theme = ShippedTheme();
+    // The pictures' own sizes, as the app answers them: the backdrop keeps its proportions.
+    ImageCache sizes{VIMO_SOURCE_ASSETS_DIR};
+    CachedSpriteSizes spriteSizes{sizes};
     Runtime rt{7};
     Game() {
         Logger()->set_level(spdlog::level::warn);
         Screen::Metrics(rt) = {kW, kH, 420};
+        rt.SetService<SpriteSizeProvider>(&spriteSizes);
         rt.SetService<PreferenceStore>(data.store.get());
         RegisterGameScenes(rt, theme);
         rt.LoadSceneNow("Main");

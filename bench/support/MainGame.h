@@ -1,7 +1,8 @@
 #pragma once
 // The app's runtime on "Main" as a benchmark drives it: the shipped theme, a data folder of its own
-// (removed at the end) with the first launch and the consent answer already behind it, a 1080 x 1920
-// screen, and the board filled and still.
+// (removed at the end) with the first launch and the consent answer already behind it, the sizes of
+// picture files answered as the app answers them, a 1080 x 1920 screen, and the board filled and
+// still.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -11,8 +12,10 @@
 #include <utility>
 
 #include "app/Scenes.h"
+#include "engine/backend/CachedSpriteSizes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/images/ImageCache.h"
 #include "engine/services/PreferenceFile.h"
 #include "engine/services/SqlitePreferenceStore.h"
 #include "engine/ui/Screen.h"
@@ -54,10 +57,14 @@ struct MainGame {
 
     Data data;  // outlives the runtime: its teardown may still save
     Theme theme = ShippedTheme();
+    // The pictures' own sizes, as the app answers them: the backdrop keeps its proportions.
+    ImageCache sizes{VIMO_SOURCE_ASSETS_DIR};
+    CachedSpriteSizes spriteSizes{sizes};
     Runtime rt{7};
     explicit MainGame(bool toBoard = true, int width = 1080, int height = 1920) {
         Logger()->set_level(spdlog::level::warn);
         Screen::Metrics(rt) = {width, height, 420};
+        rt.SetService<SpriteSizeProvider>(&spriteSizes);
         rt.SetService<PreferenceStore>(data.store.get());
         RegisterGameScenes(rt, theme);
         rt.LoadSceneNow("Main");

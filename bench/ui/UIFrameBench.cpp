@@ -18,6 +18,7 @@
 #include "bench/support/AllocCounter.h"
 #include "bench/support/MainGame.h"
 #include "bench/support/Offscreen.h"
+#include "engine/backend/CachedSpriteSizes.h"
 #include "engine/backend/Display.h"
 #include "engine/backend/UIRenderer.h"
 #include "engine/core/Log.h"
@@ -146,7 +147,11 @@ BENCHMARK(BM_BareClearPresent)->Unit(benchmark::kMillisecond);
 void BuildMenuScene(Runtime& rt) {
     static bench::MainGame::Data data;
     static const Theme theme = bench::MainGame::ShippedTheme();
+    // The pictures' own sizes, as the app answers them: the backdrop keeps its proportions.
+    static ImageCache sizes{VIMO_SOURCE_ASSETS_DIR};
+    static CachedSpriteSizes spriteSizes{sizes};
     Screen::Metrics(rt) = {kW, kH, 420};
+    rt.SetService<SpriteSizeProvider>(&spriteSizes);
     rt.SetService<PreferenceStore>(data.store.get());
     RegisterGameScenes(rt, theme);
     rt.LoadSceneNow("Main");
@@ -186,6 +191,7 @@ void SoftwareFrames(benchmark::State& state, void (*build)(Runtime&)) {
         static_cast<double>(made) / static_cast<double>(std::max(frames, 1L));
     state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
     state.counters["draw_calls"] = static_cast<double>(renderer.stats().drawCalls);
+    state.counters["pixels_drawn"] = static_cast<double>(renderer.stats().pixels);
     renderer.Detach();
 }
 

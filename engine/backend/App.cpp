@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "engine/backend/CachedSpriteSizes.h"
 #include "engine/backend/InputScript.h"
 #include "engine/backend/SdlInput.h"
 #include "engine/backend/UIRenderer.h"
@@ -23,18 +24,6 @@
 namespace vimo {
 
 namespace {
-class CachedSpriteSizes : public SpriteSizeProvider {
-  public:
-    explicit CachedSpriteSizes(ImageCache& images) : images_(images) {}
-    Vec2 SizeOf(std::string_view path) override {
-        auto [w, h] = images_.NaturalSize(path);
-        return {static_cast<float>(w), static_cast<float>(h)};
-    }
-
-  private:
-    ImageCache& images_;
-};
-
 volatile std::sig_atomic_t g_stopSignal = 0;
 extern "C" void OnStopSignal(int sig) { g_stopSignal = sig; }
 
@@ -111,6 +100,7 @@ App::App(Runtime& runtime, Options options)
         renderer_ = std::make_unique<UIRenderer>(display_->renderer(), *images_, *text_);
         const char* forced = std::getenv("VIMO_FULL_REDRAW");
         renderer_->fullRedraw = options_.fullRedraw || (forced && std::string_view(forced) == "1");
+        renderer_->backBufferKept = display_->keepsBackBuffer();
         renderer_->Attach(runtime_);
         if (display_->window()) input_ = std::make_unique<SdlInput>(runtime_, events_);
         Debug::Log("Drawing with the " + display_->rendererName() + " renderer at " +
@@ -230,6 +220,8 @@ bool App::Frame(float dt) {
         renderer_->ShowKeptFrame();
         show = true;
     }
+    // The desktop lost what the window showed: the whole picture goes to it, not the parts redrawn.
+    bool whole = repaint_;
     repaint_ = false;
     for (const auto& f : pendingShots_)
         if (!SaveScreenshot(f)) screenshotFailed_ = true;
@@ -239,7 +231,10 @@ bool App::Frame(float dt) {
     presentedLast_ = show;
     stillFrames_ = show ? 0 : stillFrames_ + 1;
     if (display_ && show) {
-        display_->Present();
+        if (renderer_ && renderer_->backBufferKept && !whole)
+            display_->Present(renderer_->shownParts());
+        else
+            display_->Present();
         if (display_->window()) ++presents_;
     }
     return !last;

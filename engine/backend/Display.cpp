@@ -96,7 +96,23 @@ bool WritePng(int w, int h, const std::function<const uint8_t*(int y, int rows, 
     if (!ok) std::remove(file.string().c_str());
     return ok;
 }
+// GL_RENDERER of the OpenGL context a renderer just made current; empty for any other renderer.
+std::string OpenGlRendererName() {
+    if (!SDL_GL_GetCurrentContext()) return "";
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
 }  // namespace
+
+bool Display::IsSoftwareRasteriser(std::string_view glRenderer) {
+    // Mesa's llvmpipe, softpipe and swrast ("Software Rasterizer"), and SwiftShader.
+    for (std::string_view known : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader"})
+        if (glRenderer.find(known) != std::string_view::npos) return true;
+    return false;
+}
 
 std::unique_ptr<Display> Display::Create(const Options& o) {
     std::unique_ptr<Display> d(new Display());
@@ -136,9 +152,20 @@ std::unique_ptr<Display> Display::Create(const Options& o) {
         if (x != SDL_WINDOWPOS_CENTERED && y != SDL_WINDOWPOS_CENTERED)
             d->windowed_.x = x, d->windowed_.y = y;
         if (!o.icon.empty()) SetWindowIcon(d->window_, o.icon);
+        // The software renderer shows its picture through the window's own pixels (X11's shared
+        // memory image), not through an OpenGL texture of the whole window per present.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!o.forceSoftware) {
             Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
             d->renderer_ = SDL_CreateRenderer(d->window_, -1, flags);
+            // A driver asked for by name (SDL_RENDER_DRIVER) is kept whatever it runs on.
+            std::string rasteriser = d->renderer_ ? OpenGlRendererName() : "";
+            if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && IsSoftwareRasteriser(rasteriser)) {
+                Debug::Log("OpenGL runs on the processor here (" + rasteriser +
+                           "); the window is drawn by the software renderer.");
+                SDL_DestroyRenderer(d->renderer_);
+                d->renderer_ = nullptr;
+            }
         }
         if (!d->renderer_) {
             d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
@@ -275,6 +302,17 @@ bool Display::SaveScreenshot(const std::filesystem::path& file) const {
 
 void Display::Present() {
     if (window_) SDL_RenderPresent(renderer_);
+}
+
+void Display::Present(std::span<const SDL_Rect> parts) {
+    if (!keepsBackBuffer() || parts.empty()) {
+        Present();
+        return;
+    }
+    // What SDL_RenderPresent does for a software window, for these parts only.
+    SDL_RenderFlush(renderer_);
+    if (SDL_UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(parts.size())) != 0)
+        SDL_RenderPresent(renderer_);
 }
 
 }  // namespace vimo

@@ -1,7 +1,9 @@
 #pragma once
 // Where frames are drawn: a resizable, high-DPI aware SDL window with an accelerated renderer
-// (software when no accelerated one exists), or an offscreen software renderer drawing into
-// memory, which needs no display at all and draws the same pixels on every run.
+// (software when no accelerated one exists, or when the only OpenGL is itself a rasteriser running
+// on the processor), or an offscreen software renderer drawing into memory, which needs no display
+// at all and draws the same pixels on every run. A window's software renderer draws straight into
+// the window's own pixels, which survive a present, so a present may name the parts that changed.
 //
 //     auto display = Display::Create({.mode = Display::Mode::Offscreen, .width = 1080, .height = 1920});
 //     ... draw ...
@@ -10,11 +12,14 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace vimo {
 
@@ -44,6 +49,9 @@ class Display {
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }
     bool software() const { return software_; }
+    // A window drawn by the software renderer into the window's own pixels: what was drawn stays
+    // there across a present, and Present(parts) sends only those parts to the screen.
+    bool keepsBackBuffer() const { return window_ && software_; }
     const std::string& rendererName() const { return rendererName_; }
 
     // The drawable size in pixels (a high-DPI window has more pixels than points).
@@ -71,6 +79,14 @@ class Display {
     // Saves the current frame as PNG; false, with a log line naming the file, on failure.
     bool SaveScreenshot(const std::filesystem::path& file) const;
     void Present();
+    // Shows only these parts of the frame (pixels, y down) where the window keeps its back buffer;
+    // elsewhere, or with no parts, the whole frame.
+    void Present(std::span<const SDL_Rect> parts);
+
+    // Whether an OpenGL renderer's name (GL_RENDERER) is a rasteriser running on the processor. Such
+    // a driver costs far more processor time per frame than the software renderer: it shades every
+    // pixel of each present and copies the whole frame to the screen.
+    static bool IsSoftwareRasteriser(std::string_view glRenderer);
 
   private:
     Display() = default;

@@ -172,6 +172,7 @@ SDL_Texture* UIRenderer::CommandTexture(const DrawCommand& cmd, int w, int h) {
 
 void UIRenderer::ForgetFrame() {
     haveFrame_ = false;
+    backHolds_ = false;
     if (target_) SDL_DestroyTexture(target_);
     target_ = nullptr;
 }
@@ -181,6 +182,8 @@ bool UIRenderer::ShowKeptFrame() {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    shown_.assign(1, SDL_Rect{0, 0, keptW_, keptH_});
+    backHolds_ = true;
     return true;
 }
 
@@ -201,6 +204,7 @@ void UIRenderer::Render() {
 
 void UIRenderer::Draw(const Runtime& runtime) {
     stats_ = {};
+    shown_.clear();
     ++frame_;
     int w = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &outH_);
@@ -262,11 +266,26 @@ void UIRenderer::Draw(const Runtime& runtime) {
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
     if (toTarget && changed_) {
-        // The whole kept picture goes to the back buffer, which holds nothing worth keeping; when
-        // nothing changed, the last present still shows it and nothing is copied.
+        // The whole kept picture goes to the back buffer, which holds nothing worth keeping, unless
+        // it still holds the last frame: then only the regions redrawn. When nothing changed, the
+        // last present still shows it and nothing is copied.
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+        if (backBufferKept && backHolds_ && !full) {
+            for (const Footprint& d : damage_) {
+                SDL_Rect r{d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0};
+                SDL_RenderCopy(renderer_, target_, &r, &r);
+                shown_.push_back(r);
+            }
+        } else {
+            SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+            shown_.assign(1, SDL_Rect{0, 0, w, outH_});
+        }
+        backHolds_ = backBufferKept;
+    } else if (changed_) {
+        // Drawn straight into the output; regions drawn in part when only parts changed.
+        for (const Footprint& d : damage_) shown_.push_back(SDL_Rect{d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0});
+        backHolds_ = false;
     }
     if (partial) prevPrint_.swap(print_);
     // Labels not drawn for a while (destroyed, or hidden) give up their parsed runs.

@@ -51,6 +51,10 @@ class UIRenderer : public System {
     Color clearColor = Color::black();
     // Draws every frame in full instead of only what changed since the last one.
     bool fullRedraw = false;
+    // The window's back buffer keeps what is copied to it across a present (a software renderer's
+    // window surface): a frame then copies only its redrawn regions from the kept picture, and
+    // shownParts() names them for the present. Off, the whole picture is copied each changed frame.
+    bool backBufferKept = false;
     // Whether the picture survives a present, so that a frame may redraw only a part of it: a
     // software renderer drawing into memory keeps it itself, a window's renderer in a target texture.
     bool keepsFrame() const { return keepsFrame_; }
@@ -65,6 +69,9 @@ class UIRenderer : public System {
     // driver did), for a screenshot or a window the desktop asks to repaint; false when the
     // renderer keeps no picture in a texture, whose back buffer already holds the last frame.
     bool ShowKeptFrame();
+    // The parts of the back buffer (pixels, y down) that the last Draw or ShowKeptFrame wrote: the
+    // regions redrawn, or the whole output; empty when nothing was.
+    const std::vector<SDL_Rect>& shownParts() const { return shown_; }
 
     void Render() override;
     void Draw(const Runtime& runtime);
@@ -137,7 +144,9 @@ class UIRenderer : public System {
     bool usesTarget_ = false;
     SDL_Texture* target_ = nullptr;  // the kept picture of a window's renderer
     int targetW_ = 0, targetH_ = 0;
-    bool haveFrame_ = false;     // the kept picture shows prevPrint_
+    bool haveFrame_ = false;  // the kept picture shows prevPrint_
+    bool backHolds_ = false;  // the back buffer holds the kept picture (with backBufferKept)
+    std::vector<SDL_Rect> shown_;
     int keptW_ = 0, keptH_ = 0;  // the size of the kept picture
     int clipBox_[4] = {};        // the clip rectangle set on the renderer, as x0, y0, x1, y1
     Color prevClear_;

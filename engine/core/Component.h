@@ -127,9 +127,12 @@ class Component : public Object {
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool onEnableCalled_ = false;                    // OnEnable has run without a matching OnDisable
-    bool startQueued_ = false;                       // waiting in the runtime's start queue
-    long registryIndex_ = -1;                        // place in the runtime's list of components
+    bool onEnableCalled_ = false;  // OnEnable has run without a matching OnDisable
+    bool startQueued_ = false;     // waiting in the runtime's start queue
+    long registryIndex_ = -1;      // place in the runtime's list of components
+    // Which of Update and FixedUpdate the component's type overrides (FrameCalls), so that the
+    // frame's loops pass over the others; both when unknown.
+    uint8_t frameCalls_ = 3;
     uint32_t typeIndex_ = detail::kNoComponentType;  // set when attached (ComponentType.h)
 };
 

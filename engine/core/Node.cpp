@@ -83,16 +83,18 @@ bool Node::IsChildOf(const Node* ancestor) const {
     return false;
 }
 
-bool Node::activeInHierarchy() const {
-    for (const Node* n = this; n; n = n->parent_)
-        if (!n->active_) return false;
-    return true;
+void Node::RefreshActive() {
+    bool now = active_ && (!parent_ || parent_->inHierarchy_);
+    if (now == inHierarchy_) return;
+    inHierarchy_ = now;
+    for (auto& c : children_) c->RefreshActive();
 }
 
 void Node::SetActive(bool on) {
     if (active_ == on) return;
     bool was = activeInHierarchy();
     active_ = on;
+    RefreshActive();
     bool now = activeInHierarchy();
     if (was != now) PropagateActivation(now);
 }
@@ -111,11 +113,13 @@ std::unique_ptr<Node> Node::DetachChild(Node* child) {
     children_.erase(it);
     RefreshChildPtrs();
     owned->parent_ = nullptr;
+    owned->RefreshActive();
     return owned;
 }
 
 void Node::AdoptChild(std::unique_ptr<Node> child, int index) {
     child->parent_ = this;
+    child->RefreshActive();
     if (index < 0 || index > childCount())
         children_.push_back(std::move(child));
     else

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -53,7 +54,8 @@ class Node : public Object {
 
     // ---- activity
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    // Kept up to date as nodes are switched and moved: asked for every component of every frame.
+    bool activeInHierarchy() const { return inHierarchy_; }
     void SetActive(bool on);
     // True while the runtime runs this node's OnDisable/OnDestroy and frees it.
     bool destroyingNow() const { return destroyingNow_; }
@@ -89,8 +91,16 @@ class Node : public Object {
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        raw->frameCalls_ = FrameCalls<T>();
         Attach(std::move(c));
         return raw;
+    }
+    // Bit 1: T overrides Update somewhere below Component; bit 2: FixedUpdate. A member pointer
+    // names the class that last declared the function.
+    template <class T>
+    static constexpr uint8_t FrameCalls() {
+        return (std::is_same_v<decltype(&T::Update), void (Component::*)()> ? 0 : 1) |
+               (std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()> ? 0 : 2);
     }
     template <class T>
     T* GetComponent() const {
@@ -130,6 +140,9 @@ class Node : public Object {
 
     void Attach(std::unique_ptr<Component> c);
     void PropagateActivation(bool nowActive);
+    // Works out activeInHierarchy again after active_ or parent_ changed, and for the subtree
+    // below when it changed.
+    void RefreshActive();
     void RefreshChildPtrs();
     std::unique_ptr<Node> DetachChild(Node* child);
     void AdoptChild(std::unique_ptr<Node> child, int index = -1);
@@ -138,6 +151,7 @@ class Node : public Object {
     std::string name_;
     Node* parent_ = nullptr;
     bool active_ = true;
+    bool inHierarchy_ = true;  // active_ here and on every ancestor
     bool destroyingNow_ = false;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<Node*> childPtrs_;

@@ -79,6 +79,7 @@ void Runtime::Step(float unscaledDt) {
         time.inFixedStep = true;
         size_t n = allComponents_.size();
         for (size_t i = 0; i < n; ++i) {
+            if (!(frameCalls_[i] & 2)) continue;
             Component* c = allComponents_[i];
             if (c && c->started_ && c->isActiveAndEnabled() && !c->destroyRequested())
                 detail::Guard("FixedUpdate", [c] { c->FixedUpdate(); });
@@ -122,8 +123,10 @@ void Runtime::RunUpdates() {
         detail::Guard("Start", [c] { c->Start(); });
     }
     starting_.clear();
+    // Only components whose type has an Update are looked at: most have none.
     size_t n = allComponents_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (!(frameCalls_[i] & 1)) continue;
         Component* c = allComponents_[i];
         if (c && c->started_ && !c->destroyRequested() && c->isActiveAndEnabled())
             detail::Guard("Update", [c] { c->Update(); });
@@ -142,6 +145,7 @@ void Runtime::QueueStart(Component* c) {
 void Runtime::QueueAwake(Component* c) {
     c->registryIndex_ = static_cast<long>(allComponents_.size());
     allComponents_.push_back(c);
+    frameCalls_.push_back(c->frameCalls_);
     if (buildDepth_ > 0) {
         awakeQueue_.push_back(c);
         return;
@@ -166,8 +170,10 @@ void Runtime::WakeComponent(Component* c) {
 
 void Runtime::ReleaseComponent(Component* c) {
     if (c->registryIndex_ >= 0 && static_cast<size_t>(c->registryIndex_) < allComponents_.size() &&
-        allComponents_[static_cast<size_t>(c->registryIndex_)] == c)
+        allComponents_[static_cast<size_t>(c->registryIndex_)] == c) {
         allComponents_[static_cast<size_t>(c->registryIndex_)] = nullptr;
+        frameCalls_[static_cast<size_t>(c->registryIndex_)] = 0;
+    }
     c->registryIndex_ = -1;
     std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
     std::replace(starting_.begin(), starting_.end(), c, static_cast<Component*>(nullptr));
@@ -291,6 +297,7 @@ std::unique_ptr<Node> Runtime::TakeRoot(Node* node) {
 
 void Runtime::AdoptRoot(std::unique_ptr<Node> node) {
     node->parent_ = nullptr;
+    node->RefreshActive();
     roots_.push_back(std::move(node));
     RefreshRootPtrs();
 }
@@ -328,6 +335,7 @@ void Runtime::Destroy(Node* node, bool detachNow) {
         if (owned) detached_.push_back(std::move(owned));
         if (was) {
             node->active_ = false;  // leaves the scene: disable now, destroy at frame end
+            node->RefreshActive();
             NodeBecameInactive(node);
         }
     }
@@ -463,9 +471,11 @@ void Runtime::FlushDestroys() {
             for (auto* c : allComponents_)
                 if (c) {
                     c->registryIndex_ = static_cast<long>(kept);
+                    frameCalls_[kept] = c->frameCalls_;
                     allComponents_[kept++] = c;
                 }
             allComponents_.resize(kept);
+            frameCalls_.resize(kept);
         }
     }
 }
@@ -484,6 +494,7 @@ Node* Runtime::CloneNode(const Node* original, Node* parent, CloneMap& map, std:
     Node* copy = CreateNode(std::move(name), parent);
     map.Add(original, copy);
     copy->active_ = original->active_;
+    copy->RefreshActive();
     copy->anchorMin = original->anchorMin;
     copy->anchorMax = original->anchorMax;
     copy->pivot = original->pivot;
@@ -509,6 +520,7 @@ Node* Runtime::CloneNode(const Node* original, Node* parent, CloneMap& map, std:
         }
         Component* raw = c.get();
         raw->awoken_ = raw->started_ = raw->onEnableCalled_ = raw->startQueued_ = false;
+        raw->frameCalls_ = cp->frameCalls_;
         map.Add(cp.get(), raw);
         made.push_back(raw);
         copy->Attach(std::move(c));

@@ -206,6 +206,7 @@ class Runtime {
     std::vector<Node*> destroyQueue_;
     std::vector<Component*> destroyComponentQueue_;
     std::vector<Component*> allComponents_;  // in creation order; null where removed
+    std::vector<uint8_t> frameCalls_;        // beside allComponents_: each one's frameCalls_, 0 where removed
     std::vector<Component*> startQueue_;
     std::vector<Component*> starting_;  // the batch RunUpdates is starting right now
     std::vector<Component*> awakeQueue_;

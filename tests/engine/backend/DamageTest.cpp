@@ -32,7 +32,8 @@ struct Scene {
     Node* cursor = nullptr;
     Node* dropping = nullptr;
 
-    Scene(int w, int h, bool full, bool window = false) : f(w, h, Color::FromRGBA8(20, 30, 40), window) {
+    Scene(int w, int h, bool full, bool window = false, bool keptBackBuffer = false)
+        : f(w, h, Color::FromRGBA8(20, 30, 40), window, keptBackBuffer) {
         f.renderer->fullRedraw = full;
         // A theme's backdrop, drawn from a picture rasterised at half size and scaled up, under
         // balls that move across it.
@@ -203,6 +204,36 @@ TEST(Damage, AWindowKeepsItsPictureInATexture) {
     auto a = partial.f.Shot();
     EXPECT_TRUE(partial.f.renderer->stats().full);
     EXPECT_TRUE(SamePixels(a.get(), full.f.Shot().get()));
+}
+
+// A software window keeps its back buffer across a present: a frame copies only the regions it
+// redrew from the kept picture and presents only those, and a screen sent nothing else still shows
+// every frame as a full redraw does.
+TEST(Damage, AWindowThatKeepsItsBackBufferPresentsOnlyTheRegionsRedrawn) {
+    Scene partial(540, 960, false, true, true), full(540, 960, true, true);
+    ASSERT_TRUE(partial.f.display->keepsBackBuffer());
+    ASSERT_TRUE(partial.f.renderer->drawsToTarget());
+    int partialFrames = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(StepAndCompare(partial, full, frame));
+        const auto& st = partial.f.renderer->stats();
+        long long shown = 0;
+        for (const SDL_Rect& r : partial.f.renderer->shownParts()) shown += static_cast<long long>(r.w) * r.h;
+        if (st.full) {
+            EXPECT_EQ(shown, 540LL * 960);
+        } else {
+            EXPECT_EQ(shown, st.pixels);
+            if (st.regions > 0) ++partialFrames;
+        }
+    }
+    EXPECT_GT(partialFrames, 10);
+    // Lost render targets: the next frame is drawn, copied and shown whole.
+    partial.f.renderer->ForgetFrame();
+    full.f.renderer->ForgetFrame();
+    EXPECT_TRUE(SamePixels(partial.f.Shot().get(), full.f.Shot().get()));
+    ASSERT_EQ(partial.f.renderer->shownParts().size(), 1u);
+    EXPECT_EQ(partial.f.renderer->shownParts()[0].w * partial.f.renderer->shownParts()[0].h, 540 * 960);
 }
 
 // A frame in which nothing changes draws nothing, until the clear colour or the switch changes.

@@ -47,9 +47,15 @@ struct OffscreenFrame {
     // `window`: a window of SDL's dummy video driver with the software renderer, whose back buffer is
     // scribbled over after every present, as a real one may be.
     bool window = false;
+    // `keptBackBuffer` (with `window`): the back buffer keeps its pixels across a present, as a
+    // software window's surface does, and the renderer is told so. Shot() then returns what the
+    // screen shows when each present sends it only the parts the renderer names.
+    bool keptBackBuffer = false;
+    SurfacePtr screen{nullptr, SDL_FreeSurface};
 
-    OffscreenFrame(int w, int h, Color background = Color::FromRGBA8(20, 30, 40), bool inWindow = false)
-        : window(inWindow) {
+    OffscreenFrame(int w, int h, Color background = Color::FromRGBA8(20, 30, 40), bool inWindow = false,
+                   bool keepBackBuffer = false)
+        : window(inWindow), keptBackBuffer(inWindow && keepBackBuffer) {
         if (window) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
             display = Display::Create({Display::Mode::Window, w, h, "test", false, true});
@@ -59,6 +65,7 @@ struct OffscreenFrame {
         }
         Screen::Metrics(world.runtime) = {w, h, 160};
         renderer = std::make_unique<UIRenderer>(display->renderer(), images, text);
+        renderer->backBufferKept = keptBackBuffer;
         renderer->Attach(world.runtime);
         canvas = world.canvas()->node();
         Node* bg = world.runtime.CreateNode("Background", canvas);
@@ -78,6 +85,7 @@ struct OffscreenFrame {
     // before a screenshot.
     SurfacePtr Shot() {
         world.Frames(1);
+        if (keptBackBuffer) return ShownOnScreen();
         if (window && !renderer->frameChanged()) renderer->ShowKeptFrame();
         SurfacePtr shot(display->ReadPixels(), SDL_FreeSurface);
         if (window) {
@@ -86,6 +94,22 @@ struct OffscreenFrame {
             SDL_RenderClear(display->renderer());
         }
         return shot;
+    }
+    // The screen starts magenta; a frame that changed sends it the parts named for the present.
+    SurfacePtr ShownOnScreen() {
+        SurfacePtr back(display->ReadPixels(), SDL_FreeSurface);
+        if (!screen) {
+            screen.reset(SDL_CreateRGBSurfaceWithFormat(0, back->w, back->h, 32, SDL_PIXELFORMAT_RGBA32));
+            SDL_FillRect(screen.get(), nullptr, SDL_MapRGBA(screen->format, 255, 0, 255, 255));
+        }
+        SDL_SetSurfaceBlendMode(back.get(), SDL_BLENDMODE_NONE);
+        if (renderer->frameChanged())
+            for (SDL_Rect r : renderer->shownParts()) {
+                SDL_Rect to = r;
+                SDL_BlitSurface(back.get(), &r, screen.get(), &to);
+            }
+        display->Present(renderer->shownParts());
+        return SurfacePtr(SDL_DuplicateSurface(screen.get()), SDL_FreeSurface);
     }
     Node* Add(const std::string& name, Vec2 canvasPos, Vec2 size, Node* parent = nullptr) {
         Node* n = world.runtime.CreateNode(name, parent ? parent : canvas);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -293,5 +296,112 @@ TEST_F(NodeTest, GetComponentFindsClassesBasesAndInterfacesAtTheirOwnAddress) {
         std::vector<Greets*> all;
         a->GetComponentsInChildren(all);
         EXPECT_EQ(all, std::vector<Greets*>{greeter});
+    }
+}
+
+// activeInHierarchy is kept rather than walked: after every way a node can be switched or moved,
+// each node of the tree answers what a walk up its ancestors says, and a component under a node
+// switched off misses its Update.
+TEST_F(NodeTest, ActiveInHierarchyFollowsEverySwitchAndMove) {
+    Runtime& rt = world.runtime;
+    Node* a = rt.CreateNode("A");
+    Node* b = rt.CreateNode("B", a);
+    Node* c = rt.CreateNode("C", b);
+    Node* d = rt.CreateNode("D", c);
+    Node* other = rt.CreateNode("Other");
+    auto* probe = d->AddComponent<Probe>();
+    probe->tag = "d";
+    world.Frames(1);
+    std::vector<Node*> nodes{a, b, c, d, other};
+    auto walked = [](const Node* n) {
+        for (; n; n = n->parent())
+            if (!n->activeSelf()) return false;
+        return true;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"a root switched off", [&] { a->SetActive(false); }},
+        {"a middle node switched off under it", [&] { c->SetActive(false); }},
+        {"the root back on, the middle still off", [&] { a->SetActive(true); }},
+        {"moved from under the inactive node to an active root", [&] { d->SetParent(other); }},
+        {"the new parent switched off", [&] { other->SetActive(false); }},
+        {"moved back under an active chain", [&] { d->SetParent(b); }},
+        {"the middle node on again", [&] { c->SetActive(true); }},
+        {"made a root", [&] { d->SetParent(nullptr); }},
+        {"a subtree moved under an inactive parent", [&] { b->SetParent(other); }},
+        {"a copy of the inactive subtree's inner node", [&] { nodes.push_back(rt.Instantiate(c, nullptr)); }},
+        {"a copy of a switched-off node placed under an active one",
+         [&] {
+             other->SetActive(true);
+             c->SetActive(false);
+             nodes.push_back(rt.Instantiate(c, a));
+         }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        for (Node* n : nodes) {
+            if (n && !n->destroyRequested()) {
+                EXPECT_EQ(n->activeInHierarchy(), walked(n)) << n->path();
+            }
+        }
+    }
+    g_events.clear();
+    d->SetParent(c);  // c is switched off
+    world.Frames(2);
+    EXPECT_TRUE(std::find(g_events.begin(), g_events.end(), "d:Update") == g_events.end());
+    c->SetActive(true);
+    world.Frames(2);
+    EXPECT_TRUE(std::find(g_events.begin(), g_events.end(), "d:Update") != g_events.end());
+    // Taken out of the scene at once: switched off with its subtree before the frame ends.
+    rt.Destroy(b, true);
+    EXPECT_FALSE(b->activeInHierarchy());
+    EXPECT_FALSE(d->activeInHierarchy());
+}
+
+// The frame's loops pass over components whose type has no Update or FixedUpdate of its own; one
+// that inherits either from a base between it and Component, or that was copied with its node,
+// still gets every call.
+TEST_F(NodeTest, UpdatesReachInheritedAndCopiedOverrides) {
+    struct Counting : Cloneable<Counting> {
+        int updates = 0, fixed = 0;
+        void Update() override { ++updates; }
+        void FixedUpdate() override { ++fixed; }
+    };
+    struct Inheriting : Cloneable<Inheriting, Counting> {};
+    struct OnlyFixed : Cloneable<OnlyFixed> {
+        int fixed = 0;
+        void FixedUpdate() override { ++fixed; }
+    };
+    struct Neither : Cloneable<Neither> {};
+    Runtime& rt = world.runtime;
+    Node* tpl = rt.CreateNode("Template");
+    auto* direct = tpl->AddComponent<Counting>();
+    auto* inherited = tpl->AddComponent<Inheriting>();
+    auto* fixedOnly = tpl->AddComponent<OnlyFixed>();
+    tpl->AddComponent<Neither>();
+    Node* copy = rt.Instantiate(tpl, nullptr);
+    const auto& comps = copy->components();
+    ASSERT_EQ(comps.size(), 4u);
+    auto* copiedDirect = dynamic_cast<Counting*>(comps[0].get());
+    auto* copiedInherited = dynamic_cast<Inheriting*>(comps[1].get());
+    auto* copiedFixed = dynamic_cast<OnlyFixed*>(comps[2].get());
+    ASSERT_TRUE(copiedDirect && copiedInherited && copiedFixed);
+    world.Frames(1);  // Start runs before the first Update
+    const int before[] = {direct->updates, inherited->updates, copiedDirect->updates,
+                          copiedInherited->updates};
+    const int fixedBefore[] = {direct->fixed, inherited->fixed, fixedOnly->fixed, copiedFixed->fixed};
+    rt.time.fixedDeltaTime = World::kFrame;
+    world.Frames(10);
+    const int after[] = {direct->updates, inherited->updates, copiedDirect->updates,
+                         copiedInherited->updates};
+    const int fixedAfter[] = {direct->fixed, inherited->fixed, fixedOnly->fixed, copiedFixed->fixed};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(after[i] - before[i], 10);
+        EXPECT_GE(fixedAfter[i] - fixedBefore[i], 9);
     }
 }
