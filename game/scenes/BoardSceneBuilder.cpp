@@ -314,7 +314,8 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     preview->sizeDelta = {140, 140};
     preview->GetComponent<Image>()->raycastTarget = false;
     preview->SetActive(false);
-    for (Node* n : {score->node(), high->node(), shopButton->node(), home->node(), newGame->node(), preview})
+    for (Node* n : {score->node(), high->node(), scoreCaption->node(), bestCaption->node(),
+                    shopButton->node(), home->node(), newGame->node(), preview})
         PinToEdge(n, 1);
 
     Node* celebration = Make(rt, gameplay, "CelebrationPanel", {0, -90}, {900, 160});

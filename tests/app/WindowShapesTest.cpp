@@ -170,6 +170,10 @@ TEST_P(WindowShapes, MenuBoardAndPanelFitAndTapsReachTheirButtons) {
                 << Show(parts[j].second);
     }
     EXPECT_NEAR(banner.y, Viewport().y, 0.5f) << "the banner sits at the bottom of the canvas";
+    // The small captions stay beside the score line on a canvas of any height.
+    const float scoreMiddle = RectOf({"ScoreText"}).center().y;
+    for (const char* caption : {"ScoreCaption", "BestCaption"})
+        EXPECT_NEAR(RectOf({caption}).center().y, scoreMiddle, world.canvas()->scaleFactor() * 4) << caption;
     const float cardWidth =
         ScreenRect(world.runtime.FindDeep("BoardPanelCard")).width / world.canvas()->scaleFactor();
     EXPECT_GT(cardWidth, 900) << "the board keeps the phone's width in canvas units";
