@@ -189,6 +189,12 @@ TEST(EventUploader, AKilledBurstLosesNothingQueuedAndResendsNothingButItsLastAck
     std::fclose(reports);
     ASSERT_TRUE(WIFSIGNALED(status));
     ASSERT_GE(lastQueued, 3000);
+    // A batch the child sent just before the kill may still be in the server's hands: it counts as
+    // the child's, so wait until the server has seen nothing new for a while before taking stock.
+    for (int seen = -1, i = 0; i < 20 && seen != service.uploadCount(); ++i) {
+        seen = service.uploadCount();
+        std::this_thread::sleep_for(300ms);
+    }
     const auto beforeRestart = service.uploads();
     ASSERT_GE(beforeRestart.size(), 10u);
 
