@@ -26,21 +26,58 @@ uint32_t GetLE32(const uint8_t* p) {
     return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
-struct DeflateStream {
-    z_stream z{};
-    bool open = false;
-    ~DeflateStream() {
-        if (open) deflateEnd(&z);
+// A deflate stream kept per thread and reset between members. A fresh stream allocates about
+// 256 KiB of window and hash tables; allocated and freed on every save, that memory went back to
+// the system each time and was faulted in again by the next save. deflateReset keeps the same
+// level, window and memory level, so the bytes written are those of a fresh stream.
+class ReusedDeflate {
+  public:
+    ReusedDeflate() {
+        if (deflateInit2(&z_, kLevel, Z_DEFLATED, -kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::bad_alloc();
     }
+    ~ReusedDeflate() { deflateEnd(&z_); }
+    ReusedDeflate(const ReusedDeflate&) = delete;
+    ReusedDeflate& operator=(const ReusedDeflate&) = delete;
+
+    // The stream at the start of a member; a member left unfinished by a throw is dropped here.
+    z_stream& Fresh() {
+        if (deflateReset(&z_) != Z_OK) throw GZipError("deflate stream could not be reset");
+        return z_;
+    }
+
+  private:
+    z_stream z_{};
 };
 
-struct InflateStream {
-    z_stream z{};
-    bool open = false;
-    ~InflateStream() {
-        if (open) inflateEnd(&z);
+// The inflate counterpart: its 32 KiB window is kept between members in the same way.
+class ReusedInflate {
+  public:
+    ReusedInflate() {
+        if (inflateInit2(&z_, -kWindowBits) != Z_OK) throw std::bad_alloc();
     }
+    ~ReusedInflate() { inflateEnd(&z_); }
+    ReusedInflate(const ReusedInflate&) = delete;
+    ReusedInflate& operator=(const ReusedInflate&) = delete;
+
+    z_stream& Fresh() {
+        if (inflateReset(&z_) != Z_OK) throw GZipError("inflate stream could not be reset");
+        return z_;
+    }
+
+  private:
+    z_stream z_{};
 };
+
+z_stream& DeflateForThisThread() {
+    thread_local ReusedDeflate stream;
+    return stream.Fresh();
+}
+
+z_stream& InflateForThisThread() {
+    thread_local ReusedInflate stream;
+    return stream.Fresh();
+}
 
 // Length of the header of `m`, or throws: only the fixed fields are checked; the optional fields a
 // foreign gzip writer may add are skipped.
@@ -70,22 +107,19 @@ size_t HeaderLength(std::span<const uint8_t> m) {
 }  // namespace
 
 std::vector<uint8_t> GZip::CompressBytes(std::span<const uint8_t> data) {
-    DeflateStream s;
-    if (deflateInit2(&s.z, kLevel, Z_DEFLATED, -kWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::bad_alloc();
-    s.open = true;
     if (data.size() > UINT32_MAX) throw GZipError("input too large for one gzip member");
+    z_stream& z = DeflateForThisThread();
 
-    const uLong bound = deflateBound(&s.z, static_cast<uLong>(data.size()));
+    const uLong bound = deflateBound(&z, static_cast<uLong>(data.size()));
     std::vector<uint8_t> out(std::begin(kHeader), std::end(kHeader));
     out.resize(sizeof(kHeader) + bound);
-    s.z.next_in = const_cast<Bytef*>(data.data());
-    s.z.avail_in = static_cast<uInt>(data.size());
-    s.z.next_out = out.data() + sizeof(kHeader);
-    s.z.avail_out = static_cast<uInt>(bound);
+    z.next_in = const_cast<Bytef*>(data.data());
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = out.data() + sizeof(kHeader);
+    z.avail_out = static_cast<uInt>(bound);
     // deflateBound covers the whole output, so one call finishes the stream.
-    if (deflate(&s.z, Z_FINISH) != Z_STREAM_END) throw GZipError("deflate did not finish");
-    out.resize(sizeof(kHeader) + s.z.total_out);
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END) throw GZipError("deflate did not finish");
+    out.resize(sizeof(kHeader) + z.total_out);
 
     const uint32_t crc = static_cast<uint32_t>(crc32(0L, data.data(), static_cast<uInt>(data.size())));
     PutLE32(out, crc);
@@ -97,36 +131,34 @@ std::vector<uint8_t> GZip::DecompressBytes(std::span<const uint8_t> member) {
     const size_t header = HeaderLength(member);
     if (member.size() > UINT32_MAX) throw GZipError("gzip member too large");
 
-    InflateStream s;
-    if (inflateInit2(&s.z, -kWindowBits) != Z_OK) throw std::bad_alloc();
-    s.open = true;
-    s.z.next_in = const_cast<Bytef*>(member.data() + header);
-    s.z.avail_in = static_cast<uInt>(member.size() - header);
+    z_stream& z = InflateForThisThread();
+    z.next_in = const_cast<Bytef*>(member.data() + header);
+    z.avail_in = static_cast<uInt>(member.size() - header);
 
     std::vector<uint8_t> out;
     uint8_t chunk[16384];
     int rc = Z_OK;
     while (rc != Z_STREAM_END) {
-        s.z.next_out = chunk;
-        s.z.avail_out = sizeof(chunk);
-        rc = inflate(&s.z, Z_NO_FLUSH);
+        z.next_out = chunk;
+        z.avail_out = sizeof(chunk);
+        rc = inflate(&z, Z_NO_FLUSH);
         if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT)
             throw GZipError(std::string("damaged deflate data in gzip member: ") +
-                            (s.z.msg ? s.z.msg : "unknown"));
+                            (z.msg ? z.msg : "unknown"));
         if (rc == Z_MEM_ERROR) throw std::bad_alloc();
-        const size_t produced = sizeof(chunk) - s.z.avail_out;
+        const size_t produced = sizeof(chunk) - z.avail_out;
         if (out.size() + produced > kMaxInflatedSize)
             throw GZipError("gzip member inflates beyond the size limit");
         out.insert(out.end(), chunk, chunk + produced);
         // No progress possible: input exhausted before the end of the deflate stream.
-        if (rc == Z_BUF_ERROR || (rc == Z_OK && s.z.avail_in == 0 && produced == 0))
+        if (rc == Z_BUF_ERROR || (rc == Z_OK && z.avail_in == 0 && produced == 0))
             throw GZipError("gzip member is truncated");
     }
 
-    if (s.z.avail_in < 8) throw GZipError("gzip member is truncated before its CRC-32/length trailer");
-    if (s.z.avail_in > 8) throw GZipError("bytes follow the gzip member");
-    const uint32_t wantCrc = GetLE32(s.z.next_in);
-    const uint32_t wantLength = GetLE32(s.z.next_in + 4);
+    if (z.avail_in < 8) throw GZipError("gzip member is truncated before its CRC-32/length trailer");
+    if (z.avail_in > 8) throw GZipError("bytes follow the gzip member");
+    const uint32_t wantCrc = GetLE32(z.next_in);
+    const uint32_t wantLength = GetLE32(z.next_in + 4);
     const uint32_t crc = static_cast<uint32_t>(crc32(0L, out.data(), static_cast<uInt>(out.size())));
     if (crc != wantCrc) throw ChecksumError("gzip CRC-32 does not match the inflated data");
     if (static_cast<uint32_t>(out.size()) != wantLength)

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <functional>
+#include <thread>
+
 #include "libs/storage/Encoding.h"
 #include "libs/storage/StorageErrors.h"
 
@@ -102,6 +105,37 @@ TEST(GZip, EachDamageRaisesTheErrorOfItsLayer) {
         } catch (const StoredValueError& e) {
             EXPECT_EQ(e.layer(), c.layer) << e.what();
         }
+    }
+}
+
+// The streams are kept per thread between members: what one member leaves behind (a long
+// history in the window, an inflate stopped by damage or by the size limit) must not reach the next.
+TEST(GZip, AMemberDoesNotDependOnTheMembersBeforeIt) {
+    std::string big;
+    for (int i = 0; i < 70000; ++i) big += static_cast<char>('a' + (i * 7919) % 26);
+    const std::string small = "{\"values\":[\"abcdefghij\",\"abcdefghij\"]}";
+    std::vector<uint8_t> onFreshThread;
+    std::thread([&] { onFreshThread = GZip::CompressBytes(Bytes(small)); }).join();
+
+    const auto damaged = [&] {
+        auto m = GZip::CompressBytes(Bytes(big));
+        m[m.size() / 2] ^= 0x55;
+        return m;
+    }();
+    const std::function<void()> before[] = {
+        [&] { GZip::CompressBytes(Bytes(big)); },
+        [&] { EXPECT_ANY_THROW(GZip::DecompressBytes(damaged)); },
+        [&] {
+            std::string huge(GZip::kMaxInflatedSize + 1, '0');
+            EXPECT_THROW(GZip::DecompressBytes(GZip::CompressBytes(Bytes(huge))), GZipError);
+        },
+    };
+    for (size_t i = 0; i < std::size(before); ++i) {
+        SCOPED_TRACE(i);
+        before[i]();
+        const auto member = GZip::CompressBytes(Bytes(small));
+        EXPECT_EQ(member, onFreshThread);
+        EXPECT_EQ(GZip::DecompressBytes(member), Bytes(small));
     }
 }
 
