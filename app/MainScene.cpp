@@ -3,6 +3,8 @@
 // and its panels and drives the menu's play and size buttons; the screen manager animates the menu
 // and owns the exit confirmation; the shell adds keyboard play, the ad facade with its consent
 // dialog, the booster demonstrations and the hook through which scripts drag over the board.
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "app/MainMenuBuilder.h"
@@ -20,6 +22,7 @@
 #include "game/board/BoardManager.h"
 #include "game/board/GameDataController.h"
 #include "game/board/TraceManager.h"
+#include "game/common/Collaborators.h"
 #include "game/common/SoundManager.h"
 #include "game/common/Theme.h"
 #include "game/crosspromo/CrossPromoBuilder.h"
@@ -46,8 +49,11 @@ using namespace panelkit;
 
 namespace {
 
-void ClickSound() {
-    if (auto* sm = SoundManager::instance.get()) sm->PlayButtonClick();
+// The buttons' click, on the long-lived sound manager the scene found.
+std::function<void()> ClickSound(Ref<SoundManager> sound) {
+    return [sound] {
+        if (sound) sound->PlayButtonClick();
+    };
 }
 
 // The screen manager animates the menu piece by piece: it needs the pieces, and each starts hidden
@@ -100,8 +106,7 @@ Node* BuildGameplayScreen(Runtime& rt, Canvas* canvas, MainMenuParts& menu, Them
 
 // The centre of slot [row, column] of the board in play, in screen pixels: the ball standing there,
 // or the slot's marker while it is empty.
-std::optional<Vec2> SlotCentre(int row, int column) {
-    auto* board = BoardManager::instance.get();
+std::optional<Vec2> SlotCentre(const BoardManager* board, int row, int column) {
     if (!board) return std::nullopt;
     int side = board->boardSize == BoardSize::_4X4 ? 4 : 5;
     if (row < 0 || column < 0 || row >= side || column >= side) return std::nullopt;
@@ -160,11 +165,17 @@ void HandMenuToThemes(const MainMenuParts& menu, Node* background, ThemeManager&
 // service exactly then, so a drag on the menu or a panel stops the script as one with no board.
 class ScriptedBoardAccess : public Cloneable<ScriptedBoardAccess> {
   public:
+    // Handed in by the scene: the screen manager that says which screen is in front, and the board.
+    Ref<GameUIManager> ui;
+    Ref<BoardManager> board;
+
     void Update() override {
-        auto* ui = GameUIManager::instance.get();
         bool front = ui && ui->ActiveScreen == Screens::Gameplayscreen;
         auto* current = runtime().GetService<InputScript::SlotLocator>();
-        if (front && current != &locator_) runtime().SetService<InputScript::SlotLocator>(&locator_);
+        if (front && current != &locator_) {
+            locator_.centre = [b = board](int row, int column) { return SlotCentre(b.get(), row, column); };
+            runtime().SetService<InputScript::SlotLocator>(&locator_);
+        }
         if (!front && current == &locator_) runtime().SetService<InputScript::SlotLocator>(nullptr);
     }
     void OnDestroy() override {
@@ -173,7 +184,7 @@ class ScriptedBoardAccess : public Cloneable<ScriptedBoardAccess> {
     }
 
   private:
-    InputScript::SlotLocator locator_{SlotCentre};
+    InputScript::SlotLocator locator_;
 };
 
 // The ad facade and its consent step. The desktop networks are the runtime's services (set by
@@ -181,7 +192,7 @@ class ScriptedBoardAccess : public Cloneable<ScriptedBoardAccess> {
 // stack while it is open) and plugs the consent flow and the music into the ads. Both components
 // live once per process: when the scene is built again, the new ones hand over the new dialog and
 // remove themselves.
-void BuildAds(Runtime& rt, Node* canvas, GameUIManager& ui) {
+void BuildAds(Runtime& rt, Node* canvas, GameUIManager& ui, Ref<SoundManager> sound) {
     Node* gdprNode = rt.CreateNode("PeltaGdprManager");
     auto* gdpr = gdprNode->AddComponent<PeltaGdprManager>();
     CustomGdpr* dialog = CustomGdpr::Build(rt, canvas);
@@ -204,8 +215,7 @@ void BuildAds(Runtime& rt, Node* canvas, GameUIManager& ui) {
     MyAdManager::Consent.IsDoNotSell = [] { return PeltaGdprManager::IsDoNotSell(); };
     MyAdManager::InitializeFacebookSdk = [] { FacebookController::InitializeFacebookSdk(); };
     // Full-screen ads have their own sound: the music pauses while one is on screen.
-    MyAdManager::AudioMuteStateSetter = [](bool mute) {
-        auto* sound = SoundManager::instance.get();
+    MyAdManager::AudioMuteStateSetter = [sound](bool mute) {
         if (!sound) return;
         if (mute)
             sound->PauseBgMusic();
@@ -220,10 +230,12 @@ void BuildMainScene(Runtime& rt, const Theme& shipped) {
     // Built in the stored theme from the start, so that nothing shows the default one first.
     const std::vector<Theme> list = ShippedThemes(shipped);
     const Theme& theme = list[StoredThemeIndex(list, 0)];
-    GameDataController* data = GameDataController::instance.get();
+    GameDataController* data = Collaborators::LongLived<GameDataController>(rt);
     if (!data) data = BoardSceneBuilder::BuildPersistent(rt)->GetComponent<GameDataController>();
     BallColours(data, theme);
     AddSoundManager(rt);
+    // The one that lives on: a copy this scene adds while another is alive removes itself.
+    const Ref<SoundManager> sound(Collaborators::LongLived<SoundManager>(rt));
     // The promotional feed is read once per run; its owner outlives the scene.
     try {
         CrossPromoBuilder::EnsureController(rt,
@@ -249,7 +261,7 @@ void BuildMainScene(Runtime& rt, const Theme& shipped) {
     // The card is light in every theme, so its text keeps the panels' dark ink (a theme's menu text
     // colour is light on the dark themes, and would vanish on the card).
     BuildExitConfirmPopUp(rt, canvas, ui);
-    BuildAds(rt, canvas, ui);
+    BuildAds(rt, canvas, ui, sound);
     EconomySceneBuilder::Build(rt, canvas, themes);
     // A builder that forgot an element would leave it in the colours it was built with, silently,
     // until a theme change showed it: say so while the scene is built.
@@ -258,21 +270,31 @@ void BuildMainScene(Runtime& rt, const Theme& shipped) {
         for (const std::string& n : missing) names += " " + n;
         Debug::LogError("Main scene: the themes reach no element for" + names);
     }
-    rt.CreateNode("ScriptedBoardAccess")->AddComponent<ScriptedBoardAccess>();
+    auto* scripted = rt.CreateNode("ScriptedBoardAccess")->AddComponent<ScriptedBoardAccess>();
+    scripted->ui = &ui;
+    scripted->board = managers->GetComponent<BoardManager>();
 
-    menu.MainMenuLeaderboardButton.button->onClick.AddListener([] {
-        ClickSound();
-        if (auto* m = GameUIManager::instance.get()) m->ShowLeaderBoard();
+    const Ref<GameUIManager> uiRef(&ui);
+    menu.MainMenuLeaderboardButton.button->onClick.AddListener([click = ClickSound(sound), uiRef] {
+        click();
+        if (uiRef) uiRef->ShowLeaderBoard();
     });
     // These buttons click here; the board toggles the size, and the economy's builder opens the
     // theme, shop and settings panels.
     for (RoundButton* b : {&menu._4X4Button, &menu._5X5Button, &menu.MainMenuThemeButton,
                            &menu.MainMenuShopButton, &menu.MainMenuSettingsButton})
-        b->button->onClick.AddListener(ClickSound);
+        b->button->onClick.AddListener(ClickSound(sound));
 
     // The booster demonstrations open over everything else, so they are built last but for the
     // offline strip, which stays in sight over them.
-    TutorialSceneBuilder::BuildBoosterTutorials(rt, canvasComponent);
+    auto demonstrations = std::make_shared<TutorialShell>();
+    demonstrations->PanelOpened = [uiRef](Node* panel, std::function<void()> back) {
+        if (uiRef) uiRef->OpenPanel(panel, Screens::Tutorial, std::move(back));
+    };
+    demonstrations->PanelClosed = [uiRef](Node* panel) {
+        if (uiRef) uiRef->PanelClosed(panel);
+    };
+    TutorialSceneBuilder::BuildBoosterTutorials(rt, canvasComponent, std::move(demonstrations));
     BuildOfflinePanel(rt, canvas);
     // The probe survives scene loads; the copy a rebuilt scene makes removes itself.
     rt.CreateNode("InternetConnectionChecker")->AddComponent<InternetConnectionChecker>();

@@ -24,6 +24,7 @@
 #include "game/board/LevelManager.h"
 #include "game/board/SlotMarkers.h"
 #include "game/board/TraceManager.h"
+#include "game/common/Collaborators.h"
 #include "game/common/LocalizationController.h"
 #include "game/common/LocalizedText.h"
 #include "game/common/PanelKit.h"
@@ -156,16 +157,6 @@ Button* BoosterButton(Runtime& rt, Node* parent, const std::string& name, Vec2 p
 
 }  // namespace
 
-namespace {
-// A long-lived component: the registered one, or, while a scene is still being loaded and nothing
-// is awake yet, the one that was built for it.
-template <class T>
-T* LongLived(Runtime& rt) {
-    if (T* t = T::instance.get()) return t;
-    return rt.FindObjectOfType<T>(true);
-}
-}  // namespace
-
 Node* BoardSceneBuilder::BuildPersistent(Runtime& rt) {
     rt.BeginBuild();
     Node* root = rt.CreateNode("GameDataController");
@@ -194,7 +185,7 @@ Node* BoardSceneBuilder::BuildPersistent(Runtime& rt) {
     rt.CreateNode("LocalizationController")->AddComponent<LocalizationController>();
     rt.EndBuild();
     // A copy of the texts built while another one lives has removed itself: take the survivor.
-    data->localization = LongLived<LocalizationController>(rt);
+    data->localization = Collaborators::LongLived<LocalizationController>(rt);
     return root;
 }
 
@@ -481,7 +472,7 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
         Ref<GameUIManager> u(ui);
         Ref<AdsController> a(ads);
         Ref<ShopController> sh(shop);
-        Ref<TimerUtility> clocks(LongLived<TimerUtility>(rt));
+        Ref<TimerUtility> clocks(Collaborators::LongLived<TimerUtility>(rt));
         Ref<ThemeManager> look(themes);
         BoardShell& h = *hooks;
         h.UpdateScoreText = [u] {
@@ -582,11 +573,11 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     hooks->Check("the main scene");
 
     // The components' collaborators: this scene's managers and the long-lived ones built before it.
-    GameDataController* data = LongLived<GameDataController>(rt);
+    GameDataController* data = Collaborators::LongLived<GameDataController>(rt);
     boardManager->gameData = data;
     boardManager->levelManager = levels;
-    boardManager->soundManager = LongLived<SoundManager>(rt);
-    boardManager->localization = LongLived<LocalizationController>(rt);
+    boardManager->soundManager = Collaborators::LongLived<SoundManager>(rt);
+    boardManager->localization = Collaborators::LongLived<LocalizationController>(rt);
     boardManager->shell = hooks;
     trace->boardManager = boardManager;
     trace->gameData = boardManager->gameData;
@@ -613,7 +604,7 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     ui->levelManager = levels;
     ui->boardManager = boardManager;
     ui->traceManager = trace;
-    TimerUtility* clocks = LongLived<TimerUtility>(rt);
+    TimerUtility* clocks = Collaborators::LongLived<TimerUtility>(rt);
     ui->timer = clocks;
     if (clocks) clocks->boardManager = boardManager;
     ui->shop = shop;

@@ -7,7 +7,6 @@
 #include "game/board/LevelManager.h"
 #include "game/common/LocalizationController.h"
 #include "game/common/SoundManager.h"
-#include "game/shell/GameUIManager.h"
 
 namespace vimo {
 
@@ -65,8 +64,7 @@ void BoosterTutorialOpener::Open(TutorialType type) {
     if (demo->tutorialPanel) {
         // In front of the board and its panels; Back closes the demonstration, not the game
         // beneath it.
-        if (auto* ui = GameUIManager::instance.get())
-            ui->OpenPanel(demo->tutorialPanel, Screens::Tutorial, [this] { Close(); });
+        if (demo->shell) demo->shell->PanelOpened(demo->tutorialPanel, [this] { Close(); });
         demo->tutorialPanel->SetActive(true);
     }
     if (bodyText) {

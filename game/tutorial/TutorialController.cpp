@@ -4,7 +4,6 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Tween.h"
 #include "engine/services/PlayerPrefs.h"
-#include "game/shell/GameUIManager.h"
 
 namespace vimo {
 
@@ -72,7 +71,7 @@ void TutorialController::CloseTutorial() {
     DisableSwap();
     DestroyBoard();
     if (tutorialPanel) tutorialPanel->SetActive(false);
-    if (auto* ui = GameUIManager::instance.get()) ui->PanelClosed(tutorialPanel);
+    if (shell) shell->PanelClosed(tutorialPanel);
 }
 
 Routine TutorialController::AnimateForSwap(Vec3 l1, Vec3 l2, Node* g1, Node* g2) {

@@ -3,10 +3,12 @@
 // which a pointer shows a booster at work, looping until it is disabled or the panel closes.
 // What opens the panel and which buttons call these operations are the scene's bindings
 // (BoosterTutorialOpener opens it when a booster unlocks).
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
+#include "game/tutorial/TutorialShell.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
@@ -26,6 +28,8 @@ class TutorialController : public Cloneable<TutorialController, SingletonBehavio
     Node* pointer = nullptr;
     RoutineHandle coswap;
     std::vector<Node*> items;
+    // Handed in by the scene's builder: closing the panel takes it off the panel stack.
+    std::shared_ptr<const TutorialShell> shell;
 
     void InitBoard();
     void DestroyBoard();

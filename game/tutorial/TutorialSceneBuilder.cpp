@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/Node.h"
@@ -17,6 +18,7 @@
 #include "game/board/GameDataController.h"
 #include "game/board/LevelManager.h"
 #include "game/board/SlotMarkers.h"
+#include "game/common/Collaborators.h"
 #include "game/common/LocalizationController.h"
 #include "game/common/LocalizedText.h"
 #include "game/common/PanelKit.h"
@@ -114,14 +116,6 @@ Node* BallPicture(Runtime& rt, const GameDataController* data, Node* parent, con
     return n;
 }
 
-// A long-lived component: the registered one, or, while its scene is still being built and
-// nothing is awake yet, the one built for it; null when none exists yet (the first launch).
-template <class T>
-T* LongLived(Runtime& rt) {
-    if (T* t = T::instance.get()) return t;
-    return rt.FindObjectOfType<T>(true);
-}
-
 }  // namespace
 
 Node* TutorialSceneBuilder::BuildTutorial(Runtime& rt, Canvas* canvas, std::vector<Theme> themes) {
@@ -132,11 +126,11 @@ Node* TutorialSceneBuilder::BuildTutorial(Runtime& rt, Canvas* canvas, std::vect
     const Theme& theme = themes[static_cast<size_t>(themeIndex)];
     Node* top = canvas->node();
     // On the very first launch the tutorial is the first scene that shows text.
-    LocalizationController* localization = LongLived<LocalizationController>(rt);
+    LocalizationController* localization = Collaborators::LongLived<LocalizationController>(rt);
     if (!localization)
         localization = rt.CreateNode("LocalizationController")->AddComponent<LocalizationController>();
-    GameDataController* data = LongLived<GameDataController>(rt);
-    SoundManager* sound = LongLived<SoundManager>(rt);
+    GameDataController* data = Collaborators::LongLived<GameDataController>(rt);
+    SoundManager* sound = Collaborators::LongLived<SoundManager>(rt);
 
     Node* managers = rt.CreateNode("BoardManagerForTutorial");
     auto* boardManager = managers->AddComponent<BoardManagerForTutorial>();
@@ -206,10 +200,14 @@ Node* TutorialSceneBuilder::BuildTutorial(Runtime& rt, Canvas* canvas, std::vect
     return managers;
 }
 
-Node* TutorialSceneBuilder::BuildBoosterTutorials(Runtime& rt, Canvas* canvas) {
+Node* TutorialSceneBuilder::BuildBoosterTutorials(Runtime& rt, Canvas* canvas,
+                                                  std::shared_ptr<const TutorialShell> shell) {
+    if (!shell)
+        throw std::logic_error("the demonstration panel is built without the booster demonstrations' hooks");
+    shell->Check("the demonstration panel");
     rt.BeginBuild();
     Node* top = canvas->node();
-    const GameDataController* data = LongLived<GameDataController>(rt);
+    const GameDataController* data = Collaborators::LongLived<GameDataController>(rt);
     Node* root = rt.CreateNode("TutorialController");
     auto* controller = root->AddComponent<TutorialController>();
     auto* opener = root->AddComponent<BoosterTutorialOpener>();
@@ -261,12 +259,13 @@ Node* TutorialSceneBuilder::BuildBoosterTutorials(Runtime& rt, Canvas* canvas) {
     controller->tutorialBoardPrefab = boardTemplate;
     controller->BoardItemPrefab = dropped;
     controller->pointer = hand;
+    controller->shell = std::move(shell);
     opener->bodyText = body;
     opener->nextButton = next->node();
     opener->tutorial = controller;
-    opener->levelManager = LongLived<LevelManager>(rt);
-    opener->soundManager = LongLived<SoundManager>(rt);
-    opener->localization = LongLived<LocalizationController>(rt);
+    opener->levelManager = Collaborators::LongLived<LevelManager>(rt);
+    opener->soundManager = Collaborators::LongLived<SoundManager>(rt);
+    opener->localization = Collaborators::LongLived<LocalizationController>(rt);
 
     Ref<BoosterTutorialOpener> ref(opener);
     next->onClick.AddListener([ref] {

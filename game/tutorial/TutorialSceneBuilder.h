@@ -2,9 +2,11 @@
 // Builds the first-game tutorial's scene content and the main scene's booster demonstrations in
 // code. Every object carries the name of the field that refers to it, so tests and scripts find it
 // by name ("UpperText", "SkipButton", "BoardItem_0_1", "TutorialPanel", "NextButton", ...).
+#include <memory>
 #include <vector>
 
 #include "game/common/Theme.h"
+#include "game/tutorial/TutorialShell.h"
 
 namespace vimo {
 
@@ -21,8 +23,11 @@ struct TutorialSceneBuilder {
     static Node* BuildTutorial(Runtime& runtime, Canvas* canvas, std::vector<Theme> themes);
     // The booster demonstrations under the main scene's `canvas`: the tutorial panel (inactive)
     // with its picture board template, pointer and buttons, the TutorialController and the
-    // binding that opens the panel when Swap or Delete unlocks.
-    static Node* BuildBoosterTutorials(Runtime& runtime, Canvas* canvas);
+    // binding that opens the panel when Swap or Delete unlocks. `shell` puts the panel on the scene's
+    // panel stack; a null set or one with an empty hook throws std::logic_error naming what is
+    // missing, before anything is built.
+    static Node* BuildBoosterTutorials(Runtime& runtime, Canvas* canvas,
+                                       std::shared_ptr<const TutorialShell> shell);
 };
 
 }  // namespace vimo

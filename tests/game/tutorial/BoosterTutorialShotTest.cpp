@@ -2,6 +2,9 @@
 // buttons must hold their texts. Set VIMO_SHOTS to a folder to keep the pictures.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "engine/ui/Canvas.h"
 #include "game/tutorial/TutorialController.h"
 #include "game/tutorial/TutorialSceneBuilder.h"
@@ -17,7 +20,10 @@ TEST(BoosterTutorialShot, TheDemonstrationCardInFourLanguages) {
         SCOPED_TRACE(lang);
         OffscreenFrame f(540, 960);
         auto* loc = f.world.runtime.CreateNode("Loc")->AddComponent<LocalizationController>();
-        TutorialSceneBuilder::BuildBoosterTutorials(f.world.runtime, f.world.canvas());
+        auto hooks = std::make_shared<TutorialShell>();
+        hooks->PanelOpened = [](Node*, std::function<void()>) {};
+        hooks->PanelClosed = [](Node*) {};
+        TutorialSceneBuilder::BuildBoosterTutorials(f.world.runtime, f.world.canvas(), hooks);
         f.world.Frames(1);
         UseLanguage(loc, lang);
         TutorialController& tutorial = *TutorialController::instance.get();

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "engine/core/Node.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
@@ -16,10 +22,22 @@ namespace {
 
 class BoosterTutorial : public ::testing::Test {
   protected:
+    // The panel stack the demonstrations report to, as a log of what they told it.
+    struct StackLog {
+        std::vector<Node*> opened, closed;
+        std::function<void()> back;
+    };
     void Build() {
-        TutorialSceneBuilder::BuildBoosterTutorials(world.runtime, world.canvas());
+        auto hooks = std::make_shared<TutorialShell>();
+        hooks->PanelOpened = [log = log_](Node* panel, std::function<void()> back) {
+            log->opened.push_back(panel);
+            log->back = std::move(back);
+        };
+        hooks->PanelClosed = [log = log_](Node* panel) { log->closed.push_back(panel); };
+        TutorialSceneBuilder::BuildBoosterTutorials(world.runtime, world.canvas(), hooks);
         world.Frames(1);
     }
+    StackLog& stack() { return *log_; }
     TutorialController& tutorial() { return *TutorialController::instance.get(); }
     Node* panel() { return tutorial().tutorialPanel; }
     int Boards() {
@@ -28,7 +46,58 @@ class BoosterTutorial : public ::testing::Test {
         return n;
     }
     World world;
+
+  private:
+    std::shared_ptr<StackLog> log_ = std::make_shared<StackLog>();
 };
+
+TEST_F(BoosterTutorial, AnEmptyHookRefusesTheBuildNamingIt) {
+    const std::function<void(Node*, std::function<void()>)> opened = [](Node*, std::function<void()>) {};
+    const std::function<void(Node*)> closed = [](Node*) {};
+    struct Case {
+        const char* name;
+        bool withOpened, withClosed;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"no PanelOpened", false, true, "hook PanelOpened"},
+                          Case{"no PanelClosed", true, false, "hook PanelClosed"},
+                          Case{"neither", false, false, "hooks PanelOpened PanelClosed"}}) {
+        SCOPED_TRACE(c.name);
+        auto hooks = std::make_shared<TutorialShell>();
+        if (c.withOpened) hooks->PanelOpened = opened;
+        if (c.withClosed) hooks->PanelClosed = closed;
+        try {
+            TutorialSceneBuilder::BuildBoosterTutorials(world.runtime, world.canvas(), hooks);
+            ADD_FAILURE() << "built without a hook";
+        } catch (const std::logic_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(TutorialSceneBuilder::BuildBoosterTutorials(world.runtime, world.canvas(), nullptr),
+                 std::logic_error);
+    EXPECT_EQ(world.runtime.FindObjectOfType<TutorialController>(true), nullptr) << "nothing half-built";
+    // The refused builds left the runtime able to build the demonstrations properly.
+    Build();
+    EXPECT_NE(TutorialController::instance.get(), nullptr);
+}
+
+TEST_F(BoosterTutorial, ThePanelIsOnTheStackWhileItShowsAndBackClosesIt) {
+    Build();
+    auto* opener = world.runtime.FindObjectOfType<BoosterTutorialOpener>(true);
+    opener->Open(TutorialController::TutorialType::Swap);
+    ASSERT_EQ(stack().opened, std::vector<Node*>{panel()});
+    EXPECT_TRUE(panel()->activeSelf());
+    EXPECT_TRUE(stack().closed.empty());
+    ASSERT_TRUE(stack().back);
+    stack().back();  // what Back runs while the panel is on top
+    EXPECT_FALSE(panel()->activeSelf());
+    EXPECT_EQ(stack().closed, std::vector<Node*>{panel()});
+    // Declining closes it the same way.
+    opener->Open(TutorialController::TutorialType::Delete);
+    opener->DontShowAgain();
+    EXPECT_EQ(stack().opened.size(), 2u);
+    EXPECT_EQ(stack().closed.size(), 2u);
+}
 
 TEST_F(BoosterTutorial, StartingTheDeleteDemonstrationTwiceShowsOneBoard) {
     Build();
