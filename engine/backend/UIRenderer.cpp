@@ -829,7 +829,11 @@ void UIRenderer::DrawText(const DrawCommand& cmd) {
     int px = rest ? static_cast<int>(std::lround(wanted))
                   : ImageCache::BucketSize(static_cast<int>(std::ceil(wanted)));
     if (px < 1) return;
-    float k = static_cast<float>(px) / t.fontSize;  // raster pixels per local unit
+    // Raster pixels per local unit. At rest the image is copied unscaled, one raster pixel to one
+    // screen pixel, so the label is laid out, wrapped and measured at the screen's own scale: a
+    // size rounded up (24.5 to 25) would otherwise draw wider than the width it was wrapped and
+    // measured for, past its rect and the region a partial redraw repaints.
+    float k = rest ? wanted / t.fontSize : static_cast<float>(px) / t.fontSize;
     bool snap = rest && std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f;
     Color final = t.FinalColor(cmd.alpha);
     Rect r = node->rect();

@@ -168,8 +168,14 @@ void BoardItem::GainCoin() {
     const float canvasScale = canvas ? canvas->scaleFactor() : 1.f;
     Vec3 s = target->position() - Vec3(target->rectSize().x / 2 * canvasScale, 0, 0);
     if (!coin || !coin->alive()) return landNow();
-    const int w = Screen::width(), h = Screen::height();
-    const int r = runtime().random.Range(w / 8, w / 5);
+    // The flight bends through points of the canvas, in screen pixels: on a landscape window the
+    // canvas is a letterboxed portrait in the middle of the screen, not the screen itself.
+    const Rect area =
+        canvas ? canvas->viewport()
+               : Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    const int units = static_cast<int>(area.width / canvasScale);
+    const int r =
+        static_cast<int>(static_cast<float>(runtime().random.Range(units / 8, units / 5)) * canvasScale);
     Node* flying = coin;
     coin = nullptr;
     flying->SetParent(canvas ? canvas->node() : nullptr, true);
@@ -179,9 +185,9 @@ void BoardItem::GainCoin() {
     // The flight outlives the ball: it holds its own references.
     DOMove(flying, lifted, 0.25f)
         .SetEase(Ease::OutQuint)
-        .OnComplete([flying, s, r, w, h, data = gameData, board = boardManager, sound = soundManager] {
+        .OnComplete([flying, s, r, area, data = gameData, board = boardManager, sound = soundManager] {
             if (sound) sound->PlaySoundFx2("getcoin", 0.35f);
-            Vec3 c1(static_cast<float>(w / 2), static_cast<float>(h * 4 / 5), 0);
+            Vec3 c1(area.x + area.width / 2, area.y + area.height * 4 / 5, 0);
             Vec3 c2 = s - Vec3(static_cast<float>(r / 2), static_cast<float>(r / 2), 0);
             DOBezierMove(flying, c1, c2, s, 0.35f)
                 .SetDelay(0.1f)

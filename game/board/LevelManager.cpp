@@ -260,7 +260,12 @@ Routine LevelManager::LevelUpAnimation() {
     if (shell) shell->SetBoosterButtonsApperance();
     if (auto* sound = soundManager.get()) sound->PlaySoundFx2("levelup");
     Canvas* canvas = BurstTransform ? Canvas::RootOf(BurstTransform) : nullptr;
-    const int w = Screen::width(), h = Screen::height();
+    // The bursts are placed in the canvas's own units: a landscape window shows a letterboxed
+    // portrait canvas, whose width is far less than the screen's in pixels.
+    const Vec2 area = canvas
+                          ? canvas->size()
+                          : Vec2{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    const int w = static_cast<int>(area.x), h = static_cast<int>(area.y);
     for (int i = 0; i < 12 && BurstPrefab; ++i) {
         Node* burstNode = runtime().Instantiate(BurstPrefab, canvas ? canvas->node() : BurstTransform);
         const float x = static_cast<float>(runtime().random.Range(-w / 3, w / 3));

@@ -182,7 +182,11 @@ Routine ShopController::FlyCoins(int coincount, Node* target) {
     if (sound) sound->PlaySoundFx("coinfirst");
     if (CoinImageWidth && target) {
         Node* layer = CoinLayer();
-        const int third = Screen::width() / 3;
+        // In the coin layer's units: on a landscape window its canvas is a letterboxed portrait,
+        // narrower than the screen's width in pixels.
+        const Canvas* canvas = layer->GetComponent<Canvas>();
+        const int third =
+            static_cast<int>((canvas ? canvas->size().x : static_cast<float>(Screen::width())) / 3);
         for (int i = 0; i < 9; ++i) {
             Node* coin = runtime().Instantiate(CoinImageWidth, nullptr);
             coin->SetParent(layer, false);

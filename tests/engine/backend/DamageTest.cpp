@@ -3,6 +3,8 @@
 // pixels are compared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -279,4 +281,52 @@ TEST(Damage, ASubtreeScaledToNothingIsNotDrawn) {
     menu->localScale = Vec3::one();
     s.f.Shot();
     EXPECT_EQ(s.f.renderer->stats().commands, before + 3);
+}
+
+// A label at rest is copied unscaled from an image of a whole pixel size. At canvas scales that put
+// its font between two sizes it must still draw inside its rect, and inside the region redrawn when
+// it fades in: the line's last letters were left undrawn where the two disagreed.
+TEST(Damage, ALabelDrawsInsideWhatItWasMeasuredAtEveryCanvasScale) {
+    const std::pair<int, int> sizes[] = {{768, 1024}, {540, 960},  {600, 1000}, {720, 1280},
+                                         {810, 1080}, {900, 1200}, {1080, 1920}};
+    const Color background = Color::FromRGBA8(20, 30, 40);
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        OffscreenFrame partial(w, h, background), full(w, h, background);
+        full.renderer->fullRedraw = true;
+        Text* lines[2];
+        OffscreenFrame* frames[2] = {&partial, &full};
+        for (int i = 0; i < 2; ++i) {
+            Node* n = frames[i]->Add("Line", {0, -500}, {980, 190});
+            lines[i] = n->AddComponent<Text>();
+            lines[i]->text = "Equal neighbours merge into a bigger number";
+            lines[i]->fontSize = 46;
+            lines[i]->color = {1, 1, 1, 0};
+        }
+        partial.Shot();
+        full.Shot();
+        for (Text* t : lines) t->color.a = 1;
+        auto a = partial.Shot();
+        auto b = full.Shot();
+        EXPECT_TRUE(SamePixels(a.get(), b.get())) << "the fade-in left part of the label undrawn";
+
+        // The ink's columns against the rect's on screen.
+        const Canvas* canvas = full.world.canvas();
+        const float left = canvas->viewport().center().x - 490 * canvas->scaleFactor();
+        const float right = canvas->viewport().center().x + 490 * canvas->scaleFactor();
+        // Only the canvas: the bars beside it show the clear colour, its edge columns a blend of both.
+        const Rect view = canvas->viewport();
+        const int x0 = static_cast<int>(std::ceil(view.x)) + 1;
+        const int x1 = static_cast<int>(std::floor(view.x + view.width)) - 1;
+        int inkLeft = w, inkRight = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (!PixelAt(b.get(), x, y).Near({20, 30, 40}, 8)) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+        ASSERT_GE(inkRight, 0) << "nothing drawn";
+        EXPECT_GE(inkLeft, std::floor(left) - 1);
+        EXPECT_LE(inkRight, std::ceil(right) + 1);
+    }
 }
