@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/common/Collaborators.h"
 #include "game/rules/GameState.h"
 
 namespace vimo {
@@ -96,12 +97,7 @@ struct BoardShell {
 
     // Throws std::logic_error naming every empty hook; `scene` says which build refused it.
     void Check(const std::string& scene) const {
-        const std::vector<std::string> missing = Missing();
-        if (missing.empty()) return;
-        std::string names;
-        for (const std::string& n : missing) names += " " + n;
-        throw std::logic_error(scene + " is built without the board's hook" +
-                               (missing.size() > 1 ? "s" : "") + names);
+        Collaborators::RefuseEmptyHooks(scene, "the board's", Missing());
     }
 };
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Runtime.h"
 
@@ -37,6 +38,17 @@ class Collaborators {
     static T* LongLived(Runtime& rt) {
         if (T* t = T::instance.get()) return t;
         return rt.FindObjectOfType<T>(true);
+    }
+
+    // For a set of hooks (a struct of functions that the scene's builder fills): throws naming every
+    // hook left empty, e.g. "the main scene is built without the board's hooks OpenShop CancelHint".
+    static void RefuseEmptyHooks(const std::string& scene, const std::string& whose,
+                                 const std::vector<std::string>& missing) {
+        if (missing.empty()) return;
+        std::string names;
+        for (const std::string& n : missing) names += " " + n;
+        throw std::logic_error(scene + " is built without " + whose + " hook" +
+                               (missing.size() > 1 ? "s" : "") + names);
     }
 
   private:

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/common/Collaborators.h"
+
 namespace vimo {
 
 class Node;
@@ -28,12 +30,7 @@ struct TutorialShell {
 
     // Throws std::logic_error naming every empty hook; `scene` says which build refused it.
     void Check(const std::string& scene) const {
-        const std::vector<std::string> missing = Missing();
-        if (missing.empty()) return;
-        std::string names;
-        for (const std::string& n : missing) names += " " + n;
-        throw std::logic_error(scene + " is built without the booster demonstrations' hook" +
-                               (missing.size() > 1 ? "s" : "") + names);
+        Collaborators::RefuseEmptyHooks(scene, "the booster demonstrations'", Missing());
     }
 };
 
