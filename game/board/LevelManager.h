@@ -22,19 +22,19 @@ namespace vimo {
 class BoardManager;
 class GameDataController;
 class Image;
+class LevelManager;
 class LocalizationController;
 class Node;
 class SoundManager;
 class Slider;
 class Text;
 
-class LevelManager;
-
 // A number of the level bar under the bar's own name, held by the game's state: reading it reads
 // the state and writing it writes the state, so the bar keeps no copy to fall out of step.
 class LevelBarNumber {
   public:
     LevelBarNumber(LevelManager* owner, float rules::LevelProgress::*field) : owner_(owner), field_(field) {}
+    // A copy stands for the same bar until its owner rebinds it (LevelManager::Clone does).
     LevelBarNumber(const LevelBarNumber&) = default;
     // Assigning one to another copies the number, not which bar it belongs to.
     LevelBarNumber& operator=(const LevelBarNumber& o) { return *this = static_cast<float>(o); }
