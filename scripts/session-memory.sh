@@ -25,7 +25,7 @@
 # the highest VmRSS are kept (VmHWM, the true peak, is printed beside it); the bare programs write
 # their own smaps at their peak (VIMO_BARE_SMAPS). Sizes in KiB. "file" is a mapping's resident
 # pages that are the file's own (Rss minus its anonymous copy-on-write pages); Pss shares each page
-# among the processes that map it.
+# among the processes that map it, so it depends on what else runs: compare Rss between runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
@@ -195,7 +195,7 @@ fi
 
 # The libraries that only FFmpeg (the video) brings in, and those that only libcurl (the web stack,
 # loaded at the first request) brings in, and what of the peak is theirs.
-lib_file() { ldconfig -p | awk -v n="$1" '$1 == n && /x86-64/ { print $NF; exit }'; }
+lib_file() { ldconfig -p | awk -v n="$1" '$1 == n && /x86-64/ && !found { print $NF; found = 1 }'; }
 closure() {  # sonames -> the real file names of them and of everything they load
   local n p
   for n in "$@"; do
