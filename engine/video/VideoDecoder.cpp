@@ -50,7 +50,15 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::filesystem::path& fi
     d->width_ = std::max(1, width);
     d->height_ = std::max(1, height);
     const std::string name = file.string();
-    int rc = avformat_open_input(&av.format, name.c_str(), nullptr, nullptr);
+    // The promotion's videos are MP4 files, so the MP4 reader is tried first: a file opened without a
+    // reader named is shown to the probe of every container FFmpeg knows, and each probe brings in
+    // pages of its own code (some of them in other libraries, a tracker-music reader's among them),
+    // megabytes that stay resident for the rest of the process. Whatever that reader refuses is
+    // probed as before.
+    int rc = -1;
+    if (const AVInputFormat* mp4 = av_find_input_format("mp4"))
+        rc = avformat_open_input(&av.format, name.c_str(), mp4, nullptr);
+    if (rc < 0) rc = avformat_open_input(&av.format, name.c_str(), nullptr, nullptr);
     if (rc < 0) {
         error = "cannot open " + name + ": " + AvError(rc);
         return nullptr;

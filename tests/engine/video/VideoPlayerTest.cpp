@@ -76,6 +76,26 @@ TEST_F(VideoTest, DecoderGivesEachFrameItsColourAndTimeAcrossLoops) {
     }
 }
 
+// MP4 is read without probing; every other container the probe knows must still open and play.
+TEST_F(VideoTest, VideosInOtherContainersDecodeToo) {
+    for (const char* name : {"clip.mkv", "clip.avi"}) {
+        SCOPED_TRACE(name);
+        auto file = MakeColourVideo(dir / name);
+        ASSERT_TRUE(file);
+        std::string error;
+        auto video = VideoDecoder::Open(*file, 32, 24, error);
+        ASSERT_TRUE(video) << error;
+        EXPECT_DOUBLE_EQ(video->frameRate(), 10);
+        std::vector<uint8_t> rgba(32 * 24 * 4);
+        for (int k = 0; k < 25; ++k) {
+            double t = -1;
+            ASSERT_TRUE(video->Next(rgba.data(), t)) << video->error();
+            EXPECT_NEAR(t, k * 0.1, 1e-6);
+            EXPECT_TRUE(At(rgba.data(), 32, 16, 12).Near(Expected(t), kTolerance)) << "frame " << k;
+        }
+    }
+}
+
 TEST_F(VideoTest, FilesThatAreNotVideosFailWithAReason) {
     std::string mp4 = [&] {
         std::ifstream in(clip, std::ios::binary);
