@@ -98,7 +98,13 @@ env -u DISPLAY SDL_AUDIODRIVER=dummy "$app" --offscreen --script "$work/session.
 game=$!
 best=0
 hwm=0
+samples=0
 while kill -0 "$game" 2>/dev/null; do
+  # What is resident once the main menu is up, before the first move: what the game loads early.
+  if [ $((++samples)) = 6 ]; then
+    cat "/proc/$game/smaps" >"$work/start.smaps" 2>/dev/null || true
+    cat "/proc/$game/status" >"$work/start.status" 2>/dev/null || true
+  fi
   rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$game/status" 2>/dev/null || true)
   h=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game/status" 2>/dev/null || true)
   [ -n "$h" ] && hwm=$h
@@ -140,6 +146,7 @@ per_file() {
     END { for (k in rss) printf "%s\t%d\t%d\t%d\n", k, rss[k], pss[k], anon[k] }' "$1"
 }
 per_file "$work/game.smaps" "$app" >"$work/game.tsv"
+[ -s "$work/start.smaps" ] && per_file "$work/start.smaps" "$app" >"$work/start.tsv"
 per_file "$work/bare.smaps" "$bare" >"$work/bare.tsv"
 per_file "$work/libs.smaps" "$bare_libs" >"$work/libs.tsv"
 
@@ -149,7 +156,8 @@ summary() {  # label, status file
     "$(field "$2" VmHWM)" "$(field "$2" VmRSS)" "$(field "$2" RssAnon)" "$(field "$2" RssFile)" \
     "$(field "$2" RssShmem)"
 }
-echo "Peak resident memory (KiB; the game's at its highest sample, the bare programs' before they clean up)"
+echo "Resident memory (KiB; the game's once its menu is up and at its highest sample, the bare programs' at their peak)"
+[ -s "$work/start.status" ] && summary "game, start" "$work/start.status"
 summary game "$work/game.status"
 summary bare_start "$work/bare.smaps.status"
 summary bare_libs "$work/libs.smaps.status"
@@ -215,11 +223,14 @@ closure "${video[@]}" | comm -23 - "$work/rest.libs" >"$work/video.libs"
 sort -u "$work/rest.libs" "$work/video.libs" >"$work/linked.libs"
 closure libcurl.so.4 | comm -23 - "$work/linked.libs" >"$work/web.libs"
 echo
-echo "Libraries at the game's peak by what brings them in (KiB)"
+echo "Libraries by what brings them in, at the start (the menu up) and at the peak (KiB)"
 for group in video web; do
-  awk -F'\t' -v g="$group" 'NR == FNR { want[$1]; next }
-    $1 in want { n++; r += $2; p += $3; a += $4 }
-    END { label = g == "video" ? "only FFmpeg (linked, for the video)" : "only libcurl (loaded at the first request)"
-          printf "%-44s %3d files  rss %6d  pss %6d  anon %5d\n", label, n, r, p, a }' \
-    "$work/$group.libs" "$work/game.tsv"
+  for moment in start game; do
+    [ -s "$work/$moment.tsv" ] || continue
+    awk -F'\t' -v g="$group" -v m="$moment" 'NR == FNR { want[$1]; next }
+      $1 in want { n++; r += $2; p += $3; a += $4 }
+      END { label = g == "video" ? "only FFmpeg (linked, for the video)" : "only libcurl (loaded at the first request)"
+            printf "%-44s %-5s %3d files  rss %6d  pss %6d  anon %5d\n", label, m == "game" ? "peak" : m, n, r, p, a }' \
+      "$work/$group.libs" "$work/$moment.tsv"
+  done
 done
