@@ -76,11 +76,20 @@ TEST_F(VideoTest, DecoderGivesEachFrameItsColourAndTimeAcrossLoops) {
     }
 }
 
-// MP4 is read without probing; every other container the probe knows must still open and play.
-TEST_F(VideoTest, VideosInOtherContainersDecodeToo) {
-    for (const char* name : {"clip.mkv", "clip.avi"}) {
-        SCOPED_TRACE(name);
-        auto file = MakeColourVideo(dir / name);
+// MP4 is read from its header alone, without probing; every other container the probe knows must
+// still open and play, and so must H.264, the promotion videos' usual codec, whose set-up an MP4
+// header carries.
+TEST_F(VideoTest, VideosOfOtherContainersAndCodecsDecode) {
+    struct Case {
+        const char* name;
+        const char* codec;
+    };
+    for (const Case& c :
+         {Case{"clip.mkv", "mpeg4"}, Case{"clip.avi", "mpeg4"}, Case{"h264.mp4", "libx264"}}) {
+        SCOPED_TRACE(c.name);
+        auto file = MakeColourVideo(dir / c.name, {.codec = c.codec});
+        if (!file && std::string(c.codec) == "libx264")
+            GTEST_SKIP() << "the ffmpeg command line has no H.264 encoder";
         ASSERT_TRUE(file);
         std::string error;
         auto video = VideoDecoder::Open(*file, 32, 24, error);
