@@ -3,6 +3,8 @@
 # time) over a stretch of seconds under a virtual X server, on the board and on the main menu.
 # Usage: scripts/idle-cpu.sh [BINARY] [ROUNDS] [SECONDS]   (defaults: build/release/app/vimo, 5, 10)
 # Prints one line per run and the median and range per screen. Needs xvfb-run.
+# VIMO_LOOP_STATS=1 adds the game's count of frames, presents and waits of each run; VIMO_NO_HINT=1
+# stands the board's hint clock still, to see what the hint costs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 binary="$(realpath "${1:-build/release/app/vimo}")"
@@ -41,6 +43,7 @@ measure() {
     b=$(awk '{print $14 + $15}' "/proc/$pid/stat")
     kill -TERM "$pid" 2>/dev/null || true
     wait "$runner" 2>/dev/null || true
+    if [ "${VIMO_LOOP_STATS:-}" = 1 ]; then grep -ho 'Loop: .*' "$work/$name.log" || true; fi
     local pct
     pct=$(awk -v d=$((b - a)) -v t="$tick" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * d / t / s }')
     echo "$name: $pct %"
