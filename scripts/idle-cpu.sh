@@ -9,6 +9,8 @@
 # turned off by its remote value and once turned on (the tile plays the video), in the same run;
 # each run also prints the resident memory at the end of the still stretch (VmRSS = anonymous +
 # file-backed pages, KiB) and the peak (VmHWM).
+# VIMO_LOOP_STATS=1 adds the game's count of frames, presents and waits of each run; VIMO_NO_HINT=1
+# stands the board's hint clock still, to see what the hint costs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 promo_video=0
@@ -59,6 +61,7 @@ measure() {
       END { print "" }' "/proc/$pid/status"
     kill -TERM "$pid" 2>/dev/null || true
     wait "$runner" 2>/dev/null || true
+    if [ "${VIMO_LOOP_STATS:-}" = 1 ]; then grep -ho 'Loop: .*' "$work/$name.log" || true; fi
     local pct
     pct=$(awk -v d=$((b - a)) -v t="$tick" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * d / t / s }')
     echo "$name: $pct %"

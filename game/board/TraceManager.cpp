@@ -117,6 +117,9 @@ void TraceManager::TryAddMe(BoardItem* g) {
     }
 }
 
+// The line follows the pointer, whose every move is an event that runs a frame.
+double TraceManager::SecondsUntilUpdateDue() const { return kNeverDue; }
+
 void TraceManager::Update() {
     if (mouseState == MouseStates::Clicked)
         trace::FollowPointer(runtime(), lineRenderer, uilinerendererlastpoint);
