@@ -14,7 +14,6 @@
 #include "game/economy/ShopController.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/Puzzle.h"
-#include "game/shell/GameUIManager.h"
 #include "libs/ads/MyAdManager.h"
 #include "libs/utilities/StaticReset.h"
 #include "services/analytics/FirebaseController.h"
@@ -104,8 +103,7 @@ Routine AdsController::FreeBooster(bool swap) {
         else
             board->Hammer();
     }
-    if (ui && ui->BackBoardPanelButtonDisableText)
-        ui->BackBoardPanelButtonDisableText->node()->SetActive(false);
+    if (shell) shell->HideReachLevelText();
     FirebaseController::SendFirebaseData(board::SizedLevelName("c_ad_rewarded_claim_",
                                                                PlayerPrefs::GetInt("boardSize", 5), "_level_",
                                                                levels ? levels->CurrentLevel() : 1));
@@ -128,7 +126,7 @@ Routine AdsController::SetGameLayoutForBanner() {
     Debug::Log("banner height " + std::to_string(h));
     const float raise = BannerRaise(h, Screen::height());
     for (;;) {
-        if (ui && ui->ActiveScreen == Screens::WelcomeScreen) break;
+        if (shell && shell->IsActiveScreen(Screens::WelcomeScreen)) break;
         co_await NextFrame();
     }
     if (MainUIPanel) {

@@ -15,8 +15,8 @@
 
 #include "engine/core/Ease.h"
 #include "engine/core/Routine.h"
+#include "game/common/Screens.h"
 #include "game/shell/PanelStack.h"
-#include "game/shell/Screens.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {

@@ -7,7 +7,7 @@
 
 #include "engine/core/Routine.h"
 #include "engine/ui/Sprite.h"
-#include "game/shell/Screens.h"
+#include "game/common/Screens.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {

@@ -22,6 +22,7 @@
 #include "game/economy/AdsController.h"
 #include "game/economy/DailyGiftController.h"
 #include "game/economy/EconomyPanels.h"
+#include "game/economy/EconomySceneBuilder.h"
 #include "game/economy/EconomySettings.h"
 #include "game/economy/ShopController.h"
 #include "game/shell/GameUIManager.h"
@@ -99,12 +100,12 @@ class DailyGiftTest : public ::testing::Test {
         data = root->AddComponent<GameDataController>();
         auto* ads = root->AddComponent<AdsController>();
         // Handed to each other as the scene's builder hands them.
-        shop->ui = ui;
+        shop->shell = EconomySceneBuilder::Hooks(ui);
         shop->data = data;
         shop->sound = sound;
         ads->shop = shop;
         ads->data = data;
-        ads->ui = ui;
+        ads->shell = shop->shell;
         MyAdManager::RewardUser = [this] {
             ++rewarded;
             AdsController::instance->RewardUser();
@@ -152,7 +153,10 @@ class DailyGiftTest : public ::testing::Test {
         }
     }
 
-    void Build() { gift = EconomyPanels::BuildDailyGift(world.runtime, world.canvas()->node()); }
+    void Build() {
+        gift = EconomyPanels::BuildDailyGift(world.runtime, world.canvas()->node());
+        gift->shell = shop->shell;
+    }
 
     // Frames with a little real time between them, for the server's thread, until `done` or 5 s.
     template <class Pred>

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/common/LocalizationController.h"
 #include "game/economy/EconomyPanels.h"
+#include "game/economy/EconomySceneBuilder.h"
 #include "game/economy/EconomySettings.h"
 #include "game/economy/MailLink.h"
 #include "game/economy/RateController.h"
@@ -65,6 +66,7 @@ class RateTest : public ::testing::Test {
         loc = shell->AddComponent<LocalizationController>();
         review = FakeReviewManager::Install();
         rate = EconomyPanels::BuildRate(world.runtime, world.canvas()->node());
+        rate->shell = EconomySceneBuilder::Hooks(ui);
         world.Frames(1);
     }
     void TearDown() override {

@@ -341,8 +341,8 @@ TEST(EconomyScene, BuiltWithoutTheScreenManagerAndTheShopItFailsNamingWhatIsMiss
     } catch (const std::logic_error& e) {
         const std::string what = e.what();
         for (const char* name :
-             {"DailyGiftController.ui", "DailyGiftController.shop", "ThemeManager.ui", "ThemeManager.shop",
-              "SettingsController.ui", "SettingsController.shop", "RateController.ui"})
+             {"DailyGiftController.shell", "DailyGiftController.shop", "ThemeManager.ui", "ThemeManager.shop",
+              "SettingsController.ui", "SettingsController.shop", "RateController.shell"})
             EXPECT_NE(what.find(name), std::string::npos) << name << " in: " << what;
         // The long-lived ones were built first and are handed in.
         EXPECT_EQ(what.find(".sound"), std::string::npos) << what;

@@ -20,6 +20,7 @@
 #include "game/common/LocalizedText.h"
 #include "game/common/SoundManager.h"
 #include "game/economy/EconomyPanels.h"
+#include "game/economy/EconomySceneBuilder.h"
 #include "game/economy/EconomySettings.h"
 #include "game/economy/RateController.h"
 #include "game/economy/ShopController.h"
@@ -64,9 +65,9 @@ class SettingsTest : public ::testing::Test {
         loc = shell->AddComponent<LocalizationController>();
         notifications = shell->AddComponent<LocalNotificationController>();
         auto* shop = shell->AddComponent<ShopController>();
-        shop->ui = ui;  // as the scene's builder hands it
+        shop->shell = EconomySceneBuilder::Hooks(ui);  // as the scene's builder hands it
         shop->sound = sound;
-        EconomyPanels::BuildRate(world.runtime, world.canvas()->node());
+        EconomyPanels::BuildRate(world.runtime, world.canvas()->node())->shell = shop->shell;
         settings = SettingsPanelBuilder::Build(world.runtime, world.canvas()->node());
         world.Frames(2);
     }
