@@ -1,4 +1,4 @@
-#include "game/economy/EconomySceneBuilder.h"
+#include "game/scenes/EconomySceneBuilder.h"
 
 #include <string>
 

@@ -6,7 +6,8 @@
 // "MainMenuShopButton" and "MainMenuSettingsButton", the gameplay "ShopButton" with its
 // "ShopButtonPosition" and "CreditText", and "GamePlayPanel". An absent object is left out.
 //
-// The economy's calls to the screens go through the EconomyShell hooks filled here.
+// It stands above the economy and the shell, which it composes: the economy's calls to the screens
+// go through the EconomyShell hooks filled here.
 //
 //     EconomySceneBuilder::Build(rt, canvas);   // canvas: the main canvas's object
 #include <functional>
