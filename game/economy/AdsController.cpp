@@ -30,8 +30,10 @@ bool FourByFour(const BoardManager* board) { return board && board->boardSize ==
 void AdsController::Awake() {
     SingletonBehaviour<AdsController>::Awake();
     if (destroyRequested()) return;
-    MyAdManager::RewardUser = [] {
-        if (auto* ads = AdsController::instance.get()) ads->RewardUser();
+    // Only the registered controller gets here (a later copy has removed itself); once it has gone,
+    // a late reward pays nothing until the next scene's controller registers.
+    MyAdManager::RewardUser = [self = Ref<AdsController>(this)] {
+        if (self) self->RewardUser();
     };
     ResetOnTeardown(s_hookReset, [] {
         MyAdManager::RewardUser = nullptr;

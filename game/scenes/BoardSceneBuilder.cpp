@@ -611,6 +611,7 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     if (clocks) clocks->boardManager = boardManager;
     ui->shop = shop;
     ui->ads = ads;
+    ui->leaderboards = Collaborators::LongLived<LeaderBoardManager>(rt);
     // The economy's panels stack on this screen manager; the economy's builder hands the shop and
     // the videos its checked set of hooks when it joins the scene.
     const std::shared_ptr<const EconomyShell> economyHooks = EconomySceneBuilder::Hooks(ui);

@@ -24,6 +24,7 @@ namespace vimo {
 class AdsController;
 class BoardManager;
 class GameDataController;
+class LeaderBoardManager;
 class LevelManager;
 class LocalizationController;
 class ShopController;
@@ -49,6 +50,8 @@ class GameUIManager : public Cloneable<GameUIManager, SingletonBehaviour<GameUIM
     Ref<TimerUtility> timer;
     Ref<ShopController> shop;
     Ref<AdsController> ads;
+    // The process's leaderboards, which the menu's button shows; absent, the button shows nothing.
+    Ref<LeaderBoardManager> leaderboards;
     std::vector<std::string> MissingCollaborators() const;
 
     bool backButtonDisabled = false;

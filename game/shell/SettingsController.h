@@ -13,6 +13,7 @@
 namespace vimo {
 
 class Button;
+class LocalNotificationController;
 class RateController;
 class GameUIManager;
 class LocalizationController;
@@ -34,6 +35,8 @@ class SettingsController : public Cloneable<SettingsController> {
     Ref<LocalizationController> localization;
     Ref<ShopController> shop;
     Ref<RateController> rate;  // writes the feedback mail and shares the game
+    // The process's notifications, cancelled when the player has turned them off.
+    Ref<LocalNotificationController> notifications;
 
     Node* SettingsPanel = nullptr;
     Slider* musicSlider = nullptr;
