@@ -101,7 +101,8 @@ Routine DailyGiftController::CheckDailyGift() {
         co_return;
     }
 
-    while (!AdsController::instance) co_await NextFrame();
+    // Nothing would pay the double: like a missing date, no gift and nothing stored.
+    while (!ads) co_await NextFrame();
     // The panel waits for an ad (the double button needs one) and for the bare main menu; it may
     // come up much later, when the player is back on the menu.
     auto ready = [this] {

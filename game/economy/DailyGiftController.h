@@ -16,6 +16,7 @@
 
 namespace vimo {
 
+class AdsController;
 class GameDataController;
 class Node;
 class ShopController;
@@ -28,10 +29,11 @@ class DailyGiftController : public Cloneable<DailyGiftController, SingletonBehav
     static constexpr const char* kLastRewardDayKey = "DR_LastRewardDay";
 
     // Handed in by the scene's builders: the screens' hooks (the gift waits for the main menu and
-    // holds Back while open), the shop that flies the coins and shows the double's video, the game
-    // data, and the sounds.
+    // holds Back while open), the shop that flies the coins and shows the double's video, the
+    // rewarded videos that pay the double, the game data, and the sounds.
     std::shared_ptr<const EconomyShell> shell;
     Ref<ShopController> shop;
+    Ref<AdsController> ads;
     Ref<GameDataController> data;
     Ref<SoundManager> sound;
 

@@ -10,6 +10,7 @@
 #include "game/common/LocalizationController.h"
 #include "game/common/PanelKit.h"
 #include "game/common/SoundManager.h"
+#include "game/economy/AdsController.h"
 #include "game/economy/DailyGiftController.h"
 #include "game/economy/EconomyLook.h"
 #include "game/economy/RateController.h"
@@ -90,6 +91,7 @@ DailyGiftController* EconomyPanels::BuildDailyGift(Runtime& rt, Node* canvas, Ec
     gift->coincountText = count;
     gift->DoublecoincountText = doubleCount;
     gift->shop = rt.FindObjectOfType<ShopController>(true);
+    gift->ads = rt.FindObjectOfType<AdsController>(true);
     gift->data = Collaborators::LongLived<GameDataController>(rt);
     gift->sound = Collaborators::LongLived<SoundManager>(rt);
     return gift;

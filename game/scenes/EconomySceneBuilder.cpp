@@ -232,6 +232,7 @@ void EconomySceneBuilder::Build(Runtime& rt, Node* canvas, ThemeManager* themes,
     gift->shell = hooks;
     need.Of("DailyGiftController", {{"shell", bool(gift->shell)},
                                     {"shop", bool(gift->shop)},
+                                    {"ads", bool(gift->ads)},
                                     {"data", bool(gift->data)},
                                     {"sound", bool(gift->sound)}});
     Ref<DailyGiftController> giftRef(gift);

@@ -332,6 +332,22 @@ TEST_F(DailyGiftTest, ThePanelWaitsForAnAdAndTheMainMenu) {
     EXPECT_EQ(PlayerPrefs::GetInt(kStreak), 2);
 }
 
+// A scene without the rewarded videos has nothing to pay the double with: the gift waits, like
+// one without a date, and leaves the stored day for the next start.
+TEST_F(DailyGiftTest, WithoutTheRewardedVideosNothingIsOfferedOrStored) {
+    Stored(357, 1);
+    ServerDate("Thu, 24 Dec 2026 10:00:00 GMT");
+    StartAds();
+    Build();
+    gift->ads.reset();
+    RunCheck();
+    world.Step(1);
+    EXPECT_FALSE(PanelOpen());
+    EXPECT_FALSE(ui->backButtonDisabled);
+    EXPECT_EQ(PlayerPrefs::GetInt(kDOY), 357);
+    EXPECT_EQ(PlayerPrefs::GetInt(kStreak), 1);
+}
+
 TEST_F(DailyGiftTest, PickingABoxRevealsTheAmountAndCollectPaysIt) {
     OpenOnTheNextDay();
     ASSERT_TRUE(PanelOpen());
