@@ -4,8 +4,8 @@
 // the reference named, instead of doing nothing later when the player taps.
 //
 //     Collaborators need("the main scene");
-//     need.Of("ShopController", {{"ui", shop->ui}, {"data", shop->data}});
-//     need.ThrowIfMissing();   // std::logic_error: "the main scene is built without ShopController.ui"
+//     need.Of("ShopController", {{"shell", bool(shop->shell)}, {"data", bool(shop->data)}});
+//     need.ThrowIfMissing();   // std::logic_error: "the main scene is built without ShopController.shell"
 #include <initializer_list>
 #include <stdexcept>
 #include <string>

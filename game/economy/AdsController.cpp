@@ -14,7 +14,6 @@
 #include "game/economy/ShopController.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/Puzzle.h"
-#include "game/shell/GameUIManager.h"
 #include "libs/ads/MyAdManager.h"
 #include "libs/utilities/StaticReset.h"
 #include "services/analytics/FirebaseController.h"
@@ -31,8 +30,10 @@ bool FourByFour(const BoardManager* board) { return board && board->boardSize ==
 void AdsController::Awake() {
     SingletonBehaviour<AdsController>::Awake();
     if (destroyRequested()) return;
-    MyAdManager::RewardUser = [] {
-        if (auto* ads = AdsController::instance.get()) ads->RewardUser();
+    // Only the registered controller gets here (a later copy has removed itself); once it has gone,
+    // a late reward pays nothing until the next scene's controller registers.
+    MyAdManager::RewardUser = [self = Ref<AdsController>(this)] {
+        if (self) self->RewardUser();
     };
     ResetOnTeardown(s_hookReset, [] {
         MyAdManager::RewardUser = nullptr;
@@ -104,8 +105,7 @@ Routine AdsController::FreeBooster(bool swap) {
         else
             board->Hammer();
     }
-    if (ui && ui->BackBoardPanelButtonDisableText)
-        ui->BackBoardPanelButtonDisableText->node()->SetActive(false);
+    if (shell) shell->HideReachLevelText();
     FirebaseController::SendFirebaseData(board::SizedLevelName("c_ad_rewarded_claim_",
                                                                PlayerPrefs::GetInt("boardSize", 5), "_level_",
                                                                levels ? levels->CurrentLevel() : 1));
@@ -128,7 +128,7 @@ Routine AdsController::SetGameLayoutForBanner() {
     Debug::Log("banner height " + std::to_string(h));
     const float raise = BannerRaise(h, Screen::height());
     for (;;) {
-        if (ui && ui->ActiveScreen == Screens::WelcomeScreen) break;
+        if (shell && shell->IsActiveScreen(Screens::WelcomeScreen)) break;
         co_await NextFrame();
     }
     if (MainUIPanel) {

@@ -2,15 +2,16 @@
 // Pays a rewarded video by the reason it was asked for (coins, or a free Swap or Delete on the
 // end-of-game panel), and makes room for the banner under the main layout once per run.
 #include <functional>
+#include <memory>
 
 #include "engine/core/Routine.h"
+#include "game/economy/EconomyShell.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
 
 class BoardManager;
 class GameDataController;
-class GameUIManager;
 class LevelManager;
 class Node;
 class ShopController;
@@ -23,11 +24,11 @@ class AdsController : public Cloneable<AdsController, SingletonBehaviour<AdsCont
     Node* MainUIPanel = nullptr;
 
     // Handed in by the scene's builder: the shop that pays, the board that grants a free booster,
-    // and what the reward's analytics and the banner's wait read.
+    // what the reward's analytics read, and the screens' hooks (the banner waits for the main menu).
     Ref<ShopController> shop;
     Ref<BoardManager> board;
     Ref<GameDataController> data;
-    Ref<GameUIManager> ui;
+    std::shared_ptr<const EconomyShell> shell;
     Ref<LevelManager> levels;
 
     // The daily gift's pending amount (its credittoadd), doubled by a DailyGift2X video. Set by the

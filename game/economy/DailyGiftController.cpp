@@ -19,7 +19,6 @@
 #include "game/economy/EconomySettings.h"
 #include "game/economy/ShopController.h"
 #include "game/rules/Puzzle.h"
-#include "game/shell/GameUIManager.h"
 #include "libs/ads/MyAdManager.h"
 #include "services/analytics/FirebaseController.h"
 
@@ -104,11 +103,12 @@ Routine DailyGiftController::CheckDailyGift() {
         co_return;
     }
 
-    while (!AdsController::instance) co_await NextFrame();
+    // Nothing would pay the double: like a missing date, no gift and nothing stored.
+    while (!ads) co_await NextFrame();
     // The panel waits for an ad (the double button needs one) and for the bare main menu; it may
     // come up much later, when the player is back on the menu.
     auto ready = [this] {
-        return MyAdManager::IsRewardedAdReady() && ui && ui->ActiveScreen == Screens::WelcomeScreen;
+        return MyAdManager::IsRewardedAdReady() && shell && shell->IsActiveScreen(Screens::WelcomeScreen);
     };
     while (!ready()) co_await NextFrame();
 
@@ -133,7 +133,7 @@ void DailyGiftController::animateButtons() {
 
 void DailyGiftController::OpenDailyGiftPanel() {
     Fx(sound.get(), "pop");
-    if (ui) ui->backButtonDisabled = true;
+    if (shell) shell->HoldBack(true);
     Node* bg = DailyGiftPanel->Find("BG");
     bg->localScale = {0, 0, 0};
     DailyGiftPanel->localScale = {1, 1, 1};
@@ -146,7 +146,7 @@ void DailyGiftController::OpenDailyGiftPanel() {
 }
 
 void DailyGiftController::CloseDailyGiftPanel() {
-    if (ui) ui->backButtonDisabled = false;
+    if (shell) shell->HoldBack(false);
     auto* dimmer = DailyGiftPanel->GetComponent<Image>();
     dimmer->color.a = 0.5f;
     DOFade(dimmer, 0.f, 0.4f);

@@ -4,18 +4,20 @@
 // rewarded video. The day comes from the Date header of a web server (the address is a setting),
 // never from the device clock; without a usable date nothing is offered and nothing is stored, so
 // the next start tries again.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Routine.h"
 #include "engine/core/Tween.h"
 #include "game/economy/DailyGiftRules.h"
+#include "game/economy/EconomyShell.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
 
+class AdsController;
 class GameDataController;
-class GameUIManager;
 class Node;
 class ShopController;
 class SoundManager;
@@ -26,11 +28,12 @@ class DailyGiftController : public Cloneable<DailyGiftController, SingletonBehav
     static constexpr const char* kLastDOYKey = "DR_LastDOY";
     static constexpr const char* kLastRewardDayKey = "DR_LastRewardDay";
 
-    // Handed in by the panel's builder: the screen manager whose menu the gift waits for and whose
-    // Back it holds while open, the shop that flies the coins and shows the double's video, the
-    // game data, and the sounds.
-    Ref<GameUIManager> ui;
+    // Handed in by the scene's builders: the screens' hooks (the gift waits for the main menu and
+    // holds Back while open), the shop that flies the coins and shows the double's video, the
+    // rewarded videos that pay the double, the game data, and the sounds.
+    std::shared_ptr<const EconomyShell> shell;
     Ref<ShopController> shop;
+    Ref<AdsController> ads;
     Ref<GameDataController> data;
     Ref<SoundManager> sound;
 

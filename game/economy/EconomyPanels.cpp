@@ -10,11 +10,11 @@
 #include "game/common/LocalizationController.h"
 #include "game/common/PanelKit.h"
 #include "game/common/SoundManager.h"
+#include "game/economy/AdsController.h"
 #include "game/economy/DailyGiftController.h"
+#include "game/economy/EconomyLook.h"
 #include "game/economy/RateController.h"
 #include "game/economy/ShopController.h"
-#include "game/shell/GameUIManager.h"
-#include "game/shell/ThemeManager.h"
 
 namespace vimo {
 
@@ -38,7 +38,7 @@ Text* CollectButton(Runtime& rt, Node* bg, const std::string& name, const std::s
 }
 }  // namespace
 
-DailyGiftController* EconomyPanels::BuildDailyGift(Runtime& rt, Node* canvas, ThemeManager* themes) {
+DailyGiftController* EconomyPanels::BuildDailyGift(Runtime& rt, Node* canvas, EconomyLook* look) {
     Node* panel = ModalPanel(rt, canvas, "DailyGiftPanel", {960, 1300});
     Node* bg = panel->Find("BG");
     bg->anchoredPosition = {0, 0};
@@ -77,10 +77,10 @@ DailyGiftController* EconomyPanels::BuildDailyGift(Runtime& rt, Node* canvas, Th
     collect->GetComponent<Button>()->onClick.AddListener([gift] { gift->Collect(); });
     twice->GetComponent<Button>()->onClick.AddListener([gift] { gift->OnDailyGiftWatch2XButtonClicked(); });
 
-    if (themes) {
-        themes->DailygiftHeader = header;
-        themes->DailyGiftButton = collect->GetComponent<Graphic>();
-        themes->DailyGift2xButton = twice->GetComponent<Graphic>();
+    if (look) {
+        look->DailygiftHeader = header;
+        look->DailyGiftButton = collect->GetComponent<Graphic>();
+        look->DailyGift2xButton = twice->GetComponent<Graphic>();
     }
     gift->DailyGiftPanel = panel;
     gift->CollectButton = collect;
@@ -90,14 +90,14 @@ DailyGiftController* EconomyPanels::BuildDailyGift(Runtime& rt, Node* canvas, Th
     gift->CongText = cong;
     gift->coincountText = count;
     gift->DoublecoincountText = doubleCount;
-    gift->ui = rt.FindObjectOfType<GameUIManager>(true);
     gift->shop = rt.FindObjectOfType<ShopController>(true);
+    gift->ads = rt.FindObjectOfType<AdsController>(true);
     gift->data = Collaborators::LongLived<GameDataController>(rt);
     gift->sound = Collaborators::LongLived<SoundManager>(rt);
     return gift;
 }
 
-RateController* EconomyPanels::BuildRate(Runtime& rt, Node* canvas, ThemeManager* themes) {
+RateController* EconomyPanels::BuildRate(Runtime& rt, Node* canvas, EconomyLook* look) {
     Node* panel = ModalPanel(rt, canvas, "RatePanel", {960, 900});
     Node* bg = panel->Find("BG");
     Text* title = Label(rt, bg, "TitleText", "rate_title", 56);
@@ -105,7 +105,6 @@ RateController* EconomyPanels::BuildRate(Runtime& rt, Node* canvas, ThemeManager
     Label(rt, bg, "RateText", "rate_text", 46, {0, 170}, {880, 140});
 
     auto* rate = rt.CreateNode("RateController", canvas)->AddComponent<RateController>();
-    rate->ui = rt.FindObjectOfType<GameUIManager>(true);
     rate->sound = Collaborators::LongLived<SoundManager>(rt);
     rate->localization = Collaborators::LongLived<LocalizationController>(rt);
     Button** stars[5] = {&rate->Star1, &rate->Star2, &rate->Star3, &rate->Star4, &rate->Star5};
@@ -132,10 +131,10 @@ RateController* EconomyPanels::BuildRate(Runtime& rt, Node* canvas, ThemeManager
     note->node()->SetActive(false);
     box->SetActive(false);
 
-    if (themes) {
-        themes->RateHeader = header;
-        themes->RateButton1 = send->node()->GetComponent<Graphic>();
-        themes->RateButton2 = close->node()->GetComponent<Graphic>();
+    if (look) {
+        look->RateHeader = header;
+        look->RateButton1 = send->node()->GetComponent<Graphic>();
+        look->RateButton2 = close->node()->GetComponent<Graphic>();
     }
     rate->RatePanel = panel;
     rate->NoteText = note;

@@ -7,7 +7,6 @@
 #include "engine/ui/Image.h"
 #include "game/economy/ShopController.h"
 #include "game/economy/WatchButtonController.h"
-#include "game/shell/GameUIManager.h"
 #include "libs/utilities/StaticReset.h"
 
 namespace vimo {
@@ -24,14 +23,6 @@ void InGameWatchButton::Awake() {
     };
     ResetOnTeardown(s_hookReset, [] { WatchButtonController::ShowWatchButtonInGame = nullptr; });
     node()->localScale = Vec3::zero();
-}
-
-void InGameWatchButton::Start() {
-    // The screen manager is woken with the scene; it takes the button away on its own steps.
-    if (ui)
-        ui->HideWatchButtonInGame = [self = Ref<InGameWatchButton>(this)] {
-            if (self) self->HideNow();
-        };
 }
 
 void InGameWatchButton::KillAll() {
@@ -63,7 +54,7 @@ Routine InGameWatchButton::Pulses() {
 void InGameWatchButton::ShowWatchButtonInGame2() {
     if (button) button->interactable = true;
     KillAll();
-    if (ui) ui->ScaleUp(node());
+    if (shell) shell->ScaleUp(node());
     if (fill) fill->fillAmount = 0;
     StartFill(0);
 }
@@ -83,7 +74,7 @@ void InGameWatchButton::StartFill(float delay) {
             auto* b = self.get();
             if (!b) return;
             DOKill(b->node());
-            if (b->ui) b->ui->ScaleDown(b->node());
+            if (b->shell) b->shell->ScaleDown(b->node());
             b->EndOffer();
         });
 }
@@ -99,7 +90,7 @@ void InGameWatchButton::WatchvideoInGame() {
     if (button) button->interactable = false;
     if (shop) shop->rewardedVideoSource = RewardedVideoSource::InGame;
     KillAll();
-    if (ui) ui->ScaleDown(node());
+    if (shell) shell->ScaleDown(node());
     EndOffer();
     if (shop) shop->WatchRevardedVideo();
 }

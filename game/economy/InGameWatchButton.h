@@ -3,13 +3,15 @@
 // it then pulses three times and its ring fills over WatchDurationToDisappear seconds. A tap plays
 // a rewarded video for coins (source InGame); a full ring takes it away. Either way the countdown
 // to its next appearance starts again from WatchButtonWaitingTime.
+#include <memory>
+
 #include "engine/core/Routine.h"
+#include "game/economy/EconomyShell.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
 
 class Button;
-class GameUIManager;
 class Image;
 class ShopController;
 class WatchButtonController;
@@ -19,15 +21,15 @@ class InGameWatchButton : public Cloneable<InGameWatchButton, SingletonBehaviour
     // ---- scene data: the button sits on this component's object
     Button* button = nullptr;
     Image* fill = nullptr;  // the ring "Image" that fills while the offer lasts
-    // Handed in by the builder: the screen manager that scales the button and takes it away, the
-    // shop that plays the video, and the pacing that says how long an offer lasts.
-    Ref<GameUIManager> ui;
+    // Handed in by the builder: the screens' hooks that scale the button, the shop that plays the
+    // video, and the pacing that says how long an offer lasts. The screen manager takes the button
+    // away through HideNow, handed to it by the same builder.
+    std::shared_ptr<const EconomyShell> shell;
     Ref<ShopController> shop;
     Ref<WatchButtonController> pacing;
 
-    // Registers the show and hide hooks of WatchButtonController and GameUIManager.
+    // Registers the show hook of WatchButtonController.
     void Awake() override;
-    void Start() override;
 
     void ShowWatchButtonInGame();
     // The plain variant: no pulses, straight up and filling.

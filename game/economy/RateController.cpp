@@ -15,7 +15,6 @@
 #include "game/common/SoundManager.h"
 #include "game/economy/EconomySettings.h"
 #include "game/economy/MailLink.h"
-#include "game/shell/GameUIManager.h"
 #include "platform/share/ShareSheet.h"
 #include "services/analytics/FirebaseController.h"
 
@@ -53,10 +52,7 @@ Button* RateController::StarAt(int number) const {
 
 void RateController::OpenRatePanel() {
     StartCoroutine(PrepareReviewObject());
-    if (ui) {
-        returnScreen_ = ui->ActiveScreen;
-        ui->OpenPanel(RatePanel, Screens::RatePanel, [this] { CloseRatePanel(); });
-    }
+    if (shell) returnScreen_ = shell->OpenPanel(RatePanel, Screens::RatePanel, [this] { CloseRatePanel(); });
     if (auto* s = sound.get()) s->PlaySwipemenu();
     PopupSlide::Open(RatePanel, false);
 }
@@ -64,7 +60,7 @@ void RateController::OpenRatePanel() {
 void RateController::CloseRatePanel() {
     // The panel opens over the main menu: back to the screen it covered, never to the board
     // (Back there would go home from a menu already shown).
-    if (ui && !ui->PanelClosed(RatePanel)) ui->ActiveScreen = returnScreen_;
+    if (shell) shell->ClosePanel(RatePanel, returnScreen_);
     if (auto* s = sound.get()) s->PlaySwipemenu();
     PopupSlide::Close(RatePanel);
 }

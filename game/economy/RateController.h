@@ -6,14 +6,14 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
-#include "game/shell/Screens.h"
+#include "game/common/Screens.h"
+#include "game/economy/EconomyShell.h"
 #include "libs/utilities/SingletonBehaviour.h"
 #include "platform/review/ReviewManager.h"
 
 namespace vimo {
 
 class Button;
-class GameUIManager;
 class LocalizationController;
 class SoundManager;
 class Node;
@@ -35,9 +35,9 @@ class RateController : public SingletonBehaviour<RateController> {
     // The dark pill behind the note, shown and hidden with it; may be absent.
     Node* NoteBox = nullptr;
 
-    // Handed in by the panel's builder: the screen manager that stacks the panel, the sounds, and
+    // Handed in by the scene's builders: the screens' hooks that stack the panel, the sounds, and
     // the languages the mail and the notes are written in.
-    Ref<GameUIManager> ui;
+    std::shared_ptr<const EconomyShell> shell;
     Ref<SoundManager> sound;
     Ref<LocalizationController> localization;
 

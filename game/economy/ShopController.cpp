@@ -18,7 +18,6 @@
 #include "game/common/LocalizationController.h"
 #include "game/common/PopupSlide.h"
 #include "game/common/SoundManager.h"
-#include "game/shell/GameUIManager.h"
 #include "libs/ads/MyAdManager.h"
 #include "libs/utilities/StaticReset.h"
 #include "services/analytics/FirebaseController.h"
@@ -51,15 +50,12 @@ void ShopController::OpenShopOnGameplay() {
 
 void ShopController::OpenShopPanel() {
     PlaySwipe(sound.get());
-    if (ui) {
-        currentScreen = ui->ActiveScreen;
-        ui->OpenPanel(ShopPanel, Screens::ShopPanel, [this] { CloseShopPanel(); });
-    }
+    if (shell) currentScreen = shell->OpenPanel(ShopPanel, Screens::ShopPanel, [this] { CloseShopPanel(); });
     PopupSlide::Open(ShopPanel, false);
 }
 
 void ShopController::CloseShopPanel() {
-    if (ui && !ui->PanelClosed(ShopPanel)) ui->ActiveScreen = currentScreen;
+    if (shell) shell->ClosePanel(ShopPanel, currentScreen);
     PlaySwipe(sound.get());
     PopupSlide::Close(ShopPanel);
     // The offer follows only when it can be taken at once.
@@ -68,10 +64,8 @@ void ShopController::CloseShopPanel() {
 
 void ShopController::OpenWatchPanel() {
     if (WatchPanelButton) WatchPanelButton->setEnabled(true);
-    if (ui) {
-        currentScreen = ui->ActiveScreen;
-        ui->OpenPanel(WatchPanel, Screens::WatchPanel, [this] { CloseWatchPanel(); });
-    }
+    if (shell)
+        currentScreen = shell->OpenPanel(WatchPanel, Screens::WatchPanel, [this] { CloseWatchPanel(); });
     PlaySwipe(sound.get());
     if (WatchPanelInfo)
         if (LocalizationController* loc = localization.get()) {
@@ -85,7 +79,7 @@ void ShopController::OpenWatchPanel() {
 }
 
 void ShopController::CloseWatchPanel() {
-    if (ui && !ui->PanelClosed(WatchPanel)) ui->ActiveScreen = currentScreen;
+    if (shell) shell->ClosePanel(WatchPanel, currentScreen);
     PlaySwipe(sound.get());
     PopupSlide::Close(WatchPanel);
 }

@@ -2,18 +2,20 @@
 // The shop: its panel, the watch panel that offers a video for coins once the shop closes, the one
 // entry point that plays a rewarded video (with the reason remembered for the payment), and the
 // flying coins that add a reward to the balance.
+#include <memory>
+
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Sprite.h"
+#include "game/common/Screens.h"
+#include "game/economy/EconomyShell.h"
 #include "game/economy/RewardedVideoSource.h"
-#include "game/shell/Screens.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
 
 class Button;
 class GameDataController;
-class GameUIManager;
 class LocalizationController;
 class SoundManager;
 class Image;
@@ -22,9 +24,9 @@ class Text;
 
 class ShopController : public Cloneable<ShopController, SingletonBehaviour<ShopController>> {
   public:
-    // Handed in by the scene's builder: the screen manager that stacks the panels, the game data the
+    // Handed in by the scene's builder: the screens' hooks that stack the panels, the game data the
     // coins are paid into, the sounds, and the languages of the watch panel's sentence.
-    Ref<GameUIManager> ui;
+    std::shared_ptr<const EconomyShell> shell;
     Ref<GameDataController> data;
     Ref<SoundManager> sound;
     Ref<LocalizationController> localization;

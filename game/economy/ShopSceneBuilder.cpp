@@ -8,8 +8,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/common/PanelKit.h"
+#include "game/economy/EconomyLook.h"
 #include "game/economy/ShopController.h"
-#include "game/shell/ThemeManager.h"
 
 namespace vimo {
 
@@ -28,14 +28,14 @@ Image* Header(Runtime& rt, Node* bg, const std::string& name, const std::string&
 }
 }  // namespace
 
-void ShopSceneBuilder::BuildShopContent(Runtime& rt, ShopController* shop, ThemeManager* themes) {
+void ShopSceneBuilder::BuildShopContent(Runtime& rt, ShopController* shop, EconomyLook* look) {
     if (!shop || !shop->ShopPanel) return;
     Node* bg = shop->ShopPanel->Find("BG");
     if (!bg) return;
     // The card holds no more than the coin and its line: it is no taller than they need.
     bg->sizeDelta.y = 760;
     Image* header = Header(rt, bg, "ShopHeader", "shop_title");
-    if (themes) themes->ShopHeader = header;
+    if (look) look->ShopHeader = header;
     // The puzzle's card comes with a plain close button: it takes its place on the header.
     if (Node* close = bg->Find("CloseButton"))
         HeaderCloseButton(rt, bg, "CloseButton", kBand, kHeader, close);
@@ -50,8 +50,7 @@ void ShopSceneBuilder::BuildShopContent(Runtime& rt, ShopController* shop, Theme
     shop->CoinImageWidth = coin;
 }
 
-Node* ShopSceneBuilder::BuildWatchPanel(Runtime& rt, Node* parent, ShopController* shop,
-                                        ThemeManager* themes) {
+Node* ShopSceneBuilder::BuildWatchPanel(Runtime& rt, Node* parent, ShopController* shop, EconomyLook* look) {
     Node* root = ModalPanel(rt, parent, "WatchPanel", {900, 800});
     Node* bg = root->Find("BG");
     Header(rt, bg, "WatchHeader", "watch_title");
@@ -66,9 +65,9 @@ Node* ShopSceneBuilder::BuildWatchPanel(Runtime& rt, Node* parent, ShopControlle
     caption->fontStyle = FontStyle::Bold;
     Button* close = HeaderCloseButton(rt, bg, "WatchPanelCloseButton", kBand, kHeader);
     root->SetActive(false);
-    if (themes) {
-        themes->WatchPanelWatchButton = watch->node()->GetComponent<Graphic>();
-        themes->WatchPanelCloseButton = close->node()->GetComponent<Graphic>();
+    if (look) {
+        look->WatchPanelWatchButton = watch->node()->GetComponent<Graphic>();
+        look->WatchPanelCloseButton = close->node()->GetComponent<Graphic>();
     }
 
     if (shop) {

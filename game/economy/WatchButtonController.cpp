@@ -2,7 +2,6 @@
 
 #include "engine/core/Runtime.h"
 #include "game/board/GameDataController.h"
-#include "game/shell/GameUIManager.h"
 #include "libs/ads/MyAdManager.h"
 #include "libs/utilities/StaticReset.h"
 #include "services/tunables/FirebaseRemoteConfigController.h"
@@ -52,9 +51,8 @@ double WatchButtonController::SecondsUntilUpdateDue() const {
 
 void WatchButtonController::Update() {
     GameDataController* data = gameData.get();
-    const GameUIManager* ui = uiManager.get();
-    if (!isready || !data || !ui || data->gamestate() != GameState::Playing ||
-        ui->ActiveScreen != Screens::Gameplayscreen)
+    if (!isready || !data || !shell || data->gamestate() != GameState::Playing ||
+        !shell->IsActiveScreen(Screens::Gameplayscreen))
         return;
     if (WatchDurationToAppear > 0 && !showWathcButtonInGame) {
         WatchDurationToAppear -= runtime().time.deltaTime;

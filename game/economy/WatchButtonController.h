@@ -4,23 +4,24 @@
 // over the board holds it. Once it has run out the button is offered in the first frame with the
 // balance under the threshold and a rewarded ad ready; it counts again only after a reset.
 #include <functional>
+#include <memory>
 
 #include "engine/core/UpdateSchedule.h"
+#include "game/economy/EconomyShell.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
 
 class GameDataController;
-class GameUIManager;
 
 class WatchButtonController
     : public Cloneable<WatchButtonController, SingletonBehaviour<WatchButtonController>>,
       public UpdateSchedule {
   public:
     // Handed in by the economy's builder with every build of the main scene: the offer counts
-    // down only while this game data plays on this screen manager's gameplay screen.
+    // down only while this game data plays and these screens show the gameplay screen.
     Ref<GameDataController> gameData;
-    Ref<GameUIManager> uiManager;
+    std::shared_ptr<const EconomyShell> shell;
 
     float WatchButtonWaitingTime = 120;
     float WatchButtonFirstWaitingTime = 30;

@@ -31,7 +31,9 @@
 #include "game/common/SoundManager.h"
 #include "game/crosspromo/CrossPromoBuilder.h"
 #include "game/economy/AdsController.h"
+#include "game/economy/EconomyShell.h"
 #include "game/economy/ShopController.h"
+#include "game/scenes/EconomySceneBuilder.h"
 #include "game/shell/ClaimButtonController.h"
 #include "game/shell/GameUIManager.h"
 #include "game/shell/ThemeManager.h"
@@ -609,14 +611,18 @@ Node* BoardSceneBuilder::BuildMain(Runtime& rt, Canvas* canvas, BoardMenuParts m
     if (clocks) clocks->boardManager = boardManager;
     ui->shop = shop;
     ui->ads = ads;
-    shop->ui = ui;
+    ui->leaderboards = Collaborators::LongLived<LeaderBoardManager>(rt);
+    // The economy's panels stack on this screen manager; the economy's builder hands the shop and
+    // the videos its checked set of hooks when it joins the scene.
+    const std::shared_ptr<const EconomyShell> economyHooks = EconomySceneBuilder::Hooks(ui);
+    shop->shell = economyHooks;
     shop->data = boardManager->gameData;
     shop->sound = boardManager->soundManager;
     shop->localization = boardManager->localization;
     ads->shop = shop;
     ads->board = boardManager;
     ads->data = boardManager->gameData;
-    ads->ui = ui;
+    ads->shell = economyHooks;
     ads->levels = levels;
     // A scene built without one of them would fail later and quietly; it fails here instead.
     std::string missing;

@@ -503,7 +503,7 @@ Routine GameUIManager::UnlockAnimation(Button* button) {
 }
 
 void GameUIManager::ShowLeaderBoard() {
-    if (auto* boards = LeaderBoardManager::instance.get()) boards->ShowLeaderboard();
+    if (auto* boards = leaderboards.get()) boards->ShowLeaderboard();
     FirebaseController::SendFirebaseData("c_mainmenu_leaderboard");
 }
 

@@ -16,8 +16,8 @@
 #include "engine/core/Ease.h"
 #include "engine/core/Routine.h"
 #include "engine/core/UpdateSchedule.h"
+#include "game/common/Screens.h"
 #include "game/shell/PanelStack.h"
-#include "game/shell/Screens.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
@@ -25,6 +25,7 @@ namespace vimo {
 class AdsController;
 class BoardManager;
 class GameDataController;
+class LeaderBoardManager;
 class LevelManager;
 class LocalizationController;
 class ShopController;
@@ -51,6 +52,8 @@ class GameUIManager : public Cloneable<GameUIManager, SingletonBehaviour<GameUIM
     Ref<TimerUtility> timer;
     Ref<ShopController> shop;
     Ref<AdsController> ads;
+    // The process's leaderboards, which the menu's button shows; absent, the button shows nothing.
+    Ref<LeaderBoardManager> leaderboards;
     std::vector<std::string> MissingCollaborators() const;
 
     bool backButtonDisabled = false;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/shell/Screens.h"
+#include "game/common/Screens.h"
 
 namespace vimo {
 

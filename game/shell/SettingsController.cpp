@@ -123,7 +123,7 @@ void SettingsController::InitNotificaton() {
     if (AllowNotification == 1) {
         Show(NotificatonImage, NotificationOn);
     } else {
-        if (auto* n = LocalNotificationController::instance.get()) n->CancelAllNotifications();
+        if (auto* n = notifications.get()) n->CancelAllNotifications();
         Show(NotificatonImage, NotificationOff);
     }
 }

@@ -7,12 +7,13 @@
 
 #include "engine/core/Routine.h"
 #include "engine/ui/Sprite.h"
-#include "game/shell/Screens.h"
+#include "game/common/Screens.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
 
 class Button;
+class LocalNotificationController;
 class RateController;
 class GameUIManager;
 class LocalizationController;
@@ -34,6 +35,8 @@ class SettingsController : public Cloneable<SettingsController> {
     Ref<LocalizationController> localization;
     Ref<ShopController> shop;
     Ref<RateController> rate;  // writes the feedback mail and shares the game
+    // The process's notifications, cancelled when the player has turned them off.
+    Ref<LocalNotificationController> notifications;
 
     Node* SettingsPanel = nullptr;
     Slider* musicSlider = nullptr;

@@ -17,6 +17,7 @@
 #include "game/shell/SettingsController.h"
 #include "game/shell/ThemeManager.h"
 #include "services/consent/PrivacySettingsButton.h"
+#include "services/notifications/LocalNotificationController.h"
 
 namespace vimo {
 
@@ -74,6 +75,7 @@ SettingsController* SettingsPanelBuilder::Build(Runtime& rt, Node* canvas, Theme
     settings->localization = Collaborators::LongLived<LocalizationController>(rt);
     settings->shop = rt.FindObjectOfType<ShopController>(true);
     settings->rate = rt.FindObjectOfType<RateController>(true);
+    settings->notifications = Collaborators::LongLived<LocalNotificationController>(rt);
     Button* close = HeaderCloseButton(rt, bg, "CloseButton", 160, headerColor);
     close->onClick.AddListener([settings] { settings->CloseSettingsPanel(); });
 

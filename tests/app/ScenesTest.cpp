@@ -162,6 +162,14 @@ TEST_F(Scenes, TheMainMenuCarriesEveryPieceUnderItsFieldName) {
 
 // Every theme, the dark one above all, keeps the texts of the coin pill and the board-size pill readable,
 // and the menu's title follows the theme.
+// Every element a theme recolours is handed to the theme manager by the builder that makes it: one
+// forgotten would keep the colours it was built in until a theme change showed it.
+TEST_F(Scenes, TheThemesReachEveryElementOfTheMainScene) {
+    world.runtime.LoadSceneNow("Main");
+    world.Frames(2);
+    EXPECT_FALSE(world.log.Contains("the themes reach no element")) << world.log.Dump();
+}
+
 TEST_F(Scenes, EveryThemeKeepsThePillTextsReadable) {
     world.runtime.LoadSceneNow("Main");
     world.Frames(2);

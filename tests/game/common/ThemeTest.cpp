@@ -16,6 +16,7 @@
 #include "game/board/GameDataController.h"
 #include "game/common/Theme.h"
 #include "game/economy/ShopController.h"
+#include "game/scenes/EconomySceneBuilder.h"
 #include "game/shell/GameUIManager.h"
 #include "game/shell/ThemeButton.h"
 #include "game/shell/ThemeManager.h"
@@ -170,7 +171,7 @@ class ThemeTest : public ::testing::Test {
         data = root->AddComponent<GameDataController>();
         ui = root->AddComponent<GameUIManager>();
         auto* shop = root->AddComponent<ShopController>();
-        shop->ui = ui;  // as the scene's builder hands it
+        shop->shell = EconomySceneBuilder::Hooks(ui);  // as the scene's builder hands it
         shop->data = data;
         Graphic* menu2 = Element(root, "MainMenu2");
         Graphic* upper = Element(root, "BoosterUpperText", true);

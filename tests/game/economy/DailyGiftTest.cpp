@@ -24,6 +24,7 @@
 #include "game/economy/EconomyPanels.h"
 #include "game/economy/EconomySettings.h"
 #include "game/economy/ShopController.h"
+#include "game/scenes/EconomySceneBuilder.h"
 #include "game/shell/GameUIManager.h"
 #include "libs/ads/AdManager.h"
 #include "libs/ads/MyAdManager.h"
@@ -99,12 +100,12 @@ class DailyGiftTest : public ::testing::Test {
         data = root->AddComponent<GameDataController>();
         auto* ads = root->AddComponent<AdsController>();
         // Handed to each other as the scene's builder hands them.
-        shop->ui = ui;
+        shop->shell = EconomySceneBuilder::Hooks(ui);
         shop->data = data;
         shop->sound = sound;
         ads->shop = shop;
         ads->data = data;
-        ads->ui = ui;
+        ads->shell = shop->shell;
         MyAdManager::RewardUser = [this] {
             ++rewarded;
             AdsController::instance->RewardUser();
@@ -152,7 +153,10 @@ class DailyGiftTest : public ::testing::Test {
         }
     }
 
-    void Build() { gift = EconomyPanels::BuildDailyGift(world.runtime, world.canvas()->node()); }
+    void Build() {
+        gift = EconomyPanels::BuildDailyGift(world.runtime, world.canvas()->node());
+        gift->shell = shop->shell;
+    }
 
     // Frames with a little real time between them, for the server's thread, until `done` or 5 s.
     template <class Pred>
@@ -326,6 +330,22 @@ TEST_F(DailyGiftTest, ThePanelWaitsForAnAdAndTheMainMenu) {
     world.Step(0.1f);
     EXPECT_TRUE(PanelOpen());
     EXPECT_EQ(PlayerPrefs::GetInt(kStreak), 2);
+}
+
+// A scene without the rewarded videos has nothing to pay the double with: the gift waits, like
+// one without a date, and leaves the stored day for the next start.
+TEST_F(DailyGiftTest, WithoutTheRewardedVideosNothingIsOfferedOrStored) {
+    Stored(357, 1);
+    ServerDate("Thu, 24 Dec 2026 10:00:00 GMT");
+    StartAds();
+    Build();
+    gift->ads.reset();
+    RunCheck();
+    world.Step(1);
+    EXPECT_FALSE(PanelOpen());
+    EXPECT_FALSE(ui->backButtonDisabled);
+    EXPECT_EQ(PlayerPrefs::GetInt(kDOY), 357);
+    EXPECT_EQ(PlayerPrefs::GetInt(kStreak), 1);
 }
 
 TEST_F(DailyGiftTest, PickingABoxRevealsTheAmountAndCollectPaysIt) {

@@ -14,6 +14,7 @@
 #include "game/economy/EconomySettings.h"
 #include "game/economy/MailLink.h"
 #include "game/economy/RateController.h"
+#include "game/scenes/EconomySceneBuilder.h"
 #include "game/shell/GameUIManager.h"
 #include "platform/review/FakeReviewManager.h"
 #include "platform/share/ShareSheet.h"
@@ -65,6 +66,7 @@ class RateTest : public ::testing::Test {
         loc = shell->AddComponent<LocalizationController>();
         review = FakeReviewManager::Install();
         rate = EconomyPanels::BuildRate(world.runtime, world.canvas()->node());
+        rate->shell = EconomySceneBuilder::Hooks(ui);
         world.Frames(1);
     }
     void TearDown() override {

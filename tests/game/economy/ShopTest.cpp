@@ -330,25 +330,5 @@ TEST_F(ShopTest, TheMainLayoutGivesTheBannerItsRoomOnce) {
     EXPECT_FLOAT_EQ(AdsController::BannerRaise(0, 1920), 0);
 }
 
-// A scene whose economy is built without the screen manager and the shop fails while it is built,
-// naming each reference that is missing, instead of panels that do nothing when tapped.
-TEST(EconomyScene, BuiltWithoutTheScreenManagerAndTheShopItFailsNamingWhatIsMissing) {
-    World world;
-    BoardSceneBuilder::BuildPersistent(world.runtime);
-    try {
-        EconomySceneBuilder::Build(world.runtime, world.canvas()->node());
-        FAIL() << "the scene was built";
-    } catch (const std::logic_error& e) {
-        const std::string what = e.what();
-        for (const char* name :
-             {"DailyGiftController.ui", "DailyGiftController.shop", "ThemeManager.ui", "ThemeManager.shop",
-              "SettingsController.ui", "SettingsController.shop", "RateController.ui"})
-            EXPECT_NE(what.find(name), std::string::npos) << name << " in: " << what;
-        // The long-lived ones were built first and are handed in.
-        EXPECT_EQ(what.find(".sound"), std::string::npos) << what;
-        EXPECT_EQ(what.find(".data"), std::string::npos) << what;
-    }
-}
-
 }  // namespace
 }  // namespace vimo

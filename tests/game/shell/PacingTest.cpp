@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/ui/Canvas.h"
-#include "game/economy/EconomySceneBuilder.h"
 #include "game/economy/RateController.h"
+#include "game/scenes/EconomySceneBuilder.h"
 #include "game/shell/TimerUtility.h"
 #include "libs/ads/AdManager.h"
 #include "libs/ads/MyAdManager.h"

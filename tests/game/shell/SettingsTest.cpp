@@ -23,6 +23,7 @@
 #include "game/economy/EconomySettings.h"
 #include "game/economy/RateController.h"
 #include "game/economy/ShopController.h"
+#include "game/scenes/EconomySceneBuilder.h"
 #include "game/shell/GameUIManager.h"
 #include "game/shell/SettingsController.h"
 #include "game/shell/SettingsPanelBuilder.h"
@@ -64,9 +65,9 @@ class SettingsTest : public ::testing::Test {
         loc = shell->AddComponent<LocalizationController>();
         notifications = shell->AddComponent<LocalNotificationController>();
         auto* shop = shell->AddComponent<ShopController>();
-        shop->ui = ui;  // as the scene's builder hands it
+        shop->shell = EconomySceneBuilder::Hooks(ui);  // as the scene's builder hands it
         shop->sound = sound;
-        EconomyPanels::BuildRate(world.runtime, world.canvas()->node());
+        EconomyPanels::BuildRate(world.runtime, world.canvas()->node())->shell = shop->shell;
         settings = SettingsPanelBuilder::Build(world.runtime, world.canvas()->node());
         world.Frames(2);
     }

@@ -1,4 +1,4 @@
-#include "game/economy/EconomySceneBuilder.h"
+#include "game/scenes/EconomySceneBuilder.h"
 
 #include <string>
 
@@ -17,8 +17,10 @@
 #include "game/common/Theme.h"
 #include "game/economy/AdsController.h"
 #include "game/economy/DailyGiftController.h"
+#include "game/economy/EconomyLook.h"
 #include "game/economy/EconomyPanels.h"
 #include "game/economy/EconomySettings.h"
+#include "game/economy/EconomyShell.h"
 #include "game/economy/InGameWatchButton.h"
 #include "game/economy/OtherGamesPanel.h"
 #include "game/economy/RateController.h"
@@ -46,9 +48,9 @@ void OnClick(Node* canvas, const char* name, std::function<void()> action) {
     if (Button* b = ButtonNamed(canvas, name)) b->onClick.AddListener(std::move(action));
 }
 
-void WireShop(Runtime& rt, Node* canvas, ShopController* shop, ThemeManager* themes) {
-    ShopSceneBuilder::BuildShopContent(rt, shop, themes);
-    ShopSceneBuilder::BuildWatchPanel(rt, canvas, shop, themes);
+void WireShop(Runtime& rt, Node* canvas, ShopController* shop, EconomyLook& look) {
+    ShopSceneBuilder::BuildShopContent(rt, shop, &look);
+    ShopSceneBuilder::BuildWatchPanel(rt, canvas, shop, &look);
     shop->ShopButtonPosition = canvas->FindDeep("ShopButtonPosition");
     if (Node* shopButton = canvas->FindDeep("ShopButton"))
         if (Node* credit = shopButton->Find("CreditText"))
@@ -68,7 +70,49 @@ void WireShop(Runtime& rt, Node* canvas, ShopController* shop, ThemeManager* the
             });
 }
 
+void HandToThemes(const EconomyLook& look, ThemeManager& t) {
+    t.ShopHeader = look.ShopHeader;
+    t.WatchPanelWatchButton = look.WatchPanelWatchButton;
+    t.WatchPanelCloseButton = look.WatchPanelCloseButton;
+    t.DailygiftHeader = look.DailygiftHeader;
+    t.DailyGiftButton = look.DailyGiftButton;
+    t.DailyGift2xButton = look.DailyGift2xButton;
+    t.RateHeader = look.RateHeader;
+    t.RateButton1 = look.RateButton1;
+    t.RateButton2 = look.RateButton2;
+}
+
 }  // namespace
+
+std::shared_ptr<EconomyShell> EconomySceneBuilder::Hooks(GameUIManager* ui) {
+    auto hooks = std::make_shared<EconomyShell>();
+    Ref<GameUIManager> u(ui);
+    EconomyShell& h = *hooks;
+    h.IsActiveScreen = [u](Screens screen) { return u && u->ActiveScreen == screen; };
+    h.OpenPanel = [u](Node* panel, Screens screen, std::function<void()> close) {
+        if (!u) return Screens::WelcomeScreen;
+        const Screens before = u->ActiveScreen;
+        u->OpenPanel(panel, screen, std::move(close));
+        return before;
+    };
+    h.ClosePanel = [u](Node* panel, Screens otherwise) {
+        if (u && !u->PanelClosed(panel)) u->ActiveScreen = otherwise;
+    };
+    h.HoldBack = [u](bool held) {
+        if (u) u->backButtonDisabled = held;
+    };
+    h.ScaleUp = [u](Node* n) {
+        if (u) u->ScaleUp(n);
+    };
+    h.ScaleDown = [u](Node* n) {
+        if (u) u->ScaleDown(n);
+    };
+    h.HideReachLevelText = [u] {
+        if (u && u->BackBoardPanelButtonDisableText)
+            u->BackBoardPanelButtonDisableText->node()->SetActive(false);
+    };
+    return hooks;
+}
 
 Node* EconomySceneBuilder::BuildInGameWatchButton(Runtime& rt, Node* gameplay, ThemeManager* themes) {
     // The button's own image only catches the tap; the pill under the icons takes the theme.
@@ -133,46 +177,69 @@ Node* EconomySceneBuilder::BuildOtherGames(Runtime& rt, Node* canvas) {
     return page;
 }
 
-void EconomySceneBuilder::Build(Runtime& rt, Node* canvas, ThemeManager* themes) {
+void EconomySceneBuilder::Build(Runtime& rt, Node* canvas, ThemeManager* themes,
+                                const std::function<void(EconomyShell&)>& adjustShell) {
     // Built inside the scene's build, the components may not be awake yet: they are found in the
     // scene, not through their instances.
     auto* ui = rt.FindObjectOfType<GameUIManager>(true);
     auto* shop = rt.FindObjectOfType<ShopController>(true);
+    auto* ads = rt.FindObjectOfType<AdsController>(true);
     auto* sound = Collaborators::LongLived<SoundManager>(rt);
     auto* data = Collaborators::LongLived<GameDataController>(rt);
     Collaborators need("the main scene's economy");
+    // What the economy asks of the screens, answered by this scene's screen manager. Without one
+    // the economy's components go without and are named below.
+    std::shared_ptr<EconomyShell> hooks;
+    if (ui) {
+        hooks = Hooks(ui);
+        if (adjustShell) adjustShell(*hooks);
+        hooks->Check("the main scene");
+    }
+    if (shop) shop->shell = hooks;
+    if (ads) ads->shell = hooks;
+    EconomyLook look;
 
-    if (shop) WireShop(rt, canvas, shop, themes);
+    if (shop) WireShop(rt, canvas, shop, look);
     // Kept across scene loads; a later copy removes itself.
     rt.CreateNode("WatchButtonController")->AddComponent<WatchButtonController>();
     // The surviving one counts for this scene's game from now on.
     auto* pacing = Collaborators::LongLived<WatchButtonController>(rt);
     pacing->gameData = data;
-    pacing->uiManager = ui;
+    pacing->shell = hooks;
     if (Node* gameplay = canvas->FindDeep("GamePlayPanel")) {
         Node* watch = BuildInGameWatchButton(rt, gameplay, themes);
         auto* button = watch->GetComponent<InGameWatchButton>();
-        button->ui = ui;
+        button->shell = hooks;
         button->shop = shop;
         button->pacing = pacing;
-        need.Of("InGameWatchButton",
-                {{"ui", bool(button->ui)}, {"shop", bool(button->shop)}, {"pacing", bool(button->pacing)}});
-        if (ui)
+        need.Of(
+            "InGameWatchButton",
+            {{"shell", bool(button->shell)}, {"shop", bool(button->shop)}, {"pacing", bool(button->pacing)}});
+        if (ui) {
             ui->CostofVideoOnWatchButton = watch->FindDeep("GamePlayVideoButtonCost")->GetComponent<Text>();
+            // The screen manager takes the button away on its own steps (a booster's pick, home).
+            Ref<InGameWatchButton> buttonRef(button);
+            ui->HideWatchButtonInGame = [buttonRef] {
+                if (buttonRef) buttonRef->HideNow();
+            };
+        }
         // AdsController's MainUIPanel stays empty: the gameplay layout already keeps the banner's
         // 170 units free at the bottom, and raising its lower edge again would push the top row
         // off the screen.
     }
 
-    DailyGiftController* gift = EconomyPanels::BuildDailyGift(rt, canvas, themes);
-    need.Of("DailyGiftController", {{"ui", bool(gift->ui)},
+    DailyGiftController* gift = EconomyPanels::BuildDailyGift(rt, canvas, &look);
+    gift->shell = hooks;
+    need.Of("DailyGiftController", {{"shell", bool(gift->shell)},
                                     {"shop", bool(gift->shop)},
+                                    {"ads", bool(gift->ads)},
                                     {"data", bool(gift->data)},
                                     {"sound", bool(gift->sound)}});
     Ref<DailyGiftController> giftRef(gift);
     AdsController::DailyGiftCreditToAdd = [giftRef] { return giftRef ? giftRef->credittoadd : 0; };
 
     // A scene without a theme manager of its own gets one here, with nothing handed to it.
+    ThemeManager* given = themes;
     if (!themes) themes = ThemePanelBuilder::Build(rt, canvas);
     // The app builds the theme panel before the screen manager and the shop: they come now.
     if (!themes->ui) themes->ui = ui;
@@ -204,7 +271,10 @@ void EconomySceneBuilder::Build(Runtime& rt, Node* canvas, ThemeManager* themes)
         if (settingsRef) settingsRef->OpenSettingsPanel();
     });
 
-    RateController* rate = EconomyPanels::BuildRate(rt, canvas, themes);
+    RateController* rate = EconomyPanels::BuildRate(rt, canvas, &look);
+    rate->shell = hooks;
+    // The scene's own theme manager recolours the economy's panels with the rest of the scene.
+    if (given) HandToThemes(look, *given);
     settings->rate = rate;
     need.Of("SettingsController", {{"ui", bool(settings->ui)},
                                    {"sound", bool(settings->sound)},
@@ -212,7 +282,7 @@ void EconomySceneBuilder::Build(Runtime& rt, Node* canvas, ThemeManager* themes)
                                    {"shop", bool(settings->shop)},
                                    {"rate", bool(settings->rate)}})
         .Of("OtherGamesPanel", {{"sound", bool(othersPanel->sound)}})
-        .Of("RateController", {{"ui", bool(rate->ui)},
+        .Of("RateController", {{"shell", bool(rate->shell)},
                                {"sound", bool(rate->sound)},
                                {"localization", bool(rate->localization)}})
         .Of("EconomySceneBuilder", {{"ShopController", shop != nullptr}, {"GameUIManager", ui != nullptr}});
