@@ -35,9 +35,8 @@ void WatchButtonController::ResetTresholdValuesForWatchButton() {
 
 double WatchButtonController::SecondsUntilUpdateDue() const {
     GameDataController* data = gameData.get();
-    const GameUIManager* ui = uiManager.get();
-    if (!isready || !data || !ui || data->gamestate() != GameState::Playing ||
-        ui->ActiveScreen != Screens::Gameplayscreen || showWathcButtonInGame)
+    if (!isready || !data || !shell || data->gamestate() != GameState::Playing ||
+        !shell->IsActiveScreen(Screens::Gameplayscreen) || showWathcButtonInGame)
         return kNeverDue;
     if (WatchDurationToAppear > 0) {
         const float scale = runtime().time.timeScale;
