@@ -109,6 +109,8 @@ struct RoutineWait {
     explicit RoutineWait(Kind k) : kind(k) {}
     Kind kind = Kind::None;
     double until = 0;                    // Seconds / SecondsRealtime: resume when the clock reaches it
+                                         // Until with a recheck: the real time the wait began
+    double recheck = 0;                  // Until: see WaitUntil
     long long frame = 0;                 // frame in which the wait began
     long long fixedStep = 0;             // FixedUpdate: fixed step count when the wait began
     std::function<bool()> predicate;     // Until / While
@@ -160,13 +162,23 @@ struct WaitSecondsRealtime {
 // GCC 12 destroys a lambda written inside the co_await expression twice: a predicate that captures
 // something with a destructor (a shared_ptr, a string) is named first, `auto ready = [p] {...};
 // co_await WaitUntil(ready);`, or its capture is freed early.
+// With `recheckSeconds`, the condition is one that changes in frames run for other reasons (a
+// screen opened by a tap) or, rarely, off the main thread: it is still looked at in every frame
+// that runs, but keeps no frames coming by itself; a window at rest looks at it every
+// `recheckSeconds` of real time.
 struct WaitUntil {
     std::function<bool()> predicate;
-    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+    float recheck = 0;
+    explicit WaitUntil(std::function<bool()> p, float recheckSeconds = 0)
+        : predicate(std::move(p)), recheck(recheckSeconds) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) {
         RoutineWait w{RoutineWait::Kind::Until};
         w.predicate = std::move(predicate);
+        if (recheck > 0) {
+            w.recheck = recheck;
+            w.until = detail::CurrentUnscaledTime();
+        }
         detail::SuspendCurrent(h, std::move(w));
     }
     void await_resume() const noexcept {}

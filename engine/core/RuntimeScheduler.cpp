@@ -1,6 +1,7 @@
 // The runtime's scheduler of routines and delayed calls (Invoke): what StartCoroutine, the waits of
 // Routine.h and Invoke end up in. The frame loop calls RunRoutines, SweepRoutines and RunInvokes.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/Guard.h"
@@ -225,6 +226,14 @@ double Runtime::SecondsUntilDue() const {
                 break;
             case RoutineWait::Kind::SecondsRealtime:
                 due = std::min(due, e.wait.until - time.unscaledTime);
+                break;
+            case RoutineWait::Kind::Until:
+                if (e.wait.recheck <= 0) return 0;
+                // Looked at on a fixed beat from the start of the wait, so that no record of the
+                // last look is needed.
+                due =
+                    std::min(due, e.wait.recheck - std::fmod(std::max(0.0, time.unscaledTime - e.wait.until),
+                                                             e.wait.recheck));
                 break;
             case RoutineWait::Kind::Routine:
             case RoutineWait::Kind::None:

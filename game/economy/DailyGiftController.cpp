@@ -104,13 +104,15 @@ Routine DailyGiftController::CheckDailyGift() {
     }
 
     // Nothing would pay the double: like a missing date, no gift and nothing stored.
-    while (!ads) co_await NextFrame();
+    if (!ads) co_await WaitSecondsRealtime(std::numeric_limits<float>::infinity());
     // The panel waits for an ad (the double button needs one) and for the bare main menu; it may
     // come up much later, when the player is back on the menu.
     auto ready = [this] {
         return MyAdManager::IsRewardedAdReady() && shell && shell->IsActiveScreen(Screens::WelcomeScreen);
     };
-    while (!ready()) co_await NextFrame();
+    // The screen changes in frames that run anyway; an ad may become ready on a network's thread,
+    // so a window at rest looks again once a second instead of running frames for this.
+    co_await WaitUntil(ready, 1);
 
     PlayerPrefs::SetInt(kLastDOYKey, today);
     PlayerPrefs::SetInt(kLastRewardDayKey, check.streak);

@@ -273,6 +273,9 @@ TEST_F(RoutineTest, SecondsUntilDueIsTheNearestTimedStep) {
         {"a polled condition", 1,
          [this] { host->StartCoroutine([]() -> Routine { co_await WaitUntil([] { return false; }); }()); },
          0},
+        {"a condition looked at every second at rest", 1,
+         [this] { host->StartCoroutine([]() -> Routine { co_await WaitUntil([] { return false; }, 1); }()); },
+         1},
         {"a tween", 1, [this] { DOScale(node, 2.f, 1); }, 0},
     };
     for (const Case& c : cases) {
