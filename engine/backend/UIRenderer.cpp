@@ -135,6 +135,7 @@ UIRenderer::UIRenderer(SDL_Renderer* renderer, ImageCache& images, TextRasterize
     bool window = renderer && SDL_RenderGetWindow(renderer);
     usesTarget_ = known && window && (info.flags & SDL_RENDERER_TARGETTEXTURE);
     keepsFrame_ = usesTarget_ || (known && !window && (info.flags & SDL_RENDERER_SOFTWARE));
+    software_ = known && (info.flags & SDL_RENDERER_SOFTWARE) && (info.flags & SDL_RENDERER_TARGETTEXTURE);
 }
 
 UIRenderer::~UIRenderer() {
@@ -142,6 +143,82 @@ UIRenderer::~UIRenderer() {
     if (target_) SDL_DestroyTexture(target_);
     for (auto& [id, e] : pictures_)
         if (e.texture) SDL_DestroyTexture(e.texture);
+    DropPrescaled(true);
+}
+
+void UIRenderer::DropPrescaled(bool all) {
+    std::erase_if(prescaled_, [this, all](Prescaled& p) {
+        // A pulse comes back to its sizes within a second or two.
+        if (!all && p.lastUse + 240 >= frame_) return false;
+        prescaledPixels_ -= static_cast<long long>(p.w) * p.h;
+        SDL_DestroyTexture(p.texture);
+        return true;
+    });
+}
+
+SDL_Texture* UIRenderer::PrescaledTexture(const DrawCommand& cmd, const UIVertex* v, SDL_Rect& at) {
+    SDL_FRect f;
+    if (!software_ || cmd.picture || cmd.exactSize || !UprightQuad(cmd, v, static_cast<float>(outH_), f))
+        return nullptr;
+    // Where SDL's software renderer puts a float rectangle: each of x, y, w and h truncated.
+    at = {static_cast<int>(f.x), static_cast<int>(f.y), std::max(static_cast<int>(f.w), 1),
+          std::max(static_cast<int>(f.h), 1)};
+    int sw = ImageCache::BucketSize(cmd.textureWidth), sh = ImageCache::BucketSize(cmd.textureHeight);
+    const uint8_t tint[3] = {v[0].r, v[0].g, v[0].b};
+    for (Prescaled& p : prescaled_)
+        if (p.w == at.w && p.h == at.h && p.sourceW == sw && p.sourceH == sh && p.smooth == cmd.smooth &&
+            std::equal(tint, tint + 3, p.tint) && p.path == cmd.texturePath) {
+            p.lastUse = frame_;
+            return p.texture;
+        }
+    // A few screens' worth of pictures at most: past that, the picture is copied scaled as it comes.
+    constexpr long long kBudget = 4 << 20;
+    long long pixels = static_cast<long long>(at.w) * at.h;
+    if (prescaledPixels_ + pixels > kBudget) DropPrescaled(false);
+    if (prescaledPixels_ + pixels > kBudget) return nullptr;
+    SDL_Texture* source = CommandTexture(cmd, sw, sh);
+    if (!source) return nullptr;
+    // Scaled and tinted by the renderer's own copy, blending nothing: the same source pixels and
+    // colours a scaled, tinted copy blends.
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h);
+    if (!t) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(source, &mode);
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(source, &r, &g, &b);
+    SDL_GetTextureAlphaMod(source, &a);
+    bool drawn = SDL_SetRenderTarget(renderer_, t) == 0;
+    if (drawn) {
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, tint[0], tint[1], tint[2]);
+        SDL_SetTextureAlphaMod(source, 255);
+        drawn = SDL_RenderCopy(renderer_, source, nullptr, nullptr) == 0;
+        SDL_SetTextureBlendMode(source, mode);
+        SDL_SetTextureColorMod(source, r, g, b);
+        SDL_SetTextureAlphaMod(source, a);
+        SDL_RenderFlush(renderer_);
+    }
+    SDL_SetRenderTarget(renderer_, previous);
+    // The target change dropped the clip rectangle and the draw blend mode.
+    clipSet_ = blendSet_ = false;
+    if (!drawn) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    prescaled_.push_back({std::string(cmd.texturePath),
+                          sw,
+                          sh,
+                          at.w,
+                          at.h,
+                          cmd.smooth,
+                          {tint[0], tint[1], tint[2]},
+                          t,
+                          frame_});
+    prescaledPixels_ += pixels;
+    return t;
 }
 
 SDL_Texture* UIRenderer::PictureTexture(const ExternalPicture& picture) {
@@ -291,6 +368,7 @@ void UIRenderer::Draw(const Runtime& runtime) {
     // Labels not drawn for a while (destroyed, or hidden) give up their parsed runs.
     if (frame_ % 600 == 0) {
         std::erase_if(parsed_, [this](const auto& kv) { return kv.second.frame + 600 < frame_; });
+        DropPrescaled(false);
         std::erase_if(pictures_, [this](auto& kv) {
             if (kv.second.lastUse + 600 >= frame_) return false;
             if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
@@ -391,6 +469,7 @@ void UIRenderer::Measure() {
                 measuring_ = true;
                 whole_[i] = !cmd.texturePath.empty() && !CopiesPicture(cmd, nullptr);
                 measuring_ = false;
+                if (SDL_Rect at; whole_[i] && PrescaledTexture(cmd, v, at)) whole_[i] = 0;
                 hash = MixBytes(hash, cmd.texturePath.data(), cmd.texturePath.size());
                 if (cmd.picture) hash = Mix(hash, cmd.picture->version());
                 hash = Mix(Mix(Mix(hash, static_cast<uint64_t>(cmd.textureWidth)),
@@ -665,6 +744,12 @@ void UIRenderer::DrawGeometry(const DrawCommand& cmd) {
     const UIVertex* src = list_.vertices.data() + cmd.firstVertex;
     float h = static_cast<float>(outH_);
     if (CopiesPicture(cmd, texture)) return;
+    if (SDL_Rect at; SDL_Texture* scaled = PrescaledTexture(cmd, src, at)) {
+        SDL_SetTextureAlphaMod(scaled, src[0].a);
+        SDL_RenderCopy(renderer_, scaled, nullptr, &at);
+        stats_.drawCalls++;
+        return;
+    }
     if (SDL_FRect at; texture && UprightQuad(cmd, src, h, at)) {
         // A picture scaled by a tween (a pulse, a pop): one scaled copy instead of two textured
         // triangles. Such a command is drawn whole wherever a region cuts it (Measure), so a partial

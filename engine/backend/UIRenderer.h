@@ -117,6 +117,13 @@ class UIRenderer : public System {
     SDL_Texture* CommandTexture(const DrawCommand& cmd, int w, int h);
     SDL_Texture* PictureTexture(const ExternalPicture& picture);
     void Triangles(SDL_Texture* texture, const SDL_Vertex* v, int n, const int* idx, int count);
+    // A picture a tween scales, for a software renderer: the command's texture scaled once to the
+    // whole pixels it covers (`at`, where SDL would place the scaled copy) and tinted in its colour,
+    // kept for the next frames of the tween. Copied unscaled and untinted, it costs a fifth of a
+    // scaled, tinted blend and lands on the same pixels however a region clips it. Null when it is
+    // not such a picture or the budget is spent.
+    SDL_Texture* PrescaledTexture(const DrawCommand& cmd, const UIVertex* v, SDL_Rect& at);
+    void DropPrescaled(bool all);
     // Draws an upright picture at its texture's own size as an unscaled copy, when it is one (the
     // texture is looked up when not given); while measuring, only answers.
     bool CopiesPicture(const DrawCommand& cmd, SDL_Texture* texture);
@@ -161,6 +168,17 @@ class UIRenderer : public System {
     bool measureWhole_ = false;  // the measured text has a piece drawn scaled or rotated
     Footprint region_;           // the region being redrawn, or all of the output
     std::vector<std::unique_ptr<CachedDisc>> discs_;
+    bool software_ = false;  // SDL's software renderer, which scales and blends pixel by pixel
+    struct Prescaled {
+        std::string path;
+        int sourceW = 0, sourceH = 0, w = 0, h = 0;
+        bool smooth = false;
+        uint8_t tint[3] = {};
+        SDL_Texture* texture = nullptr;
+        uint64_t lastUse = 0;
+    };
+    std::vector<Prescaled> prescaled_;
+    long long prescaledPixels_ = 0;
     // Streaming textures of program-filled pictures by picture id, dropped once unused for a while.
     struct PictureEntry {
         SDL_Texture* texture = nullptr;
