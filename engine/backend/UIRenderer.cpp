@@ -158,12 +158,15 @@ void UIRenderer::DropPrescaled(bool all) {
 
 SDL_Texture* UIRenderer::PrescaledTexture(const DrawCommand& cmd, const UIVertex* v, SDL_Rect& at) {
     SDL_FRect f;
-    if (!software_ || cmd.picture || cmd.exactSize || !UprightQuad(cmd, v, static_cast<float>(outH_), f))
-        return nullptr;
+    if (!software_ || cmd.picture || !UprightQuad(cmd, v, static_cast<float>(outH_), f)) return nullptr;
     // Where SDL's software renderer puts a float rectangle: each of x, y, w and h truncated.
     at = {static_cast<int>(f.x), static_cast<int>(f.y), std::max(static_cast<int>(f.w), 1),
           std::max(static_cast<int>(f.h), 1)};
-    int sw = ImageCache::BucketSize(cmd.textureWidth), sh = ImageCache::BucketSize(cmd.textureHeight);
+    // The texture DrawGeometry would scale: a size step while a tween runs, else the size asked for,
+    // which an SVG of other proportions fills one way only (the board's card comes out a pixel
+    // short, and was blended scaled over a million pixels whenever a ball moved on it).
+    int sw = cmd.exactSize ? cmd.textureWidth : ImageCache::BucketSize(cmd.textureWidth);
+    int sh = cmd.exactSize ? cmd.textureHeight : ImageCache::BucketSize(cmd.textureHeight);
     const uint8_t tint[3] = {v[0].r, v[0].g, v[0].b};
     for (Prescaled& p : prescaled_)
         if (p.w == at.w && p.h == at.h && p.sourceW == sw && p.sourceH == sh && p.smooth == cmd.smooth &&
