@@ -85,6 +85,27 @@ uint64_t MixRect(uint64_t h, const Rect& r) {
     return MixFloat(MixFloat(MixFloat(MixFloat(h, r.x), r.y), r.width), r.height);
 }
 
+// A picture without see-through pixels comes from the image cache with blending off; drawn faded it
+// must blend, for that one draw (SDL takes a texture's blend mode when a draw is queued).
+class Faded {
+  public:
+    Faded(SDL_Texture* t, Uint8 alpha) {
+        SDL_BlendMode mode;
+        if (t && alpha < 255 && SDL_GetTextureBlendMode(t, &mode) == 0 && mode == SDL_BLENDMODE_NONE) {
+            texture_ = t;
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        }
+    }
+    ~Faded() {
+        if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    }
+    Faded(const Faded&) = delete;
+    Faded& operator=(const Faded&) = delete;
+
+  private:
+    SDL_Texture* texture_ = nullptr;
+};
+
 // A picture over an upright rectangle on screen showing all of its texture, at any size: `at` is
 // the rectangle (y down).
 bool UprightQuad(const DrawCommand& cmd, const UIVertex* v, float outH, SDL_FRect& at) {
@@ -210,7 +231,7 @@ SDL_Texture* UIRenderer::PrescaledTexture(const DrawCommand& cmd, const UIVertex
         SDL_DestroyTexture(t);
         return nullptr;
     }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(t, mode);  // an opaque picture stays a plain copy
     prescaled_.push_back({std::string(cmd.texturePath),
                           sw,
                           sh,
@@ -749,6 +770,7 @@ void UIRenderer::DrawGeometry(const DrawCommand& cmd) {
     if (CopiesPicture(cmd, texture)) return;
     if (SDL_Rect at; SDL_Texture* scaled = PrescaledTexture(cmd, src, at)) {
         SDL_SetTextureAlphaMod(scaled, src[0].a);
+        Faded faded(scaled, src[0].a);
         SDL_RenderCopy(renderer_, scaled, nullptr, &at);
         stats_.drawCalls++;
         return;
@@ -760,6 +782,7 @@ void UIRenderer::DrawGeometry(const DrawCommand& cmd) {
         const UIVertex& c = src[0];
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture, c.a);
+        Faded faded(texture, c.a);
         SDL_RenderCopyF(renderer_, texture, nullptr, &at);
         stats_.drawCalls++;
         return;
@@ -795,6 +818,9 @@ void UIRenderer::Triangles(SDL_Texture* texture, const SDL_Vertex* v, int n, con
             turned = std::fabs(dxdv) > 1e-3f || std::fabs(dydu) > 1e-3f;
         }
     }
+    Uint8 alpha = 255;
+    for (int i = 0; i < n && texture; ++i) alpha = std::min(alpha, v[i].color.a);
+    Faded faded(texture, alpha);
     if (!turned) {
         SDL_RenderGeometry(renderer_, texture, v, n, idx, count);
         return;
@@ -815,6 +841,7 @@ bool UIRenderer::CopiesPicture(const DrawCommand& cmd, SDL_Texture* texture) {
     const UIVertex& c = list_.vertices[cmd.firstVertex];
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
+    Faded faded(texture, c.a);
     SDL_RenderCopy(renderer_, texture, nullptr, &at);
     stats_.drawCalls++;
     return true;
@@ -868,6 +895,7 @@ void UIRenderer::DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect r, Color co
         SDL_QueryTexture(texture, nullptr, nullptr, &dst.w, &dst.h);
         SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(texture, col.a);
+        Faded faded(texture, col.a);
         SDL_RenderCopy(renderer_, texture, nullptr, &dst);
         stats_.drawCalls++;
         return;
@@ -879,6 +907,7 @@ void UIRenderer::DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect r, Color co
                       v[2].position.y - v[0].position.y};
         SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(texture, col.a);
+        Faded faded(texture, col.a);
         SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
         stats_.drawCalls++;
         return;
