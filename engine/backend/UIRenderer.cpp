@@ -225,8 +225,11 @@ SDL_Texture* UIRenderer::PrescaledTexture(const DrawCommand& cmd, const UIVertex
         SDL_RenderFlush(renderer_);
     }
     SDL_SetRenderTarget(renderer_, previous);
-    // The target change dropped the clip rectangle and the draw blend mode.
-    clipSet_ = blendSet_ = false;
+    // The target change dropped the clip rectangle of the draw under way.
+    if (clipSet_) {
+        SDL_Rect clip{clipBox_[0], clipBox_[1], clipBox_[2] - clipBox_[0], clipBox_[3] - clipBox_[1]};
+        SDL_RenderSetClipRect(renderer_, &clip);
+    }
     if (!drawn) {
         SDL_DestroyTexture(t);
         return nullptr;
@@ -731,22 +734,33 @@ void UIRenderer::DrawDisc(const DrawCommand& cmd) {
     int x0 = static_cast<int>(std::lround(cx - static_cast<float>(w) / 2));
     int y0 = static_cast<int>(std::lround(cyDown - static_cast<float>(h) / 2));
     const UIVertex& c = cmd.color;
-    rects_.resize(d->rows.size());
-    for (size_t i = 0; i < d->rows.size(); ++i) {
-        const SDL_Rect& row = d->rows[i];
-        rects_[i] = {static_cast<float>(row.x + x0), static_cast<float>(row.y + y0),
-                     static_cast<float>(row.w), 1};
-    }
+    // Only the rows and edge pixels inside the clip go to SDL: a large disc behind a small redrawn
+    // region would otherwise hand it a thousand rows and thousands of points to clip one by one.
+    int bx0 = region_.x0 - x0, by0 = region_.y0 - y0, bx1 = region_.x1 - x0, by1 = region_.y1 - y0;
+    if (clipSet_)
+        bx0 = clipBox_[0] - x0, by0 = clipBox_[1] - y0, bx1 = clipBox_[2] - x0, by1 = clipBox_[3] - y0;
+    rects_.clear();
+    for (const SDL_Rect& row : d->rows)
+        if (row.y >= by0 && row.y < by1 && row.x < bx1 && row.x + row.w > bx0)
+            rects_.push_back({static_cast<float>(row.x + x0), static_cast<float>(row.y + y0),
+                              static_cast<float>(row.w), 1});
     SetBlend(c.a < 255);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectsF(renderer_, rects_.data(), static_cast<int>(rects_.size()));
-    points_.resize(d->edge.size());
-    for (size_t i = 0; i < d->edge.size(); ++i)
-        points_[i] = {static_cast<float>(d->edge[i].x + x0), static_cast<float>(d->edge[i].y + y0)};
+    if (!rects_.empty()) SDL_RenderFillRectsF(renderer_, rects_.data(), static_cast<int>(rects_.size()));
+    points_.clear();
+    int levelEnd[CachedDisc::kLevels] = {};
+    for (int l = 1; l < CachedDisc::kLevels; ++l) {
+        for (int k = d->levelStart[l - 1]; k < d->levelStart[l]; ++k) {
+            const SDL_Point& p = d->edge[static_cast<size_t>(k)];
+            if (p.x >= bx0 && p.x < bx1 && p.y >= by0 && p.y < by1)
+                points_.push_back({static_cast<float>(p.x + x0), static_cast<float>(p.y + y0)});
+        }
+        levelEnd[l] = static_cast<int>(points_.size());
+    }
     SetBlend(true);
     constexpr int L = CachedDisc::kLevels;
     for (int l = 1; l < L; ++l) {
-        int from = d->levelStart[l - 1], to = d->levelStart[l];
+        int from = levelEnd[l - 1], to = levelEnd[l];
         if (from == to) continue;
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, static_cast<Uint8>((c.a * l + L / 2) / L));
         SDL_RenderDrawPointsF(renderer_, points_.data() + from, to - from);
