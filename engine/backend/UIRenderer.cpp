@@ -169,8 +169,9 @@ UIRenderer::~UIRenderer() {
 
 void UIRenderer::DropPrescaled(bool all) {
     std::erase_if(prescaled_, [this, all](Prescaled& p) {
-        // A pulse comes back to its sizes within a second or two.
-        if (!all && p.lastUse + 240 >= frame_) return false;
+        // A pulse comes back to its sizes within a second or two; a size a picture popping in passed
+        // through once is let go sooner.
+        if (!all && p.lastUse + (p.frames > 1 ? 240 : 90) >= frame_) return false;
         prescaledPixels_ -= static_cast<long long>(p.w) * p.h;
         SDL_DestroyTexture(p.texture);
         return true;
@@ -192,11 +193,12 @@ SDL_Texture* UIRenderer::PrescaledTexture(const DrawCommand& cmd, const UIVertex
     for (Prescaled& p : prescaled_)
         if (p.w == at.w && p.h == at.h && p.sourceW == sw && p.sourceH == sh && p.smooth == cmd.smooth &&
             std::equal(tint, tint + 3, p.tint) && p.path == cmd.texturePath) {
+            if (p.lastUse != frame_) ++p.frames;
             p.lastUse = frame_;
             return p.texture;
         }
     // A few screens' worth of pictures at most: past that, the picture is copied scaled as it comes.
-    constexpr long long kBudget = 4 << 20;
+    constexpr long long kBudget = 6 << 20;
     long long pixels = static_cast<long long>(at.w) * at.h;
     if (prescaledPixels_ + pixels > kBudget) DropPrescaled(false);
     if (prescaledPixels_ + pixels > kBudget) return nullptr;
@@ -235,15 +237,11 @@ SDL_Texture* UIRenderer::PrescaledTexture(const DrawCommand& cmd, const UIVertex
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, mode);  // an opaque picture stays a plain copy
-    prescaled_.push_back({std::string(cmd.texturePath),
-                          sw,
-                          sh,
-                          at.w,
-                          at.h,
-                          cmd.smooth,
-                          {tint[0], tint[1], tint[2]},
-                          t,
-                          frame_});
+    prescaled_.push_back({std::string(cmd.texturePath), sw, sh, at.w, at.h, cmd.smooth});
+    Prescaled& p = prescaled_.back();
+    std::copy(tint, tint + 3, p.tint);
+    p.texture = t;
+    p.lastUse = frame_;
     prescaledPixels_ += pixels;
     return t;
 }
@@ -392,10 +390,10 @@ void UIRenderer::Draw(const Runtime& runtime) {
         backHolds_ = false;
     }
     if (partial) prevPrint_.swap(print_);
+    if (frame_ % 30 == 0) DropPrescaled(false);
     // Labels not drawn for a while (destroyed, or hidden) give up their parsed runs.
     if (frame_ % 600 == 0) {
         std::erase_if(parsed_, [this](const auto& kv) { return kv.second.frame + 600 < frame_; });
-        DropPrescaled(false);
         std::erase_if(pictures_, [this](auto& kv) {
             if (kv.second.lastUse + 600 >= frame_) return false;
             if (kv.second.texture) SDL_DestroyTexture(kv.second.texture);
@@ -497,6 +495,8 @@ void UIRenderer::Measure() {
                 whole_[i] = !cmd.texturePath.empty() && !CopiesPicture(cmd, nullptr);
                 measuring_ = false;
                 if (SDL_Rect at; whole_[i] && PrescaledTexture(cmd, v, at)) whole_[i] = 0;
+                // A picture drawn scaled changes its pixels a little once it is drawn from a kept copy.
+                hash = Mix(hash, whole_[i]);
                 hash = MixBytes(hash, cmd.texturePath.data(), cmd.texturePath.size());
                 if (cmd.picture) hash = Mix(hash, cmd.picture->version());
                 hash = Mix(Mix(Mix(hash, static_cast<uint64_t>(cmd.textureWidth)),

@@ -176,6 +176,7 @@ class UIRenderer : public System {
         uint8_t tint[3] = {};
         SDL_Texture* texture = nullptr;
         uint64_t lastUse = 0;
+        int frames = 1;  // frames it was drawn in
     };
     std::vector<Prescaled> prescaled_;
     long long prescaledPixels_ = 0;
