@@ -189,7 +189,14 @@ SDL_Texture* UIRenderer::PrescaledTexture(const DrawCommand& cmd, const UIVertex
     // short, and was blended scaled over a million pixels whenever a ball moved on it).
     int sw = cmd.exactSize ? cmd.textureWidth : ImageCache::BucketSize(cmd.textureWidth);
     int sh = cmd.exactSize ? cmd.textureHeight : ImageCache::BucketSize(cmd.textureHeight);
-    const uint8_t tint[3] = {v[0].r, v[0].g, v[0].b};
+    // A tween's sizes are kept tinted: an untinted blend is SDL's fastest, though it rounds a little
+    // differently. A picture at rest keeps its tint for the copy, which then blends exactly as the
+    // scaled, tinted copy did, pixel for pixel; untinted and unfaded, that copy would be a blend that
+    // rounds differently, so it stays a scaled copy.
+    bool baked = !cmd.exactSize;
+    if (!baked && v[0].r == 255 && v[0].g == 255 && v[0].b == 255 && v[0].a == 255) return nullptr;
+    const uint8_t tint[3] = {baked ? v[0].r : uint8_t{255}, baked ? v[0].g : uint8_t{255},
+                             baked ? v[0].b : uint8_t{255}};
     for (Prescaled& p : prescaled_)
         if (p.w == at.w && p.h == at.h && p.sourceW == sw && p.sourceH == sh && p.smooth == cmd.smooth &&
             std::equal(tint, tint + 3, p.tint) && p.path == cmd.texturePath) {
@@ -783,6 +790,7 @@ void UIRenderer::DrawGeometry(const DrawCommand& cmd) {
     float h = static_cast<float>(outH_);
     if (CopiesPicture(cmd, texture)) return;
     if (SDL_Rect at; SDL_Texture* scaled = PrescaledTexture(cmd, src, at)) {
+        if (cmd.exactSize) SDL_SetTextureColorMod(scaled, src[0].r, src[0].g, src[0].b);
         SDL_SetTextureAlphaMod(scaled, src[0].a);
         Faded faded(scaled, src[0].a);
         SDL_RenderCopy(renderer_, scaled, nullptr, &at);

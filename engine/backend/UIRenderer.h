@@ -119,9 +119,9 @@ class UIRenderer : public System {
     void Triangles(SDL_Texture* texture, const SDL_Vertex* v, int n, const int* idx, int count);
     // A picture drawn scaled (a tween's, or one whose texture is not quite the size it covers), for a
     // software renderer: the command's texture scaled once to the whole pixels it covers (`at`, where
-    // SDL would place the scaled copy) and tinted in its colour, kept for the next frames. Copied
-    // unscaled and untinted, it costs a fifth of a scaled, tinted blend and lands on the same pixels
-    // however a region clips it. Null when it is not such a picture or the budget is spent.
+    // SDL would place the scaled copy), tinted in its colour while a tween scales it, and kept for the
+    // next frames. Copied unscaled, it costs a fifth of a scaled, tinted blend and lands on the same
+    // pixels however a region clips it. Null when it is not such a picture or the budget is spent.
     SDL_Texture* PrescaledTexture(const DrawCommand& cmd, const UIVertex* v, SDL_Rect& at);
     void DropPrescaled(bool all);
     // Draws an upright picture at its texture's own size as an unscaled copy, when it is one (the
