@@ -165,6 +165,7 @@ UIRenderer::~UIRenderer() {
     for (auto& [id, e] : pictures_)
         if (e.texture) SDL_DestroyTexture(e.texture);
     DropPrescaled(true);
+    DropUnderlay();
 }
 
 void UIRenderer::DropPrescaled(bool all) {
@@ -280,6 +281,7 @@ SDL_Texture* UIRenderer::CommandTexture(const DrawCommand& cmd, int w, int h) {
 }
 
 void UIRenderer::ForgetFrame() {
+    DropUnderlay();
     haveFrame_ = false;
     backHolds_ = false;
     if (target_) SDL_DestroyTexture(target_);
@@ -353,6 +355,8 @@ void UIRenderer::Draw(const Runtime& runtime) {
     // A frame that changes nothing does not touch the renderer at all: with an OpenGL driver, even
     // binding the kept picture and letting it go costs the rasteriser a pass.
     changed_ = full || !damage_.empty();
+    useUnder_ = !full && changed_ && UseUnderlay(wholeBackground, w, outH_);
+    stats_.underlaid = useUnder_;
     if (toTarget && changed_ && SDL_SetRenderTarget(renderer_, target_) != 0) {
         Debug::LogWarning(std::string("Cannot draw into the kept picture (") + SDL_GetError() +
                           "); every frame is drawn in full.");
@@ -368,7 +372,7 @@ void UIRenderer::Draw(const Runtime& runtime) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         blendSet_ = false;
         for (const Footprint& d : damage_) {
-            DrawRegion(d, wholeBackground, full);
+            DrawRegion(d, wholeBackground, full, useUnder_ ? underCount_ : 0);
             stats_.regions++;
             stats_.pixels += static_cast<long long>(d.x1 - d.x0) * (d.y1 - d.y0);
         }
@@ -413,10 +417,70 @@ void UIRenderer::Draw(const Runtime& runtime) {
     prevClear_ = clearColor;
 }
 
-void UIRenderer::DrawRegion(const Footprint& region, bool wholeBackground, bool all) {
+void UIRenderer::DropUnderlay() {
+    if (under_) SDL_DestroyTexture(under_);
+    under_ = nullptr;
+    underCount_ = 0;
+    underPrint_.clear();
+}
+
+bool UIRenderer::UseUnderlay(bool wholeBackground, int w, int h) {
+    if (!software_) return false;
+    auto same = [](Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    if (under_ && underW_ == w && underH_ == h && underBackground_ == wholeBackground &&
+        same(underClear_, clearColor) && underCount_ <= print_.size() &&
+        std::equal(underPrint_.begin(), underPrint_.end(), print_.begin()))
+        return true;
+    // Composed only once the same commands have stayed still under a change for a few frames, so
+    // that a screen in motion as a whole does not compose a picture a frame.
+    if (firstChange_ != underCandidate_) {
+        underCandidate_ = firstChange_;
+        underCandidateFrames_ = 0;
+    }
+    if (++underCandidateFrames_ < 3 || firstChange_ == 0 || firstChange_ >= print_.size()) return false;
+    if (!under_ || underW_ != w || underH_ != h) {
+        DropUnderlay();
+        under_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!under_) return false;
+        SDL_SetTextureBlendMode(under_, SDL_BLENDMODE_NONE);
+        underW_ = w, underH_ = h;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, under_) != 0) {
+        DropUnderlay();
+        return false;
+    }
+    DrawnPieces* recording = std::exchange(record, nullptr);
+    Stats stats = stats_;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    blendSet_ = false;
+    // Drawn over the whole output as a full redraw draws them, so that a copy of any part of it is
+    // what a full redraw has there once these commands are drawn.
+    DrawRegion({0, 0, w, h, 0}, wholeBackground, true, 0, firstChange_);
+    stats_ = stats;
+    record = recording;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, previous);
+    underCount_ = firstChange_;
+    underPrint_.assign(print_.begin(), print_.begin() + static_cast<std::ptrdiff_t>(underCount_));
+    underBackground_ = wholeBackground;
+    underClear_ = clearColor;
+    return true;
+}
+
+void UIRenderer::DrawRegion(const Footprint& region, bool wholeBackground, bool all, size_t begin,
+                            size_t end) {
     region_ = region;
     clipSet_ = false;
-    if (!wholeBackground) {
+    end = std::min(end, list_.commands.size());
+    if (begin > 0) {
+        // The still layers as they were composed: a plain copy of their pixels.
+        SDL_Rect r{region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0};
+        SDL_RenderSetClipRect(renderer_, &r);
+        SDL_RenderCopy(renderer_, under_, &r, &r);
+        stats_.drawCalls++;
+        if (record) record->fills.push_back(r);
+    } else if (!wholeBackground) {
         SDL_Rect r{region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0};
         SDL_RenderSetClipRect(renderer_, &r);
         SetBlend(false);
@@ -426,7 +490,7 @@ void UIRenderer::DrawRegion(const Footprint& region, bool wholeBackground, bool 
         stats_.cleared = true;
         if (record) record->fills.push_back(r);
     }
-    for (size_t i = 0; i < list_.commands.size(); ++i) {
+    for (size_t i = begin; i < end; ++i) {
         if (!all) {
             const Footprint& f = print_[i];
             if (f.x0 >= region.x1 || f.x1 <= region.x0 || f.y0 >= region.y1 || f.y1 <= region.y0) continue;
@@ -604,6 +668,7 @@ void UIRenderer::FindDamage() {
     // outside all changed commands is then drawn by the same commands in the same order as before.
     size_t n0 = prevPrint_.size(), n1 = print_.size(), p = 0, s = 0;
     while (p < n0 && p < n1 && prevPrint_[p] == print_[p]) ++p;
+    firstChange_ = p;
     while (s < n0 - p && s < n1 - p && prevPrint_[n0 - 1 - s] == print_[n1 - 1 - s]) ++s;
     if (n0 == n1) {
         for (size_t i = p; i < n1 - s; ++i) {

@@ -14,6 +14,8 @@
 // baseline). It does not present, so a screenshot can read the frame first.
 #include <SDL_rect.h>
 
+#include <cstdint>
+
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -81,10 +83,11 @@ class UIRenderer : public System {
         size_t triangles = 0;
         size_t drawCalls = 0;
         size_t texts = 0;
-        bool cleared = false;  // false when an opaque full-screen background made the clear needless
-        bool full = false;     // the whole screen was drawn
-        size_t regions = 0;    // regions redrawn (0 and !full: nothing changed, nothing drawn)
-        long long pixels = 0;  // pixels in the redrawn regions
+        bool cleared = false;    // false when an opaque full-screen background made the clear needless
+        bool full = false;       // the whole screen was drawn
+        size_t regions = 0;      // regions redrawn (0 and !full: nothing changed, nothing drawn)
+        long long pixels = 0;    // pixels in the redrawn regions
+        bool underlaid = false;  // the regions started from the composed still layers under them
     };
     const Stats& stats() const { return stats_; }
     // What a frame drew, piece by piece, as screen rectangles (y down) cut to the regions redrawn:
@@ -107,7 +110,15 @@ class UIRenderer : public System {
     // Adds a region to redraw, merged with those it meets, keeping at most a few.
     void AddDamage(Footprint box);
     // Draws the commands that touch the region (x0, y0, x1, y1), clipped to it.
-    void DrawRegion(const Footprint& region, bool wholeBackground, bool all);
+    // Draws the commands that touch the region (x0, y0, x1, y1), clipped to it: those from `begin`,
+    // over the kept underlay's pixels when `begin` is not 0.
+    void DrawRegion(const Footprint& region, bool wholeBackground, bool all, size_t begin = 0,
+                    size_t end = SIZE_MAX);
+    // For a software renderer: whether the underlay holds the commands before this frame's first
+    // changed one as they are now, composing it when the same commands have stayed still under a
+    // change for a few frames.
+    bool UseUnderlay(bool wholeBackground, int w, int h);
+    void DropUnderlay();
     void GrowMeasure(const SDL_Vertex* quad);
     // Clips to the canvas rectangle within the region being drawn; false when nothing is left.
     bool SetClip(const Rect& clip);
@@ -158,6 +169,19 @@ class UIRenderer : public System {
     int clipBox_[4] = {};        // the clip rectangle set on the renderer, as x0, y0, x1, y1
     Color prevClear_;
     std::vector<Footprint> print_, prevPrint_;
+    size_t firstChange_ = 0;  // the first command that differs from the last frame's
+    // The still layers under what keeps changing (a backdrop and the board's card under falling
+    // balls, the menu under the play button's pulse), composed once over the whole output: a region
+    // then starts from a copy of them and draws only the commands from `underCount_` on.
+    SDL_Texture* under_ = nullptr;
+    int underW_ = 0, underH_ = 0;
+    size_t underCount_ = 0;
+    std::vector<Footprint> underPrint_;  // the footprints of the commands it holds
+    bool underBackground_ = false;
+    Color underClear_;
+    size_t underCandidate_ = 0;  // the first changed command of the last frames, and for how many
+    int underCandidateFrames_ = 0;
+    bool useUnder_ = false;
     std::vector<Footprint> damage_;
     // Per command: drawn whole or not at all (SDL's software renderer places a scaled picture
     // differently when clipped), so a region that cuts it grows to hold it.
