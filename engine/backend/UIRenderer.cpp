@@ -427,17 +427,21 @@ void UIRenderer::DropUnderlay() {
 bool UIRenderer::UseUnderlay(bool wholeBackground, int w, int h) {
     if (!software_) return false;
     auto same = [](Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
-    if (under_ && underW_ == w && underH_ == h && underBackground_ == wholeBackground &&
-        same(underClear_, clearColor) && underCount_ <= print_.size() &&
-        std::equal(underPrint_.begin(), underPrint_.end(), print_.begin()))
-        return true;
     // Composed only once the same commands have stayed still under a change for a few frames, so
     // that a screen in motion as a whole does not compose a picture a frame.
     if (firstChange_ != underCandidate_) {
         underCandidate_ = firstChange_;
         underCandidateFrames_ = 0;
     }
-    if (++underCandidateFrames_ < 3 || firstChange_ == 0 || firstChange_ >= print_.size()) return false;
+    bool settled = ++underCandidateFrames_ >= 3 && firstChange_ > 0 && firstChange_ < print_.size();
+    bool valid = under_ && underW_ == w && underH_ == h && underBackground_ == wholeBackground &&
+                 same(underClear_, clearColor) && underCount_ <= print_.size() &&
+                 std::equal(underPrint_.begin(), underPrint_.end(), print_.begin());
+    // A valid underlay is composed again deeper once more of the layers have settled (a new game's
+    // first frames move what lies just over the backdrop; then only the balls on the card move),
+    // at most twice a second: each composition draws all of those layers once.
+    if (valid && !(settled && firstChange_ > underCount_ && frame_ >= underFrame_ + 30)) return true;
+    if (!settled) return false;
     if (!under_ || underW_ != w || underH_ != h) {
         DropUnderlay();
         under_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -462,6 +466,7 @@ bool UIRenderer::UseUnderlay(bool wholeBackground, int w, int h) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderTarget(renderer_, previous);
     underCount_ = firstChange_;
+    underFrame_ = frame_;
     underPrint_.assign(print_.begin(), print_.begin() + static_cast<std::ptrdiff_t>(underCount_));
     underBackground_ = wholeBackground;
     underClear_ = clearColor;

@@ -176,6 +176,7 @@ class UIRenderer : public System {
     SDL_Texture* under_ = nullptr;
     int underW_ = 0, underH_ = 0;
     size_t underCount_ = 0;
+    uint64_t underFrame_ = 0;            // when it was composed
     std::vector<Footprint> underPrint_;  // the footprints of the commands it holds
     bool underBackground_ = false;
     Color underClear_;
