@@ -206,7 +206,7 @@ SDL_Texture* UIRenderer::PrescaledTexture(const DrawCommand& cmd, const UIVertex
             return p.texture;
         }
     // A few screens' worth of pictures at most: past that, the picture is copied scaled as it comes.
-    constexpr long long kBudget = 6 << 20;
+    constexpr long long kBudget = 4 << 20;
     long long pixels = static_cast<long long>(at.w) * at.h;
     if (prescaledPixels_ + pixels > kBudget) DropPrescaled(false);
     if (prescaledPixels_ + pixels > kBudget) return nullptr;

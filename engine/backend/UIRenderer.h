@@ -97,6 +97,10 @@ class UIRenderer : public System {
         std::vector<SDL_Rect> fills, pieces;
     };
     DrawnPieces* record = nullptr;
+    // Pixels held beside the kept picture to draw faster: pre-scaled pictures and the underlay.
+    long long extraPixels() const {
+        return prescaledPixels_ + (under_ ? static_cast<long long>(underW_) * underH_ : 0);
+    }
     const DrawList& drawList() const { return list_; }
 
   private:
