@@ -12,10 +12,13 @@
 // coverage mask kept per pixel size (solid rows filled, soft edge pixels blended), labels as text
 // images from the text rasterizer (rich-text runs and inline sprites placed along a shared
 // baseline). It does not present, so a screenshot can read the frame first.
+// On SDL's software renderer, which scales and blends pixel by pixel, two kept pictures save most of
+// a partial frame: pictures drawn scaled are kept at each size they take (a pulse's sizes come back
+// every beat), and the still layers under the first command that keeps changing are composed once,
+// so each region starts from a copy of them. Either way a partial frame equals a full redraw.
 #include <SDL_rect.h>
 
 #include <cstdint>
-
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -113,7 +116,6 @@ class UIRenderer : public System {
     void FindDamage();
     // Adds a region to redraw, merged with those it meets, keeping at most a few.
     void AddDamage(Footprint box);
-    // Draws the commands that touch the region (x0, y0, x1, y1), clipped to it.
     // Draws the commands that touch the region (x0, y0, x1, y1), clipped to it: those from `begin`,
     // over the kept underlay's pixels when `begin` is not 0.
     void DrawRegion(const Footprint& region, bool wholeBackground, bool all, size_t begin = 0,
