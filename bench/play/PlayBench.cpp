@@ -145,8 +145,9 @@ BENCHMARK(BM_FallingBoardAndBurstOffscreen)->Unit(benchmark::kMillisecond)->MinT
 
 // The busy second drawn as above, frame by frame, against a bare blitter on a renderer of its own
 // that clears the same regions and blits pre-rendered sprites of the same number and sizes to the
-// same places (bench/support/BareBlit.h). With VIMO_PIECES_OUT=FILE the recorded frames are written
-// for the standalone vimo_bare_blit.
+// same places (bench/support/BareBlit.h); extra_MB is what the renderer holds beside the picture to
+// draw faster (kept pre-scaled pictures, the composed still layers). With VIMO_PIECES_OUT=FILE the recorded
+// frames are written for the standalone vimo_bare_blit.
 void BM_BusyFrameAgainstBareBlit(benchmark::State& state) {
     Offscreen o;
     Game g;
@@ -196,6 +197,7 @@ void BM_BusyFrameAgainstBareBlit(benchmark::State& state) {
     state.counters["bare_blit_ms"] = blit / n * 1e3;
     state.counters["x_bare_blit"] = ours / blit;
     state.counters["pieces_per_frame"] = pieces / n;
+    state.counters["extra_MB"] = static_cast<double>(renderer.extraPixels()) * 4 / (1 << 20);
     renderer.Detach();
 }
 BENCHMARK(BM_BusyFrameAgainstBareBlit)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -4,7 +4,9 @@
 // run, and stepped headless (no drawing) for the cost of the frame's logic alone. The game's main
 // menu is the steady frame: only the play button's pulse moves, so with damage tracking only the
 // button is drawn.
-// Every frame benchmark reports the heap allocations our code makes per frame.
+// Every frame benchmark reports the heap allocations our code makes per frame; those drawn by the
+// software renderer also the memory it holds beside the picture to draw faster (extra_MB: pictures
+// kept at the sizes a tween scales them to, and the still layers composed once under a change).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -192,6 +194,7 @@ void SoftwareFrames(benchmark::State& state, void (*build)(Runtime&)) {
     state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
     state.counters["draw_calls"] = static_cast<double>(renderer.stats().drawCalls);
     state.counters["pixels_drawn"] = static_cast<double>(renderer.stats().pixels);
+    state.counters["extra_MB"] = static_cast<double>(renderer.extraPixels()) * 4 / (1 << 20);
     renderer.Detach();
 }
 

@@ -85,6 +85,27 @@ uint64_t MixRect(uint64_t h, const Rect& r) {
     return MixFloat(MixFloat(MixFloat(MixFloat(h, r.x), r.y), r.width), r.height);
 }
 
+// A picture without see-through pixels comes from the image cache with blending off; drawn faded it
+// must blend, for that one draw (SDL takes a texture's blend mode when a draw is queued).
+class Faded {
+  public:
+    Faded(SDL_Texture* t, Uint8 alpha) {
+        SDL_BlendMode mode;
+        if (t && alpha < 255 && SDL_GetTextureBlendMode(t, &mode) == 0 && mode == SDL_BLENDMODE_NONE) {
+            texture_ = t;
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        }
+    }
+    ~Faded() {
+        if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    }
+    Faded(const Faded&) = delete;
+    Faded& operator=(const Faded&) = delete;
+
+  private:
+    SDL_Texture* texture_ = nullptr;
+};
+
 // A picture over an upright rectangle on screen showing all of its texture, at any size: `at` is
 // the rectangle (y down).
 bool UprightQuad(const DrawCommand& cmd, const UIVertex* v, float outH, SDL_FRect& at) {
@@ -135,6 +156,7 @@ UIRenderer::UIRenderer(SDL_Renderer* renderer, ImageCache& images, TextRasterize
     bool window = renderer && SDL_RenderGetWindow(renderer);
     usesTarget_ = known && window && (info.flags & SDL_RENDERER_TARGETTEXTURE);
     keepsFrame_ = usesTarget_ || (known && !window && (info.flags & SDL_RENDERER_SOFTWARE));
+    software_ = known && (info.flags & SDL_RENDERER_SOFTWARE) && (info.flags & SDL_RENDERER_TARGETTEXTURE);
 }
 
 UIRenderer::~UIRenderer() {
@@ -142,6 +164,94 @@ UIRenderer::~UIRenderer() {
     if (target_) SDL_DestroyTexture(target_);
     for (auto& [id, e] : pictures_)
         if (e.texture) SDL_DestroyTexture(e.texture);
+    DropPrescaled(true);
+    DropUnderlay();
+}
+
+void UIRenderer::DropPrescaled(bool all) {
+    std::erase_if(prescaled_, [this, all](Prescaled& p) {
+        // A pulse comes back to its sizes within a second or two; a size a picture popping in passed
+        // through once is let go sooner.
+        if (!all && p.lastUse + (p.frames > 1 ? 240 : 90) >= frame_) return false;
+        prescaledPixels_ -= static_cast<long long>(p.w) * p.h;
+        SDL_DestroyTexture(p.texture);
+        return true;
+    });
+}
+
+SDL_Texture* UIRenderer::PrescaledTexture(const DrawCommand& cmd, const UIVertex* v, SDL_Rect& at) {
+    SDL_FRect f;
+    if (!software_ || cmd.picture || !UprightQuad(cmd, v, static_cast<float>(outH_), f)) return nullptr;
+    // Where SDL's software renderer puts a float rectangle: each of x, y, w and h truncated.
+    at = {static_cast<int>(f.x), static_cast<int>(f.y), std::max(static_cast<int>(f.w), 1),
+          std::max(static_cast<int>(f.h), 1)};
+    // The texture DrawGeometry would scale: a size step while a tween runs, else the size asked for,
+    // which an SVG of other proportions fills one way only (the board's card comes out a pixel
+    // short, and was blended scaled over a million pixels whenever a ball moved on it).
+    int sw = cmd.exactSize ? cmd.textureWidth : ImageCache::BucketSize(cmd.textureWidth);
+    int sh = cmd.exactSize ? cmd.textureHeight : ImageCache::BucketSize(cmd.textureHeight);
+    // A tween's sizes are kept tinted: an untinted blend is SDL's fastest, though it rounds a little
+    // differently. A picture at rest keeps its tint for the copy, which then blends exactly as the
+    // scaled, tinted copy did, pixel for pixel; untinted and unfaded, that copy would be a blend that
+    // rounds differently, so it stays a scaled copy.
+    bool baked = !cmd.exactSize;
+    if (!baked && v[0].r == 255 && v[0].g == 255 && v[0].b == 255 && v[0].a == 255) return nullptr;
+    const uint8_t tint[3] = {baked ? v[0].r : uint8_t{255}, baked ? v[0].g : uint8_t{255},
+                             baked ? v[0].b : uint8_t{255}};
+    for (Prescaled& p : prescaled_)
+        if (p.w == at.w && p.h == at.h && p.sourceW == sw && p.sourceH == sh && p.smooth == cmd.smooth &&
+            std::equal(tint, tint + 3, p.tint) && p.path == cmd.texturePath) {
+            if (p.lastUse != frame_) ++p.frames;
+            p.lastUse = frame_;
+            return p.texture;
+        }
+    // A few screens' worth of pictures at most: past that, the picture is copied scaled as it comes.
+    constexpr long long kBudget = 4 << 20;
+    long long pixels = static_cast<long long>(at.w) * at.h;
+    if (prescaledPixels_ + pixels > kBudget) DropPrescaled(false);
+    if (prescaledPixels_ + pixels > kBudget) return nullptr;
+    SDL_Texture* source = CommandTexture(cmd, sw, sh);
+    if (!source) return nullptr;
+    // Scaled and tinted by the renderer's own copy, blending nothing: the same source pixels and
+    // colours a scaled, tinted copy blends.
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, at.w, at.h);
+    if (!t) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(source, &mode);
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(source, &r, &g, &b);
+    SDL_GetTextureAlphaMod(source, &a);
+    bool drawn = SDL_SetRenderTarget(renderer_, t) == 0;
+    if (drawn) {
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, tint[0], tint[1], tint[2]);
+        SDL_SetTextureAlphaMod(source, 255);
+        drawn = SDL_RenderCopy(renderer_, source, nullptr, nullptr) == 0;
+        SDL_SetTextureBlendMode(source, mode);
+        SDL_SetTextureColorMod(source, r, g, b);
+        SDL_SetTextureAlphaMod(source, a);
+        SDL_RenderFlush(renderer_);
+    }
+    SDL_SetRenderTarget(renderer_, previous);
+    // The target change dropped the clip rectangle of the draw under way.
+    if (clipSet_) {
+        SDL_Rect clip{clipBox_[0], clipBox_[1], clipBox_[2] - clipBox_[0], clipBox_[3] - clipBox_[1]};
+        SDL_RenderSetClipRect(renderer_, &clip);
+    }
+    if (!drawn) {
+        SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, mode);  // an opaque picture stays a plain copy
+    prescaled_.push_back({std::string(cmd.texturePath), sw, sh, at.w, at.h, cmd.smooth});
+    Prescaled& p = prescaled_.back();
+    std::copy(tint, tint + 3, p.tint);
+    p.texture = t;
+    p.lastUse = frame_;
+    prescaledPixels_ += pixels;
+    return t;
 }
 
 SDL_Texture* UIRenderer::PictureTexture(const ExternalPicture& picture) {
@@ -171,6 +281,7 @@ SDL_Texture* UIRenderer::CommandTexture(const DrawCommand& cmd, int w, int h) {
 }
 
 void UIRenderer::ForgetFrame() {
+    DropUnderlay();
     haveFrame_ = false;
     backHolds_ = false;
     if (target_) SDL_DestroyTexture(target_);
@@ -244,6 +355,8 @@ void UIRenderer::Draw(const Runtime& runtime) {
     // A frame that changes nothing does not touch the renderer at all: with an OpenGL driver, even
     // binding the kept picture and letting it go costs the rasteriser a pass.
     changed_ = full || !damage_.empty();
+    useUnder_ = !full && changed_ && UseUnderlay(wholeBackground, w, outH_);
+    stats_.underlaid = useUnder_;
     if (toTarget && changed_ && SDL_SetRenderTarget(renderer_, target_) != 0) {
         Debug::LogWarning(std::string("Cannot draw into the kept picture (") + SDL_GetError() +
                           "); every frame is drawn in full.");
@@ -259,7 +372,7 @@ void UIRenderer::Draw(const Runtime& runtime) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         blendSet_ = false;
         for (const Footprint& d : damage_) {
-            DrawRegion(d, wholeBackground, full);
+            DrawRegion(d, wholeBackground, full, useUnder_ ? underCount_ : 0);
             stats_.regions++;
             stats_.pixels += static_cast<long long>(d.x1 - d.x0) * (d.y1 - d.y0);
         }
@@ -288,6 +401,7 @@ void UIRenderer::Draw(const Runtime& runtime) {
         backHolds_ = false;
     }
     if (partial) prevPrint_.swap(print_);
+    if (frame_ % 30 == 0) DropPrescaled(false);
     // Labels not drawn for a while (destroyed, or hidden) give up their parsed runs.
     if (frame_ % 600 == 0) {
         std::erase_if(parsed_, [this](const auto& kv) { return kv.second.frame + 600 < frame_; });
@@ -303,10 +417,75 @@ void UIRenderer::Draw(const Runtime& runtime) {
     prevClear_ = clearColor;
 }
 
-void UIRenderer::DrawRegion(const Footprint& region, bool wholeBackground, bool all) {
+void UIRenderer::DropUnderlay() {
+    if (under_) SDL_DestroyTexture(under_);
+    under_ = nullptr;
+    underCount_ = 0;
+    underPrint_.clear();
+}
+
+bool UIRenderer::UseUnderlay(bool wholeBackground, int w, int h) {
+    if (!software_) return false;
+    auto same = [](Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    // Composed only once the same commands have stayed still under a change for a few frames, so
+    // that a screen in motion as a whole does not compose a picture a frame.
+    if (firstChange_ != underCandidate_) {
+        underCandidate_ = firstChange_;
+        underCandidateFrames_ = 0;
+    }
+    bool settled = ++underCandidateFrames_ >= 3 && firstChange_ > 0 && firstChange_ < print_.size();
+    bool valid = under_ && underW_ == w && underH_ == h && underBackground_ == wholeBackground &&
+                 same(underClear_, clearColor) && underCount_ <= print_.size() &&
+                 std::equal(underPrint_.begin(), underPrint_.end(), print_.begin());
+    // A valid underlay is composed again deeper once more of the layers have settled (a new game's
+    // first frames move what lies just over the backdrop; then only the balls on the card move),
+    // at most twice a second: each composition draws all of those layers once.
+    if (valid && !(settled && firstChange_ > underCount_ && frame_ >= underFrame_ + 30)) return true;
+    if (!settled) return false;
+    if (!under_ || underW_ != w || underH_ != h) {
+        DropUnderlay();
+        under_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!under_) return false;
+        SDL_SetTextureBlendMode(under_, SDL_BLENDMODE_NONE);
+        underW_ = w, underH_ = h;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, under_) != 0) {
+        DropUnderlay();
+        return false;
+    }
+    DrawnPieces* recording = std::exchange(record, nullptr);
+    Stats stats = stats_;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    blendSet_ = false;
+    // Drawn over the whole output as a full redraw draws them, so that a copy of any part of it is
+    // what a full redraw has there once these commands are drawn.
+    DrawRegion({0, 0, w, h, 0}, wholeBackground, true, 0, firstChange_);
+    stats_ = stats;
+    record = recording;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, previous);
+    underCount_ = firstChange_;
+    underFrame_ = frame_;
+    underPrint_.assign(print_.begin(), print_.begin() + static_cast<std::ptrdiff_t>(underCount_));
+    underBackground_ = wholeBackground;
+    underClear_ = clearColor;
+    return true;
+}
+
+void UIRenderer::DrawRegion(const Footprint& region, bool wholeBackground, bool all, size_t begin,
+                            size_t end) {
     region_ = region;
     clipSet_ = false;
-    if (!wholeBackground) {
+    end = std::min(end, list_.commands.size());
+    if (begin > 0) {
+        // The still layers as they were composed: a plain copy of their pixels.
+        SDL_Rect r{region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0};
+        SDL_RenderSetClipRect(renderer_, &r);
+        SDL_RenderCopy(renderer_, under_, &r, &r);
+        stats_.drawCalls++;
+        if (record) record->fills.push_back(r);
+    } else if (!wholeBackground) {
         SDL_Rect r{region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0};
         SDL_RenderSetClipRect(renderer_, &r);
         SetBlend(false);
@@ -316,7 +495,7 @@ void UIRenderer::DrawRegion(const Footprint& region, bool wholeBackground, bool 
         stats_.cleared = true;
         if (record) record->fills.push_back(r);
     }
-    for (size_t i = 0; i < list_.commands.size(); ++i) {
+    for (size_t i = begin; i < end; ++i) {
         if (!all) {
             const Footprint& f = print_[i];
             if (f.x0 >= region.x1 || f.x1 <= region.x0 || f.y0 >= region.y1 || f.y1 <= region.y0) continue;
@@ -391,6 +570,9 @@ void UIRenderer::Measure() {
                 measuring_ = true;
                 whole_[i] = !cmd.texturePath.empty() && !CopiesPicture(cmd, nullptr);
                 measuring_ = false;
+                if (SDL_Rect at; whole_[i] && PrescaledTexture(cmd, v, at)) whole_[i] = 0;
+                // A picture drawn scaled changes its pixels a little once it is drawn from a kept copy.
+                hash = Mix(hash, whole_[i]);
                 hash = MixBytes(hash, cmd.texturePath.data(), cmd.texturePath.size());
                 if (cmd.picture) hash = Mix(hash, cmd.picture->version());
                 hash = Mix(Mix(Mix(hash, static_cast<uint64_t>(cmd.textureWidth)),
@@ -491,6 +673,7 @@ void UIRenderer::FindDamage() {
     // outside all changed commands is then drawn by the same commands in the same order as before.
     size_t n0 = prevPrint_.size(), n1 = print_.size(), p = 0, s = 0;
     while (p < n0 && p < n1 && prevPrint_[p] == print_[p]) ++p;
+    firstChange_ = p;
     while (s < n0 - p && s < n1 - p && prevPrint_[n0 - 1 - s] == print_[n1 - 1 - s]) ++s;
     if (n0 == n1) {
         for (size_t i = p; i < n1 - s; ++i) {
@@ -628,22 +811,33 @@ void UIRenderer::DrawDisc(const DrawCommand& cmd) {
     int x0 = static_cast<int>(std::lround(cx - static_cast<float>(w) / 2));
     int y0 = static_cast<int>(std::lround(cyDown - static_cast<float>(h) / 2));
     const UIVertex& c = cmd.color;
-    rects_.resize(d->rows.size());
-    for (size_t i = 0; i < d->rows.size(); ++i) {
-        const SDL_Rect& row = d->rows[i];
-        rects_[i] = {static_cast<float>(row.x + x0), static_cast<float>(row.y + y0),
-                     static_cast<float>(row.w), 1};
-    }
+    // Only the rows and edge pixels inside the clip go to SDL: a large disc behind a small redrawn
+    // region would otherwise hand it a thousand rows and thousands of points to clip one by one.
+    int bx0 = region_.x0 - x0, by0 = region_.y0 - y0, bx1 = region_.x1 - x0, by1 = region_.y1 - y0;
+    if (clipSet_)
+        bx0 = clipBox_[0] - x0, by0 = clipBox_[1] - y0, bx1 = clipBox_[2] - x0, by1 = clipBox_[3] - y0;
+    rects_.clear();
+    for (const SDL_Rect& row : d->rows)
+        if (row.y >= by0 && row.y < by1 && row.x < bx1 && row.x + row.w > bx0)
+            rects_.push_back({static_cast<float>(row.x + x0), static_cast<float>(row.y + y0),
+                              static_cast<float>(row.w), 1});
     SetBlend(c.a < 255);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectsF(renderer_, rects_.data(), static_cast<int>(rects_.size()));
-    points_.resize(d->edge.size());
-    for (size_t i = 0; i < d->edge.size(); ++i)
-        points_[i] = {static_cast<float>(d->edge[i].x + x0), static_cast<float>(d->edge[i].y + y0)};
+    if (!rects_.empty()) SDL_RenderFillRectsF(renderer_, rects_.data(), static_cast<int>(rects_.size()));
+    points_.clear();
+    int levelEnd[CachedDisc::kLevels] = {};
+    for (int l = 1; l < CachedDisc::kLevels; ++l) {
+        for (int k = d->levelStart[l - 1]; k < d->levelStart[l]; ++k) {
+            const SDL_Point& p = d->edge[static_cast<size_t>(k)];
+            if (p.x >= bx0 && p.x < bx1 && p.y >= by0 && p.y < by1)
+                points_.push_back({static_cast<float>(p.x + x0), static_cast<float>(p.y + y0)});
+        }
+        levelEnd[l] = static_cast<int>(points_.size());
+    }
     SetBlend(true);
     constexpr int L = CachedDisc::kLevels;
     for (int l = 1; l < L; ++l) {
-        int from = d->levelStart[l - 1], to = d->levelStart[l];
+        int from = levelEnd[l - 1], to = levelEnd[l];
         if (from == to) continue;
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, static_cast<Uint8>((c.a * l + L / 2) / L));
         SDL_RenderDrawPointsF(renderer_, points_.data() + from, to - from);
@@ -665,6 +859,14 @@ void UIRenderer::DrawGeometry(const DrawCommand& cmd) {
     const UIVertex* src = list_.vertices.data() + cmd.firstVertex;
     float h = static_cast<float>(outH_);
     if (CopiesPicture(cmd, texture)) return;
+    if (SDL_Rect at; SDL_Texture* scaled = PrescaledTexture(cmd, src, at)) {
+        if (cmd.exactSize) SDL_SetTextureColorMod(scaled, src[0].r, src[0].g, src[0].b);
+        SDL_SetTextureAlphaMod(scaled, src[0].a);
+        Faded faded(scaled, src[0].a);
+        SDL_RenderCopy(renderer_, scaled, nullptr, &at);
+        stats_.drawCalls++;
+        return;
+    }
     if (SDL_FRect at; texture && UprightQuad(cmd, src, h, at)) {
         // A picture scaled by a tween (a pulse, a pop): one scaled copy instead of two textured
         // triangles. Such a command is drawn whole wherever a region cuts it (Measure), so a partial
@@ -672,6 +874,7 @@ void UIRenderer::DrawGeometry(const DrawCommand& cmd) {
         const UIVertex& c = src[0];
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture, c.a);
+        Faded faded(texture, c.a);
         SDL_RenderCopyF(renderer_, texture, nullptr, &at);
         stats_.drawCalls++;
         return;
@@ -707,6 +910,9 @@ void UIRenderer::Triangles(SDL_Texture* texture, const SDL_Vertex* v, int n, con
             turned = std::fabs(dxdv) > 1e-3f || std::fabs(dydu) > 1e-3f;
         }
     }
+    Uint8 alpha = 255;
+    for (int i = 0; i < n && texture; ++i) alpha = std::min(alpha, v[i].color.a);
+    Faded faded(texture, alpha);
     if (!turned) {
         SDL_RenderGeometry(renderer_, texture, v, n, idx, count);
         return;
@@ -727,6 +933,7 @@ bool UIRenderer::CopiesPicture(const DrawCommand& cmd, SDL_Texture* texture) {
     const UIVertex& c = list_.vertices[cmd.firstVertex];
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
+    Faded faded(texture, c.a);
     SDL_RenderCopy(renderer_, texture, nullptr, &at);
     stats_.drawCalls++;
     return true;
@@ -780,6 +987,7 @@ void UIRenderer::DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect r, Color co
         SDL_QueryTexture(texture, nullptr, nullptr, &dst.w, &dst.h);
         SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(texture, col.a);
+        Faded faded(texture, col.a);
         SDL_RenderCopy(renderer_, texture, nullptr, &dst);
         stats_.drawCalls++;
         return;
@@ -791,6 +999,7 @@ void UIRenderer::DrawQuad(SDL_Texture* texture, const Mat2D& m, Rect r, Color co
                       v[2].position.y - v[0].position.y};
         SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(texture, col.a);
+        Faded faded(texture, col.a);
         SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
         stats_.drawCalls++;
         return;

@@ -12,8 +12,13 @@
 // coverage mask kept per pixel size (solid rows filled, soft edge pixels blended), labels as text
 // images from the text rasterizer (rich-text runs and inline sprites placed along a shared
 // baseline). It does not present, so a screenshot can read the frame first.
+// On SDL's software renderer, which scales and blends pixel by pixel, two kept pictures save most of
+// a partial frame: pictures drawn scaled are kept at each size they take (a pulse's sizes come back
+// every beat), and the still layers under the first command that keeps changing are composed once,
+// so each region starts from a copy of them. Either way a partial frame equals a full redraw.
 #include <SDL_rect.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -81,10 +86,11 @@ class UIRenderer : public System {
         size_t triangles = 0;
         size_t drawCalls = 0;
         size_t texts = 0;
-        bool cleared = false;  // false when an opaque full-screen background made the clear needless
-        bool full = false;     // the whole screen was drawn
-        size_t regions = 0;    // regions redrawn (0 and !full: nothing changed, nothing drawn)
-        long long pixels = 0;  // pixels in the redrawn regions
+        bool cleared = false;    // false when an opaque full-screen background made the clear needless
+        bool full = false;       // the whole screen was drawn
+        size_t regions = 0;      // regions redrawn (0 and !full: nothing changed, nothing drawn)
+        long long pixels = 0;    // pixels in the redrawn regions
+        bool underlaid = false;  // the regions started from the composed still layers under them
     };
     const Stats& stats() const { return stats_; }
     // What a frame drew, piece by piece, as screen rectangles (y down) cut to the regions redrawn:
@@ -94,6 +100,10 @@ class UIRenderer : public System {
         std::vector<SDL_Rect> fills, pieces;
     };
     DrawnPieces* record = nullptr;
+    // Pixels held beside the kept picture to draw faster: pre-scaled pictures and the underlay.
+    long long extraPixels() const {
+        return prescaledPixels_ + (under_ ? static_cast<long long>(underW_) * underH_ : 0);
+    }
     const DrawList& drawList() const { return list_; }
 
   private:
@@ -106,8 +116,15 @@ class UIRenderer : public System {
     void FindDamage();
     // Adds a region to redraw, merged with those it meets, keeping at most a few.
     void AddDamage(Footprint box);
-    // Draws the commands that touch the region (x0, y0, x1, y1), clipped to it.
-    void DrawRegion(const Footprint& region, bool wholeBackground, bool all);
+    // Draws the commands that touch the region (x0, y0, x1, y1), clipped to it: those from `begin`,
+    // over the kept underlay's pixels when `begin` is not 0.
+    void DrawRegion(const Footprint& region, bool wholeBackground, bool all, size_t begin = 0,
+                    size_t end = SIZE_MAX);
+    // For a software renderer: whether the underlay holds the commands before this frame's first
+    // changed one as they are now, composing it when the same commands have stayed still under a
+    // change for a few frames.
+    bool UseUnderlay(bool wholeBackground, int w, int h);
+    void DropUnderlay();
     void GrowMeasure(const SDL_Vertex* quad);
     // Clips to the canvas rectangle within the region being drawn; false when nothing is left.
     bool SetClip(const Rect& clip);
@@ -117,6 +134,13 @@ class UIRenderer : public System {
     SDL_Texture* CommandTexture(const DrawCommand& cmd, int w, int h);
     SDL_Texture* PictureTexture(const ExternalPicture& picture);
     void Triangles(SDL_Texture* texture, const SDL_Vertex* v, int n, const int* idx, int count);
+    // A picture drawn scaled (a tween's, or one whose texture is not quite the size it covers), for a
+    // software renderer: the command's texture scaled once to the whole pixels it covers (`at`, where
+    // SDL would place the scaled copy), tinted in its colour while a tween scales it, and kept for the
+    // next frames. Copied unscaled, it costs a fifth of a scaled, tinted blend and lands on the same
+    // pixels however a region clips it. Null when it is not such a picture or the budget is spent.
+    SDL_Texture* PrescaledTexture(const DrawCommand& cmd, const UIVertex* v, SDL_Rect& at);
+    void DropPrescaled(bool all);
     // Draws an upright picture at its texture's own size as an unscaled copy, when it is one (the
     // texture is looked up when not given); while measuring, only answers.
     bool CopiesPicture(const DrawCommand& cmd, SDL_Texture* texture);
@@ -151,6 +175,20 @@ class UIRenderer : public System {
     int clipBox_[4] = {};        // the clip rectangle set on the renderer, as x0, y0, x1, y1
     Color prevClear_;
     std::vector<Footprint> print_, prevPrint_;
+    size_t firstChange_ = 0;  // the first command that differs from the last frame's
+    // The still layers under what keeps changing (a backdrop and the board's card under falling
+    // balls, the menu under the play button's pulse), composed once over the whole output: a region
+    // then starts from a copy of them and draws only the commands from `underCount_` on.
+    SDL_Texture* under_ = nullptr;
+    int underW_ = 0, underH_ = 0;
+    size_t underCount_ = 0;
+    uint64_t underFrame_ = 0;            // when it was composed
+    std::vector<Footprint> underPrint_;  // the footprints of the commands it holds
+    bool underBackground_ = false;
+    Color underClear_;
+    size_t underCandidate_ = 0;  // the first changed command of the last frames, and for how many
+    int underCandidateFrames_ = 0;
+    bool useUnder_ = false;
     std::vector<Footprint> damage_;
     // Per command: drawn whole or not at all (SDL's software renderer places a scaled picture
     // differently when clipped), so a region that cuts it grows to hold it.
@@ -161,6 +199,18 @@ class UIRenderer : public System {
     bool measureWhole_ = false;  // the measured text has a piece drawn scaled or rotated
     Footprint region_;           // the region being redrawn, or all of the output
     std::vector<std::unique_ptr<CachedDisc>> discs_;
+    bool software_ = false;  // SDL's software renderer, which scales and blends pixel by pixel
+    struct Prescaled {
+        std::string path;
+        int sourceW = 0, sourceH = 0, w = 0, h = 0;
+        bool smooth = false;
+        uint8_t tint[3] = {};
+        SDL_Texture* texture = nullptr;
+        uint64_t lastUse = 0;
+        int frames = 1;  // frames it was drawn in
+    };
+    std::vector<Prescaled> prescaled_;
+    long long prescaledPixels_ = 0;
     // Streaming textures of program-filled pictures by picture id, dropped once unused for a while.
     struct PictureEntry {
         SDL_Texture* texture = nullptr;

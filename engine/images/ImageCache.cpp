@@ -26,6 +26,19 @@ namespace vimo {
 
 namespace {
 
+// Whether every pixel of a 32-bit picture with an alpha channel is opaque.
+bool Opaque(const SDL_Surface* s) {
+    if (!s || s->format->BytesPerPixel != 4 || !s->format->Amask) return false;
+    const Uint32 mask = s->format->Amask;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & mask) != mask) return false;
+    }
+    return true;
+}
+
 constexpr size_t kKeepRecent = 16;  // a texture is drawn as soon as it is looked up
 constexpr int kPlaceholderSize = 16;
 
@@ -436,8 +449,10 @@ struct ImageCache::Impl {
 
     // A smooth entry's texture for a software renderer, scaled up straight into the texture's own
     // pixels, so that no picture of the drawn size exists beside it. Null when the renderer is not
-    // a software one or a step fails; the half-size picture is then back in the entry.
-    SDL_Texture* ScaledUpTexture(SDL_Renderer* renderer, Entry& e) {
+    // a software one or a step fails; the half-size picture is then back in the entry. `opaque`:
+    // whether no pixel of it is see-through.
+    SDL_Texture* ScaledUpTexture(SDL_Renderer* renderer, Entry& e, bool& opaque) {
+        opaque = false;
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE))
             return nullptr;
@@ -454,6 +469,12 @@ struct ImageCache::Impl {
         if (format == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
         SDL_Surface* half = TakeHalf(e);
         if (!half) return nullptr;
+        // An opaque backdrop is kept in the format the software renderer draws into, so that copying
+        // it is a copy of rows, not a conversion of every pixel. The stretch treats every channel
+        // alike, so the pixels come out the same.
+        if (Opaque(half))
+            for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+                if (info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888) format = SDL_PIXELFORMAT_ARGB8888;
         // The linear stretch works within one format.
         SDL_Surface* source =
             format == half->format->format ? half : SDL_ConvertSurfaceFormat(half, format, 0);
@@ -468,6 +489,7 @@ struct ImageCache::Impl {
                     SDL_CreateRGBSurfaceWithFormatFrom(pixels, e.drawnW, e.drawnH, 32, pitch, format)) {
                 SDL_Rect used = Used(e, source);
                 drawn = SDL_SoftStretchLinear(source, &used, into, nullptr) == 0;
+                opaque = drawn && Opaque(into);
                 SDL_FreeSurface(into);
             }
             SDL_UnlockTexture(t);
@@ -558,8 +580,8 @@ SDL_Texture* ImageCache::Texture(SDL_Renderer* renderer, std::string_view path, 
     for (auto& [r, t] : *textures)
         if (r == renderer) return t;
     if (e.readable && e.key.smooth && !e.surface)
-        if (SDL_Texture* t = impl_->ScaledUpTexture(renderer, e)) {
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        if (bool opaque; SDL_Texture* t = impl_->ScaledUpTexture(renderer, e, opaque)) {
+            SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             textures->emplace_back(renderer, t);
             return t;
         }
@@ -571,7 +593,7 @@ SDL_Texture* ImageCache::Texture(SDL_Renderer* renderer, std::string_view path, 
                         SDL_GetError());
         return nullptr;
     }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(t, Opaque(surface) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     textures->emplace_back(renderer, t);
     // Uploaded, the picture lives on as the texture: the decoded copy would double its memory.
     if (e.readable && !e.surfaceWanted) {

@@ -63,7 +63,9 @@ class ImageCache {
     std::pair<int, int> NaturalSize(std::string_view path);
 
     // The picture as a texture of `renderer`, made once. Once uploaded the decoded pixels are let
-    // go (a later Get decodes them again), unless Get already asked for them.
+    // go (a later Get decodes them again), unless Get already asked for them. A picture without a
+    // see-through pixel (a theme's backdrop) comes with blending off, which a software renderer
+    // copies instead of blending; whoever draws it faded turns blending on for that draw.
     SDL_Texture* Texture(SDL_Renderer* renderer, std::string_view path, int width = 0, int height = 0,
                          bool smooth = false);
     void ForgetRenderer(SDL_Renderer* renderer);

@@ -155,7 +155,7 @@ TEST(Damage, OnlyWhatChangedIsDrawnAndTheFramesEqualAFullRedraw) {
         SCOPED_TRACE(w);
         Scene partial(w, h, false), full(w, h, true);
         ASSERT_TRUE(partial.f.renderer->keepsFrame());
-        int partialFrames = 0, idleFrames = 0;
+        int partialFrames = 0, idleFrames = 0, underlaidFrames = 0;
         for (int frame = 0; frame < 30; ++frame) {
             SCOPED_TRACE(frame);
             ASSERT_TRUE(StepAndCompare(partial, full, frame));
@@ -169,8 +169,12 @@ TEST(Damage, OnlyWhatChangedIsDrawnAndTheFramesEqualAFullRedraw) {
                 EXPECT_LT(st.pixels, static_cast<long long>(w) * h);
             }
             if (!st.full && st.regions == 0) ++idleFrames;
+            if (st.underlaid) ++underlaidFrames;
         }
         EXPECT_GT(partialFrames, 10);
+        // Some frames start their regions from the still layers composed once (the backdrop and
+        // what lies under the first command that moves), and must still equal the full redraw.
+        EXPECT_GT(underlaidFrames, 2);
         EXPECT_GT(idleFrames, 2);  // frames 25 on change nothing
         if (w < h) {
             auto shot = partial.f.Shot();
