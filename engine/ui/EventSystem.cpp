@@ -48,11 +48,6 @@ void Send(Node* n, F&& fn) {
     }
 }
 
-bool BlocksRaycasts(const Node* n) {
-    auto* g = n->GetComponent<CanvasGroup>();
-    return !g || !g->enabled() || g->blocksRaycasts;
-}
-
 int Depth(const Node* n) {
     int d = 0;
     for (; n->parent(); n = n->parent()) ++d;
@@ -81,10 +76,11 @@ struct EventSystem::HitCache {
         size_t from, to;
     };
     struct Open {
-        uint64_t query = 0;  // the raycast that worked this out
-        bool open = false;   // the pointer can reach this node and what lies below it
-        Mat2D matrix;        // the node's local space to screen pixels
-        Vec2 size;           // the node's rect size
+        uint64_t query = 0;   // the raycast that worked this out
+        bool open = false;    // the pointer can reach this node and what lies below it
+        size_t closedAt = 0;  // when not: the place of the highest node that shuts it out
+        Mat2D matrix;         // the node's local space to screen pixels
+        Vec2 size;            // the node's rect size
     };
     uint64_t version = ~uint64_t{0};
     uint64_t query = 0;
@@ -124,33 +120,44 @@ struct EventSystem::HitCache {
         if (o.query == query) return o;
         o.query = query;
         o.open = false;
+        o.closedAt = i;
         const Entry& e = entries[i];
         Mat2D parent;
         Vec2 parentSize{0, 0};
         if (e.parent >= 0) {
             const Open& up = Reach(static_cast<size_t>(e.parent), p);
-            if (!up.open) return o;
+            if (!up.open) {
+                o.closedAt = up.closedAt;
+                return o;
+            }
             parent = up.matrix;
             parentSize = up.size;
         }
         Node* n = e.node;
-        if (!n->activeSelf() || n->destroyRequested() || !BlocksRaycasts(n)) return o;
+        if (!n->activeSelf() || n->destroyRequested()) return o;
+        // The first live group and mask of the node, found in one look at its components.
+        const CanvasGroup* group = nullptr;
+        const RectMask2D* mask = nullptr;
+        for (auto& c : n->components()) {
+            if (c->destroyRequested()) continue;
+            if (!group) group = c->As<CanvasGroup>();
+            if (!mask) mask = c->As<RectMask2D>();
+        }
+        if (group && group->enabled() && !group->blocksRaycasts) return o;
         Mat2D m = parent * n->LocalMatrixIn(parentSize);
         float det = m.a * m.d - m.b * m.c;
         if (std::fabs(det) < 1e-12f) return o;  // scaled to nothing: neither it nor its children show
         // Outside a mask nothing of its subtree shows, so nothing there takes the pointer either.
-        if (auto* mask = n->GetComponent<RectMask2D>();
-            mask && mask->enabled() && !RectMask2D::ScreenBox(*n, m).Contains(p))
-            return o;
+        if (mask && mask->enabled() && !RectMask2D::ScreenBox(*n, m).Contains(p)) return o;
         o.matrix = m;
         o.size = n->rectSizeIn(parentSize);
         o.open = true;
         return o;
     }
 
+    // Whether a graphic of node i, which the pointer can reach, holds `p`.
     bool Takes(size_t i, Vec2 p) {
-        const Open& o = Reach(i, p);
-        if (!o.open) return false;
+        const Open& o = opens[i];
         Vec2 local = o.matrix.Inverse().Apply(p);
         for (auto& c : entries[i].node->components()) {
             auto* g = c->As<Graphic>();
@@ -269,8 +276,15 @@ Node* EventSystem::Raycast(Vec2 p) const {
     for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
         if (!(*c)->viewport().Contains(p)) continue;
         const HitCache::Span span = hits.SpanOf((*c)->node());
-        for (size_t i = span.to; i-- > span.from;)
-            if (hits.entries[i].hasGraphic && hits.Takes(i, p)) return hits.entries[i].node;
+        for (size_t i = span.to; i-- > span.from;) {
+            if (!hits.entries[i].hasGraphic) continue;
+            const HitCache::Open& o = hits.Reach(i, p);
+            // A subtree is one run of the list: what is shut out here is shut out down to its top.
+            if (!o.open)
+                i = o.closedAt;
+            else if (hits.Takes(i, p))
+                return hits.entries[i].node;
+        }
     }
     return nullptr;
 }
