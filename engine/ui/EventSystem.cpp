@@ -155,16 +155,25 @@ struct EventSystem::HitCache {
         return o;
     }
 
+    static bool Live(const Graphic* g) {
+        return g && g->raycastTarget && g->enabled() && !g->destroyRequested();
+    }
+
+    // Whether node i has a graphic that may take the pointer at all, whatever the point.
+    bool HasTarget(size_t i) const {
+        for (auto& c : entries[i].node->components())
+            if (Live(c->As<Graphic>())) return true;
+        return false;
+    }
+
     // Whether a graphic of node i, which the pointer can reach, holds `p`.
     bool Takes(size_t i, Vec2 p) {
         const Open& o = opens[i];
-        Vec2 local = o.matrix.Inverse().Apply(p);
-        for (auto& c : entries[i].node->components()) {
-            auto* g = c->As<Graphic>();
-            if (g && g->raycastTarget && g->enabled() && !g->destroyRequested() &&
-                g->IsRaycastLocationValid(local))
-                return true;
-        }
+        Node* n = entries[i].node;
+        const Vec2 local = o.matrix.Inverse().Apply(p);
+        const Rect rect{-n->pivot.x * o.size.x, -n->pivot.y * o.size.y, o.size.x, o.size.y};
+        for (auto& c : n->components())
+            if (auto* g = c->As<Graphic>(); Live(g) && g->IsRaycastLocationValid(local, rect)) return true;
         return false;
     }
 };
@@ -277,7 +286,7 @@ Node* EventSystem::Raycast(Vec2 p) const {
         if (!(*c)->viewport().Contains(p)) continue;
         const HitCache::Span span = hits.SpanOf((*c)->node());
         for (size_t i = span.to; i-- > span.from;) {
-            if (!hits.entries[i].hasGraphic) continue;
+            if (!hits.entries[i].hasGraphic || !hits.HasTarget(i)) continue;
             const HitCache::Open& o = hits.Reach(i, p);
             // A subtree is one run of the list: what is shut out here is shut out down to its top.
             if (!o.open)

@@ -350,7 +350,7 @@ void WalkForHit(Node* n, const Mat2D& parent, Vec2 p, Node*& hit) {
     Vec2 local = m.Inverse().Apply(p);
     for (auto& c : n->components())
         if (auto* g = c->As<Graphic>(); g && g->raycastTarget && g->enabled() && !g->destroyRequested() &&
-                                        g->IsRaycastLocationValid(local))
+                                        g->IsRaycastLocationValid(local, n->rect()))
             hit = n;
     for (Node* ch : n->children()) WalkForHit(ch, m, p, hit);
 }
