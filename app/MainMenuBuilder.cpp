@@ -5,6 +5,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/UpdateSchedule.h"
 #include "engine/services/PlayerPrefs.h"
 #include "engine/services/PreferenceStore.h"
 #include "engine/ui/Canvas.h"
@@ -70,7 +71,7 @@ Node* BuildLogo(Runtime& rt, Node* parent, Vec2 at, Vec2 size, const Theme& them
 // The menu is laid out for a canvas 1920 units tall (a 16:9 phone). On taller screens the title
 // moves up and the button row down by part of the extra height, so the menu does not huddle in
 // the middle of a long screen.
-class TallScreenSpread : public Component {
+class TallScreenSpread : public Component, public UpdateSchedule {
   public:
     Ref<Node> up, down;
     void Update() override {
@@ -80,21 +81,27 @@ class TallScreenSpread : public Component {
         if (Node* n = up.get()) n->anchoredPosition.y = extra;
         if (Node* n = down.get()) n->anchoredPosition.y = -extra;
     }
+    // The canvas changes size only with the window, whose event runs a frame.
+    double SecondsUntilUpdateDue() const override { return kNeverDue; }
 };
 
 // The name under the logo comes and goes with the middle title ball.
-class FollowScale : public Component {
+class FollowScale : public Component, public UpdateSchedule {
   public:
     Ref<Node> leader, follower;
     void Update() override {
         if (leader && follower) follower->localScale = leader->localScale;
+    }
+    // The leader's last step (a tween's end) may come after this frame's copy.
+    double SecondsUntilUpdateDue() const override {
+        return leader && follower && follower->localScale != leader->localScale ? 0 : kNeverDue;
     }
 };
 
 // A ring around the arrow of the board size in use, in the colour of the size label it sits beside,
 // so the choice shows before the first toggle as well as after it. The size is the stored choice the
 // board starts with; the ring is touched only when that or the label's colour changes.
-class BoardSizeMark : public Component {
+class BoardSizeMark : public Component, public UpdateSchedule {
   public:
     Ref<Text> label;
     Ref<Node> four, five;
@@ -108,6 +115,12 @@ class BoardSizeMark : public Component {
         five->SetActive(!isFour);
         for (Node* n : {four.get(), five.get()})
             if (auto* ring = n->GetComponent<Image>()) ring->color = label->color;
+    }
+    // The choice and the label's colour change in some frame, maybe after this one's look.
+    double SecondsUntilUpdateDue() const override {
+        if (!label || !four || !five) return kNeverDue;
+        const bool isFour = PlayerPrefs::GetInt("boardSize", 5) == 4;
+        return isFour != shownFour_ || label->color != shownColor_ ? 0 : kNeverDue;
     }
 
   private:
@@ -125,7 +138,7 @@ Node* SizeRing(Runtime& rt, RoundButton& arrow, float diameter) {
 // While another program holds the save file nothing of this run is kept, and the player should know
 // before playing a game that will be lost. Asked every frame: a store that was locked at start may
 // be freed later (the notice goes) or taken again (it comes back).
-class SaveLockWatch : public Component {
+class SaveLockWatch : public Component, public UpdateSchedule {
   public:
     Ref<Node> notice;
     void Update() override {
@@ -134,6 +147,8 @@ class SaveLockWatch : public Component {
         const bool blocked = PlayerPrefs::Store().SavesBlockedByLock();
         if (n->activeSelf() != blocked) n->SetActive(blocked);
     }
+    // The lock is another program's and comes and goes on its own: a look a second at rest.
+    double SecondsUntilUpdateDue() const override { return 1.0; }
 };
 
 }  // namespace

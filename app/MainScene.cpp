@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/UpdateSchedule.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -163,7 +164,7 @@ void HandMenuToThemes(const MainMenuParts& menu, Node* background, ThemeManager&
 
 // Scripts may drag over the board while it is the screen in front: the locator is the runtime's
 // service exactly then, so a drag on the menu or a panel stops the script as one with no board.
-class ScriptedBoardAccess : public Cloneable<ScriptedBoardAccess> {
+class ScriptedBoardAccess : public Cloneable<ScriptedBoardAccess>, public UpdateSchedule {
   public:
     // Handed in by the scene: the screen manager that says which screen is in front, and the board.
     Ref<GameUIManager> ui;
@@ -177,6 +178,12 @@ class ScriptedBoardAccess : public Cloneable<ScriptedBoardAccess> {
             runtime().SetService<InputScript::SlotLocator>(&locator_);
         }
         if (!front && current == &locator_) runtime().SetService<InputScript::SlotLocator>(nullptr);
+    }
+    // Screens change in a frame; the next one hands the board over or takes it back.
+    double SecondsUntilUpdateDue() const override {
+        bool front = ui && ui->ActiveScreen == Screens::Gameplayscreen;
+        bool handed = runtime().GetService<InputScript::SlotLocator>() == &locator_;
+        return front != handed ? 0 : kNeverDue;
     }
     void OnDestroy() override {
         if (runtime().GetService<InputScript::SlotLocator>() == &locator_)

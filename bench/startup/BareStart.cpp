@@ -5,6 +5,8 @@
 // instead, as the game does with the fonts its screens use. Built as vimo_bare_libs it also starts
 // the libraries the game links beside SDL (libcurl with its TLS, SQLite, OpenSSL's ciphers): the
 // memory those take before any game code runs.
+// With VIMO_BARE_SMAPS=FILE it copies its /proc/self/smaps to FILE and /proc/self/status to
+// FILE.status at its peak, before it lets anything go (scripts/session-memory.sh reads them).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,11 @@
 #endif
 
 namespace {
+void CopyFile(const char* from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream(to, std::ios::binary) << in.rdbuf();
+}
+
 std::string FontFile(const char* family) {
     std::string file;
     FcConfig* config = FcInitLoadConfigAndFonts();
@@ -84,6 +92,10 @@ int main(int argc, char** argv) {
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch);
     int rc = IMG_SavePNG(shot, argv[1]) == 0 ? 0 : 1;
+    if (const char* smaps = std::getenv("VIMO_BARE_SMAPS"); smaps && *smaps) {
+        CopyFile("/proc/self/smaps", smaps);
+        CopyFile("/proc/self/status", std::string(smaps) + ".status");
+    }
     SDL_FreeSurface(shot);
     for (TTF_Font* font : fonts) TTF_CloseFont(font);
 #ifdef VIMO_BARE_WITH_LIBRARIES

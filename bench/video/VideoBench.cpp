@@ -1,7 +1,14 @@
 // The main thread's cost of a playing video per frame, and the process's memory over ten minutes
-// of video time (36000 frames of 1/60 s), beside the same frames with nothing playing.
+// of video time (36000 frames of 1/60 s), beside the same frames with nothing playing; first, what
+// opening a video costs.
 //
 //     build/release/bench/video/vimo_video_bench
+//
+// BM_OpenAndFirstFrame opens the test video and decodes its first frame, again and again; its
+// "rss_first_open_kib" is the resident memory the first of those added: the pages of FFmpeg's code
+// and tables that opening and decoding touch for the first time in the process, which stay. It is
+// registered first so that no other benchmark has touched them (run it alone with
+// --benchmark_filter=Open for the same figure).
 //
 // Each benchmark runs exactly 36000 frames. "allocs/frame" counts heap allocations of the whole
 // process (the decoder thread included) after the first second; "rss_growth_kib" is the resident
@@ -19,6 +26,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "bench/support/AllocCounter.h"
 #include "bench/support/Offscreen.h"
@@ -28,6 +37,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Screen.h"
+#include "engine/video/VideoDecoder.h"
 #include "engine/video/VideoPlayer.h"
 
 using namespace vimo;
@@ -125,11 +135,33 @@ void Run(benchmark::State& state, bool video, bool drawn) {
     }
 }
 
+void BM_OpenAndFirstFrame(benchmark::State& state) {
+    if (Clip().empty()) {
+        state.SkipWithError("the ffmpeg command line is missing: no test video");
+        return;
+    }
+    std::vector<uint8_t> rgba(460 * 300 * 4);
+    const long long before = RssKib();
+    long long first = -1;
+    for (auto _ : state) {
+        std::string error;
+        auto video = VideoDecoder::Open(Clip(), 460, 300, error);
+        double seconds = 0;
+        if (!video || !video->Next(rgba.data(), seconds)) {
+            state.SkipWithError(("the test video did not decode: " + error).c_str());
+            return;
+        }
+        if (first < 0) first = RssKib() - before;
+    }
+    state.counters["rss_first_open_kib"] = static_cast<double>(first);
+}
+
 void BM_BareFrame(benchmark::State& state) { Run(state, false, false); }
 void BM_VideoFrame(benchmark::State& state) { Run(state, true, false); }
 void BM_BareFrameDrawn(benchmark::State& state) { Run(state, false, true); }
 void BM_VideoFrameDrawn(benchmark::State& state) { Run(state, true, true); }
 
+BENCHMARK(BM_OpenAndFirstFrame)->Iterations(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareFrame)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VideoFrame)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareFrameDrawn)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);

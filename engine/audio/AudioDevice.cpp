@@ -163,4 +163,11 @@ void AudioDevice::Tick(double now) {
 
 void AudioDevice::LateUpdate() { Tick(Now()); }
 
+double AudioDevice::SecondsUntilUpdateDue() const {
+    if (paused_) return kNeverDue;
+    double due = kNeverDue;
+    for (const Pending& p : pending_) due = std::min(due, p.due);
+    return std::max(due - Now(), 0.0);
+}
+
 }  // namespace vimo

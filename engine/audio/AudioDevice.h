@@ -27,10 +27,11 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/UpdateSchedule.h"
 
 namespace vimo {
 
-class AudioDevice : public System {
+class AudioDevice : public System, public UpdateSchedule {
   public:
     static constexpr int kMaxChannels = 16;
 
@@ -67,6 +68,7 @@ class AudioDevice : public System {
     // Starts the delayed plays due at `now` (seconds on the runtime's unscaled clock).
     void Tick(double now);
     void LateUpdate() override;
+    double SecondsUntilUpdateDue() const override;
 
     // The clock delays are measured on: the attached runtime's unscaled time, else the last Tick.
     double Now() const;

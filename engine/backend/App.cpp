@@ -1,11 +1,16 @@
 #include "engine/backend/App.h"
 
 #include <SDL.h>
+#include <semaphore.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 
 #include "engine/backend/CachedSpriteSizes.h"
 #include "engine/backend/InputScript.h"
@@ -13,6 +18,7 @@
 #include "engine/backend/UIRenderer.h"
 #include "engine/backend/WindowState.h"
 #include "engine/core/Log.h"
+#include "engine/core/UpdateSchedule.h"
 #include "engine/images/ImageCache.h"
 #include "engine/services/DeviceInfo.h"
 #include "engine/services/PreferenceStore.h"
@@ -25,7 +31,22 @@ namespace vimo {
 
 namespace {
 volatile std::sig_atomic_t g_stopSignal = 0;
-extern "C" void OnStopSignal(int sig) { g_stopSignal = sig; }
+// The handler may only post it; a thread waiting on it wakes the loop, which may be asleep on events.
+sem_t g_stopPosted;
+extern "C" void OnStopSignal(int sig) {
+    g_stopSignal = sig;
+    sem_post(&g_stopPosted);
+}
+
+// An event of our own that ends the loop's wait: posted from any thread, at most one in the queue.
+Uint32 g_wakeEvent = 0;
+std::atomic<bool> g_wakePending{false};
+void PostWake() {
+    if (g_wakePending.exchange(true)) return;
+    SDL_Event e{};
+    e.type = g_wakeEvent;
+    if (SDL_PushEvent(&e) != 1) g_wakePending = false;
+}
 
 // The recorder sees the same points and keys the input system gets (see SdlInput).
 Vec2 MousePixels(int x, int y, const PointerMapping& m) {
@@ -102,7 +123,11 @@ App::App(Runtime& runtime, Options options)
         renderer_->fullRedraw = options_.fullRedraw || (forced && std::string_view(forced) == "1");
         renderer_->backBufferKept = display_->keepsBackBuffer();
         renderer_->Attach(runtime_);
-        if (display_->window()) input_ = std::make_unique<SdlInput>(runtime_, events_);
+        if (display_->window()) {
+            input_ = std::make_unique<SdlInput>(runtime_, events_);
+            if (g_wakeEvent == 0) g_wakeEvent = SDL_RegisterEvents(1);
+            if (g_wakeEvent != 0 && g_wakeEvent != static_cast<Uint32>(-1)) SetLoopWaker(PostWake);
+        }
         Debug::Log("Drawing with the " + display_->rendererName() + " renderer at " +
                    std::to_string(display_->pixelWidth()) + "x" + std::to_string(display_->pixelHeight()) +
                    " pixels.");
@@ -121,6 +146,7 @@ App::CacheBudget App::CacheBudgets(int width, int height) {
 }
 
 App::~App() {
+    if (input_) SetLoopWaker(nullptr);
     if (runtime_.GetService<SpriteSizeProvider>() == spriteSizes_.get())
         runtime_.SetService<SpriteSizeProvider>(nullptr);
     if (renderer_) renderer_->Detach();
@@ -174,6 +200,10 @@ bool App::Frame(float dt) {
         if (recorder_) events_.UpdateCanvasesAndLayouts();  // points are recorded in canvas units
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            if (e.type == g_wakeEvent && g_wakeEvent != 0) {
+                g_wakePending = false;
+                continue;
+            }
             if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET)
                 renderer_->ForgetFrame();
             if (e.type == SDL_WINDOWEVENT &&
@@ -242,12 +272,15 @@ bool App::Frame(float dt) {
 
 double App::IdleWait() const {
     if (presentedLast_ || !input_) return 0;
+    // Input a handler or the script queued is played in the next frame.
+    if (events_.queuedEventCount() > 0) return 0;
     double due = runtime_.SecondsUntilDue();
+    if (script_) due = std::min(due, script_->SecondsUntilDue(runtime_));
     // Something that waits frame by frame (a routine polling a condition, a tween of nothing on
     // screen) keeps the display's rate for a moment; once nothing has shown for half a second it
     // is polling, and a tenth of a second between polls is soon enough.
-    if (due == 0) return stillFrames_ < 30 ? 0 : 0.1;
-    return std::min(due, 0.1);
+    if (due == 0) return stillFrames_ < 30 ? 0 : kUpdatePollSeconds;
+    return std::min(due, kLongestIdleWait);
 }
 
 void App::Record(const SDL_Event& e, bool wasPaused) {
@@ -301,9 +334,19 @@ int App::Run() {
     if (!ok_) return 1;
     struct sigaction stop {
     }, oldTerm{}, oldInt{};
+    std::thread stopWatch;
+    std::atomic<bool> stopWatchEnds{false};
     if (options_.handleSignals) {
         // Replaces SDL's own handlers, which only reach a window's event queue.
         g_stopSignal = 0;
+        sem_init(&g_stopPosted, 0, 0);
+        stopWatch = std::thread([&stopWatchEnds] {
+            for (;;) {
+                if (sem_wait(&g_stopPosted) != 0 && errno != EINTR) return;
+                if (stopWatchEnds) return;
+                WakeLoop();
+            }
+        });
         stop.sa_handler = OnStopSignal;
         sigemptyset(&stop.sa_mask);
         sigaction(SIGTERM, &stop, &oldTerm);
@@ -337,7 +380,10 @@ int App::Run() {
                 static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(freq);
             double wait = std::max(IdleWait(), 1.0 / 60) - spent;
             if (wait > 0.001) {
-                SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000));
+                ++sleeps_;
+                // Rounded up: a clock woken a hair before it runs out would need another frame.
+                if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000))) == 1)
+                    ++eventWakes_;
                 slept = wait;
             }
             continue;
@@ -354,11 +400,21 @@ int App::Run() {
     if (options_.handleSignals) {
         sigaction(SIGTERM, &oldTerm, nullptr);
         sigaction(SIGINT, &oldInt, nullptr);
+        stopWatchEnds = true;
+        sem_post(&g_stopPosted);
+        stopWatch.join();
+        sem_destroy(&g_stopPosted);
     }
     return rc;
 }
 
 int App::Finish() {
+    // How often the loop woke, for a look at what a window at rest costs.
+    if (const char* stats = std::getenv("VIMO_LOOP_STATS"); stats && std::string_view(stats) == "1")
+        Debug::Log("Loop: " + std::to_string(frames_) + " frames, " + std::to_string(presents_) +
+                   " presented, " + std::to_string(sleeps_) + " waits on events (" +
+                   std::to_string(eventWakes_) + " ended by an event), " +
+                   std::to_string(runtime_.time.unscaledTime) + " s");
     if (recorder_) recorder_->Finish(runtime_.time.frameCount);
     if (display_ && display_->window() && !options_.windowStateFile.empty()) {
         Display::Placement p = display_->placement();

@@ -106,6 +106,11 @@ class App {
     long frameCount() const { return frames_; }
     // Frames presented to the window so far: one that redrew nothing is not presented.
     long presentCount() const { return presents_; }
+    // Seconds the window's loop sleeps on events after the last frame before it runs the next
+    // (sooner if an event comes): 0 when that frame was shown or something is due at once.
+    double IdleWait() const;
+    // The longest such sleep: nothing the game does waits on it, it only bounds a missed wake.
+    static constexpr double kLongestIdleWait = 5;
     bool SaveScreenshot(const std::filesystem::path& file);
     // OnApplicationPause(true) to every component (unless already in the background), then the
     // preference store's Save.
@@ -126,10 +131,9 @@ class App {
     std::optional<InputScript> script_;
     std::unique_ptr<InputRecorder> recorder_;
     std::vector<std::string> pendingShots_;
-    // Seconds the loop may sleep on events after this frame: 0 when it drew, or the runtime has
-    // something due at once.
-    double IdleWait() const;
     long frames_ = 0;
+    long sleeps_ = 0;      // waits on events the loop made
+    long eventWakes_ = 0;  // of those, ended early by an event
     long presents_ = 0;
     bool presentedLast_ = true;  // the last frame was presented (or is not a window's)
     long stillFrames_ = 0;       // frames in a row that showed nothing

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -436,6 +437,12 @@ void InputScript::Fail(const Command& c, const std::string& why, EventSystem* ev
     Debug::LogError(source_ + " line " + std::to_string(c.line) + ": " + why + "; the run stops.");
     ++errors_;
     failed_ = true;
+}
+
+double InputScript::SecondsUntilDue(const Runtime& runtime) const {
+    if (finished()) return std::numeric_limits<double>::infinity();
+    if (!waiting_ || runtime.time.frameCount < waitUntilFrame_) return 0;
+    return std::max(0.0, waitUntilTime_ - runtime.time.unscaledTime);
 }
 
 void InputScript::Update(Runtime& runtime, EventSystem& events,

@@ -105,6 +105,8 @@ class InputScript {
                 const std::function<void(const std::string&)>& screenshot);
 
     bool finished() const { return failed_ || (next_ >= commands_.size() && !waiting_); }
+    // Real seconds until Update has the next line to play: 0 for the next frame, infinity once done.
+    double SecondsUntilDue(const Runtime& runtime) const;
     bool quitRequested() const { return quit_; }
     // A line could not be read or a command could not be carried out; the run should stop.
     bool failed() const { return failed_; }

@@ -141,11 +141,10 @@ class Runtime {
     void StopRoutine(const RoutineHandle& handle);
     void StopRoutinesOf(const Component* owner);
     int RunningRoutineCount() const;
-    // Real seconds until the runtime has something of its own to do: 0 while a tween plays, a
-    // routine waits for a frame or a condition, or something waits to start, be destroyed or load;
-    // else until the nearest timed routine or delayed call is due; infinity when nothing is. A
-    // component's Update or FixedUpdate may still act on any frame (a countdown), so a caller that
-    // sleeps on this bounds the sleep itself.
+    // Real seconds until the runtime has something to do: 0 while a tween plays, a routine waits
+    // for a frame or a condition, or something waits to start, be destroyed or load; else until the
+    // nearest timed routine, delayed call, or Update or system work is due (UpdateSchedule.h: an
+    // Update that cannot say is due every kUpdatePollSeconds); infinity when nothing is.
     double SecondsUntilDue() const;
     void AddInvoke(Component* owner, std::string key, std::function<void()> fn, float delay, float repeat);
     void CancelInvoke(const Component* owner, const std::string& key);

@@ -6,6 +6,7 @@
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/UpdateSchedule.h"
 
 namespace vimo {
 
@@ -235,6 +236,16 @@ double Runtime::SecondsUntilDue() const {
     for (const auto* list : {&invokes_, &newInvokes_})
         for (const auto& e : *list)
             if (!e->cancelled) due = std::min(due, scaled(e->due - time.time));
+    for (size_t i = 0; i < allComponents_.size() && due > 0; ++i) {
+        if (!frameCalls_[i]) continue;
+        const Component* c = allComponents_[i];
+        if (!c || !c->started_ || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+        const auto* schedule = (frameCalls_[i] & 2) ? nullptr : c->As<UpdateSchedule>();
+        due = std::min(due, schedule ? schedule->SecondsUntilUpdateDue() : kUpdatePollSeconds);
+    }
+    for (const System* s : systems_)
+        if (const auto* schedule = dynamic_cast<const UpdateSchedule*>(s))
+            due = std::min(due, schedule->SecondsUntilUpdateDue());
     return std::max(due, 0.0);
 }
 

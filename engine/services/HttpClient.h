@@ -35,6 +35,7 @@
 
 #include "engine/core/Routine.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/UpdateSchedule.h"
 
 namespace vimo {
 
@@ -145,7 +146,7 @@ class HttpRequest {
     std::shared_ptr<detail::HttpRequestState> state_;
 };
 
-class HttpClient : public System {
+class HttpClient : public System, public UpdateSchedule {
   public:
     // Joins the runtime's frame (AddSystem); leaves it when destroyed.
     explicit HttpClient(Runtime& runtime);
@@ -181,6 +182,10 @@ class HttpClient : public System {
     // Moves every transfer along without waiting and delivers what has finished.
     void Poll();
     void EarlyUpdate() override { Poll(); }
+    // Transfers move only when polled: a tenth of a second apart while any is under way.
+    double SecondsUntilUpdateDue() const override {
+        return activeCount() > 0 ? kUpdatePollSeconds : kNeverDue;
+    }
 
     struct Impl;
 

@@ -50,12 +50,25 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::filesystem::path& fi
     d->width_ = std::max(1, width);
     d->height_ = std::max(1, height);
     const std::string name = file.string();
-    int rc = avformat_open_input(&av.format, name.c_str(), nullptr, nullptr);
+    // The promotion's videos are MP4 files, so the MP4 reader is tried first: a file opened without a
+    // reader named is shown to the probe of every container FFmpeg knows, and each probe brings in
+    // pages of its own code (some of them in other libraries, a tracker-music reader's among them),
+    // megabytes that stay resident for the rest of the process. Whatever that reader refuses is
+    // probed as before.
+    int rc = -1;
+    if (const AVInputFormat* mp4 = av_find_input_format("mp4"))
+        rc = avformat_open_input(&av.format, name.c_str(), mp4, nullptr);
+    // An MP4 file's header states each stream's codec, its set-up, size and frame rate, so the
+    // stream search (which decodes the first frames with a decoder of its own to fill in what a header
+    // left out, another 1.3 MiB of pages and half the opening time) is only run on files the probe
+    // had to read.
+    const bool described = rc >= 0;
+    if (rc < 0) rc = avformat_open_input(&av.format, name.c_str(), nullptr, nullptr);
     if (rc < 0) {
         error = "cannot open " + name + ": " + AvError(rc);
         return nullptr;
     }
-    if ((rc = avformat_find_stream_info(av.format, nullptr)) < 0) {
+    if (!described && (rc = avformat_find_stream_info(av.format, nullptr)) < 0) {
         error = "cannot read " + name + ": " + AvError(rc);
         return nullptr;
     }

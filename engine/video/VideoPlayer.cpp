@@ -128,6 +128,11 @@ void VideoPlayer::TakeDueFrames(std::unique_lock<std::mutex>& lock) {
     }
 }
 
+double VideoPlayer::SecondsUntilUpdateDue() const {
+    // The decoder's thread hands frames over only when looked at.
+    return preparing_.empty() ? kNeverDue : kUpdatePollSeconds;
+}
+
 void VideoPlayer::Update() {
     if (preparing_.empty()) return;
     std::unique_lock lock(mutex_);

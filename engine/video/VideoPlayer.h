@@ -32,13 +32,14 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/UpdateSchedule.h"
 #include "engine/ui/RawImage.h"
 
 namespace vimo {
 
 class VideoDecoder;
 
-class VideoPlayer : public Component {
+class VideoPlayer : public Component, public UpdateSchedule {
   public:
     // ---- scene data
     std::filesystem::path url;  // a local file
@@ -73,6 +74,7 @@ class VideoPlayer : public Component {
     long long framesDecoded() const;
 
     void Update() override;
+    double SecondsUntilUpdateDue() const override;
     void OnDisable() override;
     void OnDestroy() override;
 

@@ -39,6 +39,14 @@ Runtime* s_counterReset = nullptr;
 }  // namespace
 
 GameDataController* BoardManager::Data() const { return gameData.get(); }
+rules::Puzzle& BoardManager::puzzle() {
+    GameDataController* d = gameData.get();
+    return d ? d->puzzle() : detached_;
+}
+const rules::Puzzle& BoardManager::puzzle() const {
+    const GameDataController* d = gameData.get();
+    return d ? d->puzzle() : detached_;
+}
 GameState BoardManager::State() const { return gameData ? gameData->gamestate() : GameState::Paused; }
 void BoardManager::SetState(GameState s) {
     if (gameData) gameData->SetGameState(s);
@@ -93,9 +101,8 @@ void BoardManager::Start() {
 void BoardManager::AllocateBoardItems() {
     BoardItems.assign(static_cast<size_t>(std::max(0, row)),
                       std::vector<BoardItem*>(static_cast<size_t>(std::max(0, column)), nullptr));
-    // An emptied view shows an emptied board of its size.
-    rules::NewGame(puzzle_);
-    puzzle_.grid.side = std::clamp(row, 0, board::kMaxSide);
+    // An emptied view shows an emptied board of its size; the numbers of the game stay.
+    rules::ClearBoard(puzzle(), row);
 }
 
 void BoardManager::SetBallSize(float size, float coinSize) {
@@ -247,7 +254,7 @@ void BoardManager::Place(BoardItem* item, int r, int c) {
     if (item) item->row = r, item->column = c;
 }
 
-board::Grid BoardManager::Snapshot() const { return puzzle_.grid; }
+board::Grid BoardManager::Snapshot() const { return puzzle().grid; }
 
 void BoardManager::ClearBoard() {
     if (BoardPanel)
@@ -287,12 +294,12 @@ Routine BoardManager::FullBoardForNewGame() {
     Debug::Log("FullBoardForNewGame");
     co_await WaitSeconds(1.f);
     // The whole board is one refill of an empty one: one draw per slot, in row-major order.
-    rules::NewGame(puzzle_);
-    puzzle_.grid.side = std::clamp(row, 0, board::kMaxSide);
+    rules::Puzzle& state = puzzle();
+    rules::ClearBoard(state, row);
     std::array<rules::Spawn, board::kMaxSlots> spawns{};
-    const int slots = puzzle_.grid.slotCount();
+    const int slots = state.grid.slotCount();
     for (int i = 0; i < slots; ++i) spawns[size_t(i)] = DrawSpawn();
-    rules::FallAndRefill(puzzle_, std::span(spawns.data(), size_t(slots)));
+    rules::FallAndRefill(state, std::span(spawns.data(), size_t(slots)));
     for (int r = 0; r < row; ++r)
         for (int c = 0; c < column; ++c) generateBoardItemAndSetBoard(r, c);
     SavePuzzleState();
@@ -338,8 +345,9 @@ Node* BoardManager::InstantiateBall(int32_t value, bool coin) {
 void BoardManager::generateBoardItemAndSetBoard(int r, int c) { DropInStateBall(r, c); }
 
 void BoardManager::DropInStateBall(int r, int c) {
-    if (!puzzle_.inside({r, c}) || puzzle_.value({r, c}) == 0) return;
-    PlaceDroppedBall(InstantiateBall(puzzle_.value({r, c}), puzzle_.coin({r, c})), r, c);
+    const rules::Puzzle& state = puzzle();
+    if (!state.inside({r, c}) || state.value({r, c}) == 0) return;
+    PlaceDroppedBall(InstantiateBall(state.value({r, c}), state.coin({r, c})), r, c);
 }
 
 void BoardManager::PlaceDroppedBall(Node* ball, int r, int c) {
@@ -365,11 +373,12 @@ rules::Spawn BoardManager::DrawSpawn() {
 
 Routine BoardManager::ResetBoardAfterSwipe() {
     // One draw per gap, in the order the gaps are refilled.
+    rules::Puzzle& state = puzzle();
     std::array<rules::Spawn, board::kMaxSlots> spawns{};
     int gaps = 0;
-    for (int i = 0; i < puzzle_.grid.slotCount(); ++i) gaps += puzzle_.grid.values[size_t(i)] == 0;
+    for (int i = 0; i < state.grid.slotCount(); ++i) gaps += state.grid.values[size_t(i)] == 0;
     for (int i = 0; i < gaps; ++i) spawns[size_t(i)] = DrawSpawn();
-    const rules::FallResult fall = rules::FallAndRefill(puzzle_, std::span(spawns.data(), size_t(gaps)));
+    const rules::FallResult fall = rules::FallAndRefill(state, std::span(spawns.data(), size_t(gaps)));
     for (const board::FallMove& m : fall.plan.Moves())
         if (BoardItem* b = ItemAt(m.from.row, m.from.column)) b->MoveDown(m.to.row, m.to.column);
     int next = 0;
@@ -385,25 +394,21 @@ Routine BoardManager::ResetBoardAfterSwipe() {
 // ---- saved board -------------------------------------------------------------------------------------
 
 void BoardManager::SavePuzzleState() {
+    const rules::Puzzle& state = puzzle();
     std::vector<int32_t> values;
-    std::vector<uint8_t> coins;
     for (int r = 0; r < row; ++r)
         for (int c = 0; c < column; ++c) {
             const board::Slot s{r, c};
-            if (!puzzle_.inside(s) || puzzle_.value(s) == 0) {
+            if (!state.inside(s) || state.value(s) == 0) {
                 // A board in the middle of a change is never written over the last whole one.
                 Debug::LogError("SavePuzzleState: slot [" + std::to_string(r) + ", " + std::to_string(c) +
                                 "] is empty; the saved board is kept");
                 return;
             }
-            values.push_back(puzzle_.value(s));
-            coins.push_back(puzzle_.coin(s) ? 1 : 0);
+            values.push_back(state.value(s));
         }
     puzzleState = values;
-    auto* levels = levelManager.get();
-    if (auto* d = Data())
-        d->StoreBoard(row, values, coins, levels ? levels->MergeCount : 0.f,
-                      levels ? levels->CurrentLevel() : 1);
+    if (auto* d = Data()) d->StoreBoard();
 }
 
 void BoardManager::MediationForPlayerPrefKeys(const std::string& key, int type) {
@@ -443,15 +448,16 @@ Routine BoardManager::LoadBoardFromSavedState() {
         puzzleStateStar.size() != puzzleState.size())
         co_return;
     if (auto* d = Data()) d->HighsBoardItemScore = *std::max_element(puzzleState.begin(), puzzleState.end());
-    rules::NewGame(puzzle_);
-    puzzle_.grid.side = std::clamp(row, 0, board::kMaxSide);
+    rules::Puzzle& state = puzzle();
+    rules::ClearBoard(state, row);
     for (int i = 0; i < row; ++i)
         for (int j = 0; j < column; ++j) {
             const size_t k = size_t(i * row + j);
-            puzzle_.grid.at(i, j) = puzzleState[k];
-            puzzle_.coins[puzzle_.index({i, j})] = puzzleStateStar[k] == 1 ? 1 : 0;
+            state.grid.at(i, j) = puzzleState[k];
+            state.coins[state.index({i, j})] = puzzleStateStar[k] == 1 ? 1 : 0;
         }
-    const rules::Puzzle loaded = puzzle_;
+    // The balls drop in over the next frames: they show the board as it was loaded.
+    const rules::Puzzle loaded = state;
     for (int i = 0; i < row; ++i) {
         for (int j = 0; j < column; ++j) {
             Node* ball = CreateBall(i, j, loaded.value({i, j}), loaded.coin({i, j}));
@@ -466,16 +472,10 @@ Routine BoardManager::LoadBoardFromSavedState() {
 void BoardManager::ResetGamesState() {
     // The emptied board, score 0 and level 1 reach the store together.
     auto move = Data() ? std::optional(Data()->OpenMove()) : std::nullopt;
-    const std::string n = std::to_string(row);
-    PlayerPrefs::SetString("PuzzleState" + n, "");
-    PlayerPrefs::SetString("PuzzleStateStar" + n, "");
-    if (auto* d = Data()) d->Score(0);
-    PlayerPrefs::SetFloat("MergeCount" + n, 0);
-    PlayerPrefs::SetInt("CurrentLevel" + n, 1);
-    rules::NewGame(puzzle_);
-    if (auto* levels = levelManager.get()) {
-        levels->MergeCount = 0;
-        levels->CurrentLevel(1);
+    rules::NewGame(puzzle());
+    if (auto* d = Data()) {
+        d->Score(0);
+        d->StoreBoard();
     }
     puzzleState.clear();
     puzzleStateStar.clear();
@@ -637,7 +637,7 @@ void BoardManager::ShuffleBoard() {
         draw.a = {rnd.Range(0, row), rnd.Range(0, column)};
         draw.b = {rnd.Range(0, row), rnd.Range(0, column)};
     }
-    rules::Puzzle& puzzle = puzzle_;
+    rules::Puzzle& puzzle = this->puzzle();
     const rules::ShuffleResult shuffled = rules::ShuffleBalls(puzzle, draws, 0);
     const std::vector<std::vector<BoardItem*>> before = BoardItems;
     for (int r = 0; r < row; ++r)
@@ -662,7 +662,7 @@ void BoardManager::DeleteBoardItem(BoardItem* g) {
     boosterMoveRunning_ = true;
     SendBoosterEvents("delete");
     // The price is charged when the ball has gone (a rewarded use charges none).
-    rules::DeleteBall(puzzle_, {g->row, g->column}, 0);
+    rules::DeleteBall(puzzle(), {g->row, g->column}, 0);
     BoardItems[size_t(g->row)][size_t(g->column)] = nullptr;
     if (auto* s = Sound()) s->PlaySoundFx("pop");
     // The routine runs on the board, not on the ball it destroys.

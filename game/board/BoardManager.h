@@ -95,16 +95,16 @@ class BoardManager : public Cloneable<BoardManager, SingletonBehaviour<BoardMana
     // The two analytics events of a booster: prefix + size + level, then the plain name.
     void SendBoosterEvents(const std::string& name) const;
 
-    // The puzzle in play, the one source of the balls' values and coins: every move (a traced
-    // path, a booster, the fall and refill, a new game, a loaded board) is applied to it first and
-    // BoardItems then show it; the stored board is written from it. Score, high score and credit
-    // are the game data's; a move copies them in before it runs and hands them back after.
-    rules::Puzzle& puzzle() { return puzzle_; }
-    const rules::Puzzle& puzzle() const { return puzzle_; }
+    // The puzzle in play, the one source of the balls' values and coins and of score, high score,
+    // credit, level and points: the game data's state. Every move (a traced path, a booster, the
+    // fall and refill, a new game, a loaded board) is applied to it first and BoardItems then show
+    // it; the stored board is written from it.
+    rules::Puzzle& puzzle();
+    const rules::Puzzle& puzzle() const;
     // The values of the grid as the rules see them (0 for an empty slot).
     board::Grid Snapshot() const;
     // A copy of the puzzle in play.
-    rules::Puzzle PuzzleNow() const { return puzzle_; }
+    rules::Puzzle PuzzleNow() const { return puzzle(); }
     // True while a booster's move runs: the board takes no input until it has ended.
     bool BoosterMoveRunning() const { return boosterMoveRunning_; }
     // Holds the board's input off for a booster's move; releasing it (or its end) lets input in again.
@@ -134,7 +134,8 @@ class BoardManager : public Cloneable<BoardManager, SingletonBehaviour<BoardMana
     void Start() override;
 
   private:
-    rules::Puzzle puzzle_;
+    // The board's state when no game data was handed in (the scene builder refuses such a scene).
+    rules::Puzzle detached_;
     // The ball of the state's slot [r, c] falling in from above the board.
     void DropInStateBall(int r, int c);
     GameDataController* Data() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -9,7 +10,6 @@
 #include "engine/services/PlayerPrefs.h"
 #include "engine/ui/Text.h"
 #include "game/board/BoardManager.h"
-#include "game/board/LevelManager.h"
 #include "game/common/LocalizationController.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/Puzzle.h"
@@ -62,7 +62,7 @@ void GameDataController::Start() {
 // ---- credit -----------------------------------------------------------------------------------
 
 int32_t GameDataController::credit() {
-    if (!_credit) {
+    if (!_creditLoaded) {
         const int32_t initial = Tunables::InitialCoin();
         if (auto stored = ReadStored("CreditNew", initial)) {
             const rules::Clamped c = rules::ClampStoredCredit(*stored);
@@ -71,7 +71,8 @@ int32_t GameDataController::credit() {
                                 std::to_string(c.value));
                 credit(c.value);
             } else {
-                _credit = c.value;
+                _state.credit = c.value;
+                _creditLoaded = true;
             }
         } else if (!PlayerPrefsExtensions::HasKey("CreditNew") && PlayerPrefs::HasKey("Credit")) {
             credit(PlayerPrefs::GetInt("Credit", initial));
@@ -80,11 +81,12 @@ int32_t GameDataController::credit() {
             credit(initial);
         }
     }
-    return *_credit - _coinsInFlight;
+    return _state.credit - _coinsInFlight;
 }
 
 void GameDataController::credit(int32_t value) {
-    _credit = rules::SaturatingAdd(value, _coinsInFlight);
+    _state.credit = rules::SaturatingAdd(value, _coinsInFlight);
+    _creditLoaded = true;
     CreditChanged.Invoke(value);
     if (moveOpen()) {
         _creditDirty = true;
@@ -95,7 +97,7 @@ void GameDataController::credit(int32_t value) {
 }
 
 void GameDataController::WriteCredit() {
-    PlayerPrefsExtensions::SetToPlayerPrefs<int32_t>(*_credit, "CreditNew");
+    PlayerPrefsExtensions::SetToPlayerPrefs<int32_t>(_state.credit, "CreditNew");
     _creditDirty = false;
 }
 
@@ -104,10 +106,17 @@ void GameDataController::CoinsCollected(int count) {
     const int32_t shown = credit();
     // Coins past the largest balance are not paid, so they do not fly either: otherwise the
     // balance shown would drop by them while they are in the air.
-    const int64_t room = static_cast<int64_t>(std::numeric_limits<int32_t>::max()) - *_credit;
+    const int64_t room = static_cast<int64_t>(std::numeric_limits<int32_t>::max()) - _state.credit;
     if (room <= 0) return;
     _coinsInFlight = rules::SaturatingAdd(_coinsInFlight, std::min<int64_t>(count, room));
     credit(shown);
+}
+
+void GameDataController::CoinsInFlight(int32_t paid) {
+    if (paid <= 0) return;
+    // The state's credit holds them already; what the player sees stays until they land.
+    _coinsInFlight = rules::SaturatingAdd(_coinsInFlight, paid);
+    credit(_state.credit - _coinsInFlight);
 }
 
 void GameDataController::CoinLanded() { CoinsLanded(1); }
@@ -116,6 +125,23 @@ void GameDataController::CoinsLanded(int count) {
     if (_coinsInFlight <= 0 || count <= 0) return;
     _coinsInFlight -= std::min(count, _coinsInFlight);
     CreditChanged.Invoke(credit());
+}
+
+// ---- the puzzle in play ---------------------------------------------------------------------------
+
+rules::Puzzle& GameDataController::MoveStart() {
+    credit();
+    HighScore();
+    Score();
+    return _state;
+}
+
+void GameDataController::Merged(const rules::MergeResult& merged) {
+    if (!merged.merged) return;
+    CoinsInFlight(merged.credited);
+    if (merged.newHighScore) LeaderBoardManager::ReportScore(static_cast<int64_t>(_state.score));
+    SaveScore();
+    ScoreChanged.Invoke(_state.score);
 }
 
 // ---- a move is one commit -------------------------------------------------------------------------
@@ -134,16 +160,20 @@ void GameDataController::EndMove() {
     if (_openMoves == 0) Flush();
 }
 
-void GameDataController::StoreBoard(int side, std::span<const int32_t> values, std::span<const uint8_t> coins,
-                                    float mergeCount, int32_t level) {
+void GameDataController::StoreBoard() {
+    const int slots = std::clamp(_state.grid.slotCount(), 0, board::kMaxSlots);
+    const std::span<const int32_t> values(_state.grid.values.data(), static_cast<size_t>(slots));
+    const std::span<const uint8_t> coins(_state.coins.data(), static_cast<size_t>(slots));
+    const bool empty = rules::HighestBall(_state) == 0;
     _pendingBoard =
-        PendingBoard{side, board::BoardValuesText(values), board::BoardFlagsText(coins), mergeCount, level};
+        PendingBoard{_state.side(), empty ? "" : board::BoardValuesText(values),
+                     empty ? "" : board::BoardFlagsText(coins), _state.level.points, _state.level.level};
     if (!moveOpen()) Flush();
 }
 
 void GameDataController::Flush() {
     const bool any = _creditDirty || _scoresDirty || _pendingBoard;
-    if (_creditDirty && _credit) WriteCredit();
+    if (_creditDirty && _creditLoaded) WriteCredit();
     if (_scoresDirty) WriteScores();
     const bool board = _pendingBoard.has_value();
     if (_pendingBoard) {
@@ -163,7 +193,8 @@ void GameDataController::Flush() {
 void GameDataController::LoadScore() {
     const std::string n = std::to_string(BoardSide());
     if (auto stored = ReadStored("ScoreNew" + n, 0)) {
-        _score = *stored;
+        _state.score = *stored;
+        _scoreLoaded = true;
         return;
     }
     Score(PlayerPrefs::HasKey("Score" + n) ? PlayerPrefs::GetInt("Score" + n, 0) : 0);
@@ -172,38 +203,42 @@ void GameDataController::LoadScore() {
 void GameDataController::LoadHighScore() {
     const std::string n = std::to_string(BoardSide());
     if (auto stored = ReadStored("HighScoreNew" + n, 0)) {
-        _highScore = *stored;
+        _state.highScore = *stored;
+        _highScoreLoaded = true;
         return;
     }
     HighScore(PlayerPrefs::HasKey("HighScore" + n) ? PlayerPrefs::GetInt("HighScore" + n, 0) : 0);
 }
 
 int32_t GameDataController::Score() {
-    if (!_score) LoadScore();
-    return *_score;
+    if (!_scoreLoaded) LoadScore();
+    return _state.score;
 }
 
 void GameDataController::Score(int32_t value) {
-    _score = value;
+    _state.score = value;
+    _scoreLoaded = true;
     SaveScore();
     ScoreChanged.Invoke(value);
 }
 
 int32_t GameDataController::HighScore() {
-    if (!_highScore) LoadHighScore();
-    return *_highScore;
+    if (!_highScoreLoaded) LoadHighScore();
+    return _state.highScore;
 }
 
-void GameDataController::HighScore(int32_t value) { _highScore = value; }
+void GameDataController::HighScore(int32_t value) {
+    _state.highScore = value;
+    _highScoreLoaded = true;
+}
 
 void GameDataController::InitScoreAndHighScore() {
     // Coins still flying from the last game have landed in the stored credit already.
     if (_coinsInFlight) {
         _coinsInFlight = 0;
-        if (_credit) CreditChanged.Invoke(*_credit);
+        if (_creditLoaded) CreditChanged.Invoke(_state.credit);
     }
-    _highScore.reset();
-    _score.reset();
+    _highScoreLoaded = _scoreLoaded = false;
     LoadHighScore();
     LoadScore();
 }
@@ -274,9 +309,7 @@ void GameDataController::UpdateCreditAfterUsingBooster(BoosterButtons button) {
 bool GameDataController::IsCreditEnoughForUsingBooster(BoosterButtons button) {
     const BoosterInfo info = BoosterOf(button);
     Debug::Log(std::to_string(info.price) + "-" + std::to_string(credit()));
-    const LevelManager* levels = levelManager.get();
-    const int level = levels ? levels->CurrentLevel() : 1;
-    if (level < info.unlockLevel) {
+    if (_state.level.level < info.unlockLevel) {
         ShowReachLevelText(info.unlockLevel, info.name);
         return false;
     }
@@ -317,8 +350,7 @@ bool GameDataController::FirstRateOpen() {
 
 bool GameDataController::IsLevelInterstitialShow() {
     if (PlayerPrefs::HasKey("IsLevelInterstitialShow")) return true;
-    const LevelManager* levels = levelManager.get();
-    if (levels && levels->CurrentLevel() >= Tunables::LevelUpInterstitalShowIndex()) {
+    if (_state.level.level >= Tunables::LevelUpInterstitalShowIndex()) {
         PlayerPrefs::SetInt("IsLevelInterstitialShow", 1);
         return true;
     }

@@ -3,10 +3,14 @@
 // score of the board size being played, the base duration of ball moves, the highest ball seen,
 // and the ball colours. Credit and scores live in the stored-value pipeline; they load on first
 // read (moving an older installation's plain entries over) and are written at once.
+//
+// The puzzle in play is one plain value held here: the balls and coins of the board, score, high
+// score, credit, level and the level bar's points. The board and the level bar are views of it:
+// they apply their moves to this value and animate what the move returned; the getters below read
+// it, so there is no second copy of any of these numbers to fall out of step.
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "engine/core/Object.h"
 #include "game/board/BoardShell.h"
 #include "game/rules/GameState.h"
+#include "game/rules/Puzzle.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
@@ -31,7 +36,8 @@ class GameDataController : public Cloneable<GameDataController, SingletonBehavio
         boardItemColor2K, boardItemColor4K, boardItemColor8K, boardItemColor16K, boardItemColor32K;
 
   private:
-    std::optional<int32_t> _highScore, _score;
+    // Whether the high score and the score of the state are the stored ones of this board size yet.
+    bool _highScoreLoaded = false, _scoreLoaded = false;
 
   public:
     int32_t HighsBoardItemScore = 0;
@@ -46,7 +52,7 @@ class GameDataController : public Cloneable<GameDataController, SingletonBehavio
     std::shared_ptr<const BoardShell> shell;
 
   private:
-    std::optional<int32_t> _credit;
+    bool _creditLoaded = false;
 
   public:
     // The game mode. Read everywhere; changed only through SetGameState.
@@ -77,6 +83,19 @@ class GameDataController : public Cloneable<GameDataController, SingletonBehavio
     bool FirstRateOpen();
     bool IsLevelInterstitialShow();
 
+    // ---- the puzzle in play
+    // The state as it stands; the numbers in it may not be loaded from the store yet.
+    rules::Puzzle& puzzle() { return _state; }
+    const rules::Puzzle& puzzle() const { return _state; }
+    // The state a move starts from: credit, score and high score loaded first, so that a move adds
+    // to the stored values and not to zero.
+    rules::Puzzle& MoveStart();
+    // A merge (a traced path or the Merge booster) has been applied to the state: a new high score
+    // goes to the leaderboard, score, high score and credit are stored with the move, and the HUD
+    // hears of them. The coins the merge paid count in the stored credit at once; the player sees
+    // each one arrive when its flight lands on the coin button.
+    void Merged(const rules::MergeResult& merged);
+
     // ---- a move is one commit
     // While a move is open, the credit, score and high score it writes stay in memory, and the
     // board it ends with is held too; when the last open move ends, all of them are written and
@@ -97,12 +116,11 @@ class GameDataController : public Cloneable<GameDataController, SingletonBehavio
     };
     MoveScope OpenMove() { return MoveScope(this); }
     bool moveOpen() const { return _openMoves > 0; }
-    // The board of side `side` with its level state: written with the move that is open, or at
-    // once when none is.
-    void StoreBoard(int side, std::span<const int32_t> values, std::span<const uint8_t> coins,
-                    float mergeCount, int32_t level);
-    // Coins collected by a move count in the stored credit at once, but the player sees each one
-    // arrive when its flight lands on the coin button.
+    // The state's board with its level and bar: written with the move that is open, or at once
+    // when none is. A board without balls (a new game's) is stored as no saved board.
+    void StoreBoard();
+    // `count` coins paid outside a move on the board (a payout): they count in the stored credit
+    // at once, but the player sees each one arrive when its flight lands on the coin button.
     void CoinsCollected(int count);
     void CoinLanded();
     // `count` coins of those in flight arrive at once (a payout's flight of coin sprites).
@@ -131,11 +149,14 @@ class GameDataController : public Cloneable<GameDataController, SingletonBehavio
     void LoadScore();
     void LoadHighScore();
     void ShowReachLevelText(int level, const std::string& boosterName);
+    void CoinsInFlight(int32_t paid);
 
+    rules::Puzzle _state;
     GameState _gamestate = GameState::Paused;
     int _openMoves = 0;
     bool _creditDirty = false, _scoresDirty = false;
     int32_t _coinsInFlight = 0;
+    // The board as StoreBoard found it, until the move ends.
     struct PendingBoard {
         int side = 0;
         std::string values, coins;

@@ -1,6 +1,7 @@
 #include "game/board/LevelManager.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -34,6 +35,44 @@ namespace {
 using Tunables = FirebaseRemoteConfigController;
 }  // namespace
 
+// ---- the state's level and bar -------------------------------------------------------------------
+
+LevelBarNumber& LevelBarNumber::operator=(float value) {
+    if (rules::LevelProgress* p = owner_ ? owner_->MutableProgress() : nullptr) p->*field_ = value;
+    return *this;
+}
+
+LevelBarNumber::operator float() const { return owner_ ? owner_->Progress().*field_ : 0.f; }
+
+std::ostream& operator<<(std::ostream& out, const LevelBarNumber& n) { return out << static_cast<float>(n); }
+
+NextLevelNumber::operator int32_t() const {
+    return rules::SaturatingAdd(owner_ ? owner_->CurrentLevel() : 1, 1);
+}
+
+std::ostream& operator<<(std::ostream& out, const NextLevelNumber& n) {
+    return out << static_cast<int32_t>(n);
+}
+
+const rules::LevelProgress& LevelManager::Progress() const {
+    static const rules::LevelProgress kNoGame;
+    const GameDataController* data = gameData.get();
+    return data ? data->puzzle().level : kNoGame;
+}
+
+rules::LevelProgress* LevelManager::MutableProgress() {
+    GameDataController* data = gameData.get();
+    return data ? &data->puzzle().level : nullptr;
+}
+
+std::unique_ptr<Component> LevelManager::Clone() const {
+    auto copy = std::make_unique<LevelManager>(*this);
+    copy->NextLevel.owner_ = copy.get();
+    copy->MergeCount.owner_ = copy.get();
+    copy->ThresholdOfLevelUp.owner_ = copy.get();
+    return copy;
+}
+
 std::string LevelManager::Localized(const std::string& key) const {
     return localization ? localization->GetLocalizedValue(key) : key;
 }
@@ -55,7 +94,7 @@ void LevelManager::RequestNotificationPermission() {
 }
 
 void LevelManager::CurrentLevel(int32_t value) {
-    _currentLevel = value;
+    if (rules::LevelProgress* p = MutableProgress()) p->level = value;
     if (value == 2) RequestNotificationPermission();
 }
 
@@ -70,14 +109,16 @@ void LevelManager::InitLevel() {
         // Only a new game lowers a level, to 1; a stored level below that is damage.
         Debug::LogError("stored CurrentLevel" + n + " " + std::to_string(stored) +
                         " is no level; starting at " + std::to_string(level.value));
-    _currentLevel = level.value;
-    if (_currentLevel == 2) RequestNotificationPermission();
-    NextLevel = rules::SaturatingAdd(_currentLevel, 1);
-    MergeCount = PlayerPrefs::GetFloat("MergeCount" + n, 0);
-    if (!(MergeCount >= 0)) {
+    float points = PlayerPrefs::GetFloat("MergeCount" + n, 0);
+    if (!(points >= 0)) {
         Debug::LogError("stored MergeCount" + n + " is no progress; starting the bar empty");
-        MergeCount = 0;
+        points = 0;
     }
+    if (rules::LevelProgress* p = MutableProgress()) {
+        p->level = level.value;
+        p->points = points;
+    }
+    if (level.value == 2) RequestNotificationPermission();
     UpdateSliderColorAndNumber();
     UpdateSlider();
     if (shell) shell->SetBoosterButtonsApperance();
@@ -91,37 +132,47 @@ int LevelManager::CalculateCurrentLevel() {
 }
 
 void LevelManager::UpdateMergeCount(int mergecountoneshot) {
-    MergeCount += board::MergePoints(mergecountoneshot, BoardSide());
-    UpdateSlider();
+    rules::LevelProgress* p = MutableProgress();
+    if (!p) return;
+    ShowMergePoints(rules::AddLevelPoints(*p, mergecountoneshot, BoardSide()));
 }
 
 void LevelManager::UpdateSlider() {
-    if (MergeCount < ThresholdOfLevelUp) {
-        if (levelslider) levelslider->setValue(std::clamp(MergeCount / ThresholdOfLevelUp, 0.f, 1.f));
+    rules::LevelProgress* p = MutableProgress();
+    // A bar found full (a stored bar, a lowered threshold) levels up as a merge that fills it does.
+    const rules::LevelUp up = p ? rules::RaiseLevelIfFull(*p) : rules::LevelUp{};
+    if (up.happened) {
+        ShowMergePoints(up);
         return;
     }
-    const int old = _currentLevel;
-    OpenLevelFinisPopUp();
-    // The top level stays the top level rather than wrapping to a negative one.
-    _currentLevel = rules::SaturatingAdd(old, 1);
-    if (old == 1) RequestNotificationPermission();
-    NextLevel = rules::SaturatingAdd(old, 2);
-    MergeCount = 0;
+    const rules::LevelProgress& bar = Progress();
+    if (levelslider) levelslider->setValue(std::clamp(bar.points / bar.threshold, 0.f, 1.f));
+}
+
+void LevelManager::ShowMergePoints(const rules::LevelUp& up) {
+    if (!up.happened) {
+        UpdateSlider();
+        return;
+    }
+    // The state is at the new level already; the panel announces it over the old one.
+    OpenLevelFinisPopUp(up.to, up.from);
+    if (up.from == 1) RequestNotificationPermission();
     if (levelslider) levelslider->setValue(1);
-    if (auto* data = gameData.get()) data->LevelChanged.Invoke(_currentLevel);
-    SendLevelEventFirebase(_currentLevel);
-    AdjustEventManager::SendLevelMilestone(BoardSide(), _currentLevel);
+    if (auto* data = gameData.get()) data->LevelChanged.Invoke(up.to);
+    SendLevelEventFirebase(up.to);
+    AdjustEventManager::SendLevelMilestone(BoardSide(), up.to);
 }
 
 void LevelManager::UpdateSliderColorAndNumber() {
-    if (CurrentLevelText) CurrentLevelText->text = std::to_string(_currentLevel);
-    if (NextLevelText) NextLevelText->text = std::to_string(NextLevel);
-    const Color current = BoardTheme::BallColor(gameData.get(), board::ColorIndex(_currentLevel));
+    const int32_t level = CurrentLevel(), next = NextLevel;
+    if (CurrentLevelText) CurrentLevelText->text = std::to_string(level);
+    if (NextLevelText) NextLevelText->text = std::to_string(next);
+    const Color current = BoardTheme::BallColor(gameData.get(), board::ColorIndex(level));
     if (CurrentLevelBG) CurrentLevelBG->color = current;
     if (sliderLoadImage) sliderLoadImage->color = current;
     if (NextLevelText && NextLevelText->node()->parent())
         if (auto* bg = NextLevelText->node()->parent()->GetComponent<Image>())
-            bg->color = BoardTheme::BallColor(gameData.get(), board::ColorIndex(NextLevel));
+            bg->color = BoardTheme::BallColor(gameData.get(), board::ColorIndex(next));
 }
 
 void LevelManager::SendLevelEventFirebase(int level) {
@@ -132,7 +183,7 @@ void LevelManager::SendLevelEventFirebase(int level) {
         FirebaseController::SendFirebaseData(name);
     }
     try {
-        FirebaseController::LogLevelUp(_currentLevel, "Board" + std::to_string(n));
+        FirebaseController::LogLevelUp(CurrentLevel(), "Board" + std::to_string(n));
     } catch (const std::exception& e) {
         Debug::LogError(std::string(" eventi hata verdi ") + e.what());
     }
@@ -140,8 +191,10 @@ void LevelManager::SendLevelEventFirebase(int level) {
 
 // ---- level-finished panel -------------------------------------------------------------------------
 
-void LevelManager::OpenLevelFinisPopUp() {
-    SetIfBoosterShow();
+void LevelManager::OpenLevelFinisPopUp() { OpenLevelFinisPopUp(NextLevel, CurrentLevel()); }
+
+void LevelManager::OpenLevelFinisPopUp(int32_t reached, int32_t from) {
+    SetIfBoosterShow(reached);
     if (infoText) infoText->text = Localized("levelup");
     if (congtext) congtext->text = Localized("celeb_text_" + std::to_string(runtime().random.Range(1, 7)));
     if (auto* sound = soundManager.get()) sound->PlaySwipemenu();
@@ -159,14 +212,16 @@ void LevelManager::OpenLevelFinisPopUp() {
         DOFade(backdrop, 0.5f, 0.4f).SetEase(Ease::Linear);
     }
     if (card) DOAnchorPosY(card, 0, 0.4f).SetEase(Ease::OutBack);
-    if (_currentLevel % 3 == 1 && Tunables::IsCrossPromoEndScreenEnabled() && CrossPromoOnFinishScreen) {
+    if (from % 3 == 1 && Tunables::IsCrossPromoEndScreenEnabled() && CrossPromoOnFinishScreen) {
         CrossPromoOnFinishScreen->SetActive(true);
         CrossPromoOnFinishScreen->anchoredPosition.x = 400;
         DOAnchorPosX(CrossPromoOnFinishScreen, -9, 0.35f).SetEase(Ease::OutBack).SetDelay(0.5f);
     }
 }
 
-void LevelManager::SetIfBoosterShow() {
+void LevelManager::SetIfBoosterShow() { SetIfBoosterShow(NextLevel); }
+
+void LevelManager::SetIfBoosterShow(int32_t reached) {
     const BoardShell* ui = shell.get();
     struct Candidate {
         int unlock;
@@ -179,7 +234,7 @@ void LevelManager::SetIfBoosterShow() {
         {Tunables::SwapButtonUnlockIndex(), ui ? ui->BoosterButton(BoosterButtons::Swap) : nullptr}};
     const Candidate* unlocked = nullptr;
     for (const Candidate& c : order)
-        if (c.unlock == NextLevel) unlocked = &c;
+        if (c.unlock == reached) unlocked = &c;
 
     if (unlocked) {
         // The card shows the booster as its gameplay button looks: the icon's picture and colour
@@ -236,7 +291,7 @@ void LevelManager::CloseLevelFinisPopUp() {
         }
         auto closed = [this, menu, card] {
             if (card) card->anchoredPosition.y = 2000;
-            if (_currentLevel % 3 == 2 && CrossPromoOnFinishScreen) {
+            if (CurrentLevel() % 3 == 2 && CrossPromoOnFinishScreen) {
                 CrossPromoOnFinishScreen->anchoredPosition.x = 400;
                 CrossPromoOnFinishScreen->SetActive(false);
             }

@@ -117,6 +117,9 @@ void TraceManager::TryAddMe(BoardItem* g) {
     }
 }
 
+// The line follows the pointer, whose every move is an event that runs a frame.
+double TraceManager::SecondsUntilUpdateDue() const { return kNeverDue; }
+
 void TraceManager::Update() {
     if (mouseState == MouseStates::Clicked)
         trace::FollowPointer(runtime(), lineRenderer, uilinerendererlastpoint);
@@ -129,15 +132,6 @@ void TraceManager::ShowPreviewOff() {
 }
 
 namespace {
-// The board's puzzle with the game's numbers copied in beside its balls: what a move starts from.
-rules::Puzzle& PuzzleOf(BoardManager& board, GameDataController& data) {
-    rules::Puzzle& p = board.puzzle();
-    p.score = data.Score();
-    p.highScore = data.HighScore();
-    p.credit = data.credit();
-    return p;
-}
-
 std::vector<board::Slot> SlotsOf(const std::vector<BoardItem*>& items) {
     std::vector<board::Slot> slots;
     slots.reserve(items.size());
@@ -185,15 +179,15 @@ Routine TraceManager::checkCollectedBoardItems() {
         // The merge, its coins, its points and the board after the fall are one commit.
         auto move = data->OpenMove();
         if (shell) shell->CancelHint();
-        rules::Puzzle& puzzle = PuzzleOf(*board, *data);
         const std::vector<board::Slot> path = SlotsOf(SelectedBoardItems);
-        const rules::MergeResult merged = rules::TracePath(puzzle, path).merge;
+        const rules::PathResult result = rules::TracePath(data->MoveStart(), path);
+        const rules::MergeResult& merged = result.merge;
         if (merged.merged) {
             const int d = merged.count;
-            if (auto* levels = levelManager.get()) levels->UpdateMergeCount(d);
+            if (auto* levels = levelManager.get()) levels->ShowMergePoints(result.level);
             BoardItem* last = SelectedBoardItems.back();
             SelectedBoardItems.pop_back();
-            data->CoinsCollected(merged.coinSlots.count);
+            data->Merged(merged);
             last->amount = merged.value;
             last->setAmountAndUI();
             last->GainCoin();
@@ -208,7 +202,6 @@ Routine TraceManager::checkCollectedBoardItems() {
                 });
             });
             if (auto* sound = Sound()) sound->PlaySoundFx("success");
-            data->Score(puzzle.score);
             ShowScore(*data, 0.75f, 0.5f, false);  // the HUD writes the score as it changes
             co_await WaitForRoutine(board->StartCoroutine(board->ResetBoardAfterSwipe()));
         }
@@ -284,12 +277,11 @@ Routine TraceManager::MergeButtonClick(BoardItem* g) {
     if (!board || !data || !g || board->BoosterMoveRunning()) co_return;
     // One use, one merge, one charge: the board takes no input until this has ended.
     auto running = board->HoldInputForBooster();
-    rules::Puzzle& puzzle = PuzzleOf(*board, *data);
-    const rules::BoosterMerge result = rules::MergeBooster(puzzle, {g->row, g->column}, 0);
+    const rules::BoosterMerge result = rules::MergeBooster(data->MoveStart(), {g->row, g->column}, 0);
     const rules::MergeResult& merged = result.merge;
     if (merged.merged) {
         auto move = data->OpenMove();
-        data->CoinsCollected(merged.coinSlots.count);
+        data->Merged(merged);
         g->amount = merged.value;
         AbsorbInto(*board, merged.emptied.view(), g, [](BoardItem* b, Vec3 t) {
             Node* n = b->node();
@@ -312,7 +304,6 @@ Routine TraceManager::MergeButtonClick(BoardItem* g) {
                     self->localScale = Vec3::one();
                 });
             });
-        data->Score(puzzle.score);
         ShowScore(*data, 1.2f, 0.35f, true);
         co_await WaitSeconds(0.4f);
         co_await WaitForRoutine(board->StartCoroutine(board->ResetBoardAfterSwipe()));

@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/UpdateSchedule.h"
 #include "game/board/BoardShell.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/GameState.h"
@@ -28,7 +29,7 @@ class Node;
 class Text;
 class UILineRenderer;
 
-class TraceManager : public Cloneable<TraceManager, SingletonBehaviour<TraceManager>> {
+class TraceManager : public Cloneable<TraceManager, SingletonBehaviour<TraceManager>>, public UpdateSchedule {
   public:
     enum class MouseStates { Clicked = 0, Released = 1 };
 
@@ -67,6 +68,7 @@ class TraceManager : public Cloneable<TraceManager, SingletonBehaviour<TraceMana
 
     void Start() override;
     void Update() override;
+    double SecondsUntilUpdateDue() const override;
 
   private:
     GameState State() const;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -81,9 +82,10 @@ Routine DailyGiftController::GetNistTimeWithWWW() {
 Routine DailyGiftController::CheckDailyGift() {
     co_await NextFrame();
     currentDate = dailygift::UtcDateTime::MinValue();
-    StartCoroutine(GetNistTimeWithWWW());
-    // Without a date this waits for the rest of the scene: no gift, nothing stored.
-    while (currentDate.IsMinValue()) co_await NextFrame();
+    co_await WaitForRoutine(StartCoroutine(GetNistTimeWithWWW()));
+    // Without a date this waits for the rest of the scene: no gift, nothing stored. Only the fetch
+    // sets the date, so the wait looks at nothing and keeps no frame coming.
+    if (currentDate.IsMinValue()) co_await WaitSecondsRealtime(std::numeric_limits<float>::infinity());
 
     const int today = currentDate.DayOfYear();
     const int lastDOY = PlayerPrefs::GetInt(kLastDOYKey, 0);

@@ -34,6 +34,22 @@ void WatchButtonController::ResetTresholdValuesForWatchButton() {
     WatchDurationToAppear = WatchButtonWaitingTime;
 }
 
+double WatchButtonController::SecondsUntilUpdateDue() const {
+    GameDataController* data = gameData.get();
+    const GameUIManager* ui = uiManager.get();
+    if (!isready || !data || !ui || data->gamestate() != GameState::Playing ||
+        ui->ActiveScreen != Screens::Gameplayscreen || showWathcButtonInGame)
+        return kNeverDue;
+    if (WatchDurationToAppear > 0) {
+        const float scale = runtime().time.timeScale;
+        return scale > 0 ? WatchDurationToAppear / scale : kNeverDue;
+    }
+    if (data->credit() < ThresholdCreditOfWatchButtonToAppear && MyAdManager::IsRewardedAdReady()) return 0;
+    // Run out and waiting for a ready ad: a network may get one on its own thread without handing
+    // the main thread anything, so it is looked for once a second.
+    return 1.0;
+}
+
 void WatchButtonController::Update() {
     GameDataController* data = gameData.get();
     const GameUIManager* ui = uiManager.get();

@@ -5,6 +5,7 @@
 // balance under the threshold and a rewarded ad ready; it counts again only after a reset.
 #include <functional>
 
+#include "engine/core/UpdateSchedule.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
@@ -13,7 +14,8 @@ class GameDataController;
 class GameUIManager;
 
 class WatchButtonController
-    : public Cloneable<WatchButtonController, SingletonBehaviour<WatchButtonController>> {
+    : public Cloneable<WatchButtonController, SingletonBehaviour<WatchButtonController>>,
+      public UpdateSchedule {
   public:
     // Handed in by the economy's builder with every build of the main scene: the offer counts
     // down only while this game data plays on this screen manager's gameplay screen.
@@ -39,6 +41,7 @@ class WatchButtonController
     void Awake() override;
     void Start() override;
     void Update() override;
+    double SecondsUntilUpdateDue() const override;
 };
 
 }  // namespace vimo

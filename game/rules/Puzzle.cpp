@@ -18,9 +18,15 @@ Clamped ClampStoredLevel(int64_t stored) {
 }
 
 LevelUp AddLevelPoints(LevelProgress& progress, int count, int side) {
+    const float points = board::MergePoints(count, side);
+    progress.points += points;
+    LevelUp up = RaiseLevelIfFull(progress);
+    up.points = points;
+    return up;
+}
+
+LevelUp RaiseLevelIfFull(LevelProgress& progress) {
     LevelUp up;
-    up.points = board::MergePoints(count, side);
-    progress.points += up.points;
     if (progress.points < progress.threshold) return up;
     up.happened = true;
     up.from = progress.level;
@@ -58,7 +64,9 @@ MergeResult Merge(Puzzle& p, std::span<const Slot> balls) {
         p.grid.values[p.index(s)] = 0;
     }
     p.grid.values[p.index(out.target)] = out.value;
+    const int32_t creditBefore = p.credit;
     p.credit = SaturatingAdd(p.credit, out.coinSlots.count);
+    out.credited = p.credit - creditBefore;
     const int32_t before = p.score;
     p.score = SaturatingAdd(p.score, out.value);
     out.points = p.score - before;
@@ -173,6 +181,12 @@ void NewGame(Puzzle& p) {
     p.score = 0;
     p.level.level = 1;
     p.level.points = 0;
+}
+
+void ClearBoard(Puzzle& p, int side) {
+    p.grid.values.fill(0);
+    p.coins.fill(0);
+    p.grid.side = std::clamp(side, 0, board::kMaxSide);
 }
 
 int32_t HighestBall(const Puzzle& p) {

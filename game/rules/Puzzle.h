@@ -45,8 +45,11 @@ struct LevelUp {
     bool happened = false;
     int32_t from = 0, to = 0;
 };
-// Adds the points of a traced merge of `count` balls on a board of `side`; a full bar raises the
-// level by one and empties the bar (points past the threshold are dropped).
+// A full bar (the points at or past the threshold) raises the level by one and empties the bar:
+// points past the threshold are dropped. A bar short of full changes nothing.
+LevelUp RaiseLevelIfFull(LevelProgress& progress);
+// Adds the points of a traced merge of `count` balls on a board of `side`, then raises the level
+// when that filled the bar.
 LevelUp AddLevelPoints(LevelProgress& progress, int count, int side);
 
 struct Puzzle {
@@ -73,12 +76,13 @@ struct SlotList {
 
 struct MergeResult {
     bool merged = false;
-    Slot target;         // where the merged ball stands
-    int32_t value = 0;   // its new value
-    int count = 0;       // balls merged, the target included
-    SlotList emptied;    // the balls that fly into the target, in the order given
-    SlotList coinSlots;  // balls of the merge that carried a coin (the target too)
-    int32_t points = 0;  // what the score grew by (held at the 32-bit limit)
+    Slot target;           // where the merged ball stands
+    int32_t value = 0;     // its new value
+    int count = 0;         // balls merged, the target included
+    SlotList emptied;      // the balls that fly into the target, in the order given
+    SlotList coinSlots;    // balls of the merge that carried a coin (the target too)
+    int32_t points = 0;    // what the score grew by (held at the 32-bit limit)
+    int32_t credited = 0;  // what the credit grew by: coins past the largest credit are not paid
     bool newHighScore = false;
 };
 // The merge both a traced path and the Merge booster end in: every ball flies into the last one,
@@ -148,6 +152,10 @@ FallResult FallAndRefill(Puzzle& puzzle, std::span<const Spawn> spawns);
 
 // A new game: an empty board, score 0, level 1 and an empty bar. Credit and high score stay.
 void NewGame(Puzzle& puzzle);
+
+// An empty board of `side` (a size switched, a board about to be dealt or restored): no balls and
+// no coins. Score, high score, credit and level stay as they are.
+void ClearBoard(Puzzle& puzzle, int side);
 
 // The highest ball of the board (0 for an empty one).
 int32_t HighestBall(const Puzzle& puzzle);

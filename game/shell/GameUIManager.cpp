@@ -102,6 +102,9 @@ void GameUIManager::StartMenuEntrance() {
     menuEntrance_.assign({StartCoroutine(OpenMainMenu())});
 }
 
+// Update only answers the Back key, which comes as an event.
+double GameUIManager::SecondsUntilUpdateDue() const { return kNeverDue; }
+
 void GameUIManager::Update() {
     auto* events = EventSystem::Find(runtime());
     // Back belongs to a full-screen ad while one is on screen; it never reaches the screen beneath.

@@ -15,6 +15,7 @@
 
 #include "engine/core/Ease.h"
 #include "engine/core/Routine.h"
+#include "engine/core/UpdateSchedule.h"
 #include "game/shell/PanelStack.h"
 #include "game/shell/Screens.h"
 #include "libs/utilities/SingletonBehaviour.h"
@@ -37,7 +38,8 @@ class Image;
 class Node;
 class Text;
 
-class GameUIManager : public Cloneable<GameUIManager, SingletonBehaviour<GameUIManager>> {
+class GameUIManager : public Cloneable<GameUIManager, SingletonBehaviour<GameUIManager>>,
+                      public UpdateSchedule {
   public:
     // Handed in by the scene's builder; MissingCollaborators names those it left out.
     Ref<GameDataController> gameData;
@@ -179,6 +181,7 @@ class GameUIManager : public Cloneable<GameUIManager, SingletonBehaviour<GameUIM
     void Awake() override;
     void Start() override;
     void Update() override;
+    double SecondsUntilUpdateDue() const override;
     void OnDestroy() override;
 
   private:

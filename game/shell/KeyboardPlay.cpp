@@ -115,6 +115,12 @@ KeyboardPlay::Mode KeyboardPlay::InputMode() const {
     }
 }
 
+double KeyboardPlay::SecondsUntilUpdateDue() const {
+    // One key is played a frame; a held path settles on the frames after its pointer moved.
+    if (!pending_.empty()) return 0;
+    return holding_ ? kUpdatePollSeconds : kNeverDue;
+}
+
 void KeyboardPlay::Update() {
     auto* events = EventSystem::Find(runtime());
     BoardManager* board = board_.get();

@@ -23,6 +23,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/UpdateSchedule.h"
 
 namespace vimo {
 
@@ -36,7 +37,7 @@ class Image;
 class Node;
 enum class KeyCode;
 
-class KeyboardPlay : public Component {
+class KeyboardPlay : public Component, public UpdateSchedule {
   public:
     // The pointer id of the keyboard's stand-in finger; the mouse is EventSystem::kMouse (-1) and
     // fingers count from 0, so the three never mix.
@@ -67,6 +68,7 @@ class KeyboardPlay : public Component {
     bool TakesKeys() const { return InputMode() != Mode::None; }
 
     void Update() override;
+    double SecondsUntilUpdateDue() const override;
 
   private:
     enum class Mode { None, Trace, Tap };

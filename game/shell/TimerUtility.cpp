@@ -1,6 +1,8 @@
 #include "game/shell/TimerUtility.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -54,6 +56,8 @@ void TimerUtility::Awake() {
 void TimerUtility::Start() {
     HintDuration = 8;
     HintDurationDec = HintDuration;
+    const char* noHint = std::getenv("VIMO_NO_HINT");
+    hintOff = noHint && std::string_view(noHint) == "1";
     InitFullScreenAdsDuration();
 }
 
@@ -85,11 +89,26 @@ void TimerUtility::CancelHint() {
     HintDurationDec = HintDuration;
 }
 
+double TimerUtility::SecondsUntilUpdateDue() const {
+    const GameDataController* data = gameData.get();
+    if (!data || data->gamestate() != GameState::Playing) return kNeverDue;
+    // Each clock acts once, when it runs out; the frame that passes that point runs it.
+    double due = hintOff ? kNeverDue : HintDurationDec;
+    if (RemoteIsReady) {
+        if (!RateController) due = std::min(due, static_cast<double>(RateDuration - RateDurationInGame));
+        if (!FullScreenAdsController)
+            due = std::min(due, static_cast<double>(FullScreenAdsDuration - FullScreenAdsDurationInGame));
+    }
+    // The clocks count scaled frame time.
+    const float scale = runtime().time.timeScale;
+    return scale > 0 ? std::max(due, 0.0) / scale : kNeverDue;
+}
+
 void TimerUtility::Update() {
     const GameDataController* data = gameData.get();
     if (!data || data->gamestate() != GameState::Playing) return;
     const float dt = runtime().time.deltaTime;
-    HintDurationDec -= dt;
+    if (!hintOff) HintDurationDec -= dt;
     if (HintDurationDec < 0) {
         HintDurationDec = HintDuration;
         // The board runs its own routine: these clocks outlive its scene, and a hint under way

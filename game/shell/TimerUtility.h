@@ -3,6 +3,7 @@
 // prompt, interstitials) whose totals survive restarts. They count only while the game state is
 // Playing.
 #include "engine/core/Routine.h"
+#include "engine/core/UpdateSchedule.h"
 #include "libs/utilities/SingletonBehaviour.h"
 
 namespace vimo {
@@ -10,7 +11,7 @@ namespace vimo {
 class BoardManager;
 class GameDataController;
 
-class TimerUtility : public Cloneable<TimerUtility, SingletonBehaviour<TimerUtility>> {
+class TimerUtility : public Cloneable<TimerUtility, SingletonBehaviour<TimerUtility>>, public UpdateSchedule {
   public:
     // Handed in by the builders: the game data whose mode lets the clocks run (once, both live as
     // long as the run), and the board of the main scene that shows the hint (again with every
@@ -28,6 +29,9 @@ class TimerUtility : public Cloneable<TimerUtility, SingletonBehaviour<TimerUtil
     bool FullScreenAdsController = false;
     bool RemoteIsReady = false;
     RoutineHandle hintcor;
+    // Only measurements of a board at rest set this (VIMO_NO_HINT=1), to see what the hint costs:
+    // the hint clock then stands still.
+    bool hintOff = false;
 
     void InitRateDuration();
     void InitFullScreenAdsDuration();
@@ -37,6 +41,7 @@ class TimerUtility : public Cloneable<TimerUtility, SingletonBehaviour<TimerUtil
     void Awake() override;
     void Start() override;
     void Update() override;
+    double SecondsUntilUpdateDue() const override;
 };
 
 }  // namespace vimo

@@ -33,6 +33,13 @@ std::string BoosterTutorialOpener::ShownKey(TutorialType type) {
 
 bool BoosterTutorialOpener::Shown(TutorialType type) { return PlayerPrefs::GetInt(ShownKey(type), 0) == 1; }
 
+double BoosterTutorialOpener::SecondsUntilUpdateDue() const {
+    // The panel closes in some frame; the next one sees it.
+    const LevelManager* levels = levelManager.get();
+    if (!levels || !levels->LevelFinishMenu) return kNeverDue;
+    return levels->LevelFinishMenu->activeSelf() != panelWasOpen_ ? 0 : kNeverDue;
+}
+
 void BoosterTutorialOpener::Update() {
     const LevelManager* levels = levelManager.get();
     if (!levels || !levels->LevelFinishMenu) return;

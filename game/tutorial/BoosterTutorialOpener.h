@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "engine/core/UpdateSchedule.h"
 #include "game/tutorial/TutorialController.h"
 
 namespace vimo {
@@ -21,7 +22,7 @@ class Node;
 class SoundManager;
 class Text;
 
-class BoosterTutorialOpener : public Cloneable<BoosterTutorialOpener> {
+class BoosterTutorialOpener : public Cloneable<BoosterTutorialOpener>, public UpdateSchedule {
   public:
     using TutorialType = TutorialController::TutorialType;
 
@@ -49,6 +50,7 @@ class BoosterTutorialOpener : public Cloneable<BoosterTutorialOpener> {
     TutorialType current() const { return current_; }
 
     void Update() override;
+    double SecondsUntilUpdateDue() const override;
 
   private:
     Routine OpenAfterDelay(TutorialType type);

@@ -1,5 +1,6 @@
 #include "libs/utilities/PeltaTimer.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <exception>
@@ -62,6 +63,13 @@ void PeltaTimer::ResetTimer() {
 }
 
 void PeltaTimer::OnApplicationPause(bool paused) { isPaused = paused; }
+
+double PeltaTimer::SecondsUntilUpdateDue() const {
+    if (!isStarted || isPaused) return kNeverDue;
+    if (justUnpaused) return 0;
+    // The next whole second; one behind (a long frame's remainder) is caught up frame by frame.
+    return std::max(0.0, 1.0 - static_cast<double>(fraction));
+}
 
 void PeltaTimer::Update() {
     if (!isStarted || isPaused) return;

@@ -12,12 +12,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/UpdateSchedule.h"
 
 namespace vimo {
 
 class Runtime;
 
-class PeltaTimer : public Component {
+class PeltaTimer : public Component, public UpdateSchedule {
   public:
     static constexpr const char* TIMER_SAVE_KEY = "PeltaTimer.SecondsPast";
 
@@ -42,6 +43,7 @@ class PeltaTimer : public Component {
     void ResetTimer();
 
     void Update() override;
+    double SecondsUntilUpdateDue() const override;
     void OnApplicationPause(bool paused) override;
 
   private:

@@ -28,7 +28,11 @@ void ThreadDispatcher::Init() {
 void ThreadDispatcher::AddAction(std::function<void()> action) {
     if (!action) return;
     s_invokeQueue().Push(std::move(action));
+    WakeLoop();
 }
+
+// Every action queued wakes the loop: nothing else is due here.
+double ThreadDispatcher::SecondsUntilUpdateDue() const { return kNeverDue; }
 
 void ThreadDispatcher::Awake() {
     if (s_instance && s_instance.get() != this) {

@@ -11,13 +11,14 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/UpdateSchedule.h"
 #include "libs/utilities/ActionQueue.h"
 
 namespace vimo {
 
 class Runtime;
 
-class ThreadDispatcher : public Component {
+class ThreadDispatcher : public Component, public UpdateSchedule {
   public:
     // Run once at application start, after the first scene has loaded: creates the scene object
     // "ThreadDispatcher", which lives for the whole run.
@@ -28,6 +29,7 @@ class ThreadDispatcher : public Component {
 
     void Awake() override;
     void Update() override;
+    double SecondsUntilUpdateDue() const override;
 
   private:
     static ActionQueue& s_invokeQueue();

@@ -37,6 +37,11 @@ void EventUploader::Notify() {
         nextAttempt_ = std::min(nextAttempt_, runtime_.time.unscaledTime);
 }
 
+double EventUploader::SecondsUntilUpdateDue() const {
+    if (inFlight_ || pending_ <= 0 || options_.url.empty()) return kNeverDue;
+    return secondsUntilNextAttempt();
+}
+
 void EventUploader::LateUpdate() {
     if (inFlight_ || pending_ <= 0 || options_.url.empty()) return;
     if (runtime_.time.unscaledTime < nextAttempt_) return;

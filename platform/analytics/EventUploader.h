@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/UpdateSchedule.h"
 
 namespace vimo {
 class HttpClient;
@@ -27,7 +28,7 @@ namespace vimo::platform {
 
 class EventQueue;
 
-class EventUploader : public System {
+class EventUploader : public System, public UpdateSchedule {
   public:
     struct Options {
         std::string url;
@@ -45,6 +46,7 @@ class EventUploader : public System {
     void Notify();
 
     void LateUpdate() override;
+    double SecondsUntilUpdateDue() const override;
 
     bool uploading() const { return inFlight_; }
     int failuresInARow() const { return failures_; }

@@ -16,4 +16,9 @@ FrameGate::~FrameGate() {
 
 void FrameGate::EarlyUpdate() { threads_.Drain(); }
 
+// What the threads still work on reaches the game only through a drain.
+double FrameGate::SecondsUntilUpdateDue() const {
+    return threads_.pending() > 0 ? kUpdatePollSeconds : kNeverDue;
+}
+
 }  // namespace vimo::platform

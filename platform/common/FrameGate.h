@@ -7,11 +7,12 @@
 // replays the same on a busy machine. Gates drain in the order they were made, so two SDKs that
 // answer in the same frame reach the game in a fixed order too.
 #include "engine/core/Runtime.h"
+#include "engine/core/UpdateSchedule.h"
 #include "platform/common/CallbackThreads.h"
 
 namespace vimo::platform {
 
-class FrameGate : public System {
+class FrameGate : public System, public UpdateSchedule {
   public:
     FrameGate(Runtime& runtime, CallbackThreads& threads);
     ~FrameGate() override;
@@ -19,6 +20,7 @@ class FrameGate : public System {
     FrameGate& operator=(const FrameGate&) = delete;
 
     void EarlyUpdate() override;
+    double SecondsUntilUpdateDue() const override;
 
   private:
     Runtime& runtime_;

@@ -1,5 +1,6 @@
 #include "platform/house_ads/HouseAdNetwork.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -87,6 +88,23 @@ void HouseAdNetwork::Load(std::function<void(bool)> done) {
     const bool filled = runtime().random.Range(0.f, 1.f) >= static_cast<float>(settings.failureRate);
     _pending.push_back({runtime().time.realtimeSinceStartup + settings.loadSeconds,
                         [done = std::move(done), filled] { done(filled); }});
+}
+
+double HouseAdNetwork::SecondsUntilUpdateDue() const {
+    const double now = runtime().time.realtimeSinceStartup;
+    double due = kNeverDue;
+    for (const Pending& p : _pending) due = std::min(due, p.due - now);
+    if (_card) {
+        const double shown = now - _cardShownAt;
+        const double total = _cardRewarded ? settings.rewardedSeconds : settings.interstitialSkipSeconds;
+        const double skip = _cardRewarded ? settings.rewardedSkipSeconds : settings.interstitialSkipSeconds;
+        // The countdown shows whole seconds: the next is due when the number would drop by one.
+        const double left = total - shown;
+        if (left > 0) due = std::min(due, left - (std::ceil(left) - 1));
+        if (_cardRewarded && !_rewardGiven) due = std::min(due, settings.rewardedSeconds - shown);
+        if (_close && !_close->activeSelf()) due = std::min(due, skip - shown);
+    }
+    return std::max(due, 0.0);
 }
 
 void HouseAdNetwork::Update() {

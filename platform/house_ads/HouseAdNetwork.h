@@ -14,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/UpdateSchedule.h"
 #include "platform/common/Settings.h"
 
 namespace vimo {
@@ -48,7 +49,7 @@ struct HouseAdSettings {
 
 enum class HouseAdBannerPlace { Top, Bottom, Center };
 
-class HouseAdNetwork : public Component {
+class HouseAdNetwork : public Component, public UpdateSchedule {
   public:
     HouseAdSettings settings;
 
@@ -76,6 +77,7 @@ class HouseAdNetwork : public Component {
     Node* closeButton() const;
 
     void Update() override;
+    double SecondsUntilUpdateDue() const override;
 
   private:
     struct Pending {

@@ -21,10 +21,12 @@ struct ColourVideo {
     double secondsEach = 1;
     int fps = 10;
     int width = 64, height = 48;
+    std::string codec = "mpeg4";  // an encoder of the ffmpeg command line
 };
 
-// Writes the video (MPEG-4 part 2 in an MP4 file, every frame a key frame) to `file`; none when
-// ffmpeg is missing or fails. The path is ours (a temporary folder), quoted for the shell.
+// Writes the video (by default MPEG-4 part 2; the container follows the file's extension; every
+// frame a key frame) to `file`; none when ffmpeg or its encoder is missing or fails. The path is ours (a
+// temporary folder), quoted for the shell.
 inline std::optional<std::filesystem::path> MakeColourVideo(const std::filesystem::path& file,
                                                             const ColourVideo& v = {}) {
     if (!HaveFfmpeg()) return std::nullopt;
@@ -34,9 +36,8 @@ inline std::optional<std::filesystem::path> MakeColourVideo(const std::filesyste
                ":d=" + std::to_string(v.secondsEach) + " ";
     };
     std::string cmd = "ffmpeg -v error -y " + source(v.first) + source(v.second) +
-                      "-filter_complex '[0:v][1:v]concat=n=2:v=1[out]' -map '[out]' -c:v mpeg4 -q:v 2 -g 1 "
-                      "-pix_fmt yuv420p '" +
-                      file.string() + "' > /dev/null 2>&1";
+                      "-filter_complex '[0:v][1:v]concat=n=2:v=1[out]' -map '[out]' -c:v " + v.codec +
+                      " -q:v 2 -g 1 -pix_fmt yuv420p '" + file.string() + "' > /dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0 || !std::filesystem::exists(file)) return std::nullopt;
     return file;
 }

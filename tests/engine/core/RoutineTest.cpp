@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/UpdateSchedule.h"
 #include "tests/support/World.h"
 
 using namespace vimo;
@@ -288,5 +289,61 @@ TEST_F(RoutineTest, SecondsUntilDueIsTheNearestTimedStep) {
         world.runtime.tweens.Kill(node);
         world.Frames(1);
         EXPECT_EQ(world.runtime.SecondsUntilDue(), std::numeric_limits<double>::infinity());
+    }
+}
+
+namespace {
+struct Polling : Component {
+    void Update() override {}
+};
+struct Scheduled : Component, UpdateSchedule {
+    double due = 2.5;
+    void Update() override {}
+    double SecondsUntilUpdateDue() const override { return due; }
+};
+struct ScheduledSystem : System, UpdateSchedule {
+    double SecondsUntilUpdateDue() const override { return 4; }
+};
+}  // namespace
+
+// Updates and systems count towards the wait too: an Update that cannot say when it acts is looked
+// at kUpdatePollSeconds apart, one that can is asked, and one not running asks for nothing.
+TEST_F(RoutineTest, SecondsUntilDueAsksTheUpdatesAndSystems) {
+    const double never = std::numeric_limits<double>::infinity();
+    Node* other = world.runtime.CreateNode("Other");
+    ScheduledSystem system;
+    struct Case {
+        const char* name;
+        std::function<void()> add, remove;
+        double due;
+    };
+    Scheduled* scheduled = nullptr;
+    const Case cases[] = {
+        {"a polled Update", [&] { other->AddComponent<Polling>(); },
+         [&] { world.runtime.Destroy(other->GetComponent<Polling>()); }, kUpdatePollSeconds},
+        {"a scheduled Update", [&] { scheduled = other->AddComponent<Scheduled>(); },
+         [&] { world.runtime.Destroy(scheduled); }, 2.5},
+        {"a scheduled Update on an inactive node",
+         [&] {
+             scheduled = other->AddComponent<Scheduled>();
+             world.Frames(1);
+             other->SetActive(false);
+         },
+         [&] {
+             other->SetActive(true);
+             world.runtime.Destroy(scheduled);
+         },
+         never},
+        {"a scheduled system", [&] { world.runtime.AddSystem(&system); },
+         [&] { world.runtime.RemoveSystem(&system); }, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.add();
+        world.Frames(1);
+        EXPECT_EQ(world.runtime.SecondsUntilDue(), c.due);
+        c.remove();
+        world.Frames(1);
+        EXPECT_EQ(world.runtime.SecondsUntilDue(), never);
     }
 }

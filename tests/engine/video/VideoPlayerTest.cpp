@@ -76,6 +76,35 @@ TEST_F(VideoTest, DecoderGivesEachFrameItsColourAndTimeAcrossLoops) {
     }
 }
 
+// MP4 is read from its header alone, without probing; every other container the probe knows must
+// still open and play, and so must H.264, the promotion videos' usual codec, whose set-up an MP4
+// header carries.
+TEST_F(VideoTest, VideosOfOtherContainersAndCodecsDecode) {
+    struct Case {
+        const char* name;
+        const char* codec;
+    };
+    for (const Case& c :
+         {Case{"clip.mkv", "mpeg4"}, Case{"clip.avi", "mpeg4"}, Case{"h264.mp4", "libx264"}}) {
+        SCOPED_TRACE(c.name);
+        auto file = MakeColourVideo(dir / c.name, {.codec = c.codec});
+        if (!file && std::string(c.codec) == "libx264")
+            GTEST_SKIP() << "the ffmpeg command line has no H.264 encoder";
+        ASSERT_TRUE(file);
+        std::string error;
+        auto video = VideoDecoder::Open(*file, 32, 24, error);
+        ASSERT_TRUE(video) << error;
+        EXPECT_DOUBLE_EQ(video->frameRate(), 10);
+        std::vector<uint8_t> rgba(32 * 24 * 4);
+        for (int k = 0; k < 25; ++k) {
+            double t = -1;
+            ASSERT_TRUE(video->Next(rgba.data(), t)) << video->error();
+            EXPECT_NEAR(t, k * 0.1, 1e-6);
+            EXPECT_TRUE(At(rgba.data(), 32, 16, 12).Near(Expected(t), kTolerance)) << "frame " << k;
+        }
+    }
+}
+
 TEST_F(VideoTest, FilesThatAreNotVideosFailWithAReason) {
     std::string mp4 = [&] {
         std::ifstream in(clip, std::ios::binary);

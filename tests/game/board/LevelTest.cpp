@@ -97,7 +97,6 @@ TEST_F(LevelTest, TheReachEventIsSentOncePerInstallationSizeAndLevel) {
     ASSERT_EQ(levels().CurrentLevel(), 2);
     // Level 1 again (as after a new game) and the bar full once more.
     levels().CurrentLevel(1);
-    levels().NextLevel = 2;
     levels().MergeCount = 59;
     world.Drag({ball(3, 4), ball(4, 4)});
     EXPECT_EQ(levels().CurrentLevel(), 2);

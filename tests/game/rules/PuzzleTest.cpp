@@ -78,6 +78,7 @@ TEST(PuzzleTest, TracedPathMergesIntoItsLastBallCollectsCoinsAndScores) {
     // The coin of the target is collected too.
     EXPECT_EQ(Slots(r.merge.coinSlots.view()), (std::vector<Slot>{{0, 1}, {0, 3}}));
     EXPECT_EQ(p.credit, 102);
+    EXPECT_EQ(r.merge.credited, 2);
     EXPECT_EQ(p.value({0, 3}), 16);
     EXPECT_FALSE(p.coin({0, 3}));
     for (int c = 0; c < 3; ++c) EXPECT_EQ(p.value({0, c}), 0) << c;
@@ -123,7 +124,7 @@ TEST(PuzzleTest, ScoreAndMergedValueSaturateInsteadOfWrapping) {
     // A full credit takes a collected coin without turning negative.
     Puzzle q = Make({{{0, 0}, 2}, {{0, 1}, 2}}, {{0, 0}});
     q.credit = kMax;
-    TracePath(q, path);
+    EXPECT_EQ(TracePath(q, path).merge.credited, 0);  // a coin not paid is not flown in either
     EXPECT_EQ(q.credit, kMax);
 }
 
@@ -153,6 +154,27 @@ TEST(PuzzleTest, AFullBarRaisesTheLevelAndDropsTheRest) {
     LevelProgress top{kMax, 59.f, 60};
     EXPECT_TRUE(AddLevelPoints(top, 5, 5).happened);
     EXPECT_EQ(top.level, kMax);
+}
+
+TEST(PuzzleTest, ABarFoundFullLevelsUpWithoutNewPoints) {
+    struct Case {
+        float points, threshold;
+        bool up;
+    } cases[] = {
+        {60.f, 60, true},    // exactly full
+        {75.f, 60, true},    // past full (a threshold lowered since): the rest is dropped too
+        {59.9f, 60, false},  // one merge short
+        {0.f, 60, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points);
+        LevelProgress lp{3, c.points, c.threshold};
+        const LevelUp up = RaiseLevelIfFull(lp);
+        EXPECT_EQ(up.happened, c.up);
+        EXPECT_EQ(up.points, 0);
+        EXPECT_EQ(lp.level, c.up ? 4 : 3);
+        EXPECT_FLOAT_EQ(lp.points, c.up ? 0.f : c.points);
+    }
 }
 
 TEST(PuzzleTest, MergeBoosterGathersEveryBallOfTheTappedValueAndChargesOnce) {
@@ -260,6 +282,23 @@ TEST(PuzzleTest, NewGameEmptiesTheBoardAndKeepsCreditAndHighScore) {
     EXPECT_EQ(p.value({0, 4}), 4);
     EXPECT_TRUE(p.coin({0, 3}));
     EXPECT_EQ(HighestBall(p), 8);
+}
+
+TEST(PuzzleTest, ClearingTheBoardKeepsTheGamesNumbers) {
+    // A size switched or a board about to be dealt empties the balls, never the score or the level.
+    Puzzle p = Make({}, {{2, 3}});
+    p.score = 1200;
+    p.highScore = 3000;
+    p.level = {9, 12.5f, 60};
+    ClearBoard(p, 4);
+    EXPECT_EQ(p.side(), 4);
+    EXPECT_EQ(HighestBall(p), 0);
+    EXPECT_TRUE(std::all_of(p.coins.begin(), p.coins.end(), [](uint8_t c) { return c == 0; }));
+    EXPECT_EQ(p.score, 1200);
+    EXPECT_EQ(p.highScore, 3000);
+    EXPECT_EQ(p.credit, 100);
+    EXPECT_EQ(p.level.level, 9);
+    EXPECT_FLOAT_EQ(p.level.points, 12.5f);
 }
 
 }  // namespace

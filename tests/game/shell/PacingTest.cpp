@@ -2,6 +2,8 @@
 // and interstitial clocks with their thresholds from the tunables, their totals across the
 // background and a restart, and the two gates they open (the facade's interstitial hook and the
 // rating panel on the main menu).
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -158,6 +160,51 @@ TEST_F(PacingTest, TheHintComesAfterEightIdleSecondsAndAMergeRestartsTheWait) {
     ASSERT_FALSE(HintShowing());
     // Without the restart the next hint would be due 8 s after the last one, 2.7 s from here.
     EXPECT_NEAR(SecondsUntilHint() + 2.f, 8.3f, 0.1f);
+}
+
+// A window at rest sleeps from one moment something is due to the next (the runtime's
+// SecondsUntilDue, in whole milliseconds and at least a display refresh): each clock must still act
+// when it runs out, not a sleep later, and must not make the loop poll on the way there.
+TEST_F(PacingTest, EachClockActsOnTimeWhileTheLoopSleepsBetween) {
+    PlayBoard(TwoPairs());
+    world.Step(2.f);  // the balls settle
+    ASSERT_TRUE(timers().RemoteIsReady);
+    struct Case {
+        const char* clock;
+        std::function<void()> arm;  // runs out in 3 s, the others far later
+        std::function<bool()> acted;
+    };
+    const Case cases[] = {
+        {"hint", [&] { timers().HintDurationDec = 3; }, [&] { return timers().HintDurationDec > 3.5f; }},
+        {"rating",
+         [&] {
+             timers().HintDurationDec = 1000;
+             timers().RateDurationInGame = timers().RateDuration - 3;
+         },
+         [&] { return timers().RateController; }},
+        {"interstitials",
+         [&] {
+             timers().HintDurationDec = 1000;
+             timers().FullScreenAdsDurationInGame = timers().FullScreenAdsDuration - 3;
+         },
+         [&] { return timers().FullScreenAdsController; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clock);
+        c.arm();
+        double slept = 0;
+        int wakes = 0;
+        while (!c.acted() && slept < 10) {
+            double sleep = std::ceil(std::max(world.runtime.SecondsUntilDue(), 1.0 / 60) * 1000) / 1000;
+            world.runtime.Step(static_cast<float>(sleep));
+            slept += sleep;
+            ++wakes;
+        }
+        EXPECT_NEAR(slept, 3, 0.02);
+        // The clock's own wake, and one a second for the play-time count.
+        EXPECT_LE(wakes, 1 + 3 + 1);
+        world.Step(2.f);  // the hint's pops end
+    }
 }
 
 // The clocks outlive the scene; the hint they start belongs to the board and ends with it.

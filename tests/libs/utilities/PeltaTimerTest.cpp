@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -43,6 +45,26 @@ TEST_F(PeltaTimerTest, ContinuesFromTheStoredSecondsAndResetStoresZero) {
     EXPECT_FALSE(timer->IsStarted());
     world.Frames(120);
     EXPECT_EQ(timer->SecondsPast(), 0);
+}
+
+// A window at rest sleeps until the runtime has something due: the count asks for a frame at each
+// whole second and no more often, and still counts every second.
+TEST_F(PeltaTimerTest, AtRestItWakesTheLoopOnceASecondAndCountsEachOne) {
+    timer->StartTimer();
+    world.Frames(1);
+    const double start = world.runtime.time.unscaledTime;
+    int wakes = 0;
+    while (timer->SecondsPast() < 10 && wakes < 1000) {
+        // As the window's loop sleeps: in whole milliseconds, at least a display refresh.
+        double sleep = std::ceil(std::max(world.runtime.SecondsUntilDue(), 1.0 / 60) * 1000) / 1000;
+        world.runtime.Step(static_cast<float>(sleep));
+        ++wakes;
+    }
+    EXPECT_NEAR(world.runtime.time.unscaledTime - start, 10 - World::kFrame, 0.01);
+    EXPECT_LE(wakes, 10);
+    // Paused, it asks for nothing.
+    timer->SetIsPaused(true);
+    EXPECT_EQ(world.runtime.SecondsUntilDue(), std::numeric_limits<double>::infinity());
 }
 
 TEST_F(PeltaTimerTest, ATamperedMaximumCountStaysWithoutOverflowing) {

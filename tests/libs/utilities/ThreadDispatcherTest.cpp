@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/core/UpdateSchedule.h"
 #include "tests/support/World.h"
 
 namespace vimo {
@@ -23,6 +25,22 @@ class ThreadDispatcherTest : public ::testing::Test {
     }
     World world;
 };
+
+std::atomic<int> g_wakes{0};
+
+// A window's loop may be asleep on events: an action from another thread wakes it, and until then
+// the dispatcher asks for no frame of its own.
+TEST_F(ThreadDispatcherTest, AnActionFromAnotherThreadWakesTheLoop) {
+    g_wakes = 0;
+    SetLoopWaker([] { ++g_wakes; });
+    EXPECT_EQ(world.runtime.SecondsUntilDue(), std::numeric_limits<double>::infinity());
+    bool ran = false;
+    std::thread([&ran] { ThreadDispatcher::AddAction([&ran] { ran = true; }); }).join();
+    SetLoopWaker(nullptr);
+    EXPECT_EQ(g_wakes, 1);
+    world.Frames(1);
+    EXPECT_TRUE(ran);
+}
 
 TEST_F(ThreadDispatcherTest, ActionsFromManyThreadsRunOnceEachInTheNextFrameInOrderPerThread) {
     constexpr int kPerThread = 2000;
