@@ -130,6 +130,8 @@ class Component : public Object {
     bool onEnableCalled_ = false;  // OnEnable has run without a matching OnDisable
     bool startQueued_ = false;     // waiting in the runtime's start queue
     long registryIndex_ = -1;      // place in the runtime's list of components
+    long updateIndex_ = -1;        // place in the runtime's list of those with an Update
+    long fixedIndex_ = -1;         // and of those with a FixedUpdate
     // Which of Update and FixedUpdate the component's type overrides (FrameCalls), so that the
     // frame's loops pass over the others; both when unknown.
     uint8_t frameCalls_ = 3;

@@ -83,7 +83,9 @@ struct Mat2D {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     static Mat2D TRS(Vec2 t, float degrees, Vec2 s) {
         float rad = degrees * 3.14159265358979f / 180.f;
-        float cs = std::cos(rad), sn = std::sin(rad);
+        // Most nodes are not turned: the sine of a zero angle is that zero (its sign kept) and the
+        // cosine one, exactly what the library returns, without the call.
+        float cs = rad == 0 ? 1.f : std::cos(rad), sn = rad == 0 ? rad : std::sin(rad);
         return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
     }
     Mat2D operator*(const Mat2D& o) const {

@@ -23,6 +23,7 @@ Node* Node::GetChild(int index) const {
 }
 
 void Node::RefreshChildPtrs() {
+    ++runtime_->treeVersion_;
     childPtrs_.clear();
     for (auto& c : children_) childPtrs_.push_back(c.get());
 }
@@ -154,51 +155,84 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     if (was != now) PropagateActivation(now);
 }
 
-Rect Node::rect() const {
-    Vec2 s = rectSize();
-    return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
-}
-
-Vec2 Node::rectSize() const {
-    Vec2 ps = parent_ ? parent_->rectSize() : Vec2{0, 0};
-    return {ps.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
-            ps.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
-}
-
-void Node::SetSizeWithCurrentAnchors(Vec2 size) {
-    Vec2 ps = parent_ ? parent_->rectSize() : Vec2{0, 0};
-    sizeDelta = {size.x - ps.x * (anchorMax.x - anchorMin.x), size.y - ps.y * (anchorMax.y - anchorMin.y)};
-}
-
 namespace {
-Vec2 AnchorReference(const Node& n) {
+// What a node's size is inside a parent of size `ps` (a root's parent counts as size zero).
+Vec2 SizeIn(const Node& n, Vec2 ps) {
+    return {ps.x * (n.anchorMax.x - n.anchorMin.x) + n.sizeDelta.x,
+            ps.y * (n.anchorMax.y - n.anchorMin.y) + n.sizeDelta.y};
+}
+
+Rect RectOf(const Node& n, Vec2 s) { return {-n.pivot.x * s.x, -n.pivot.y * s.y, s.x, s.y}; }
+
+// Where the anchors put the pivot inside a parent whose own size is `ps`.
+Vec2 AnchorReference(const Node& n, Vec2 ps) {
     if (!n.parent()) return {0, 0};
-    Rect pr = n.parent()->rect();
+    Rect pr = RectOf(*n.parent(), ps);
     Vec2 amin{pr.x + n.anchorMin.x * pr.width, pr.y + n.anchorMin.y * pr.height};
     Vec2 amax{pr.x + n.anchorMax.x * pr.width, pr.y + n.anchorMax.y * pr.height};
     return {Lerp(amin.x, amax.x, n.pivot.x), Lerp(amin.y, amax.y, n.pivot.y)};
 }
+
+Vec2 ParentSize(const Node& n) { return n.parent() ? n.parent()->rectSize() : Vec2{0, 0}; }
+
+// The node's world matrix and its size, from the root down in one pass: each level reuses the size
+// its parent just worked out instead of walking up the chain again. The products are taken in the
+// same order as parent-times-child from the top, so the result is the same to the bit.
+Mat2D WorldAndSize(const Node& n, Vec2& size) {
+    if (!n.parent()) {
+        size = SizeIn(n, {0, 0});
+        return n.LocalMatrixIn({0, 0});
+    }
+    Vec2 ps;
+    Mat2D pm = WorldAndSize(*n.parent(), ps);
+    size = SizeIn(n, ps);
+    return pm * n.LocalMatrixIn(ps);
+}
 }  // namespace
 
-Vec3 Node::localPosition() const {
-    Vec2 ref = AnchorReference(*this);
+Rect Node::rect() const { return RectOf(*this, rectSize()); }
+
+Vec2 Node::rectSize() const { return SizeIn(*this, ParentSize(*this)); }
+
+Vec2 Node::rectSizeIn(Vec2 parentSize) const { return SizeIn(*this, parentSize); }
+
+void Node::SetSizeWithCurrentAnchors(Vec2 size) {
+    Vec2 ps = ParentSize(*this);
+    sizeDelta = {size.x - ps.x * (anchorMax.x - anchorMin.x), size.y - ps.y * (anchorMax.y - anchorMin.y)};
+}
+
+Vec3 Node::localPosition() const { return localPositionIn(ParentSize(*this)); }
+
+Vec3 Node::localPositionIn(Vec2 parentSize) const {
+    Vec2 ref = AnchorReference(*this, parentSize);
     return {ref.x + anchoredPosition.x, ref.y + anchoredPosition.y, positionZ};
 }
 
+Mat2D Node::LocalMatrixIn(Vec2 parentSize) const {
+    Vec3 p = localPositionIn(parentSize);
+    return Mat2D::TRS({p.x, p.y}, localRotationZ, {localScale.x, localScale.y});
+}
+
 void Node::setLocalPosition(Vec3 p) {
-    Vec2 ref = AnchorReference(*this);
+    Vec2 ref = AnchorReference(*this, ParentSize(*this));
     anchoredPosition = {p.x - ref.x, p.y - ref.y};
     positionZ = p.z;
 }
 
 Mat2D Node::localToWorld() const {
-    Vec3 lp = localPosition();
-    Mat2D local = Mat2D::TRS({lp.x, lp.y}, localRotationZ, {localScale.x, localScale.y});
-    return parent_ ? parent_->localToWorld() * local : local;
+    Vec2 size;
+    return WorldAndSize(*this, size);
 }
 
 Vec3 Node::position() const {
-    Vec2 p = parent_ ? parent_->localToWorld().Apply(localPosition().xy()) : localPosition().xy();
+    Vec2 p;
+    if (parent_) {
+        Vec2 ps;
+        Mat2D pm = WorldAndSize(*parent_, ps);
+        p = pm.Apply(localPositionIn(ps).xy());
+    } else {
+        p = localPositionIn({0, 0}).xy();
+    }
     float z = 0;
     for (const Node* n = this; n; n = n->parent_) z += n->positionZ;
     return {p.x, p.y, z};
@@ -219,8 +253,9 @@ Vec3 Node::lossyScale() const {
 }
 
 void Node::GetWorldCorners(Vec2 out[4]) const {
-    Rect r = rect();
-    Mat2D m = localToWorld();
+    Vec2 size;
+    Mat2D m = WorldAndSize(*this, size);
+    Rect r = RectOf(*this, size);
     out[0] = m.Apply({r.x, r.y});
     out[1] = m.Apply({r.x, r.y + r.height});
     out[2] = m.Apply({r.x + r.width, r.y + r.height});
@@ -231,6 +266,7 @@ void Node::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->node_ = this;
     raw->typeIndex_ = detail::ComponentTypeIndex(typeid(*raw));
+    ++runtime_->treeVersion_;
     components_.push_back(std::move(c));
     runtime_->QueueAwake(raw);
 }

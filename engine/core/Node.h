@@ -73,9 +73,15 @@ class Node : public Object {
     // The node's rect in its own local space (pivot at the origin).
     Rect rect() const;
     Vec2 rectSize() const;
+    // The same for a parent whose rect size the caller already knows (a walk down the tree): no walk
+    // up the parents. localPositionIn and LocalMatrixIn likewise.
+    Vec2 rectSizeIn(Vec2 parentSize) const;
     void SetSizeWithCurrentAnchors(Vec2 size);
     // Position of the pivot in the parent's local space.
     Vec3 localPosition() const;
+    Vec3 localPositionIn(Vec2 parentSize) const;
+    // The node's own transform: its local space to its parent's.
+    Mat2D LocalMatrixIn(Vec2 parentSize) const;
     void setLocalPosition(Vec3 p);
     // World space: the root canvas maps reference units to screen pixels, so world = screen pixels.
     Vec3 position() const;

@@ -77,10 +77,9 @@ void Runtime::Step(float unscaledDt) {
         }
         time.fixedStepCount++;
         time.inFixedStep = true;
-        size_t n = allComponents_.size();
+        size_t n = fixedUpdaters_.size();
         for (size_t i = 0; i < n; ++i) {
-            if (!(frameCalls_[i] & 2)) continue;
-            Component* c = allComponents_[i];
+            Component* c = fixedUpdaters_[i];
             if (c && c->started_ && c->isActiveAndEnabled() && !c->destroyRequested())
                 detail::Guard("FixedUpdate", [c] { c->FixedUpdate(); });
         }
@@ -123,11 +122,11 @@ void Runtime::RunUpdates() {
         detail::Guard("Start", [c] { c->Start(); });
     }
     starting_.clear();
-    // Only components whose type has an Update are looked at: most have none.
-    size_t n = allComponents_.size();
+    // Only components whose type has an Update are looked at (most have none), in creation order.
+    // Those added by an Update wait for the next frame.
+    size_t n = updaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        if (!(frameCalls_[i] & 1)) continue;
-        Component* c = allComponents_[i];
+        Component* c = updaters_[i];
         if (c && c->started_ && !c->destroyRequested() && c->isActiveAndEnabled())
             detail::Guard("Update", [c] { c->Update(); });
     }
@@ -145,7 +144,9 @@ void Runtime::QueueStart(Component* c) {
 void Runtime::QueueAwake(Component* c) {
     c->registryIndex_ = static_cast<long>(allComponents_.size());
     allComponents_.push_back(c);
-    frameCalls_.push_back(c->frameCalls_);
+    ++liveComponents_;
+    if (c->frameCalls_ & 1) updaters_.Add(c, c->updateIndex_);
+    if (c->frameCalls_ & 2) fixedUpdaters_.Add(c, c->fixedIndex_);
     if (buildDepth_ > 0) {
         awakeQueue_.push_back(c);
         return;
@@ -172,9 +173,11 @@ void Runtime::ReleaseComponent(Component* c) {
     if (c->registryIndex_ >= 0 && static_cast<size_t>(c->registryIndex_) < allComponents_.size() &&
         allComponents_[static_cast<size_t>(c->registryIndex_)] == c) {
         allComponents_[static_cast<size_t>(c->registryIndex_)] = nullptr;
-        frameCalls_[static_cast<size_t>(c->registryIndex_)] = 0;
+        --liveComponents_;
     }
     c->registryIndex_ = -1;
+    updaters_.Remove(c, c->updateIndex_);
+    fixedUpdaters_.Remove(c, c->fixedIndex_);
     std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
     std::replace(starting_.begin(), starting_.end(), c, static_cast<Component*>(nullptr));
     std::replace(awakeQueue_.begin(), awakeQueue_.end(), c, static_cast<Component*>(nullptr));
@@ -275,6 +278,7 @@ Node* Runtime::CreateNode(std::string name, Node* parent) {
 }
 
 void Runtime::RefreshRootPtrs() {
+    ++treeVersion_;
     rootPtrs_.clear();
     for (auto& r : roots_) rootPtrs_.push_back(r.get());
 }
@@ -447,6 +451,7 @@ void Runtime::DestroyComponentNow(Component* c) {
     if (it != n->components_.end()) {
         ReleaseComponent(c);
         n->components_.erase(it);
+        ++treeVersion_;
     }
 }
 
@@ -463,21 +468,45 @@ void Runtime::FlushDestroys() {
         destroyQueue_.clear();
     }
     detached_.clear();
-    if (allComponents_.size() > 64) {
-        size_t live = std::count_if(allComponents_.begin(), allComponents_.end(), [](auto* c) { return c; });
-        if (live * 2 < allComponents_.size()) {
-            // In place, in creation order: the registry keeps its capacity for the next objects.
-            size_t kept = 0;
-            for (auto* c : allComponents_)
-                if (c) {
-                    c->registryIndex_ = static_cast<long>(kept);
-                    frameCalls_[kept] = c->frameCalls_;
-                    allComponents_[kept++] = c;
-                }
-            allComponents_.resize(kept);
-            frameCalls_.resize(kept);
-        }
+    // The live counts are kept as components come and go, so a frame that destroys nothing looks at
+    // none of the lists.
+    if (allComponents_.size() > 64 && liveComponents_ * 2 < allComponents_.size()) {
+        // In place, in creation order: the registry keeps its capacity for the next objects.
+        size_t kept = 0;
+        for (auto* c : allComponents_)
+            if (c) {
+                c->registryIndex_ = static_cast<long>(kept);
+                allComponents_[kept++] = c;
+            }
+        allComponents_.resize(kept);
     }
+    updaters_.Compact(&Component::updateIndex_);
+    fixedUpdaters_.Compact(&Component::fixedIndex_);
+}
+
+void Runtime::FrameList::Add(Component* c, long& index) {
+    index = static_cast<long>(items_.size());
+    items_.push_back(c);
+    ++live_;
+}
+
+void Runtime::FrameList::Remove(Component* c, long& index) {
+    if (index >= 0 && static_cast<size_t>(index) < items_.size() && items_[static_cast<size_t>(index)] == c) {
+        items_[static_cast<size_t>(index)] = nullptr;
+        --live_;
+    }
+    index = -1;
+}
+
+void Runtime::FrameList::Compact(long Component::*index) {
+    if (items_.size() <= 64 || live_ * 2 >= items_.size()) return;
+    size_t kept = 0;
+    for (auto* c : items_)
+        if (c) {
+            c->*index = static_cast<long>(kept);
+            items_[kept++] = c;
+        }
+    items_.resize(kept);
 }
 
 // ---------------------------------------------------------------------------------------------

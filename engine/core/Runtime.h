@@ -132,6 +132,10 @@ class Runtime {
 
     bool IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
+    // Changes whenever a node is created, moved, reordered or freed or a component is added or
+    // removed: what a walker keeps of the tree's shape is good while this number stays.
+    uint64_t treeVersion() const { return treeVersion_; }
+
     // ---- used by Component
     RoutineHandle StartRoutine(Component* owner, Routine routine);
     void StopRoutine(const RoutineHandle& handle);
@@ -204,8 +208,26 @@ class Runtime {
     std::vector<std::unique_ptr<Node>> detached_;  // destroyed with detachNow, freed at frame end
     std::vector<Node*> destroyQueue_;
     std::vector<Component*> destroyComponentQueue_;
+    // The components whose type overrides a frame call, in creation order, null where removed. Each
+    // one knows its place, so taking it out is a store, not a search.
+    class FrameList {
+      public:
+        void Add(Component* c, long& index);
+        void Remove(Component* c, long& index);
+        // Closes the gaps once they are most of the list, keeping the order and the capacity.
+        void Compact(long Component::*index);
+        size_t size() const { return items_.size(); }
+        Component* operator[](size_t i) const { return items_[i]; }
+
+      private:
+        std::vector<Component*> items_;
+        size_t live_ = 0;
+    };
+
     std::vector<Component*> allComponents_;  // in creation order; null where removed
-    std::vector<uint8_t> frameCalls_;        // beside allComponents_: each one's frameCalls_, 0 where removed
+    size_t liveComponents_ = 0;              // the non-null entries of allComponents_
+    FrameList updaters_, fixedUpdaters_;
+    uint64_t treeVersion_ = 0;
     std::vector<Component*> startQueue_;
     std::vector<Component*> starting_;  // the batch RunUpdates is starting right now
     std::vector<Component*> awakeQueue_;

@@ -245,13 +245,14 @@ double Runtime::SecondsUntilDue() const {
     for (const auto* list : {&invokes_, &newInvokes_})
         for (const auto& e : *list)
             if (!e->cancelled) due = std::min(due, scaled(e->due - time.time));
-    for (size_t i = 0; i < allComponents_.size() && due > 0; ++i) {
-        if (!frameCalls_[i]) continue;
-        const Component* c = allComponents_[i];
-        if (!c || !c->started_ || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
-        const auto* schedule = (frameCalls_[i] & 2) ? nullptr : c->As<UpdateSchedule>();
-        due = std::min(due, schedule ? schedule->SecondsUntilUpdateDue() : kUpdatePollSeconds);
-    }
+    // Only the components with an Update or a FixedUpdate: the runtime keeps those in two lists.
+    for (const FrameList* list : {&fixedUpdaters_, &updaters_})
+        for (size_t i = 0; i < list->size() && due > 0; ++i) {
+            const Component* c = (*list)[i];
+            if (!c || !c->started_ || c->destroyRequested() || !c->isActiveAndEnabled()) continue;
+            const auto* schedule = (c->frameCalls_ & 2) ? nullptr : c->As<UpdateSchedule>();
+            due = std::min(due, schedule ? schedule->SecondsUntilUpdateDue() : kUpdatePollSeconds);
+        }
     for (const System* s : systems_)
         if (const auto* schedule = dynamic_cast<const UpdateSchedule*>(s))
             due = std::min(due, schedule->SecondsUntilUpdateDue());

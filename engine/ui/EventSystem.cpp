@@ -48,32 +48,6 @@ void Send(Node* n, F&& fn) {
     }
 }
 
-bool BlocksRaycasts(const Node* n) {
-    auto* g = n->GetComponent<CanvasGroup>();
-    return !g || !g->enabled() || g->blocksRaycasts;
-}
-
-void RaycastNode(Node* n, const Mat2D& parent, Vec2 p, Node*& hit) {
-    if (!n->activeSelf() || n->destroyRequested() || !BlocksRaycasts(n)) return;
-    Mat2D m = parent * UITree::LocalMatrix(*n);
-    float det = m.a * m.d - m.b * m.c;
-    if (std::fabs(det) < 1e-12f) return;  // scaled to nothing: neither it nor its children show
-    Vec2 local = m.Inverse().Apply(p);
-    // Outside a mask nothing of its subtree shows, so nothing there takes the pointer either.
-    if (auto* mask = n->GetComponent<RectMask2D>();
-        mask && mask->enabled() && !RectMask2D::ScreenBox(*n, m).Contains(p))
-        return;
-    for (auto& c : n->components()) {
-        auto* g = c->As<Graphic>();
-        if (g && g->raycastTarget && g->enabled() && !g->destroyRequested() &&
-            g->IsRaycastLocationValid(local)) {
-            hit = n;
-            break;
-        }
-    }
-    for (Node* ch : n->children()) RaycastNode(ch, m, p, hit);
-}
-
 int Depth(const Node* n) {
     int d = 0;
     for (; n->parent(); n = n->parent()) ++d;
@@ -82,7 +56,129 @@ int Depth(const Node* n) {
 
 }  // namespace
 
-EventSystem::EventSystem(Runtime& runtime) : runtime_(runtime) {}
+// What a raycast walks: the nodes of each root canvas in drawing order (depth first, sibling order),
+// each with its parent's place and whether it carries a graphic at all. The list follows the tree's
+// shape, which only changes through the runtime (runtime.treeVersion()), so it is built again only
+// after a node or a component came, went or moved. Whatever can change without the runtime seeing it
+// (active flags, raycastTarget, enabled, canvas groups, masks, transforms) is read at each raycast.
+//
+// A raycast goes from the top-most graphic down and stops at the first one that takes the pointer,
+// so the answer is the one a walk over the whole tree would leave last. The transform of each node
+// on the way is worked out once per raycast and shared by the graphics below it.
+struct EventSystem::HitCache {
+    struct Entry {
+        Node* node;
+        int parent;  // place of the parent in `entries`, -1 for the canvas's root
+        bool hasGraphic;
+    };
+    struct Span {
+        const Node* root;
+        size_t from, to;
+    };
+    struct Open {
+        uint64_t query = 0;   // the raycast that worked this out
+        bool open = false;    // the pointer can reach this node and what lies below it
+        size_t closedAt = 0;  // when not: the place of the highest node that shuts it out
+        Mat2D matrix;         // the node's local space to screen pixels
+        Vec2 size;            // the node's rect size
+    };
+    uint64_t version = ~uint64_t{0};
+    uint64_t query = 0;
+    std::vector<Entry> entries;
+    std::vector<Span> spans;
+    std::vector<Open> opens;
+
+    void Sync(uint64_t treeVersion) {
+        if (treeVersion == version) return;
+        version = treeVersion;
+        entries.clear();
+        spans.clear();
+    }
+
+    void Collect(Node* n, int parent) {
+        bool graphic = false;
+        for (auto& c : n->components()) graphic = graphic || c->As<Graphic>() != nullptr;
+        const int self = static_cast<int>(entries.size());
+        entries.push_back({n, parent, graphic});
+        for (Node* ch : n->children()) Collect(ch, self);
+    }
+
+    Span SpanOf(Node* root) {
+        for (const Span& s : spans)
+            if (s.root == root) return s;
+        const size_t from = entries.size();
+        Collect(root, -1);
+        spans.push_back({root, from, entries.size()});
+        if (opens.size() < entries.size()) opens.resize(entries.size());
+        return spans.back();
+    }
+
+    // Whether the pointer at `p` can reach node i: it and every node above it up to the canvas are
+    // active, block raycasts, are not scaled to nothing and do not mask `p` out.
+    const Open& Reach(size_t i, Vec2 p) {
+        Open& o = opens[i];
+        if (o.query == query) return o;
+        o.query = query;
+        o.open = false;
+        o.closedAt = i;
+        const Entry& e = entries[i];
+        Mat2D parent;
+        Vec2 parentSize{0, 0};
+        if (e.parent >= 0) {
+            const Open& up = Reach(static_cast<size_t>(e.parent), p);
+            if (!up.open) {
+                o.closedAt = up.closedAt;
+                return o;
+            }
+            parent = up.matrix;
+            parentSize = up.size;
+        }
+        Node* n = e.node;
+        if (!n->activeSelf() || n->destroyRequested()) return o;
+        // The first live group and mask of the node, found in one look at its components.
+        const CanvasGroup* group = nullptr;
+        const RectMask2D* mask = nullptr;
+        for (auto& c : n->components()) {
+            if (c->destroyRequested()) continue;
+            if (!group) group = c->As<CanvasGroup>();
+            if (!mask) mask = c->As<RectMask2D>();
+        }
+        if (group && group->enabled() && !group->blocksRaycasts) return o;
+        Mat2D m = parent * n->LocalMatrixIn(parentSize);
+        float det = m.a * m.d - m.b * m.c;
+        if (std::fabs(det) < 1e-12f) return o;  // scaled to nothing: neither it nor its children show
+        // Outside a mask nothing of its subtree shows, so nothing there takes the pointer either.
+        if (mask && mask->enabled() && !RectMask2D::ScreenBox(*n, m).Contains(p)) return o;
+        o.matrix = m;
+        o.size = n->rectSizeIn(parentSize);
+        o.open = true;
+        return o;
+    }
+
+    static bool Live(const Graphic* g) {
+        return g && g->raycastTarget && g->enabled() && !g->destroyRequested();
+    }
+
+    // Whether node i has a graphic that may take the pointer at all, whatever the point.
+    bool HasTarget(size_t i) const {
+        for (auto& c : entries[i].node->components())
+            if (Live(c->As<Graphic>())) return true;
+        return false;
+    }
+
+    // Whether a graphic of node i, which the pointer can reach, holds `p`.
+    bool Takes(size_t i, Vec2 p) {
+        const Open& o = opens[i];
+        Node* n = entries[i].node;
+        const Vec2 local = o.matrix.Inverse().Apply(p);
+        const Rect rect{-n->pivot.x * o.size.x, -n->pivot.y * o.size.y, o.size.x, o.size.y};
+        for (auto& c : n->components())
+            if (auto* g = c->As<Graphic>(); Live(g) && g->IsRaycastLocationValid(local, rect)) return true;
+        return false;
+    }
+};
+
+EventSystem::EventSystem(Runtime& runtime) : runtime_(runtime), hits_(std::make_unique<HitCache>()) {}
 EventSystem::~EventSystem() = default;
 
 EventSystem& EventSystem::Of(Runtime& runtime) {
@@ -183,12 +279,23 @@ void EventSystem::LateUpdate() {
 Node* EventSystem::Raycast(Vec2 p) const {
     thread_local std::vector<Canvas*> canvases;
     UITree::RootCanvases(runtime_, canvases);
-    Node* hit = nullptr;
-    for (Canvas* c : canvases) {
-        if (!c->viewport().Contains(p)) continue;
-        RaycastNode(c->node(), Mat2D{}, p, hit);
+    HitCache& hits = *hits_;
+    hits.Sync(runtime_.treeVersion());
+    ++hits.query;
+    for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+        if (!(*c)->viewport().Contains(p)) continue;
+        const HitCache::Span span = hits.SpanOf((*c)->node());
+        for (size_t i = span.to; i-- > span.from;) {
+            if (!hits.entries[i].hasGraphic || !hits.HasTarget(i)) continue;
+            const HitCache::Open& o = hits.Reach(i, p);
+            // A subtree is one run of the list: what is shut out here is shut out down to its top.
+            if (!o.open)
+                i = o.closedAt;
+            else if (hits.Takes(i, p))
+                return hits.entries[i].node;
+        }
     }
-    return hit;
+    return nullptr;
 }
 
 Node* EventSystem::ClickTargetAt(Vec2 p) const { return FindHandler<IPointerClickHandler>(Raycast(p)); }

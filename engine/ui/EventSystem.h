@@ -18,6 +18,7 @@
 // Before drawing (LateUpdate) it runs the layouts again and refreshes the look of buttons and
 // sliders.
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -125,6 +126,8 @@ class EventSystem : public System {
     void UpdateHover(Node* hit);
 
     Runtime& runtime_;
+    struct HitCache;
+    std::unique_ptr<HitCache> hits_;  // what Raycast keeps of the tree between calls
     std::vector<QueuedEvent> queue_, processing_;
     PointerEventData pointer_;
     std::vector<Ref<Node>> hovered_;  // the node under the pointer and its ancestors, deepest first

@@ -12,6 +12,6 @@ bool DrawContext::AtRestScale() const {
            std::fabs(matrix.ScaleY() / canvasScale - 1) < 1e-3f;
 }
 
-bool Graphic::IsRaycastLocationValid(Vec2 local) const { return node() && node()->rect().Contains(local); }
+bool Graphic::IsRaycastLocationValid(Vec2 local, const Rect& rect) const { return rect.Contains(local); }
 
 }  // namespace vimo

@@ -33,8 +33,9 @@ class Graphic : public Component {
 
     // Appends the graphic's triangles (or text item) for this frame.
     virtual void Populate(DrawList& out, const DrawContext& ctx) const = 0;
-    // `local` is in the node's local space; the default is the node's rect.
-    virtual bool IsRaycastLocationValid(Vec2 local) const;
+    // Whether the graphic takes the pointer at `local`, a point in the node's local space, where
+    // the node's rect is `rect` (passed in by the raycast, which knows it). The default is the rect.
+    virtual bool IsRaycastLocationValid(Vec2 local, const Rect& rect) const;
 
     // Scene code marks a graphic for redraw this way; every frame is redrawn, so there is nothing to do.
     void SetAllDirty() {}

@@ -14,6 +14,26 @@ float AlignX(TextAnchor a) { return static_cast<float>(static_cast<int>(a) % 3) 
 float AlignYFromTop(TextAnchor a) { return static_cast<float>(static_cast<int>(a) / 3) / 2.f; }
 }  // namespace
 
+bool GridLayout::Settings::operator==(const Settings& o) const {
+    return padding.left == o.padding.left && padding.right == o.padding.right &&
+           padding.top == o.padding.top && padding.bottom == o.padding.bottom && cellSize == o.cellSize &&
+           spacing == o.spacing && size == o.size && startCorner == o.startCorner &&
+           startAxis == o.startAxis && childAlignment == o.childAlignment && constraint == o.constraint &&
+           constraintCount == o.constraintCount;
+}
+
+bool GridLayout::StillPlaced(const Settings& now, const std::vector<Node*>& kids) const {
+    if (!(now == placedWith_) || kids.size() != placed_.size()) return false;
+    const Vec2 corner{0, 1};
+    for (size_t i = 0; i < kids.size(); ++i) {
+        const Node* ch = kids[i];
+        if (ch->pivot != placed_[i].pivot || ch->anchoredPosition != placed_[i].anchoredPosition ||
+            ch->anchorMin != corner || ch->anchorMax != corner || ch->sizeDelta != cellSize)
+            return false;
+    }
+    return true;
+}
+
 void GridLayout::SetLayout() {
     Node* self = node();
     if (!self) return;
@@ -25,6 +45,9 @@ void GridLayout::SetLayout() {
     if (n == 0) return;
 
     Vec2 size = self->rectSize();
+    const Settings now{padding,   cellSize,       spacing,    size,           startCorner,
+                       startAxis, childAlignment, constraint, constraintCount};
+    if (StillPlaced(now, kids)) return;
     float innerW = size.x - padding.left - padding.right;
     float innerH = size.y - padding.top - padding.bottom;
     int fitX =
@@ -65,6 +88,8 @@ void GridLayout::SetLayout() {
     bool fromRight = startCorner == Corner::UpperRight || startCorner == Corner::LowerRight;
     bool fromBottom = startCorner == Corner::LowerLeft || startCorner == Corner::LowerRight;
 
+    placedWith_ = now;
+    placed_.clear();
     for (int i = 0; i < n; ++i) {
         int cx = startAxis == Axis::Horizontal ? i % perMainAxis : i / perMainAxis;
         int cy = startAxis == Axis::Horizontal ? i / perMainAxis : i % perMainAxis;
@@ -76,6 +101,7 @@ void GridLayout::SetLayout() {
         ch->anchorMin = ch->anchorMax = {0, 1};
         ch->sizeDelta = cellSize;
         ch->anchoredPosition = {x + ch->pivot.x * cellSize.x, -(y + (1 - ch->pivot.y) * cellSize.y)};
+        placed_.push_back({ch->pivot, ch->anchoredPosition});
     }
 }
 

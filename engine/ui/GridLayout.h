@@ -11,6 +11,7 @@
 // DOMove to it (world positions under a canvas are screen pixels). A scene builder that reads the
 // markers before the first frame runs LayoutRebuilder::ForceRebuildLayoutImmediate(board) first.
 #include <memory>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/ui/LayoutController.h"
@@ -34,6 +35,27 @@ class GridLayout : public Cloneable<GridLayout, LayoutController> {
     int constraintCount = 2;
 
     void SetLayout() override;
+
+  private:
+    // What the last placing started from and put down. When the settings, the node's size, the
+    // active children's count and pivots are the same and every child still sits where it was put,
+    // placing again would write the values already there, so it is skipped.
+    struct Settings {
+        RectOffset padding;
+        Vec2 cellSize, spacing, size;
+        Corner startCorner;
+        Axis startAxis;
+        TextAnchor childAlignment;
+        Constraint constraint;
+        int constraintCount;
+        bool operator==(const Settings& o) const;
+    };
+    struct Placed {
+        Vec2 pivot, anchoredPosition;
+    };
+    bool StillPlaced(const Settings& now, const std::vector<Node*>& kids) const;
+    Settings placedWith_{};
+    std::vector<Placed> placed_;
 };
 
 }  // namespace vimo

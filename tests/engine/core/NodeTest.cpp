@@ -405,3 +405,147 @@ TEST_F(NodeTest, UpdatesReachInheritedAndCopiedOverrides) {
         EXPECT_GE(fixedAfter[i] - fixedBefore[i], 9);
     }
 }
+
+namespace {
+
+// The rect transform worked out from scratch, up the parents on every call: what every faster path
+// must agree with.
+Vec2 FreshSize(const Node* n) {
+    Vec2 ps = n->parent() ? FreshSize(n->parent()) : Vec2{0, 0};
+    return {ps.x * (n->anchorMax.x - n->anchorMin.x) + n->sizeDelta.x,
+            ps.y * (n->anchorMax.y - n->anchorMin.y) + n->sizeDelta.y};
+}
+
+Vec2 FreshLocalPosition(const Node* n) {
+    Vec2 ref{0, 0};
+    if (const Node* p = n->parent()) {
+        Vec2 ps = FreshSize(p);
+        Vec2 lo{-p->pivot.x * ps.x, -p->pivot.y * ps.y};
+        Vec2 amin{lo.x + n->anchorMin.x * ps.x, lo.y + n->anchorMin.y * ps.y};
+        Vec2 amax{lo.x + n->anchorMax.x * ps.x, lo.y + n->anchorMax.y * ps.y};
+        ref = {amin.x + (amax.x - amin.x) * n->pivot.x, amin.y + (amax.y - amin.y) * n->pivot.y};
+    }
+    return {ref.x + n->anchoredPosition.x, ref.y + n->anchoredPosition.y};
+}
+
+Mat2D FreshWorld(const Node* n) {
+    Mat2D local = Mat2D::TRS(FreshLocalPosition(n), n->localRotationZ, {n->localScale.x, n->localScale.y});
+    return n->parent() ? FreshWorld(n->parent()) * local : local;
+}
+
+void ExpectNear(Vec2 got, Vec2 want, const char* what) {
+    EXPECT_NEAR(got.x, want.x, 1e-3) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-3) << what;
+}
+
+}  // namespace
+
+// Sizes, positions and corners follow every change of a node or of any node above it, however
+// the change is made: a field written directly, a move to another parent, a reorder, a copy.
+TEST_F(NodeTest, RectsFollowEveryChangeOfTheNodeOrItsParents) {
+    Runtime& rt = world.runtime;
+    Node* canvas = rt.CreateNode("Canvas");
+    canvas->pivot = {0, 0};
+    canvas->sizeDelta = {1080, 1920};
+    canvas->localScale = {0.5f, 0.5f, 1};
+    Node* panel = rt.CreateNode("Panel", canvas);
+    panel->anchorMin = {0, 0};
+    panel->anchorMax = {1, 1};
+    panel->sizeDelta = {-80, -80};
+    Node* row = rt.CreateNode("Row", panel);
+    row->anchorMin = {0, 0.5f};
+    row->anchorMax = {1, 0.5f};
+    row->sizeDelta = {-20, 150};
+    Node* cell = rt.CreateNode("Cell", row);
+    cell->anchorMin = {0, 0};
+    cell->anchorMax = {0.25f, 1};
+    cell->pivot = {0, 1};
+    Node* dot = rt.CreateNode("Dot", cell);
+    dot->anchorMin = dot->anchorMax = {1, 1};
+    dot->sizeDelta = {10, 10};
+    Node* side = rt.CreateNode("Side", canvas);
+    side->anchorMin = {1, 0};
+    side->anchorMax = {1, 1};
+    side->sizeDelta = {200, -400};
+    std::vector<Node*> nodes{canvas, panel, row, cell, dot, side};
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"as built", [] {}},
+        {"the root resized",
+         [&] {
+             canvas->sizeDelta = {720, 1280};
+         }},
+        {"a middle node's margin changed", [&] { panel->sizeDelta.x = -300; }},
+        {"a middle node re-anchored",
+         [&] {
+             row->anchorMax = {0.5f, 0.9f};
+         }},
+        {"a parent's pivot moved",
+         [&] {
+             panel->pivot = {1, 0};
+         }},
+        {"a parent moved",
+         [&] {
+             panel->anchoredPosition = {33, -12};
+         }},
+        {"a parent scaled and turned",
+         [&] {
+             row->localScale = {2, 0.5f, 1};
+             cell->localRotationZ = 30;
+         }},
+        {"moved to another parent", [&] { cell->SetParent(side); }},
+        {"moved back, keeping its place on screen", [&] { cell->SetParent(row, true); }},
+        {"sized with its anchors",
+         [&] {
+             cell->SetSizeWithCurrentAnchors({300, 40});
+         }},
+        {"placed in world space",
+         [&] {
+             dot->setPosition({100, 200, 0});
+         }},
+        {"placed in its parent",
+         [&] {
+             dot->setLocalPosition({-5, 7, 0});
+         }},
+        {"reordered", [&] { row->SetAsFirstSibling(); }},
+        {"made a root", [&] { row->SetParent(nullptr, true); }},
+        {"put back under a resized parent",
+         [&] {
+             row->SetParent(panel);
+             panel->anchorMin = {0.1f, 0.2f};
+         }},
+        {"a copy of a subtree", [&] { nodes.push_back(rt.Instantiate(row, side)); }},
+        {"the copy's parent changed",
+         [&] {
+             side->sizeDelta = {500, 0};
+         }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        for (Node* n : nodes) {
+            SCOPED_TRACE(n->path());
+            const Vec2 size = FreshSize(n);
+            ExpectNear(n->rectSize(), size, "rectSize");
+            ExpectNear(n->rect().min(), {-n->pivot.x * size.x, -n->pivot.y * size.y}, "rect");
+            ExpectNear(n->localPosition().xy(), FreshLocalPosition(n), "localPosition");
+            const Mat2D m = FreshWorld(n);
+            ExpectNear(n->position().xy(), {m.tx, m.ty}, "position");
+            const Mat2D got = n->localToWorld();
+            ExpectNear({got.a, got.b}, {m.a, m.b}, "localToWorld");
+            ExpectNear({got.c, got.d}, {m.c, m.d}, "localToWorld");
+            Vec2 corners[4];
+            n->GetWorldCorners(corners);
+            ExpectNear(corners[2], m.Apply({(1 - n->pivot.x) * size.x, (1 - n->pivot.y) * size.y}),
+                       "top-right corner");
+            if (const Node* p = n->parent()) {
+                const Vec2 ps = FreshSize(p);
+                ExpectNear(n->rectSizeIn(ps), size, "rectSizeIn");
+                ExpectNear(n->localPositionIn(ps).xy(), FreshLocalPosition(n), "localPositionIn");
+            }
+        }
+    }
+}

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -332,4 +333,117 @@ TEST(WorldAudio, TestsHearTheClipsThatExist) {
     world.Step(0.6f);
     EXPECT_EQ(world.SoundsHeard(), (std::vector<std::string>{"Sounds/pop", "Sounds/levelup"}));
     EXPECT_EQ(world.log.Count("Sounds/no-such-clip"), 1);
+}
+
+namespace {
+
+// Which node a walk over every node of every root canvas, in drawing order, leaves as the last one
+// whose raycast target holds the point: what Raycast must answer however it gets there.
+void WalkForHit(Node* n, const Mat2D& parent, Vec2 p, Node*& hit) {
+    if (!n->activeSelf() || n->destroyRequested()) return;
+    if (auto* g = n->GetComponent<CanvasGroup>(); g && g->enabled() && !g->blocksRaycasts) return;
+    Mat2D m = parent * UITree::LocalMatrix(*n);
+    if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) return;
+    if (auto* mask = n->GetComponent<RectMask2D>();
+        mask && mask->enabled() && !RectMask2D::ScreenBox(*n, m).Contains(p))
+        return;
+    Vec2 local = m.Inverse().Apply(p);
+    for (auto& c : n->components())
+        if (auto* g = c->As<Graphic>(); g && g->raycastTarget && g->enabled() && !g->destroyRequested() &&
+                                        g->IsRaycastLocationValid(local, n->rect()))
+            hit = n;
+    for (Node* ch : n->children()) WalkForHit(ch, m, p, hit);
+}
+
+Node* HitByWalkingEverything(Runtime& rt, Vec2 p) {
+    std::vector<Canvas*> canvases;
+    UITree::RootCanvases(rt, canvases);
+    Node* hit = nullptr;
+    for (Canvas* c : canvases)
+        if (c->viewport().Contains(p)) WalkForHit(c->node(), Mat2D{}, p, hit);
+    return hit;
+}
+
+}  // namespace
+
+// Raycast keeps what it learnt of the tree from one call to the next. Whatever a scene changes in
+// between, through the runtime or by writing a field, the answer stays the one a full walk gives.
+TEST_F(EventSystemTest, RaycastsFollowEveryChangeOfTheScene) {
+    Runtime& rt = world.runtime;
+    Node* a = Box("A", -150);
+    Node* b = Box("B", 0);
+    Node* c = Box("C", 150);
+    Node* inner = Box("Inner", 50, b);
+    Node* top = Canvas::Create(rt, "Top")->node();
+    Node* popup = Box("Popup", 100, top);
+    popup->sizeDelta = {600, 150};
+    Node* extra = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"as built", [] {}},
+        {"a box added over the others", [&] { extra = Box("Extra", -50); }},
+        {"the top canvas put below", [&] { top->GetComponent<Canvas>()->sortingOrder = -1; }},
+        {"switched off", [&] { extra->SetActive(false); }},
+        {"no longer a target", [&] { c->GetComponent<Image>()->raycastTarget = false; }},
+        {"its image disabled", [&] { a->GetComponent<Image>()->setEnabled(false); }},
+        {"a group lets the pointer through", [&] { b->AddComponent<CanvasGroup>()->blocksRaycasts = false; }},
+        {"the group blocks again", [&] { b->GetComponent<CanvasGroup>()->blocksRaycasts = true; }},
+        {"brought to the front", [&] { a->SetAsLastSibling(); }},
+        {"its image enabled again", [&] { a->GetComponent<Image>()->setEnabled(true); }},
+        {"moved",
+         [&] {
+             a->anchoredPosition = {120, 40};
+         }},
+        {"resized",
+         [&] {
+             b->sizeDelta = {420, 120};
+         }},
+        {"a child moved to another parent", [&] { inner->SetParent(c, true); }},
+        {"scaled to nothing",
+         [&] {
+             c->localScale = {0, 1, 1};
+         }},
+        {"scaled back and turned",
+         [&] {
+             c->localScale = {1, 1, 1};
+             c->localRotationZ = 45;
+         }},
+        {"masked",
+         [&] {
+             MaskAside(b, {250, 0});
+         }},
+        {"the top canvas on top again", [&] { top->GetComponent<Canvas>()->sortingOrder = 5; }},
+        {"destroyed at once", [&] { rt.DestroyImmediate(popup); }},
+        {"an image destroyed at the frame's end",
+         [&] {
+             rt.Destroy(a->GetComponent<Image>());
+             world.Frames(1);
+         }},
+        {"a node destroyed at the frame's end",
+         [&] {
+             rt.Destroy(b);
+             world.Frames(1);
+         }},
+        {"a copy made",
+         [&] {
+             rt.Instantiate(c, root)->anchoredPosition = {-200, -30};
+         }},
+        {"the other canvas switched off", [&] { top->SetActive(false); }},
+    };
+    EventSystem& es = world.events();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        int hits = 0;
+        for (float x = 200; x <= 880; x += 20)
+            for (float y = 760; y <= 1160; y += 20) {
+                Node* want = HitByWalkingEverything(rt, {x, y});
+                hits += want != nullptr;
+                ASSERT_EQ(es.Raycast({x, y}), want) << x << ", " << y;
+            }
+        EXPECT_GT(hits, 0);
+    }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/Canvas.h"
@@ -121,6 +123,93 @@ TEST_F(LayoutTest, GridCornersAxesAndInactiveChildren) {
         if (k.corner == GridLayout::Corner::UpperRight) expected.x = 200 - expected.x;
         ExpectNear(p, expected);
         world.runtime.DestroyImmediate(panel);
+    }
+}
+
+// A grid that finds its children where it left them does not place them again; whatever changed in
+// between, its children end where a grid placing them for the first time puts them.
+TEST_F(LayoutTest, AGridPutsItsChildrenBackAfterEveryChange) {
+    Runtime& rt = world.runtime;
+    Node* panel = rt.CreateNode("Grid", root);
+    panel->sizeDelta = {400, 300};
+    for (int i = 0; i < 5; ++i) rt.CreateNode("c" + std::to_string(i), panel);
+    auto* grid = panel->AddComponent<GridLayout>();
+    grid->cellSize = {90, 80};
+    grid->spacing = {10, 5};
+    grid->childAlignment = TextAnchor::MiddleCenter;
+    auto child = [&](int i) { return panel->GetChild(i); };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"as placed", [] {}},
+        {"a child moved", [&] { child(1)->anchoredPosition.x += 33; }},
+        {"a child resized",
+         [&] {
+             child(2)->sizeDelta = {10, 10};
+         }},
+        {"a child re-anchored",
+         [&] {
+             child(3)->anchorMin = {0.5f, 0.5f};
+         }},
+        {"a child's pivot changed",
+         [&] {
+             child(0)->pivot = {0, 0};
+         }},
+        {"the cells grew",
+         [&] {
+             grid->cellSize = {120, 100};
+         }},
+        {"the spacing changed", [&] { grid->spacing.y = 20; }},
+        {"padding", [&] { grid->padding.left = 15; }},
+        {"a fixed column count",
+         [&] {
+             grid->constraint = GridLayout::Constraint::FixedColumnCount;
+             grid->constraintCount = 2;
+         }},
+        {"filled from another corner", [&] { grid->startCorner = GridLayout::Corner::LowerRight; }},
+        {"the grid resized",
+         [&] {
+             panel->sizeDelta = {260, 500};
+         }},
+        {"a child switched off", [&] { child(1)->SetActive(false); }},
+        {"a child added", [&] { rt.CreateNode("late", panel); }},
+        {"reordered", [&] { child(0)->SetAsLastSibling(); }},
+        {"the child back on", [&] { panel->Find("c1")->SetActive(true); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        world.Frames(1);
+        // The same settings on fresh children with the same pivots, placed once.
+        Node* fresh = rt.CreateNode("Fresh", root);
+        fresh->sizeDelta = panel->sizeDelta;
+        std::vector<Node*> placed;
+        for (Node* ch : panel->children()) {
+            if (!ch->activeSelf()) continue;
+            placed.push_back(ch);
+            rt.CreateNode("f", fresh)->pivot = ch->pivot;
+        }
+        auto* reference = fresh->AddComponent<GridLayout>();
+        reference->padding = grid->padding;
+        reference->cellSize = grid->cellSize;
+        reference->spacing = grid->spacing;
+        reference->startCorner = grid->startCorner;
+        reference->startAxis = grid->startAxis;
+        reference->childAlignment = grid->childAlignment;
+        reference->constraint = grid->constraint;
+        reference->constraintCount = grid->constraintCount;
+        reference->ForceUpdate();
+        for (size_t i = 0; i < placed.size(); ++i) {
+            SCOPED_TRACE(placed[i]->name());
+            const Node* want = fresh->GetChild(static_cast<int>(i));
+            EXPECT_EQ(placed[i]->anchoredPosition, want->anchoredPosition);
+            EXPECT_EQ(placed[i]->sizeDelta, want->sizeDelta);
+            EXPECT_EQ(placed[i]->anchorMin, want->anchorMin);
+            EXPECT_EQ(placed[i]->anchorMax, want->anchorMax);
+        }
+        rt.DestroyImmediate(fresh);
     }
 }
 
