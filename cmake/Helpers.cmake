@@ -51,6 +51,13 @@ function(vimo_fuzz name)
   set(sanitizers -fsanitize=fuzzer,address,undefined,float-cast-overflow
                  -fno-sanitize-recover=undefined,float-cast-overflow)
   add_executable(${name} ${F_SOURCES})
+  # A library source compiled into the target must stay an object of its own in its library too
+  # (cmake/Unity.cmake): in a batch it would come with its neighbours' symbols, and the link would
+  # find it defined twice.
+  foreach(source ${F_SOURCES})
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
+    set_property(GLOBAL APPEND PROPERTY VIMO_FUZZ_SOURCES ${path})
+  endforeach()
   target_compile_options(${name} PRIVATE ${sanitizers})
   target_link_options(${name} PRIVATE ${sanitizers})
   target_link_libraries(${name} PRIVATE ${F_LIBS})

@@ -32,7 +32,9 @@ set(VIMO_UNITY_ON_THEIR_OWN
 
 # Marks the sources above in every target of DIR and below. Called once the whole tree is read
 # (the property belongs to a source in the folder of the target that compiles it).
+# Sources a fuzz target compiles into itself (vimo_fuzz) are left out of the batches as well.
 function(vimo_unity_exclusions dir)
+  get_property(fuzz_sources GLOBAL PROPERTY VIMO_FUZZ_SOURCES)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
@@ -44,7 +46,7 @@ function(vimo_unity_exclusions dir)
     foreach(source ${sources})
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
       cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE relative)
-      if(relative IN_LIST VIMO_UNITY_ON_THEIR_OWN)
+      if(relative IN_LIST VIMO_UNITY_ON_THEIR_OWN OR path IN_LIST fuzz_sources)
         set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endforeach()
