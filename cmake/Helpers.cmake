@@ -12,17 +12,24 @@ endfunction()
 # vimo_test(NAME SOURCES... LIBS ...): one GoogleTest executable registered with CTest.
 # SERIAL runs its tests one at a time with nothing else beside them: for tests of the real binary,
 # whose ads and sound run on wall-clock time and so see a loaded machine.
+# COST n (seconds, roughly) starts its tests before those without one, since ctest starts the
+# costliest first: for executables with tests that take many seconds, which would otherwise start
+# late and finish alone at the end of a parallel run.
 function(vimo_test name)
-  cmake_parse_arguments(T "SERIAL" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set(serial FALSE)
   if(T_SERIAL)
     set(serial TRUE)
   endif()
+  set(cost 0)
+  if(T_COST)
+    set(cost ${T_COST})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VIMO_ASSETS=${CMAKE_SOURCE_DIR}/assets"
-    RUN_SERIAL ${serial})
+    RUN_SERIAL ${serial} COST ${cost})
 endfunction()
 
 # vimo_bench(NAME SOURCES... LIBS ...): one Google Benchmark executable.
@@ -51,6 +58,13 @@ function(vimo_fuzz name)
   set(sanitizers -fsanitize=fuzzer,address,undefined,float-cast-overflow
                  -fno-sanitize-recover=undefined,float-cast-overflow)
   add_executable(${name} ${F_SOURCES})
+  # A library source compiled into the target must stay an object of its own in its library too
+  # (cmake/Unity.cmake): in a batch it would come with its neighbours' symbols, and the link would
+  # find it defined twice.
+  foreach(source ${F_SOURCES})
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
+    set_property(GLOBAL APPEND PROPERTY VIMO_FUZZ_SOURCES ${path})
+  endforeach()
   target_compile_options(${name} PRIVATE ${sanitizers})
   target_link_options(${name} PRIVATE ${sanitizers})
   target_link_libraries(${name} PRIVATE ${F_LIBS})

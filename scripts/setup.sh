@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev mold lld
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libfontconfig-dev libfribidi-dev libharfbuzz-dev libpng-dev libunibreak-dev libthai-dev
   fonts-noto-core fonts-dejavu-core fonts-roboto fonts-thai-tlwg fonts-noto-cjk
