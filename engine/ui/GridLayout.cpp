@@ -22,32 +22,34 @@ bool GridLayout::Settings::operator==(const Settings& o) const {
            constraintCount == o.constraintCount;
 }
 
-bool GridLayout::StillPlaced(const Settings& now, const std::vector<Node*>& kids) const {
-    if (!(now == placedWith_) || kids.size() != placed_.size()) return false;
+bool GridLayout::StillPlaced(const Settings& now) const {
+    if (!(now == placedWith_)) return false;
     const Vec2 corner{0, 1};
-    for (size_t i = 0; i < kids.size(); ++i) {
-        const Node* ch = kids[i];
-        if (ch->pivot != placed_[i].pivot || ch->anchoredPosition != placed_[i].anchoredPosition ||
-            ch->anchorMin != corner || ch->anchorMax != corner || ch->sizeDelta != cellSize)
+    size_t i = 0;
+    for (const Node* ch : node()->children()) {
+        if (!ch->activeSelf() || ch->destroyRequested()) continue;
+        if (i == placed_.size() || ch->pivot != placed_[i].pivot ||
+            ch->anchoredPosition != placed_[i].anchoredPosition || ch->anchorMin != corner ||
+            ch->anchorMax != corner || ch->sizeDelta != cellSize)
             return false;
+        ++i;
     }
-    return true;
+    return i == placed_.size();
 }
 
 void GridLayout::SetLayout() {
     Node* self = node();
     if (!self) return;
+    const Settings now{padding,   cellSize,       spacing,    self->rectSize(), startCorner,
+                       startAxis, childAlignment, constraint, constraintCount};
+    const Vec2 size = now.size;
+    if (StillPlaced(now)) return;
     thread_local std::vector<Node*> kids;
     kids.clear();
     for (Node* ch : self->children())
         if (ch->activeSelf() && !ch->destroyRequested()) kids.push_back(ch);
     int n = static_cast<int>(kids.size());
     if (n == 0) return;
-
-    Vec2 size = self->rectSize();
-    const Settings now{padding,   cellSize,       spacing,    size,           startCorner,
-                       startAxis, childAlignment, constraint, constraintCount};
-    if (StillPlaced(now, kids)) return;
     float innerW = size.x - padding.left - padding.right;
     float innerH = size.y - padding.top - padding.bottom;
     int fitX =

@@ -53,7 +53,9 @@ class GridLayout : public Cloneable<GridLayout, LayoutController> {
     struct Placed {
         Vec2 pivot, anchoredPosition;
     };
-    bool StillPlaced(const Settings& now, const std::vector<Node*>& kids) const;
+    // Walks the children once, reading each child's flags and rect together (the cost of a frame of
+    // a still grid is touching its children, not comparing).
+    bool StillPlaced(const Settings& now) const;
     Settings placedWith_{};
     std::vector<Placed> placed_;
 };

@@ -7,9 +7,24 @@
 
 namespace vimo {
 
+// Asked for every control before every draw: the walk up the parents is made again only when the
+// tree's shape changed. A group that is waiting to be destroyed stays in the list and is passed
+// over below, as GetComponent passes over it.
 bool Selectable::IsInteractable() const {
     if (!interactable) return false;
-    for (const Node* n = node(); n; n = n->parent())
+    const Node* self = node();
+    if (!self) return true;
+    if (const uint64_t version = self->runtime().treeVersion(); groups_.version != version) {
+        groups_.version = version;
+        groups_.nodes.clear();
+        for (const Node* n = self; n; n = n->parent())
+            for (auto& c : n->components())
+                if (c->As<CanvasGroup>()) {
+                    groups_.nodes.push_back(n);
+                    break;
+                }
+    }
+    for (const Node* n : groups_.nodes)
         if (auto* g = n->GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable) return false;
     return true;
 }

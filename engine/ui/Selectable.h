@@ -1,7 +1,9 @@
 #pragma once
 // Base of the controls: tracks hover and press, and tints its target graphic by state. A control
 // is interactable when its own flag is on and every canvas group above lets it be.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -49,6 +51,23 @@ class Selectable : public Component,
   protected:
     bool pressed_ = false;
     bool hovered_ = false;
+
+  private:
+    // The node and the ancestors that carry a canvas group, nearest first, as of tree version
+    // `version`. Groups only come, go or move with the tree's shape; their flags are read at each
+    // question. A copy starts empty: it belongs to another node.
+    struct GroupNodes {
+        uint64_t version = ~uint64_t{0};
+        std::vector<const Node*> nodes;
+        GroupNodes() = default;
+        GroupNodes(const GroupNodes&) {}
+        GroupNodes& operator=(const GroupNodes&) {
+            version = ~uint64_t{0};
+            nodes.clear();
+            return *this;
+        }
+    };
+    mutable GroupNodes groups_;
 };
 
 }  // namespace vimo

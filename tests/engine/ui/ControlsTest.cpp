@@ -66,6 +66,61 @@ TEST_F(ControlsTest, ButtonClicksOnlyWhenInteractable) {
     }
 }
 
+// A control asked once keeps answering from the groups above it as they are now: groups that come,
+// go, move or change their flags after the first question count at the next one.
+TEST_F(ControlsTest, InteractableFollowsTheGroupsAboveAfterAsking) {
+    struct Scene {
+        World& w;
+        Node *open, *locked, *button;
+    };
+    struct Case {
+        const char* name;
+        void (*before)(Scene&);
+        bool interactableBefore;
+        void (*change)(Scene&);
+        bool interactableAfter;
+    };
+    auto none = [](Scene&) {};
+    const Case cases[] = {
+        {"a locking group added above", none, true,
+         [](Scene& s) { s.open->AddComponent<CanvasGroup>()->interactable = false; }, false},
+        {"moved under a locked panel", none, true, [](Scene& s) { s.button->SetParent(s.locked); }, false},
+        {"moved out of a locked panel", [](Scene& s) { s.button->SetParent(s.locked); }, false,
+         [](Scene& s) { s.button->SetParent(s.open); }, true},
+        {"a group above turns locking", [](Scene& s) { s.open->AddComponent<CanvasGroup>(); }, true,
+         [](Scene& s) { s.open->GetComponent<CanvasGroup>()->interactable = false; }, false},
+        {"the locking group disabled", [](Scene& s) { s.button->SetParent(s.locked); }, false,
+         [](Scene& s) { s.locked->GetComponent<CanvasGroup>()->setEnabled(false); }, true},
+        {"the locking group destroyed", [](Scene& s) { s.button->SetParent(s.locked); }, false,
+         [](Scene& s) { s.w.runtime.Destroy(s.locked->GetComponent<CanvasGroup>()); }, true},
+        {"the next group on a node takes over",
+         [](Scene& s) {
+             s.open->AddComponent<CanvasGroup>();
+             s.open->AddComponent<CanvasGroup>()->interactable = false;
+         },
+         true, [](Scene& s) { s.w.runtime.Destroy(s.open->GetComponent<CanvasGroup>()); }, false},
+        {"a group on the control's own node", none, true,
+         [](Scene& s) { s.button->AddComponent<CanvasGroup>()->interactable = false; }, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        World w;
+        Scene s{w, w.runtime.CreateNode("Open", w.canvas()->node()),
+                w.runtime.CreateNode("Locked", w.canvas()->node()), nullptr};
+        s.locked->AddComponent<CanvasGroup>()->interactable = false;
+        s.button = w.runtime.CreateNode("Play", s.open);
+        s.button->AddComponent<Image>();
+        auto* button = s.button->AddComponent<Button>();
+        k.before(s);
+        w.Frames(1);
+        EXPECT_EQ(button->IsInteractable(), k.interactableBefore);
+        k.change(s);
+        EXPECT_EQ(button->IsInteractable(), k.interactableAfter);
+        w.Frames(1);
+        EXPECT_EQ(button->IsInteractable(), k.interactableAfter);
+    }
+}
+
 TEST_F(ControlsTest, ButtonTintsItsGraphicByState) {
     Node* b = Make("Button", {300, 120});
     auto* image = b->AddComponent<Image>();
