@@ -205,8 +205,10 @@ SDL_Texture* UIRenderer::PrescaledTexture(const DrawCommand& cmd, const UIVertex
             p.lastUse = frame_;
             return p.texture;
         }
-    // A few screens' worth of pictures at most: past that, the picture is copied scaled as it comes.
-    constexpr long long kBudget = 4 << 20;
+    // Two screens' worth of pictures at most (the sizes of what is drawn scaled grow with the
+    // window, and so does this), never under a million pixels: past that, the picture is copied
+    // scaled as it comes. At 1080 x 1920 that is the 4M pixels the menu's pulse was measured with.
+    const long long kBudget = std::max(2LL * outW_ * outH_, 1LL << 20);
     long long pixels = static_cast<long long>(at.w) * at.h;
     if (prescaledPixels_ + pixels > kBudget) DropPrescaled(false);
     if (prescaledPixels_ + pixels > kBudget) return nullptr;
@@ -319,6 +321,7 @@ void UIRenderer::Draw(const Runtime& runtime) {
     ++frame_;
     int w = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &outH_);
+    outW_ = w;
     CanvasDrawer::Build(runtime, list_);
     stats_.commands = list_.commands.size();
     for (const DrawCommand& c : list_.commands)

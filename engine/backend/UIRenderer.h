@@ -223,7 +223,7 @@ class UIRenderer : public System {
     std::vector<SDL_FRect> rects_;
     std::vector<SDL_FPoint> points_;
     uint64_t frame_ = 0;
-    int outH_ = 0;
+    int outW_ = 0, outH_ = 0;
     bool clipSet_ = false;
     bool blend_ = true;
     bool blendSet_ = false;
