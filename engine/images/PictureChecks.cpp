@@ -121,6 +121,39 @@ std::string MarkupProblem(std::string_view text) {
     return {};
 }
 
+// The SVG reader adds each <stop> to the gradient begun last, wherever the stop stands, and paints
+// a gradient of a single stop by reading past the colours it set up (a crash, at times, found by
+// fuzzing). Zero stops or two and more are drawn safely; a single stop is refused. The stops are
+// counted as the reader finds its tags: from a "<" to the next ">", quotes or not, so a stop left
+// inside another tag's open quote is not one. Whether "<stop/>" counts as a stop depends on how
+// the name ends, so both readings are counted, and either one finding a single stop refuses it.
+std::string SingleStopProblem(std::string_view text) {
+    int stops[2] = {-1, -1};  // of the gradient begun last, by the two readings; -1 before any
+    auto single = [&stops] { return stops[0] == 1 || stops[1] == 1; };
+    const std::string problem = "a gradient of a single stop";
+    for (size_t open = text.find('<'); open != std::string_view::npos; open = text.find('<', open + 1)) {
+        const size_t close = text.find('>', open + 1);
+        const std::string_view tag =
+            text.substr(open + 1, (close == std::string_view::npos ? text.size() : close) - open - 1);
+        size_t n = 0;
+        while (n < tag.size() && std::isspace(static_cast<unsigned char>(tag[n]))) ++n;
+        size_t end = n;
+        while (end < tag.size() && IsNameChar(tag[end])) ++end;
+        const std::string_view name = tag.substr(n, end - n);
+        const bool spaced = end == tag.size() || std::isspace(static_cast<unsigned char>(tag[end]));
+        if (name == "linearGradient" || name == "radialGradient") {
+            if (single()) return problem;
+            stops[0] = stops[1] = 0;
+        } else if (name == "stop" && stops[0] >= 0) {
+            ++stops[0];
+            if (spaced) ++stops[1];
+        }
+        if (close == std::string_view::npos) break;
+        open = close;
+    }
+    return single() ? problem : std::string();
+}
+
 }  // namespace
 
 bool PictureSideFits(double w, double h) { return w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels; }
@@ -157,7 +190,7 @@ std::string SvgTextProblem(std::string_view text) {
             return "the number " + number + " is beyond what the SVG reader takes";
         i = end > i ? end - 1 : i;
     }
-    return {};
+    return SingleStopProblem(text);
 }
 
 std::optional<std::pair<int, int>> SvgRootSize(std::string_view text) {

@@ -150,6 +150,23 @@ TEST_F(ImageCacheTest, AHostilePictureIsRefusedBeforeDecodingAndDrawnAsNothing) 
              "<linearGradient id=\"g\"><stop stroke=\"url(#g)\"/></linearGradient><circle r=\"2\"/>"
              "<circle r=\"8\"/>"),
          "a fill or stroke on <stop>"},
+        // The reader paints a gradient of one stop by reading past the colours it made, and adds
+        // a stop to the gradient begun last even after that one was closed.
+        {"one-stop.svg",
+         svg("width=\"10\" height=\"10\"",
+             "<linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#fff\"/></linearGradient>"
+             "<rect width=\"10\" height=\"10\" fill=\"url(#g)\"/>"),
+         "a gradient of a single stop"},
+        {"stray-stop.svg",
+         svg("width=\"10\" height=\"10\"",
+             "<linearGradient id=\"g\"/><stop offset=\"0\"/><rect width=\"10\" height=\"10\" "
+             "fill=\"url(#g)\"/>"),
+         "a gradient of a single stop"},
+        {"swallowed-stop.svg",
+         svg("width=\"10\" height=\"10\"",
+             "<linearGradient id=\"g\" y2=\"1\"\n<stop offset=\"0\"/><stop offset=\"1\"/></linearGradient>"
+             "<rect width=\"10\" height=\"10\" fill=\"url(#g)\"/>"),
+         "a gradient of a single stop"},
         {"open-quote.svg",
          svg("width=\"10\" height=\"10\"",
              "<linearGradient id=\"g><stop offset=\"0\"/><rect fill=\"url(#g)\"/>"),
@@ -189,7 +206,8 @@ TEST_F(ImageCacheTest, AHostilePictureIsRefusedBeforeDecodingAndDrawnAsNothing) 
     // numbers, loads.
     Write("fine.svg", svg("width=\"10\" height=\"10\"",
                           "<!-- the player's own colours --><linearGradient id=\"a1e99\" y2=\"1\"><stop "
-                          "stop-color=\"#1e9fff\" style=\"stop-opacity:1\"/></linearGradient>"
+                          "stop-color=\"#1e9fff\" style=\"stop-opacity:1\"/><stop offset=\"1\" "
+                          "stop-color=\"#1e9fff\"/></linearGradient>"
                           "<rect width=\"10\" height=\"10\" fill=\"url(#a1e99)\"/>"));
     SDL_Surface* fine = images.Get("fine.svg", 20, 20);
     ASSERT_NE(fine, nullptr);
