@@ -127,8 +127,10 @@ std::string MarkupProblem(std::string_view text) {
 // counted as the reader finds its tags: from a "<" to the next ">", quotes or not, so a stop left
 // inside another tag's open quote is not one. Whether "<stop/>" counts as a stop depends on how
 // the name ends, so both readings are counted, and either one finding a single stop refuses it.
+// What follows a NUL byte the reader never sees.
 std::string SingleStopProblem(std::string_view text) {
-    int stops[2] = {-1, -1};  // of the gradient begun last, by the two readings; -1 before any
+    text = text.substr(0, text.find('\0'));  // the reader reads the file as a C string
+    int stops[2] = {-1, -1};                 // of the gradient begun last, by the two readings; -1 before any
     auto single = [&stops] { return stops[0] == 1 || stops[1] == 1; };
     const std::string problem = "a gradient of a single stop";
     for (size_t open = text.find('<'); open != std::string_view::npos; open = text.find('<', open + 1)) {

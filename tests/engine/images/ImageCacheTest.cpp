@@ -167,6 +167,12 @@ TEST_F(ImageCacheTest, AHostilePictureIsRefusedBeforeDecodingAndDrawnAsNothing) 
              "<linearGradient id=\"g\" y2=\"1\"\n<stop offset=\"0\"/><stop offset=\"1\"/></linearGradient>"
              "<rect width=\"10\" height=\"10\" fill=\"url(#g)\"/>"),
          "a gradient of a single stop"},
+        {"stop-after-nul.svg",
+         svg("width=\"10\" height=\"10\"",
+             std::string("<linearGradient id=\"g\"><stop offset=\"0\"/><desc>\0</desc><stop offset=\"1\"/>"
+                         "</linearGradient><rect width=\"10\" height=\"10\" fill=\"url(#g)\"/>",
+                         135)),
+         "a gradient of a single stop"},
         {"open-quote.svg",
          svg("width=\"10\" height=\"10\"",
              "<linearGradient id=\"g><stop offset=\"0\"/><rect fill=\"url(#g)\"/>"),
